@@ -1,0 +1,260 @@
+// The engine core: start-up and shutdown order, the frame order, the input ring and the log channels.
+// Builds on every subsystem interface; holds no game rules.
+#include "core/CEngine.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "core/IConsole.h"
+#include "core/ISystem.h"
+#include "core/math/MathTypes.h"
+#include "fs/IFileSystem.h"
+#include "game/session/IGame.h"
+#include "game/session/IGameEdit.h"
+#include "render/Renderer.h"
+#include "render/post/RenderConfig.h"
+#include "render/resources/ResourceManager.h"
+#include "scene/SceneManager.h"
+#include "script/IScript.h"
+#include "sound/ISound.h"
+#include "ui/IUIManager.h"
+#include "ui/UI.h"
+
+namespace th {
+
+namespace {
+
+constexpr const char* kUiScriptPath = ".\\UIFiles\\ui.lua";
+
+// A message without its final "\n", as the box shows it.
+void StripNewline(char* text) {
+    const size_t n = std::strlen(text);
+    if (n > 0 && text[n - 1] == '\n') text[n - 1] = '\0';
+}
+
+// The first subsystem this build lacks, or null. The engine refuses to start without all of them.
+const char* MissingSubsystem() {
+    struct Entry {
+        const void* pointer;
+        const char* name;
+    };
+    const Entry entries[] = {
+        {g_fileSystem, "file system"},   {g_console, "console"},    {g_renderer, "renderer"},
+        {g_system, "platform"},          {g_script, "script"},      {g_sceneManager, "scene manager"},
+        {g_renderConfig, "render"},      {g_uiManager, "UI manager"}, {g_sound, "sound"},
+        {g_game, "game"},                {g_gameEdit, "map editor"}, {g_resourceManager, "resource manager"},
+    };
+    for (const Entry& e : entries)
+        if (!e.pointer) return e.name;
+    return nullptr;
+}
+
+} // namespace
+
+void CEngine::Fatal(const char* message) {
+    Error("%s\n", message);
+    if (g_system) {
+        g_system->ErrorBox("%s", message);
+        g_system->Quit();
+    }
+}
+
+void CEngine::Init() {
+    char text[kMessageBufferSize];
+    if (const char* missing = MissingSubsystem()) {
+        // A build that lacks a subsystem cannot run a single frame; say which one instead of crashing.
+        std::snprintf(text, sizeof text, "This build has no %s subsystem yet", missing);
+        Fatal(text);
+        return;
+    }
+
+    g_fileSystem->Init();
+    if (!g_fileSystem->Mount()) return Fatal("Failed to initialize file system");
+    g_console->Init();
+    if (!g_renderer->Init()) return Fatal("Failed to initialize renderer");
+    if (!g_system->Init()) {
+        std::snprintf(text, sizeof text, "Failed to initialize %s system", g_system->GetName());
+        return Fatal(text);
+    }
+    if (!g_renderer->CreateDevice()) {
+        const RendererCaps* caps = g_renderer->GetCaps();
+        std::snprintf(text, sizeof text, "Failed to initialize %s renderer", caps ? caps->name.c_str() : "");
+        return Fatal(text);
+    }
+    if (!g_script->Init()) return Fatal("Failed to initialize script system");
+    if (!g_script->DoFile(kUiScriptPath)) return Fatal("Failed to load file: .\\UIFiles\\ui.lua");
+    g_sceneManager->Init();
+    if (!g_renderConfig->Init()) return Fatal("Failed to initialize render system");
+    g_uiManager->Init();
+    if (!g_sound->Init()) return Fatal("Failed to initialize sound system");
+    g_game->Init();
+    m_consoleWindow = g_uiManager->FindUI("Console");
+    g_system->RefreshCursorClip();
+    m_suspended = 0;
+}
+
+void CEngine::Shutdown() {
+    g_fileSystem->CloseAll();
+    g_sound->Shutdown();
+    g_uiManager->Shutdown();
+    g_renderConfig->Release();
+    g_sceneManager->Shutdown();
+    g_script->Shutdown();
+    g_renderer->DestroyDevice();
+    g_renderer->Shutdown();
+    g_console->Shutdown();
+    g_fileSystem->Shutdown();
+    g_system->Quit();
+}
+
+void CEngine::Print(const char* format, ...) {
+    char text[kMessageBufferSize];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (g_console) g_console->Print(text);
+}
+
+void CEngine::Warning(const char* format, ...) {
+    static constexpr char kPrefix[] = "Warning: ";
+    char text[kMessageBufferSize];
+    std::memcpy(text, kPrefix, sizeof kPrefix);
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text + sizeof kPrefix - 1, sizeof text - (sizeof kPrefix - 1), format, args);
+    va_end(args);
+    if (g_console) g_console->Print(text);
+}
+
+void CEngine::Error(const char* format, ...) {
+    char text[kMessageBufferSize];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+
+    if (m_consoleWindow) {
+        if (!m_consoleWindow->IsVisible()) {
+            m_consoleWindow->SetVisible(true);
+            g_uiManager->SetTopWindow(m_consoleWindow);
+            g_console->SetOpen(true);
+        }
+        g_console->Print(text);
+    }
+    WriteErrorLog(text);
+}
+
+void CEngine::WriteErrorLog(const char* message) {
+    if (!g_fileSystem || !g_system) return;
+    DateTime now;
+    g_system->GetDateTime(now);
+    IFile* file = g_fileSystem->Open(kErrorLogPath, FileAppend);
+    if (!file) file = g_fileSystem->Open(kErrorLogPath, FileWrite);
+    if (!file) return;
+    char line[kMessageBufferSize];
+    std::snprintf(line, sizeof line, "%s", message);
+    StripNewline(line);
+    file->Printf("%d-%d-%d %d:%d:%d -- %s\r\n", now.year, now.month, now.day, now.hour, now.minute, now.second,
+                 line);
+    g_fileSystem->Close(file);
+}
+
+void CEngine::PostEvent(int32_t kind, int32_t value1, int32_t value2) {
+    const uint32_t next = (m_writeIndex + 1) % kEventQueueSize;
+    if (next == m_readIndex) {
+        Warning("Event queue is full\n");
+        return;
+    }
+    m_eventQueue[next] = InputEvent{kind, value1, value2};
+    m_writeIndex = next;
+}
+
+void CEngine::Frame(float time) {
+    const float delta = time - m_previousTime;
+    m_previousTime = time;
+    m_currentTime = time;
+
+    g_system->PumpMessages();
+    g_uiManager->UpdateMouse();
+    DispatchEvents();
+    CheckDevice();
+    g_game->Update(time);
+    if (m_suspended) return;
+    DrawFrame(delta);
+}
+
+void CEngine::DispatchEvents() {
+    int32_t previousKind = 0, previousCode = 0;
+    while (m_readIndex != m_writeIndex) {
+        m_readIndex = (m_readIndex + 1) % kEventQueueSize;
+        const InputEvent event = m_eventQueue[m_readIndex];
+        const bool consumed = g_uiManager->HandleEvent(event);
+        if (!consumed && (event.kind == EventKey || event.kind == EventChar)) {
+            // The character that follows its own key press reaches the UI but not the game a second time.
+            const bool echo = previousKind == EventKey && event.kind == EventChar && event.value1 == previousCode;
+            if (!echo) g_game->OnKey(event.value1, event.value2);
+        }
+        previousKind = event.kind;
+        previousCode = event.value1;
+    }
+}
+
+void CEngine::CheckDevice() {
+    const int status = g_renderer->CheckDevice();
+    if (status == DeviceLost && !m_suspended) {
+        m_suspended = 1;
+        m_savedGameState = g_game->GetState();
+        g_game->SetState(GamePaused);
+    } else if (status == DeviceResettable && m_suspended) {
+        g_renderer->RestartDevice();
+        g_system->RefreshCursorClip();
+        g_game->SetState(m_savedGameState);
+        m_suspended = 0;
+    }
+}
+
+void CEngine::DrawFrame(float delta) {
+    g_renderer->BeginFrame();
+    g_renderer->Clear(ClearColor | ClearDepth | ClearStencil);
+    const ViewRecord* camera = g_game->GetCameraView();
+    g_renderConfig->DrawScene(m_currentTime, camera);
+    if (g_game->GetState() == GameEditing) g_gameEdit->DrawOverlay(camera);
+    g_renderer->Begin2D();
+    g_uiManager->Draw();
+    if (m_fpsShown) {
+        m_fpsTimer += delta;
+        if (m_fpsTimer >= 1000.0f) {
+            m_fps = 1000.0f / delta;
+            m_fpsTimer -= 1000.0f;
+        }
+        char text[32];
+        std::snprintf(text, sizeof text, "FPS:%.1f", m_fps);
+        g_renderer->DrawText(0, 50, text, colors::kCyan, 0);
+    }
+    g_renderer->End2D();
+    g_renderer->EndFrame();
+}
+
+float AdvanceGameTime(float gameTime, double lastFrameTicks, double frequency, int gameState) {
+    if (gameState == GamePaused || frequency <= 0) return gameTime;
+    return gameTime + static_cast<float>(lastFrameTicks * 1000000.0 / frequency * 0.001);
+}
+
+void RunMainLoop() {
+    g_system->SetInstance(nullptr);
+    g_engine->Init();
+    const double frequency = g_activeSystem->GetFrequency();
+    g_engine->Frame(0);
+    float gameTime = 0;
+    double lastFrameTicks = 0;
+    for (;;) {
+        gameTime = AdvanceGameTime(gameTime, lastFrameTicks, frequency, g_game->GetState());
+        const double start = g_activeSystem->GetCounter();
+        g_engine->Frame(gameTime);
+        lastFrameTicks = g_activeSystem->GetCounter() - start;
+    }
+}
+
+} // namespace th

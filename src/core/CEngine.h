@@ -1,0 +1,60 @@
+// The engine core: start-up and shutdown order, the frame, the input event ring and the log channels.
+// Calls every other subsystem through its global pointer; included only by core, the wiring and tests.
+#pragma once
+
+#include <cstdint>
+
+#include "core/IEngine.h"
+#include "core/InputEvent.h"
+
+namespace th {
+
+class UI;
+
+inline constexpr int kEventQueueSize = 256;
+inline constexpr int kMessageBufferSize = 1024;
+inline constexpr const char* kErrorLogPath = ".\\Error.log";
+
+class CEngine final : public IEngine {
+public:
+    void Init() override;
+    void Shutdown() override;
+    bool IsSuspended() override { return m_suspended != 0; }
+    bool IsFpsShown() override { return m_fpsShown; }
+    void ShowFps(bool show) override { m_fpsShown = show; }
+    float GetFps() override { return m_fps; }
+    void Print(const char* format, ...) override TH_PRINTF(2, 3);
+    void Error(const char* format, ...) override TH_PRINTF(2, 3);
+    void Warning(const char* format, ...) override TH_PRINTF(2, 3);
+    void Frame(float time) override;
+    float GetTime() override { return m_currentTime; }
+    void PostEvent(int32_t kind, int32_t value1, int32_t value2) override;
+
+private:
+    // Logs the message, shows the box and ends the program (returns only when Quit is a test fake).
+    void Fatal(const char* message);
+    void DispatchEvents();
+    void CheckDevice();
+    void DrawFrame(float delta);
+    void WriteErrorLog(const char* message);
+
+    bool m_fpsShown = false;
+    float m_fpsTimer = 0;
+    float m_fps = 60.0f;
+    float m_currentTime = 0;
+    UI* m_consoleWindow = nullptr;
+    InputEvent m_eventQueue[kEventQueueSize];
+    uint32_t m_readIndex = 0;
+    uint32_t m_writeIndex = 0;
+    int32_t m_suspended = 1;
+    int m_savedGameState = 0;
+    float m_previousTime = 0;
+};
+
+// Adds the measured duration of the previous loop pass to the game time unless the game is paused (state 1).
+float AdvanceGameTime(float gameTime, double lastFrameTicks, double frequency, int gameState);
+
+// Runs the program: SetInstance, Init, the first frame at time 0, then frames for ever.
+[[noreturn]] void RunMainLoop();
+
+} // namespace th

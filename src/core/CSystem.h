@@ -1,0 +1,79 @@
+// The platform layer on SDL2: the main window, input translated into engine events with Win32 key codes,
+// clocks, date and time, the cursor, the error box and process exit.
+#pragma once
+
+#include <cstdint>
+
+#include "core/ISystem.h"
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace th {
+
+struct ClientSize {
+    int width = 0, height = 0;
+};
+
+// The largest client area that fits on a desktop of the given size with the given window frame.
+ClientSize MaxClientSize(int screenWidth, int screenHeight, int frameWidth, int frameHeight, int captionHeight);
+
+// The windowed client size for a configured resolution and the largest client area that fits.
+ClientSize WindowedClientSize(int width, int height, ClientSize maximum);
+
+// The Win32 virtual-key code of an SDL key, or 0 for keys the program has no code for.
+int32_t MapSdlKey(int32_t sdlKeycode);
+
+// True when nobody can answer a modal box: no display, CI, or TARNHOLT_UNATTENDED set.
+bool IsUnattended();
+
+class CSystem final : public ISystem {
+public:
+    CSystem();
+
+    bool Init() override;
+    [[noreturn]] void Quit() override;
+    void RefreshCursorClip() override;
+    const char* GetName() override { return "sdl"; }
+    double GetCounter() override;
+    double GetMilliseconds() override;
+    double GetFrequency() override { return static_cast<double>(m_frequency); }
+    void GetDateTime(DateTime& out) override;
+    void SetInstance(void* instance) override { m_instance = instance; }
+    bool CreateMainWindow() override;
+    void* GetWindowHandle() override { return m_window; }
+    void GetClientSize(int& width, int& height) override;
+    void SetFullscreen(bool on) override;
+    void ErrorBox(const char* format, ...) override TH_PRINTF(2, 3);
+    void GetMousePosition(int& x, int& y) override;
+    void SetMousePosition(int x, int y) override;
+    void ShowMouseCursor(bool show) override;
+    void PumpMessages() override;
+
+    // Turns one SDL event into engine input events (what the window procedure does on Win32).
+    void HandleEvent(const SDL_Event& event);
+
+    int GetTimeZoneOffset() const { return m_timeZoneOffset; }
+
+private:
+    bool InitVideo();
+    ClientSize ComputeWindowedSize();
+    void ApplyWindowedSize();
+    void PostKey(int32_t code, bool pressed);
+    void PostText(const char* utf8);
+
+    int m_timeZoneOffset = 0;
+    void* m_instance = nullptr;
+    bool m_fullscreen = false;
+    int m_clientWidth = 0, m_clientHeight = 0;
+    int m_maxClientWidth = 0, m_maxClientHeight = 0;
+    int64_t m_frequency = 1;
+    int64_t m_startCounter = 0;
+
+    SDL_Window* m_window = nullptr;
+    bool m_windowCreated = false;
+    bool m_controlDown = false;
+    int m_cursorCounter = 0;
+};
+
+} // namespace th

@@ -1,0 +1,87 @@
+// The game session's interface: the mission run, its state machine, records, input bindings and the
+// callbacks the factory simulation uses. Implemented by CGame; reached through g_game.
+#pragma once
+
+#include "core/math/MathTypes.h"
+#include "game/objects/ViewRecord.h"
+
+namespace th {
+
+class CItem;
+class CNode;
+class CCameraView;
+class IFile;
+
+enum GameState { GameWorking = 0, GamePaused = 1, GameLoading = 2, GameEditing = 3, GameOther = 4 };
+enum GameMode { GameModeNone = 0, GameModeNormal = 1, GameModeSurvival = 2 };
+
+// The game options record, read from and written to ".\GameConfig.cfg".
+struct GameOptions {
+    int mouseSpeed = 5;
+    int keyboardSpeed = 5;
+    bool tooltip = true;
+    bool help = true;
+};
+
+class IGame {
+public:
+    virtual ~IGame() = default;
+
+    // Start-up once every other subsystem is up; a fatal failure ends the program.
+    virtual void Init() = 0;
+    // Frees the mission and the game objects, then ends the program through the engine's Shutdown.
+    virtual void Quit() = 0;
+    virtual void StopMission() = 0;
+    virtual void RestartMission() = 0;
+    virtual void NextMission() = 0;
+    // Rescans the file system, then rebuilds the mission lists from ".\Save.save".
+    virtual void RefreshMissionLists() = 0;
+    // Device loss: the renderer releases and recreates the item models through these two.
+    virtual void ReleaseItemModels() = 0;
+    virtual void LoadItemModels() = 0;
+    virtual GameOptions& GetGameOptions() = 0;
+    virtual void ResetHelp() = 0;
+    // Writes "h%d %d\r\n" for the nine help panels.
+    virtual void WriteHelpFlags(IFile* file) = 0;
+    // Resets the camera and its projection for the current back-buffer size, keeping its pose.
+    virtual void ResetProjection() = 0;
+    // Runs one game frame with the engine time in milliseconds (also while the device is lost).
+    virtual void Update(float time) = 0;
+    virtual bool SaveRecords(const char* path) = 0;
+    virtual bool BuildMissionLists(const char* path) = 0;
+    // Opens the mission of a list row and starts loading it; false when the map cannot be opened.
+    virtual bool OpenMission(int row) = 0;
+    virtual const ViewRecord* GetCameraView() = 0;
+    virtual void GetCameraPose(Vector3& position, Vector3& target) = 0;
+    virtual void SetCameraPose(const Vector3& position, const Vector3& target) = 0;
+    virtual int GetState() = 0;
+    // 1 pauses playing music, 0 resumes paused music; then stores the state.
+    virtual void SetState(int state) = 0;
+    virtual int GetMode() = 0;
+    virtual void SetMode(int mode) = 0;
+    // A key or character the UI did not consume (characters arrive like key presses of that code).
+    virtual void OnKey(int keyCode, int pressed) = 0;
+    virtual void DrawMinimap(int targetWidth, int targetHeight) = 0;
+    virtual void DrawMinimapView(const float rect[4]) = 0;
+    virtual void ShowSurvival() = 0;
+    virtual void ShowEditor() = 0;
+
+    // Callbacks of the factory simulation.
+    virtual void AddTime(int seconds) = 0;
+    virtual int GetTimeLimit() = 0;
+    virtual void OnItemAdded(CItem* item) = 0;
+    virtual void OnItemRemoved(CItem* item) = 0;
+    virtual void OnItemTypeChanged(int oldType, int newType) = 0;
+    virtual void OnCarBuilt() = 0;
+    // A new source for the effect registered under the path, or -1.
+    virtual int CreateEffectSource(const char* soundPath) = 0;
+    virtual int ChooseRawPart(int startNodeIndex) = 0;
+    virtual CCameraView* GetActiveCamera() = 0;
+    virtual CNode* GetHoveredNode() = 0;
+    virtual int GetUpdateMillis() = 0;
+};
+
+// The one IGame of the program (see core/Globals.cpp).
+extern IGame* g_game;
+
+} // namespace th

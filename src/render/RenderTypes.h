@@ -1,0 +1,91 @@
+// Records and opaque handles that cross the Renderer interface.
+// Handles are owned by the resource objects that created them, never by the renderer's callers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace th {
+
+// Opaque device objects; each back end defines what they point at.
+struct GpuTexture;
+struct GpuVertexBuffer;
+struct GpuIndexBuffer;
+struct GpuVertexDecl;
+struct GpuVertexShader;
+struct GpuPixelShader;
+struct GpuStateBlock;
+struct GpuSurface;
+
+using TextureHandle = GpuTexture*;
+using VertexBufferHandle = GpuVertexBuffer*;
+using IndexBufferHandle = GpuIndexBuffer*;
+using VertexDeclHandle = GpuVertexDecl*;
+using VertexShaderHandle = GpuVertexShader*;
+using PixelShaderHandle = GpuPixelShader*;
+using StateBlockHandle = GpuStateBlock*;
+
+enum ClearFlags : int { ClearColor = 1, ClearDepth = 2, ClearStencil = 4, ClearAll = 7 };
+enum DeviceStatus : int { DeviceUsable = 0, DeviceLost = 1, DeviceResettable = 2 };
+
+// Usage bit of a dynamic vertex or index buffer (lost with the device).
+inline constexpr int kBufferDynamic = 512;
+// Lock flag: the previous contents may be discarded.
+inline constexpr int kLockDiscard = 8192;
+
+// The video settings the renderer reads from ".\Config.cfg"; callers change them in place.
+struct VideoSettings {
+    bool fullscreen = false;
+    bool verticalSync = false;
+    int32_t resolution = 1;   // index into the resolution table
+    int32_t antialiasing = 0; // 0, 2 or 4 samples
+    float brightness = 1.0f;  // gamma exponent base, 0.6..3
+};
+
+struct RendererCaps {
+    std::string name;                // names the back end in "Failed to initialize %s renderer"
+    std::string technique;           // "fixed", "tech11", "tech14", "tech20" or "tech30"
+    std::string vertexShaderVersion; // "fixed", "vs11", ...
+    std::string pixelShaderVersion;  // "fixed", "ps11", ...
+    int32_t maxStreams = 0;
+    int32_t maxTextureWidth = 0;
+    int32_t maxVertexShaderConstants = 0;
+    int32_t maxAnisotropy = 0;
+    bool twoSidedStencil = false;
+};
+
+enum RenderTargetKind : int32_t { RenderTargetSurface = 0, RenderTargetTexture = 1 };
+
+struct RenderTargetRef {
+    int32_t kind = RenderTargetSurface;
+    void* handle = nullptr; // a TextureHandle for kind 1, a back-end surface otherwise
+};
+
+// One texture stage's combiner set-up; an argument of -1 is left unchanged.
+struct TextureStageBlend {
+    int32_t colorOp = 0, alphaOp = 0;
+    int32_t colorArg1 = 0, colorArg2 = 0, alphaArg1 = 0, alphaArg2 = 0;
+    float factor = 0;
+};
+
+// One vertex element: byte offset, data type code, usage code, usage index.
+struct VertexElement {
+    int32_t offset = 0, type = 0, usage = 0, usageIndex = 0;
+};
+
+// x0, y0, x1, y1 in virtual units.
+struct ScreenRect {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// x, y, width, height in virtual units, then the depth range.
+struct ScreenViewport {
+    float x = 0, y = 0, width = 0, height = 0, minDepth = 0, maxDepth = 1;
+};
+
+// A pixel rectangle (copies and scissoring).
+struct PixelRect {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+} // namespace th
