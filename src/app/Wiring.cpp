@@ -4,6 +4,7 @@
 #include "core/CConsole.h"
 #include "core/CEngine.h"
 #include "core/CSystem.h"
+#include "fs/FileSystem.h"
 
 namespace th {
 namespace {
@@ -11,12 +12,15 @@ namespace {
 CEngine s_engine;
 CSystem s_system;
 CConsole s_console;
+// ".\" is the working folder, which the entry function makes the program folder.
+FileSystem s_fileSystem(".");
 
 struct Wiring {
     Wiring() {
         g_engine = &s_engine;
         g_system = &s_system;
         g_console = &s_console;
+        g_fileSystem = &s_fileSystem;
     }
 } s_wiring;
 

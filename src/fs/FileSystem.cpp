@@ -1,0 +1,200 @@
+// The file system: the loose scan, pack mounting, lookups (loose before packed), listings and opens.
+// Only this file and FileNormal turn program paths into disk paths.
+#include "fs/FileSystem.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "fs/FileNormal.h"
+#include "fs/FilePack.h"
+#include "fs/PackReader.h"
+
+namespace th {
+
+namespace {
+
+constexpr const char* kPackExtension = "FPK";
+constexpr const char* kDirectoryFilter = "\\";
+// Folder links could make the scan endless; no real data tree is this deep.
+constexpr int kMaxScanDepth = 64;
+
+bool IsHidden(const char* name) { return name[0] == '.'; }
+
+// A component that would take a disk path out of its folder, or that the disk layer cannot name.
+bool IsUnsafeComponent(const std::string& c) {
+    if (c.empty() || c == "..") return true;
+    for (unsigned char ch : c)
+        if (ch == '/' || ch < 32) return true;
+    return false;
+}
+
+} // namespace
+
+const char* FileList::GetEntry(int index) {
+    if (index < 0 || index >= GetCount()) return nullptr;
+    return m_entries[static_cast<size_t>(index)].c_str();
+}
+
+SplitPath SplitProgramPath(const std::string& path) {
+    SplitPath result;
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = path.find('\\', start);
+        result.components.push_back(path.substr(start, slash - start));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    for (size_t i = 0; i + 1 < result.components.size(); ++i)
+        result.directory += result.components[i] + "\\";
+    return result;
+}
+
+const DirEntry* FindEntry(const DirEntry& root, const std::vector<std::string>& components) {
+    const DirEntry* node = &root;
+    for (const std::string& c : components) {
+        auto it = node->children.find(c);
+        if (it == node->children.end()) return nullptr;
+        node = &it->second;
+    }
+    return node;
+}
+
+FileSystem::FileSystem(std::string root) : m_root(std::move(root)) {}
+
+FileSystem::~FileSystem() = default;
+
+void FileSystem::Init() {
+    if (g_engine) g_engine->Print("Initializing File System...\n");
+}
+
+bool FileSystem::Rescan() {
+    CloseAll();
+    return Mount();
+}
+
+void FileSystem::Scan(const std::string& diskFolder, DirEntry& into, int depth) {
+    into.isDirectory = true;
+    if (depth > kMaxScanDepth) return;
+    DIR* dir = opendir(diskFolder.c_str());
+    if (!dir) return; // a folder that cannot be listed stays empty
+    while (dirent* e = readdir(dir)) {
+        if (IsHidden(e->d_name)) continue; // also skips "." and ".."
+        const std::string diskPath = diskFolder + "/" + e->d_name;
+        struct stat st {};
+        if (stat(diskPath.c_str(), &st) != 0) continue;
+        DirEntry& child = into.children[e->d_name];
+        if (S_ISDIR(st.st_mode)) {
+            Scan(diskPath, child, depth + 1);
+        } else {
+            child.isDirectory = false;
+            child.size = static_cast<uint32_t>(st.st_size);
+        }
+    }
+    closedir(dir);
+}
+
+bool FileSystem::Mount() {
+    m_looseRoot = DirEntry{};
+    m_looseRoot.isDirectory = true;
+    Scan(m_root, m_looseRoot.children["."], 0);
+
+    IFileList* packs = ListDirectory(".", kPackExtension);
+    bool ok = true;
+    for (int i = 0; packs && i < packs->GetCount(); ++i) {
+        const std::string name = packs->GetEntry(i);
+        Pack pack;
+        pack.handle.reset(FileNormal::OpenDisk(m_root + "/" + name, FileRead, name, ".\\"));
+        if (!pack.handle) continue;
+        if (!ReadPack(*pack.handle, pack.root)) {
+            ok = false;
+            break;
+        }
+        m_packs.insert_or_assign(name, std::move(pack));
+    }
+    FreeList(packs);
+    return ok;
+}
+
+void FileSystem::CloseAll() {
+    m_looseRoot = DirEntry{};
+    m_packs.clear();
+}
+
+IFileList* FileSystem::ListDirectory(const char* path, const char* filter) {
+    if (!path) return nullptr;
+    const SplitPath split = SplitProgramPath(path);
+    const DirEntry* dir = FindEntry(m_looseRoot, split.components);
+    for (auto it = m_packs.begin(); !dir && it != m_packs.end(); ++it)
+        dir = FindEntry(it->second.root, split.components);
+    if (!dir) return nullptr;
+
+    std::vector<std::string> names;
+    const bool directories = filter && std::strcmp(filter, kDirectoryFilter) == 0;
+    for (const auto& [name, entry] : dir->children) {
+        if (directories) {
+            if (entry.isDirectory) names.push_back(name);
+        } else if (!entry.isDirectory) {
+            if (!filter || (name.find('.') != std::string::npos && FileExtension(name) == filter))
+                names.push_back(name);
+        }
+    }
+    return new FileList(path, std::move(names));
+}
+
+int FileSystem::ReadWhole(const char* path, std::unique_ptr<char[]>* out) {
+    IFile* file = Open(path, FileRead);
+    if (!file) return 0;
+    const int size = file->GetSize();
+    if (out) {
+        auto buffer = std::make_unique<char[]>(static_cast<size_t>(size) + 1);
+        const int read = file->Read(buffer.get(), size);
+        buffer[static_cast<size_t>(read > 0 ? read : 0)] = '\0';
+        *out = std::move(buffer);
+    }
+    Close(file);
+    return size;
+}
+
+void FileSystem::WriteWhole(const char* path, const void* data, int length) {
+    IFile* file = Open(path, FileWrite);
+    if (!file) return;
+    if (data) file->Write(data, length);
+    Close(file);
+}
+
+std::string FileSystem::DiskPath(const std::vector<std::string>& components) const {
+    if (components.size() < 2 || components[0] != ".") return {};
+    std::string disk = m_root;
+    for (size_t i = 1; i < components.size(); ++i) {
+        if (IsUnsafeComponent(components[i])) return {};
+        disk += "/" + components[i];
+    }
+    return disk;
+}
+
+IFile* FileSystem::Open(const char* path, int mode) {
+    if (!path) return nullptr;
+    const SplitPath split = SplitProgramPath(path);
+    const std::string& name = split.components.back();
+
+    if (mode == FileWrite) {
+        const std::string disk = DiskPath(split.components);
+        return disk.empty() ? nullptr : FileNormal::OpenDisk(disk, FileWrite, name, split.directory);
+    }
+
+    const DirEntry* loose = FindEntry(m_looseRoot, split.components);
+    if (loose && !loose->isDirectory) {
+        const std::string disk = DiskPath(split.components);
+        if (disk.empty()) return nullptr;
+        return FileNormal::OpenDisk(disk, mode == FileAppend ? FileAppend : FileRead, name, split.directory);
+    }
+    for (auto& [packName, pack] : m_packs) {
+        const DirEntry* packed = FindEntry(pack.root, split.components);
+        if (packed && !packed->isDirectory) return OpenPacked(*pack.handle, *packed, name, split.directory).release();
+    }
+    return nullptr;
+}
+
+} // namespace th

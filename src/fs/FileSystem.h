@@ -1,0 +1,76 @@
+// The file system: an index of the loose files under a root folder plus the directories of every pack
+// file found there; paths in the program's form, loose files winning over packed ones.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fs/DirEntry.h"
+#include "fs/IFileSystem.h"
+
+namespace th {
+
+class FileNormal;
+
+class FileList final : public IFileList {
+public:
+    FileList(std::string directory, std::vector<std::string> entries)
+        : m_directory(std::move(directory)), m_entries(std::move(entries)) {}
+    const char* GetDirectory() override { return m_directory.c_str(); }
+    int GetCount() override { return static_cast<int>(m_entries.size()); }
+    // Null for an index outside the list.
+    const char* GetEntry(int index) override;
+
+private:
+    std::string m_directory;
+    std::vector<std::string> m_entries;
+};
+
+// A program path split into its components; the last is the file name.
+struct SplitPath {
+    std::vector<std::string> components;
+    std::string directory; // every component but the last, each followed by a backslash
+};
+SplitPath SplitProgramPath(const std::string& path);
+
+class FileSystem final : public IFileSystem {
+public:
+    // `root` is the disk folder that ".\" stands for (the program folder; tests use a temporary one).
+    explicit FileSystem(std::string root = ".");
+    ~FileSystem() override;
+
+    void SetRoot(std::string root) { m_root = std::move(root); }
+
+    void Init() override;
+    void Shutdown() override {}
+    bool Rescan() override;
+    bool Mount() override;
+    void CloseAll() override;
+    IFileList* ListDirectory(const char* path, const char* filter) override;
+    void FreeList(IFileList* list) override { delete list; }
+    int ReadWhole(const char* path, std::unique_ptr<char[]>* out) override;
+    void WriteWhole(const char* path, const void* data, int length) override;
+    IFile* Open(const char* path, int mode) override;
+    void Close(IFile* file) override { delete file; }
+
+private:
+    struct Pack {
+        std::unique_ptr<FileNormal> handle;
+        DirEntry root;
+    };
+
+    // The disk path of a program path, or empty when a component could leave the root folder.
+    std::string DiskPath(const std::vector<std::string>& components) const;
+    void Scan(const std::string& diskFolder, DirEntry& into, int depth);
+
+    std::string m_root;
+    DirEntry m_looseRoot;
+    std::map<std::string, Pack> m_packs;
+};
+
+// The node at the end of the components, or null.
+const DirEntry* FindEntry(const DirEntry& root, const std::vector<std::string>& components);
+
+} // namespace th
