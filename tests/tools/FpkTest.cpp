@@ -1,0 +1,127 @@
+// fpk end to end: a folder tree packed by the tool reads back byte for byte through the file system,
+// extracts to the same tree, verifies, and bad input gets clear errors and non-zero exits.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+
+#include "fs/FileSystem.h"
+#include "support/TempDir.h"
+
+namespace th {
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string output;
+};
+
+// Runs fpk with arguments that the tests build from their own temporary paths (no shell quoting needed).
+Result Fpk(const std::string& args) {
+    Result r;
+    const std::string command = std::string(FPK_PATH) + " " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        r.output.append(buffer, n);
+    const int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+// Every file of a disk tree, by "/"-separated relative path.
+std::map<std::string, std::string> Tree(const TempDir& dir, const std::string& sub) {
+    std::map<std::string, std::string> files;
+    const std::filesystem::path root = std::filesystem::path(dir.Path()) / sub;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+        if (e.is_regular_file()) {
+            const std::string rel = std::filesystem::relative(e.path(), root).string();
+            files[rel] = dir.Read(sub + "/" + rel);
+        }
+    return files;
+}
+
+class FpkTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::mt19937 random(3);
+        std::string noise(20000, '\0');
+        for (char& c : noise)
+            c = static_cast<char>(random());
+        std::string text;
+        for (int i = 0; i < 2000; ++i)
+            text += "line " + std::to_string(i % 50) + "\tkey value\r\n";
+        dir.Write("src/UIFiles/ui.lua", "Window = {}\n");
+        dir.Write("src/UIFiles/Main.xml", text);
+        dir.Write("src/Map/Level 1.fct", noise);
+        dir.Write("src/Map/empty.fct", "");
+        dir.Write("src/Entity/Car/Car.mdl", text + noise);
+        dir.Write("src/Deep/a/b/c/d/e.txt", "deep");
+        dir.Write("src/.hidden", "left out");
+    }
+
+    TempDir dir;
+};
+
+TEST_F(FpkTest, PackedTreeReadsBackThroughTheFileSystemAndExtracts) {
+    const std::string game = dir.Path() + "/game";
+    std::filesystem::create_directories(game);
+    ASSERT_EQ(Fpk("create " + game + "/data.fpk " + dir.Path() + "/src").status, 0);
+
+    std::map<std::string, std::string> expected = Tree(dir, "src");
+    expected.erase(".hidden");
+    FileSystem fs(game);
+    ASSERT_TRUE(fs.Mount());
+    for (const auto& [rel, contents] : expected) {
+        std::string path = ".\\" + rel;
+        for (char& c : path)
+            if (c == '/') c = '\\';
+        IFile* f = fs.Open(path.c_str(), FileRead);
+        ASSERT_NE(f, nullptr) << path;
+        EXPECT_TRUE(f->IsPacked());
+        std::string read(static_cast<size_t>(f->GetSize()), '\0');
+        if (!read.empty()) f->Read(read.data(), f->GetSize());
+        EXPECT_EQ(read, contents) << path;
+        fs.Close(f);
+    }
+    EXPECT_EQ(fs.Open(".\\.hidden", FileRead), nullptr);
+
+    const Result list = Fpk("list " + game + "/data.fpk");
+    EXPECT_EQ(list.status, 0);
+    EXPECT_NE(list.output.find(".\\Map\\Level 1.fct\t20000\t"), std::string::npos) << list.output;
+    EXPECT_NE(list.output.find(".\\Map\\empty.fct\t0\t8\n"), std::string::npos) << list.output;
+
+    ASSERT_EQ(Fpk("extract " + game + "/data.fpk " + dir.Path() + "/out").status, 0);
+    EXPECT_EQ(Tree(dir, "out"), expected);
+
+    const Result verify = Fpk("verify " + game + "/data.fpk");
+    EXPECT_EQ(verify.status, 0) << verify.output;
+    EXPECT_NE(verify.output.find("6 files, 0 problems"), std::string::npos) << verify.output;
+}
+
+TEST_F(FpkTest, BadInputFailsClearly) {
+    EXPECT_EQ(Fpk("--help").status, 0);
+    EXPECT_EQ(Fpk("").status, 2);
+    EXPECT_EQ(Fpk("create only-one-arg").status, 2);
+    const Result missing = Fpk("list " + dir.Path() + "/none.fpk");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.output.find("cannot open"), std::string::npos);
+    EXPECT_EQ(Fpk("create " + dir.Path() + "/x.fpk " + dir.Path() + "/no-such-folder").status, 1);
+
+    ASSERT_EQ(Fpk("create " + dir.Path() + "/good.fpk " + dir.Path() + "/src").status, 0);
+    std::string bytes = dir.Read("good.fpk");
+    bytes.resize(bytes.size() - 100); // cut into the last stored block
+    dir.Write("bad.fpk", bytes);
+    const Result verify = Fpk("verify " + dir.Path() + "/bad.fpk");
+    EXPECT_EQ(verify.status, 1);
+    EXPECT_NE(verify.output.find("problems"), std::string::npos) << verify.output;
+}
+
+} // namespace
+} // namespace th
