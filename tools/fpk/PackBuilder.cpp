@@ -65,7 +65,7 @@ bool AppendEntry(const PackNode& node, std::vector<uint8_t>& out, std::string& e
 
 bool ReadFolderTree(const std::string& folder, PackNode& root, std::string& error) {
     root.isDirectory = true;
-    if (root.name.empty()) root.name = ".";
+    if (root.name.empty()) root.name.assign(1, '.');
     DIR* dir = opendir(folder.c_str());
     if (!dir) {
         error = "cannot read folder " + folder;
