@@ -17,7 +17,8 @@ public:
     // The world matrix's upper 3 x 3 follows; the translation stays.
     virtual void SetRotation(const Matrix3& rotation) = 0;
     virtual const Matrix4& GetWorldMatrix() = 0;
-    virtual const Matrix4& GetWorldMatrixRef() = 0;
+    // The same matrix, writable: turn nodes turn their model by rewriting its rotation.
+    virtual Matrix4& GetWorldMatrixRef() = 0;
     virtual void Move(const Vector3& delta) = 0;
 };
 

@@ -641,7 +641,7 @@ public:
     MOCK_METHOD(void, SetPosition, (const Vector3&), (override));
     MOCK_METHOD(void, SetRotation, (const Matrix3&), (override));
     MOCK_METHOD(const Matrix4&, GetWorldMatrix, (), (override));
-    MOCK_METHOD(const Matrix4&, GetWorldMatrixRef, (), (override));
+    MOCK_METHOD(Matrix4&, GetWorldMatrixRef, (), (override));
     MOCK_METHOD(void, Move, (const Vector3&), (override));
 };
 

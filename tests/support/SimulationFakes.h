@@ -1,0 +1,114 @@
+// Hand-written fakes for driving the factory simulation without a renderer: a scene manager that hands
+// out real physics bodies and recording models, an engine whose clock the test sets, and a game that keeps
+// the item list and counts the way the session does. Shared by the simulation tests and benchmark.
+#pragma once
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/objects/CItem.h"
+#include "game/objects/NodeKinds.h"
+#include "scene/BasePhysics.h"
+#include "support/Stubs.h"
+
+namespace th {
+
+// A model that remembers what the nodes asked of it (when recording is on).
+class RecordingModel final : public StubModel {
+public:
+    explicit RecordingModel(std::string path, bool record) : path(std::move(path)), m_record(record) {}
+    void PlayAnimation(const char* name, bool) override {
+        if (m_record) calls.push_back(std::string("anim:") + name);
+    }
+    void PlayEmitter(const char* name, bool, const Matrix4&) override {
+        if (m_record) calls.push_back(std::string("emit:") + name);
+    }
+    void SetIconTexture(int index) override {
+        if (m_record) icons.push_back(index);
+    }
+    std::string path;
+    std::vector<std::string> calls;
+    std::vector<int> icons;
+
+private:
+    bool m_record;
+};
+
+// Real physics bodies and recording models; scene entries are counted, not stored.
+class FakeScene final : public StubSceneManager {
+public:
+    Model* CreateModel(const char* path) override {
+        if (failModels) return nullptr;
+        ++modelsCreated;
+        return new RecordingModel(path, record);
+    }
+    void DeleteModel(Model* model) override {
+        if (model) ++modelsDeleted;
+        delete model;
+    }
+    Physics* CreatePhysics() override { return new BasePhysics; }
+    void DeletePhysics(Physics* physics) override { delete physics; }
+    SceneEntry* AddObject(SceneObject*) override {
+        ++liveEntries;
+        return reinterpret_cast<SceneEntry*>(++m_nextEntry);
+    }
+    int UpdateObject(SceneEntry*) override { return 1; }
+    void RemoveObject(SceneEntry*) override { --liveEntries; }
+
+    bool record = true;
+    bool failModels = false;
+    int modelsCreated = 0, modelsDeleted = 0, liveEntries = 0;
+
+private:
+    uintptr_t m_nextEntry = 0;
+};
+
+class ClockEngine final : public StubIEngine {
+public:
+    float GetTime() override { return time; }
+    float time = 0;
+};
+
+// The session's side of the simulation: the item list, item-type counts, cars built, raw-part choice.
+class LineGame final : public StubIGame {
+public:
+    int GetMode() override { return mode; }
+    int GetTimeLimit() override { return timeLimit; }
+    void OnItemAdded(CItem* item) override {
+        items.push_back(item);
+        ++typeCounts[item->kind];
+        ++itemsAdded;
+    }
+    void OnItemRemoved(CItem* item) override {
+        --typeCounts[item->kind];
+        items.erase(std::find(items.begin(), items.end(), item));
+    }
+    void OnItemTypeChanged(int oldType, int newType) override {
+        --typeCounts[oldType];
+        ++typeCounts[newType];
+    }
+    void OnCarBuilt() override { ++carsBuilt; }
+    int CreateEffectSource(const char*) override { return -1; }
+    // Crucible, armor and misc in turn, so every assembly gets its three parts.
+    int ChooseRawPart(int) override { return nextPart++ % 3; }
+    GameOptions& GetGameOptions() override { return options; }
+
+    // Destroys every item still on the line, as the session does when a mission stops.
+    void DestroyAll() {
+        while (!items.empty())
+            DestroyItem(items.back());
+    }
+
+    int mode = GameModeNormal;
+    int timeLimit = 600;
+    int carsBuilt = 0;
+    int itemsAdded = 0;
+    int nextPart = 0;
+    int typeCounts[kItemKindCount] = {};
+    std::vector<CItem*> items;
+    GameOptions options;
+};
+
+} // namespace th
