@@ -27,6 +27,7 @@ struct SizeClass {
 };
 
 SizeClass g_classes[kSmallAllocClasses];
+long long g_callCount = 0;
 
 // Bytes one block of class k occupies: header plus 8(k + 1) usable bytes, rounded up so that every block
 // of a chunk stays aligned.
@@ -57,6 +58,7 @@ bool Refill(int k) {
 
 void* SmallAlloc(std::size_t size) {
     if (size == 0) return nullptr;
+    ++g_callCount;
     if (size >= kSmallAllocLimit) {
         auto* block = static_cast<unsigned char*>(std::malloc(kHeader + size));
         if (!block) return nullptr;
@@ -97,6 +99,8 @@ void SmallAllocRelease() {
         sc.refills = 0;
     }
 }
+
+long long SmallAllocCallCount() { return g_callCount; }
 
 int SmallAllocChunkCount(int sizeClass) {
     if (sizeClass < 0 || sizeClass >= kSmallAllocClasses) return 0;

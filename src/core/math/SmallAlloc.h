@@ -21,6 +21,9 @@ void SmallAllocInit();
 // Returns every chunk to the heap. Blocks still handed out become invalid; the game calls it when it quits.
 void SmallAllocRelease();
 
+// Number of SmallAlloc calls that returned memory since the program started (for benchmarks).
+long long SmallAllocCallCount();
+
 // Number of chunks the given class has taken from the heap since the last init (for tests and benchmarks).
 int SmallAllocChunkCount(int sizeClass);
 
