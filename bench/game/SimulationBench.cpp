@@ -163,8 +163,8 @@ void Run(int lanes, int extraTurns) {
                     lanes, extraTurns, liveItems, ms / kFrames, static_cast<double>(itemUpdates) / ms,
                     ms * 1e6 / static_cast<double>(itemUpdates));
         std::printf("    per frame: %.3f heap allocations, %.3f pool allocations, %.3f items created "
-                    "(each item: 1 pool + 4 heap for its models and bodies in these fakes, each "
-                    "transformation: 1 heap for the new model, each arrival: 1 pool for its event arguments); "
+                    "(each item: 1 pool + 6 heap in these fakes: two models with their path texts and two bodies; each "
+                    "transformation: 2 heap for the new model; each arrival: 1 pool for its event arguments); "
                     "cars built %d\n",
                     static_cast<double>(g_news - news0) / kFrames,
                     static_cast<double>(SmallAllocCallCount() - small0) / kFrames, created / kFrames,
@@ -184,6 +184,7 @@ void Run(int lanes, int extraTurns) {
 
 int main() {
     std::printf("factory simulation: one game update, 16 ms frames, measured after the lines have filled\n");
+    if (std::getenv("TH_SIM_ONE")) { th::Run(1, std::atoi(std::getenv("TH_SIM_ONE"))); return 0; }
     th::Run(4, 10);
     th::Run(20, 40);
     th::Run(60, 60);

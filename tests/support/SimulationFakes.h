@@ -91,8 +91,12 @@ public:
     }
     void OnCarBuilt() override { ++carsBuilt; }
     int CreateEffectSource(const char*) override { return -1; }
-    // Crucible, armor and misc in turn, so every assembly gets its three parts.
-    int ChooseRawPart(int) override { return nextPart++ % 3; }
+    // Crucible, armor and misc in turn for each start node, so every assembly gets its three parts.
+    int ChooseRawPart(int index) override {
+        if (index < 0) index = 0;
+        if (static_cast<size_t>(index) >= nextPart.size()) nextPart.resize(static_cast<size_t>(index) + 1);
+        return nextPart[static_cast<size_t>(index)]++ % 3;
+    }
     GameOptions& GetGameOptions() override { return options; }
 
     // Destroys every item still on the line, as the session does when a mission stops.
@@ -105,7 +109,7 @@ public:
     int timeLimit = 600;
     int carsBuilt = 0;
     int itemsAdded = 0;
-    int nextPart = 0;
+    std::vector<int> nextPart;
     int typeCounts[kItemKindCount] = {};
     std::vector<CItem*> items;
     GameOptions options;
