@@ -90,7 +90,10 @@ public:
         ++typeCounts[newType];
     }
     void OnCarBuilt() override { ++carsBuilt; }
-    int CreateEffectSource(const char*) override { return -1; }
+    int CreateEffectSource(const char* path) override {
+        effectPaths.push_back(path);
+        return effectSource;
+    }
     // Crucible, armor and misc in turn for each start node, so every assembly gets its three parts.
     int ChooseRawPart(int index) override {
         if (index < 0) index = 0;
@@ -108,6 +111,8 @@ public:
     int mode = GameModeNormal;
     int timeLimit = 600;
     int carsBuilt = 0;
+    int effectSource = -1; // what CreateEffectSource hands out
+    std::vector<std::string> effectPaths;
     int itemsAdded = 0;
     std::vector<int> nextPart;
     int typeCounts[kItemKindCount] = {};

@@ -85,6 +85,9 @@ TEST_F(ItemTest, MachineReleasesTheItemAfterTwoSecondsAlreadyMoving) {
     EXPECT_FALSE(item->item.visible);
     EXPECT_EQ(static_cast<RecordingModel*>(machine->model)->calls,
               (std::vector<std::string>{"anim:start", "emit:smoke1", "emit:smoke2"}));
+    // While the game is paused the engine time stands still: frames at the same time change nothing.
+    for (int i = 0; i < 500; ++i)
+        Frame(t);
     while (t + 20 - entered < 2000) {
         Frame(t += 20);
         ASSERT_TRUE(item->hidden) << t - entered;

@@ -184,6 +184,28 @@ TEST_F(NodeKindsTest, StartEmitsEveryFiveClockSeconds) {
     EXPECT_EQ(emittedAt, (std::vector<int>{5, 10}));
 }
 
+TEST_F(NodeKindsTest, WorkingNodesPlayTheirEffectOnlyWhenSoundIsOn) {
+    class SoundOn final : public StubISound {
+    public:
+        bool IsSoundEnabled() override { return enabled; }
+        void Play(int source, bool loop) override { plays.push_back(source * (loop ? -1 : 1)); }
+        bool enabled = true;
+        std::vector<int> plays;
+    } sounds;
+    ScopedGlobal<ISound> soundOn{g_sound, &sounds};
+    game.effectSource = 7;
+    CEndNode* end = AddNode<CEndNode>(100, 0);
+    CEngineNode* machine = AddNode<CEngineNode>(0, 0);
+    EXPECT_EQ(game.effectPaths, (std::vector<std::string>{".\\Sound\\End.wav", ".\\Sound\\Engine.wav"}));
+    end->OnItemReached(AddItem(ItemRedCar, 62.5f, 0, end, 3));
+    EXPECT_EQ(sounds.plays, std::vector<int>{7}); // once, not looping
+    sounds.enabled = false;
+    CEndNode* silent = AddNode<CEndNode>(300, 0);
+    silent->OnItemReached(AddItem(ItemRedCar, 262.5f, 0, silent, 3));
+    EXPECT_EQ(sounds.plays.size(), 1u);
+    (void)machine;
+}
+
 TEST_F(NodeKindsTest, NodesWithoutExitsStaySafe) {
     CStartNode* start = AddNode<CStartNode>(0, 0); // never given its cells
     start->ResetEmission();
