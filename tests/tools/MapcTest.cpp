@@ -1,0 +1,104 @@
+// mapc on the fixture maps: each broken line is explained in one line, the valid one links, and text and
+// binary forms convert into each other bit for bit.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "support/TempDir.h"
+
+namespace th {
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string output;
+};
+
+Result Mapc(const std::string& args) {
+    Result r;
+    FILE* pipe = popen((std::string(MAPC_PATH) + " " + args + " 2>&1").c_str(), "r");
+    if (!pipe) return r;
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        r.output.append(buffer, n);
+    const int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string Fixture(const char* name) { return std::string(MAPS_DIR) + "/" + name; }
+
+TEST(MapcTest, CheckExplainsEveryFixtureInOneLine) {
+    TempDir dir;
+    const struct {
+        const char* map;
+        int status;
+        const char* line;
+    } cases[] = {
+        {"line.txt", 0,
+         "ok: 10 nodes (1 assembly, 1 body, 1 color, 1 end, 1 engine, 1 start, 4 turnpoint), 1 start nodes linked, "
+         "1 assembly nodes\n"},
+        {"deadend.txt", 1, "error: a path ends in an empty cell at the turnpoint node (-37.5, -12.5), cell row 15 column 16\n"},
+        {"noturn.txt", 1,
+         "error: a path changes direction without a turn point at the engine node (-175, 100), cell row 19 column 14\n"},
+        {"border.txt", 1, "error: a neighbouring cell lies outside the grid at the end node (375, 0), cell row 15 column 32\n"},
+        {"seven.txt", 0,
+         "ok: 21 nodes (1 assembly, 1 body, 1 color, 6 end, 1 engine, 7 start, 4 turnpoint), 6 start nodes linked, "
+         "1 assembly nodes\n"},
+        {"kind0.txt", 1, "error: an entity of kind none (or unknown) has no node\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string out = dir.Path() + "/" + c.map + ".fct";
+        ASSERT_EQ(Mapc("build " + Fixture(c.map) + " " + out).status, 0) << c.map;
+        const Result check = Mapc("check " + out);
+        EXPECT_EQ(check.status, c.status) << c.map;
+        EXPECT_EQ(check.output, c.line) << c.map;
+    }
+}
+
+TEST(MapcTest, TextAndBinaryRoundTripBitForBit) {
+    TempDir dir;
+    ASSERT_EQ(Mapc("build " + Fixture("seven.txt") + " " + dir.Path() + "/a.fct").status, 0);
+    const Result text = Mapc("text " + dir.Path() + "/a.fct");
+    ASSERT_EQ(text.status, 0);
+    dir.Write("a.txt", text.output);
+    ASSERT_EQ(Mapc("build " + dir.Path() + "/a.txt " + dir.Path() + "/b.fct").status, 0);
+    EXPECT_EQ(dir.Read("a.fct"), dir.Read("b.fct"));
+    EXPECT_EQ(Mapc("text " + dir.Path() + "/b.fct").output, text.output);
+    // Values that are not round in decimal survive too.
+    dir.Write("odd.txt", "time 0.99\ncars 99\nengine big 4 -0.1 1e-7 m\n");
+    ASSERT_EQ(Mapc("build " + dir.Path() + "/odd.txt " + dir.Path() + "/odd.fct").status, 0);
+    dir.Write("odd2.txt", Mapc("text " + dir.Path() + "/odd.fct").output);
+    ASSERT_EQ(Mapc("build " + dir.Path() + "/odd2.txt " + dir.Path() + "/odd2.fct").status, 0);
+    EXPECT_EQ(dir.Read("odd.fct"), dir.Read("odd2.fct"));
+}
+
+TEST(MapcTest, BadInputFailsClearly) {
+    TempDir dir;
+    EXPECT_EQ(Mapc("--help").status, 0);
+    EXPECT_EQ(Mapc("").status, 2);
+    EXPECT_EQ(Mapc("check").status, 2);
+    EXPECT_EQ(Mapc("text " + dir.Path() + "/missing.fct").status, 1);
+    dir.Write("bad.txt", "time 5\ncars 3\nwidget small 1 0 0 m\n");
+    const Result bad = Mapc("build " + dir.Path() + "/bad.txt " + dir.Path() + "/bad.fct");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.output.find("line 3: unknown kind \"widget\""), std::string::npos) << bad.output;
+    // A file cut inside a record, and a header too short.
+    ASSERT_EQ(Mapc("build " + Fixture("line.txt") + " " + dir.Path() + "/whole.fct").status, 0);
+    const std::string whole = dir.Read("whole.fct");
+    dir.Write("cut.fct", whole.substr(0, whole.size() - 5));
+    const Result cut = Mapc("check " + dir.Path() + "/cut.fct");
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_NE(cut.output.find("error: the file ends inside record 48"), std::string::npos) << cut.output;
+    dir.Write("short.fct", "abc");
+    EXPECT_EQ(Mapc("check " + dir.Path() + "/short.fct").status, 1);
+    dir.Write("zero.txt", "time 0\ncars 3\n");
+    ASSERT_EQ(Mapc("build " + dir.Path() + "/zero.txt " + dir.Path() + "/zero.fct").status, 0);
+    EXPECT_EQ(Mapc("check " + dir.Path() + "/zero.fct").output, "error: time limit of 0.000000 minutes is not within 0-60\n");
+}
+
+} // namespace
+} // namespace th
