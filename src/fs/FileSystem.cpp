@@ -3,7 +3,11 @@
 #include "fs/FileSystem.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <cstring>
 
@@ -195,6 +199,27 @@ IFile* FileSystem::Open(const char* path, int mode) {
         if (packed && !packed->isDirectory) return OpenPacked(*pack.handle, *packed, name, split.directory).release();
     }
     return nullptr;
+}
+
+} // namespace th
+
+namespace th {
+
+bool FileSystem::ReplaceFile(const char* temporaryPath, const char* path, int expectedSize) {
+    if (!temporaryPath || !path) return false;
+    const std::string from = DiskPath(SplitProgramPath(temporaryPath).components);
+    const std::string to = DiskPath(SplitProgramPath(path).components);
+    if (from.empty() || to.empty()) return false;
+    const int fd = open(from.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    struct stat st {};
+    const bool complete = fsync(fd) == 0 && fstat(fd, &st) == 0 && st.st_size == expectedSize;
+    close(fd);
+    if (!complete) {
+        std::remove(from.c_str());
+        return false;
+    }
+    return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 } // namespace th

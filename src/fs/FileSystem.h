@@ -54,6 +54,7 @@ public:
     void WriteWhole(const char* path, const void* data, int length) override;
     IFile* Open(const char* path, int mode) override;
     void Close(IFile* file) override { delete file; }
+    bool ReplaceFile(const char* temporaryPath, const char* path, int expectedSize) override;
 
 private:
     struct Pack {

@@ -75,6 +75,11 @@ public:
     virtual IFile* Open(const char* path, int mode) = 0;
     // Closes and deletes; null is ignored.
     virtual void Close(IFile* file) = 0;
+    // Makes a finished file the file at `path`: forces the temporary file's bytes to disk, checks that all
+    // `expectedSize` bytes arrived (a full disk may have refused some), then renames it over the old file in
+    // one step, so that a crash leaves either the old file or the new one. Both paths must be in the same
+    // folder. False, with the old file untouched, when any of this fails.
+    virtual bool ReplaceFile(const char* temporaryPath, const char* path, int expectedSize) = 0;
 };
 
 // The one IFileSystem of the program (see core/Globals.cpp).

@@ -120,6 +120,7 @@ public:
     MOCK_METHOD(void, WriteWhole, (const char*, const void*, int), (override));
     MOCK_METHOD(IFile*, Open, (const char*, int), (override));
     MOCK_METHOD(void, Close, (IFile*), (override));
+    MOCK_METHOD(bool, ReplaceFile, (const char*, const char*, int), (override));
 };
 
 class MockIFile : public IFile {

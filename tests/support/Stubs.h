@@ -86,6 +86,7 @@ public:
     void WriteWhole(const char*, const void*, int) override {}
     IFile* Open(const char*, int) override { return {}; }
     void Close(IFile*) override {}
+    bool ReplaceFile(const char*, const char*, int) override { return {}; }
 };
 
 class StubIFile : public IFile {
@@ -249,6 +250,147 @@ public:
     void OnMouseEnter(int, int) override {}
     void OnMouseLeave() override {}
     void OnLoseFocus() override {}
+};
+
+class StubText : public Text {
+public:
+    const char* GetName() override { return {}; }
+    const char* GetType() override { return {}; }
+    UI* GetParent() override { return {}; }
+    UI* FindChild(const char*) override { return {}; }
+    void AddChild(UI*) override {}
+    void SetToolTip(ToolTip*) override {}
+    UI* HitTest(int, int) override { return {}; }
+    const UIRect& GetRect() override { static UIRect value{}; return value; }
+    void Draw() override {}
+    bool IsVisible() override { return {}; }
+    void SetVisible(bool) override {}
+    void SetAlpha(float) override {}
+    float GetAlpha() override { return {}; }
+    void UpdateLayout() override {}
+    void OnDeviceLost() override {}
+    void OnDeviceRestore() override {}
+    void OnShow() override {}
+    void OnHide() override {}
+    bool OnESC() override { return {}; }
+    void OnClick(int, int) override {}
+    void Reserved() override {}
+    void OnDbClick() override {}
+    void OnLButtonDown(int, int) override {}
+    void OnLButtonUp(int, int) override {}
+    void OnRButtonDown(int, int) override {}
+    void OnRButtonUp(int, int) override {}
+    void OnMouseDrag(int, int) override {}
+    void OnWheel(bool) override {}
+    bool OnEnter() override { return {}; }
+    bool OnKey(int, bool) override { return {}; }
+    bool OnChar(int) override { return {}; }
+    void OnMouseEnter(int, int) override {}
+    void OnMouseLeave() override {}
+    void OnLoseFocus() override {}
+    const char* GetText() override { return {}; }
+    void SetText(const char*) override {}
+    std::string& GetTextBuffer() override { static std::string value{}; return value; }
+    int GetTextLength() override { return {}; }
+    void SetTextLength(int) override {}
+    void GetPosition(int&, int&) override {}
+    void SetPosition(float, float) override {}
+    const Color& GetColor() override { static Color value{}; return value; }
+    void SetColor(const Color&) override {}
+    int GetFont() override { return {}; }
+    void SetFont(int) override {}
+};
+
+class StubWindow : public Window {
+public:
+    const char* GetName() override { return {}; }
+    const char* GetType() override { return {}; }
+    UI* GetParent() override { return {}; }
+    UI* FindChild(const char*) override { return {}; }
+    void AddChild(UI*) override {}
+    void SetToolTip(ToolTip*) override {}
+    UI* HitTest(int, int) override { return {}; }
+    const UIRect& GetRect() override { static UIRect value{}; return value; }
+    void Draw() override {}
+    bool IsVisible() override { return {}; }
+    void SetVisible(bool) override {}
+    void SetAlpha(float) override {}
+    float GetAlpha() override { return {}; }
+    void UpdateLayout() override {}
+    void OnDeviceLost() override {}
+    void OnDeviceRestore() override {}
+    void OnShow() override {}
+    void OnHide() override {}
+    bool OnESC() override { return {}; }
+    void OnClick(int, int) override {}
+    void Reserved() override {}
+    void OnDbClick() override {}
+    void OnLButtonDown(int, int) override {}
+    void OnLButtonUp(int, int) override {}
+    void OnRButtonDown(int, int) override {}
+    void OnRButtonUp(int, int) override {}
+    void OnMouseDrag(int, int) override {}
+    void OnWheel(bool) override {}
+    bool OnEnter() override { return {}; }
+    bool OnKey(int, bool) override { return {}; }
+    bool OnChar(int) override { return {}; }
+    void OnMouseEnter(int, int) override {}
+    void OnMouseLeave() override {}
+    void OnLoseFocus() override {}
+    void RemoveChild(const char*) override {}
+};
+
+class StubList : public List {
+public:
+    const char* GetName() override { return {}; }
+    const char* GetType() override { return {}; }
+    UI* GetParent() override { return {}; }
+    UI* FindChild(const char*) override { return {}; }
+    void AddChild(UI*) override {}
+    void SetToolTip(ToolTip*) override {}
+    UI* HitTest(int, int) override { return {}; }
+    const UIRect& GetRect() override { static UIRect value{}; return value; }
+    void Draw() override {}
+    bool IsVisible() override { return {}; }
+    void SetVisible(bool) override {}
+    void SetAlpha(float) override {}
+    float GetAlpha() override { return {}; }
+    void UpdateLayout() override {}
+    void OnDeviceLost() override {}
+    void OnDeviceRestore() override {}
+    void OnShow() override {}
+    void OnHide() override {}
+    bool OnESC() override { return {}; }
+    void OnClick(int, int) override {}
+    void Reserved() override {}
+    void OnDbClick() override {}
+    void OnLButtonDown(int, int) override {}
+    void OnLButtonUp(int, int) override {}
+    void OnRButtonDown(int, int) override {}
+    void OnRButtonUp(int, int) override {}
+    void OnMouseDrag(int, int) override {}
+    void OnWheel(bool) override {}
+    bool OnEnter() override { return {}; }
+    bool OnKey(int, bool) override { return {}; }
+    bool OnChar(int) override { return {}; }
+    void OnMouseEnter(int, int) override {}
+    void OnMouseLeave() override {}
+    void OnLoseFocus() override {}
+    int InsertPicture(const char*) override { return {}; }
+    int InsertColumn(const char*, int) override { return {}; }
+    int InsertItem(int, const char*, int) override { return {}; }
+    void ClearPictures() override {}
+    void ClearItems() override {}
+    int GetItemCount() override { return {}; }
+    int GetCurSel() override { return {}; }
+    void SetCurSel(int) override {}
+    UIRect GetItemRect(int, int) override { return {}; }
+    const char* GetItemText(int, int) override { return {}; }
+    void SetItemText(int, int, const char*) override {}
+    int GetItemData(int) override { return {}; }
+    void SetItemData(int, int) override {}
+    void SetItemDisabled(int, bool) override {}
+    bool IsItemDisabled(int) override { return {}; }
 };
 
 class StubISound : public ISound {

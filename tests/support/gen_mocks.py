@@ -133,10 +133,10 @@ def write_stubs():
         out.append('#include "%s"' % header)
     out += ["", "namespace th {", ""]
     for path, name in INTERFACES:
-        if name in BASES:
-            continue
         out.append("class Stub%s : public %s {" % (name, name))
         out.append("public:")
+        for base in BASES.get(name, []):
+            out += stub_lines("ui/UI.h", base)
         out += stub_lines(path, name)
         out.append("};")
         out.append("")
