@@ -5,6 +5,7 @@
 #include "core/CEngine.h"
 #include "core/CSystem.h"
 #include "fs/FileSystem.h"
+#include "game/session/CGame.h"
 
 namespace th {
 namespace {
@@ -14,6 +15,7 @@ CSystem s_system;
 CConsole s_console;
 // ".\" is the working folder, which the entry function makes the program folder.
 FileSystem s_fileSystem(".");
+CGame s_game;
 
 struct Wiring {
     Wiring() {
@@ -21,6 +23,7 @@ struct Wiring {
         g_system = &s_system;
         g_console = &s_console;
         g_fileSystem = &s_fileSystem;
+        g_game = &s_game;
     }
 } s_wiring;
 

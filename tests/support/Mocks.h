@@ -434,6 +434,92 @@ public:
     MOCK_METHOD(bool, IsItemDisabled, (int), (override));
 };
 
+class MockEditBox : public EditBox {
+public:
+    MOCK_METHOD(const char*, GetName, (), (override));
+    MOCK_METHOD(const char*, GetType, (), (override));
+    MOCK_METHOD(UI*, GetParent, (), (override));
+    MOCK_METHOD(UI*, FindChild, (const char*), (override));
+    MOCK_METHOD(void, AddChild, (UI*), (override));
+    MOCK_METHOD(void, SetToolTip, (ToolTip*), (override));
+    MOCK_METHOD(UI*, HitTest, (int, int), (override));
+    MOCK_METHOD(const UIRect&, GetRect, (), (override));
+    MOCK_METHOD(void, Draw, (), (override));
+    MOCK_METHOD(bool, IsVisible, (), (override));
+    MOCK_METHOD(void, SetVisible, (bool), (override));
+    MOCK_METHOD(void, SetAlpha, (float), (override));
+    MOCK_METHOD(float, GetAlpha, (), (override));
+    MOCK_METHOD(void, UpdateLayout, (), (override));
+    MOCK_METHOD(void, OnDeviceLost, (), (override));
+    MOCK_METHOD(void, OnDeviceRestore, (), (override));
+    MOCK_METHOD(void, OnShow, (), (override));
+    MOCK_METHOD(void, OnHide, (), (override));
+    MOCK_METHOD(bool, OnESC, (), (override));
+    MOCK_METHOD(void, OnClick, (int, int), (override));
+    MOCK_METHOD(void, Reserved, (), (override));
+    MOCK_METHOD(void, OnDbClick, (), (override));
+    MOCK_METHOD(void, OnLButtonDown, (int, int), (override));
+    MOCK_METHOD(void, OnLButtonUp, (int, int), (override));
+    MOCK_METHOD(void, OnRButtonDown, (int, int), (override));
+    MOCK_METHOD(void, OnRButtonUp, (int, int), (override));
+    MOCK_METHOD(void, OnMouseDrag, (int, int), (override));
+    MOCK_METHOD(void, OnWheel, (bool), (override));
+    MOCK_METHOD(bool, OnEnter, (), (override));
+    MOCK_METHOD(bool, OnKey, (int, bool), (override));
+    MOCK_METHOD(bool, OnChar, (int), (override));
+    MOCK_METHOD(void, OnMouseEnter, (int, int), (override));
+    MOCK_METHOD(void, OnMouseLeave, (), (override));
+    MOCK_METHOD(void, OnLoseFocus, (), (override));
+    MOCK_METHOD(const char*, GetText, (), (override));
+    MOCK_METHOD(void, SetText, (const char*), (override));
+    MOCK_METHOD(void, SetActive, (bool), (override));
+};
+
+class MockProgress : public Progress {
+public:
+    MOCK_METHOD(const char*, GetName, (), (override));
+    MOCK_METHOD(const char*, GetType, (), (override));
+    MOCK_METHOD(UI*, GetParent, (), (override));
+    MOCK_METHOD(UI*, FindChild, (const char*), (override));
+    MOCK_METHOD(void, AddChild, (UI*), (override));
+    MOCK_METHOD(void, SetToolTip, (ToolTip*), (override));
+    MOCK_METHOD(UI*, HitTest, (int, int), (override));
+    MOCK_METHOD(const UIRect&, GetRect, (), (override));
+    MOCK_METHOD(void, Draw, (), (override));
+    MOCK_METHOD(bool, IsVisible, (), (override));
+    MOCK_METHOD(void, SetVisible, (bool), (override));
+    MOCK_METHOD(void, SetAlpha, (float), (override));
+    MOCK_METHOD(float, GetAlpha, (), (override));
+    MOCK_METHOD(void, UpdateLayout, (), (override));
+    MOCK_METHOD(void, OnDeviceLost, (), (override));
+    MOCK_METHOD(void, OnDeviceRestore, (), (override));
+    MOCK_METHOD(void, OnShow, (), (override));
+    MOCK_METHOD(void, OnHide, (), (override));
+    MOCK_METHOD(bool, OnESC, (), (override));
+    MOCK_METHOD(void, OnClick, (int, int), (override));
+    MOCK_METHOD(void, Reserved, (), (override));
+    MOCK_METHOD(void, OnDbClick, (), (override));
+    MOCK_METHOD(void, OnLButtonDown, (int, int), (override));
+    MOCK_METHOD(void, OnLButtonUp, (int, int), (override));
+    MOCK_METHOD(void, OnRButtonDown, (int, int), (override));
+    MOCK_METHOD(void, OnRButtonUp, (int, int), (override));
+    MOCK_METHOD(void, OnMouseDrag, (int, int), (override));
+    MOCK_METHOD(void, OnWheel, (bool), (override));
+    MOCK_METHOD(bool, OnEnter, (), (override));
+    MOCK_METHOD(bool, OnKey, (int, bool), (override));
+    MOCK_METHOD(bool, OnChar, (int), (override));
+    MOCK_METHOD(void, OnMouseEnter, (int, int), (override));
+    MOCK_METHOD(void, OnMouseLeave, (), (override));
+    MOCK_METHOD(void, OnLoseFocus, (), (override));
+    MOCK_METHOD(void, GetRange, (int&, int&), (override));
+    MOCK_METHOD(void, SetRange, (int, int), (override));
+    MOCK_METHOD(int, GetStep, (), (override));
+    MOCK_METHOD(void, SetStep, (int), (override));
+    MOCK_METHOD(int, GetPos, (), (override));
+    MOCK_METHOD(void, SetPos, (int), (override));
+    MOCK_METHOD(void, Step, (), (override));
+};
+
 class MockISound : public ISound {
 public:
     MOCK_METHOD(bool, Init, (), (override));

@@ -393,6 +393,92 @@ public:
     bool IsItemDisabled(int) override { return {}; }
 };
 
+class StubEditBox : public EditBox {
+public:
+    const char* GetName() override { return {}; }
+    const char* GetType() override { return {}; }
+    UI* GetParent() override { return {}; }
+    UI* FindChild(const char*) override { return {}; }
+    void AddChild(UI*) override {}
+    void SetToolTip(ToolTip*) override {}
+    UI* HitTest(int, int) override { return {}; }
+    const UIRect& GetRect() override { static UIRect value{}; return value; }
+    void Draw() override {}
+    bool IsVisible() override { return {}; }
+    void SetVisible(bool) override {}
+    void SetAlpha(float) override {}
+    float GetAlpha() override { return {}; }
+    void UpdateLayout() override {}
+    void OnDeviceLost() override {}
+    void OnDeviceRestore() override {}
+    void OnShow() override {}
+    void OnHide() override {}
+    bool OnESC() override { return {}; }
+    void OnClick(int, int) override {}
+    void Reserved() override {}
+    void OnDbClick() override {}
+    void OnLButtonDown(int, int) override {}
+    void OnLButtonUp(int, int) override {}
+    void OnRButtonDown(int, int) override {}
+    void OnRButtonUp(int, int) override {}
+    void OnMouseDrag(int, int) override {}
+    void OnWheel(bool) override {}
+    bool OnEnter() override { return {}; }
+    bool OnKey(int, bool) override { return {}; }
+    bool OnChar(int) override { return {}; }
+    void OnMouseEnter(int, int) override {}
+    void OnMouseLeave() override {}
+    void OnLoseFocus() override {}
+    const char* GetText() override { return {}; }
+    void SetText(const char*) override {}
+    void SetActive(bool) override {}
+};
+
+class StubProgress : public Progress {
+public:
+    const char* GetName() override { return {}; }
+    const char* GetType() override { return {}; }
+    UI* GetParent() override { return {}; }
+    UI* FindChild(const char*) override { return {}; }
+    void AddChild(UI*) override {}
+    void SetToolTip(ToolTip*) override {}
+    UI* HitTest(int, int) override { return {}; }
+    const UIRect& GetRect() override { static UIRect value{}; return value; }
+    void Draw() override {}
+    bool IsVisible() override { return {}; }
+    void SetVisible(bool) override {}
+    void SetAlpha(float) override {}
+    float GetAlpha() override { return {}; }
+    void UpdateLayout() override {}
+    void OnDeviceLost() override {}
+    void OnDeviceRestore() override {}
+    void OnShow() override {}
+    void OnHide() override {}
+    bool OnESC() override { return {}; }
+    void OnClick(int, int) override {}
+    void Reserved() override {}
+    void OnDbClick() override {}
+    void OnLButtonDown(int, int) override {}
+    void OnLButtonUp(int, int) override {}
+    void OnRButtonDown(int, int) override {}
+    void OnRButtonUp(int, int) override {}
+    void OnMouseDrag(int, int) override {}
+    void OnWheel(bool) override {}
+    bool OnEnter() override { return {}; }
+    bool OnKey(int, bool) override { return {}; }
+    bool OnChar(int) override { return {}; }
+    void OnMouseEnter(int, int) override {}
+    void OnMouseLeave() override {}
+    void OnLoseFocus() override {}
+    void GetRange(int&, int&) override {}
+    void SetRange(int, int) override {}
+    int GetStep() override { return {}; }
+    void SetStep(int) override {}
+    int GetPos() override { return {}; }
+    void SetPos(int) override {}
+    void Step() override {}
+};
+
 class StubISound : public ISound {
 public:
     bool Init() override { return {}; }

@@ -27,6 +27,8 @@ INTERFACES = [
     ("ui/Widgets.h", "Text"),
     ("ui/Widgets.h", "Window"),
     ("ui/Widgets.h", "List"),
+    ("ui/Widgets.h", "EditBox"),
+    ("ui/Widgets.h", "Progress"),
     ("sound/ISound.h", "ISound"),
     ("render/Renderer.h", "Renderer"),
     ("render/resources/ResourceManager.h", "ResourceManager"),
@@ -36,7 +38,7 @@ INTERFACES = [
     ("scene/Physics.h", "Physics"),
 ]
 # Widget classes inherit the UI operations; their mocks must mock those too.
-BASES = {"Text": ["UI"], "Window": ["UI"], "List": ["UI"]}
+BASES = {"Text": ["UI"], "Window": ["UI"], "List": ["UI"], "EditBox": ["UI"], "Progress": ["UI"]}
 
 
 def class_body(text, name):

@@ -109,16 +109,19 @@ void MissionLine::Register(CNode* node) {
     }
 }
 
-bool MissionLine::Build(const std::vector<MapEntity>& entities, std::string& error) {
+void MissionLine::ClearGrid() {
     for (auto& row : grid)
         for (GridCell& c : row)
             c = GridCell{};
-    for (const MapEntity& e : entities) {
+}
+
+bool MissionLine::AddEntity(const MapEntity& e, std::string& error) {
+    {
         if (e.kind == KindPath) {
             const int row = CellIndex(e.z), col = CellIndex(e.x);
             if (!IsCellIndex(row) || !IsCellIndex(col)) return Fail("a path lies off the grid", nullptr, row, col);
             grid[row][col] = GridCell{true, nullptr, e.rotation};
-            continue;
+            return true;
         }
         CNode* node = MakeNode(e.kind);
         if (!node) {
@@ -140,6 +143,10 @@ bool MissionLine::Build(const std::vector<MapEntity>& entities, std::string& err
                 if (!big) break;
             }
     }
+    return true;
+}
+
+bool MissionLine::CheckStartNodes(std::string& error) {
     if (startCount == 0) {
         error = "There is no StartNode\n";
         return false;

@@ -38,7 +38,13 @@ public:
     // Fills the grid and creates the nodes from the map's entities (their scene objects supply each node's
     // world matrix and model when present). False with `error` set ("No memory\n" for an entity of a kind
     // without a node, "There is no StartNode\n") or with `failure` set when an entity lies off the grid.
-    bool Build(const std::vector<MapEntity>& entities, std::string& error);
+    template <class Entities>
+    bool Build(const Entities& entities, std::string& error) {
+        ClearGrid();
+        for (const MapEntity& e : entities)
+            if (!AddEntity(e, error)) return false;
+        return CheckStartNodes(error);
+    }
     // Links the paths depth first from every start node in table order; false with `failure` set.
     bool Link();
     // Deletes every node and empties the grid and tables.
@@ -52,6 +58,9 @@ public:
     LineFailure failure;
 
 private:
+    void ClearGrid();
+    bool AddEntity(const MapEntity& entity, std::string& error);
+    bool CheckStartNodes(std::string& error);
     void Register(CNode* node);
     bool LinkFrom(CNode* node);
     bool Fail(std::string rule, const CNode* node, int row = -1, int column = -1);

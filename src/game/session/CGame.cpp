@@ -1,0 +1,423 @@
+// The game session's start-up and shutdown, state and callbacks, help panels, effects and the camera.
+#include "game/session/CGame.h"
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "core/IConsole.h"
+#include "core/IEngine.h"
+#include "core/ISystem.h"
+#include "core/math/SmallAlloc.h"
+#include "fs/IFileSystem.h"
+#include "fs/SafeWrite.h"
+#include "game/objects/GameRandom.h"
+#include "game/session/IGameEdit.h"
+#include "game/session/UpdateCheck.h"
+#include "render/Renderer.h"
+#include "scene/Model.h"
+#include "scene/SceneManager.h"
+#include "sound/ISound.h"
+#include "ui/IUIManager.h"
+#include "ui/Widgets.h"
+
+namespace th {
+
+IUpdateCheck* g_updateCheck = nullptr;
+
+namespace {
+
+constexpr const char* kItemModelPaths[kItemModelCount] = {
+    ".\\Entity\\Crucible\\Crucible.mdl", ".\\Entity\\Armor\\Armor.mdl",   ".\\Entity\\Misc\\Misc.mdl",
+    ".\\Entity\\Motor\\Motor.mdl",       ".\\Entity\\CarBody\\CarBody.mdl", ".\\Entity\\Car\\Car.mdl",
+    ".\\Entity\\RedCar\\RedCar.mdl",
+};
+constexpr const char* kHelpPanelNames[kHelpPanelCount] = {"Crucible", "Armor", "Misc",    "Motor", "Carbody",
+                                                          "Car",      "Redcar", "Help", "SurHelp"};
+constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
+
+void ConsoleQuit(ConsoleArg) { g_game->Quit(); }
+void ConsoleShowFps(ConsoleArg arg) { g_engine->ShowFps(arg.integer != 0); }
+void ConsoleShader(ConsoleArg) {
+    const RendererCaps* caps = g_renderer->GetCaps();
+    if (!caps) return;
+    g_engine->Print("Technique: %s, VS Version: %s, PS Version: %s, TwoSidedStencil: %s\n", caps->technique.c_str(),
+                    caps->vertexShaderVersion.c_str(), caps->pixelShaderVersion.c_str(),
+                    caps->twoSidedStencil ? "true" : "false");
+}
+void ConsoleFrame(ConsoleArg) {
+    int front = 0, back = 0;
+    g_sceneManager->GetFrameTimes(front, back);
+    const float fps = g_engine->GetFps();
+    g_engine->Print("All: %d, Game: %d, Front End: %d, Back End: %d\n", fps > 0 ? static_cast<int>(1000 / fps) : 0,
+                    g_game->GetUpdateMillis(), front, back);
+}
+void ConsoleDrawDetail(ConsoleArg) {
+    int calls = 0, triangles = 0, shadowFaces = 0;
+    g_sceneManager->GetRenderStats(calls, triangles, shadowFaces);
+    g_engine->Print("Draw Calls: %d, Triangles: %d, Shadow Faces: %d\n", calls, triangles, shadowFaces);
+}
+
+template <class T>
+T* Find(const char* name) {
+    return dynamic_cast<T*>(g_uiManager->FindUI(name));
+}
+
+} // namespace
+
+CGame::CGame() {
+    m_light.enabled = true;
+    m_light.color = {1, 1, 1, 1};
+    m_light.direction = {0.4242641f, -0.5656855f, -0.7071068f, 0};
+}
+
+CGame::~CGame() = default;
+
+void CGame::Init() {
+    g_engine->Print("Initializing Game...\n");
+    g_renderer->ApplyBrightness();
+    SmallAllocInit();
+    BuildDispatchTables();
+    RegisterConsoleCommands();
+    if (!CreateCamera()) {
+        g_engine->Error("Failed to create camera\n");
+        g_system->ErrorBox("Failed to create camera\n");
+        return Quit();
+    }
+    RegisterKeyBindings();
+    if (!ReadGameOptions()) return;
+    if (!BuildInterface()) return;
+    Show(g_uiManager->FindUI("Menu"), true);
+    SetText(Find<Text>("GameVersion"), "Ver 1.0");
+    m_state = GamePaused;
+    m_mode = GameModeNone;
+    g_sceneManager->SetLight(&m_light);
+    EnsureSaveFile();
+    if (!BuildMissionLists(kSavePath)) g_engine->Error("Failed to load file: .\\Save.save");
+    LoadItemModels();
+    if (g_updateCheck) g_updateCheck->Start();
+    g_engine->Print("Game initialized\n");
+    g_system->ShowMouseCursor(true);
+}
+
+void CGame::RegisterConsoleCommands() {
+    g_console->AddCommand("quit", ConsoleQuit, ConsoleArgKind::None);
+    g_console->AddCommand("exit", ConsoleQuit, ConsoleArgKind::None);
+    g_console->AddCommand("showfps", ConsoleShowFps, ConsoleArgKind::Integer);
+    g_console->AddCommand("shader", ConsoleShader, ConsoleArgKind::None);
+    g_console->AddCommand("frame", ConsoleFrame, ConsoleArgKind::None);
+    g_console->AddCommand("drawdetail", ConsoleDrawDetail, ConsoleArgKind::None);
+}
+
+bool CGame::CreateCamera() {
+    m_camera = new CCameraView;
+    int width = 800, height = 600;
+    g_renderer->GetResolution(width, height);
+    ViewRecord view;
+    view.fieldOfView = std::numbers::pi_v<float> / 4;
+    view.aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1;
+    view.nearPlane = 1;
+    view.farPlane = 1000;
+    view.viewport = Viewport{0, 0, static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0, 1};
+    view.eye = {0, 300, std::tan(40 * kDegree) * 300 * 0.70710677f};
+    view.target = {0, 0, 0};
+    m_camera->SetView(view);
+    m_camera->Reset();
+    return true;
+}
+
+bool CGame::ReadGameOptions() {
+    IFile* file = g_fileSystem->Open(kGameConfigPath, FileRead);
+    if (!file) {
+        g_engine->Error("Can't find file: .\\GameConfig.cfg\n");
+        g_system->ErrorBox("Can't find file: .\\GameConfig.cfg\n");
+        g_engine->Shutdown();
+        return false;
+    }
+    ReadGameConfig(*file, m_options, m_helpShown);
+    g_fileSystem->Close(file);
+    return true;
+}
+
+bool CGame::BuildInterface() {
+    if (!g_renderer->CreateFont("Tahoma", true, false)) {
+        g_engine->Error("Failed to register \"Tahoma\" font\n");
+        g_system->ErrorBox("Failed to register \"Tahoma\" font");
+        Quit();
+        return false;
+    }
+    IFileList* layouts = g_fileSystem->ListDirectory(".\\UIFiles", "XML");
+    for (int i = 0; layouts && i < layouts->GetCount(); ++i) {
+        const std::string path = std::string(".\\UIFiles\\") + layouts->GetEntry(i);
+        if (!g_uiManager->LoadLayout(path.c_str())) {
+            g_fileSystem->FreeList(layouts);
+            g_engine->Error("Failed to create GUI: %s\n", path.c_str());
+            g_system->ErrorBox("Failed to create GUI: %s\n", path.c_str());
+            Quit();
+            return false;
+        }
+    }
+    g_fileSystem->FreeList(layouts);
+    g_console->SetOutput(Find<Text>("ConsoleText"));
+    BindControls();
+    return true;
+}
+
+void CGame::BindControls() {
+    m_gameTimeText = Find<Text>("GameTimeText");
+    m_gameCarText = Find<Text>("GameCarText");
+    m_mapTimeText = Find<Text>("MapTimeText");
+    m_mapCarText = Find<Text>("MapCarText");
+    m_mapInfoText = Find<Text>("MapInfoText");
+    m_recordText = Find<Text>("RecordText");
+    m_timeEditBox = Find<EditBox>("TimeEditBox");
+    m_carEditBox = Find<EditBox>("CarEditBox");
+    m_mapList = Find<List>("MapListList");
+    m_survivalList = Find<List>("SurMapList");
+    m_load = g_uiManager->FindUI("Load");
+    m_start = g_uiManager->FindUI("Start");
+    m_gameWindow = g_uiManager->FindUI("Game");
+    m_win = g_uiManager->FindUI("Win");
+    m_lose = g_uiManager->FindUI("Lose");
+    m_survival = g_uiManager->FindUI("Survival");
+    m_edit = g_uiManager->FindUI("Edit");
+    m_menu = g_uiManager->FindUI("Menu");
+    m_progress = Find<Progress>("Progress");
+    for (int i = 0; i < kHelpPanelCount; ++i)
+        m_helpPanels[i] = g_uiManager->FindUI(kHelpPanelNames[i]);
+}
+
+void CGame::EnsureSaveFile() {
+    IFile* file = g_fileSystem->Open(kSavePath, FileRead);
+    if (!file) file = g_fileSystem->Open(kSavePath, FileWrite);
+    g_fileSystem->Close(file);
+}
+
+void CGame::Quit() {
+    if (g_gameEdit) g_gameEdit->QuitEditMode();
+    DestroyItems();
+    ClearGameEvents();
+    m_line.Clear();
+    DestroyEntities();
+    if (m_mapFile) {
+        g_fileSystem->Close(m_mapFile);
+        m_mapFile = nullptr;
+    }
+    ReleaseItemModels();
+    delete m_camera;
+    m_camera = nullptr;
+    FreeDispatchTables();
+    SmallAllocRelease();
+    g_engine->Shutdown();
+}
+
+void CGame::ReleaseItemModels() {
+    for (Model*& model : m_itemModels) {
+        g_sceneManager->DeleteModel(model);
+        model = nullptr;
+    }
+}
+
+void CGame::LoadItemModels() {
+    for (int i = 0; i < kItemModelCount; ++i) {
+        m_itemModels[i] = g_sceneManager->CreateModel(kItemModelPaths[i]);
+        if (!m_itemModels[i]) g_engine->Error("Failed to create model: %s\n", kItemModelPaths[i]);
+    }
+}
+
+void CGame::ResetHelp() {
+    for (bool& shown : m_helpShown)
+        shown = false;
+}
+
+void CGame::WriteHelpFlags(IFile* file) {
+    if (!file) return;
+    for (int i = 0; i < kHelpPanelCount; ++i)
+        file->Printf("h%d %d\r\n", i, m_helpShown[i] ? 1 : 0);
+}
+
+void CGame::ResetProjection() {
+    if (!m_camera) return;
+    int width = 800, height = 600;
+    g_renderer->GetResolution(width, height);
+    const Vector3 eye = *m_camera->GetEye(), target = *m_camera->GetTarget();
+    m_camera->Reset();
+    ViewRecord view = *m_camera->GetViewRecord();
+    view.fieldOfView = std::numbers::pi_v<float> / 4;
+    view.aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1;
+    view.nearPlane = 1;
+    view.farPlane = 3000;
+    view.viewport = Viewport{0, 0, static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0, 1};
+    view.eye = eye;
+    view.target = target;
+    m_camera->SetView(view);
+}
+
+const ViewRecord* CGame::GetCameraView() { return m_camera ? m_camera->GetViewRecord() : nullptr; }
+
+void CGame::GetCameraPose(Vector3& position, Vector3& target) {
+    if (!m_camera) return;
+    position = *m_camera->GetEye();
+    target = *m_camera->GetTarget();
+}
+
+void CGame::SetCameraPose(const Vector3& position, const Vector3& target) {
+    if (!m_camera) return;
+    m_camera->SetEye(position);
+    m_camera->SetTarget(target);
+}
+
+void CGame::SetState(int state) {
+    if (state == GamePaused && g_sound->GetSourceState(m_musicSource) == SourcePlaying) g_sound->Pause(m_musicSource);
+    if (state == GameWorking && g_sound->GetSourceState(m_musicSource) == SourcePaused)
+        g_sound->Play(m_musicSource, true);
+    m_state = state;
+}
+
+void CGame::ShowSurvival() {
+    Show(m_survival, true);
+    Show(m_menu, false);
+    RefreshMissionLists();
+}
+
+void CGame::ShowEditor() {
+    if (!g_gameEdit->StartEditMode()) return;
+    g_gameEdit->EnterEditState();
+    Show(m_edit, true);
+    Show(m_menu, false);
+}
+
+void CGame::RefreshMissionLists() {
+    g_fileSystem->Rescan();
+    BuildMissionLists(kSavePath);
+}
+
+bool CGame::SaveRecords(const char* path) {
+    return SafeWriteFile(*g_fileSystem, path, [this](IFile& file) { return m_records.Write(file); });
+}
+
+bool CGame::BuildMissionLists(const char* path) {
+    if (IFile* file = g_fileSystem->Open(path, FileRead)) {
+        m_records.Read(*file);
+        g_fileSystem->Close(file);
+    }
+    return m_records.BuildLists(*g_fileSystem, m_mapList, m_survivalList);
+}
+
+void CGame::AddTime(int seconds) {
+    m_clock += seconds;
+    for (int i = 0; i < m_line.startCount; ++i)
+        m_line.startNodes[i]->AdjustTimer(seconds);
+}
+
+void CGame::ShowHelp(int panel, bool pauseMusic) {
+    if (!m_options.help || m_helpShown[panel]) return;
+    m_helpShown[panel] = true;
+    Show(m_helpPanels[panel], true);
+    if (pauseMusic)
+        SetState(GamePaused);
+    else
+        m_state = GamePaused;
+}
+
+void CGame::OnItemAdded(CItem* item) {
+    m_items.push_back(item);
+    if (item->kind >= 0 && item->kind < kItemKindCount) {
+        ++m_typeCounts[item->kind];
+        ShowHelp(item->kind, false);
+    }
+}
+
+void CGame::OnItemRemoved(CItem* item) {
+    if (item->kind >= 0 && item->kind < kItemKindCount) --m_typeCounts[item->kind];
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i] == item) {
+            m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+}
+
+void CGame::OnItemTypeChanged(int oldType, int newType) {
+    if (oldType >= 0 && oldType < kItemKindCount) --m_typeCounts[oldType];
+    if (newType >= 0 && newType < kItemKindCount) {
+        ++m_typeCounts[newType];
+        ShowHelp(newType, false);
+    }
+}
+
+int CGame::CreateEffectSource(const char* soundPath) {
+    for (const auto& [path, sound] : m_effects)
+        if (soundPath && path == soundPath) return g_sound->CreateSource(sound);
+    return -1;
+}
+
+int CGame::ChooseRawPart(int index) {
+    GameSeed(static_cast<uint32_t>(g_engine->GetTime()));
+    const int a = m_line.assemblyCount;
+    int candidates[3];
+    int count = 0;
+    if (m_typeCounts[ItemCarBody] < a && m_typeCounts[ItemArmor] < a) candidates[count++] = ItemArmor;
+    if (m_typeCounts[ItemMotor] < a && m_typeCounts[ItemCrucible] < a) candidates[count++] = ItemCrucible;
+    if (m_typeCounts[ItemMisc] < a) candidates[count++] = ItemMisc;
+    int& last = m_lastRawPart[index >= 0 && index < kMaxStartNodes ? index : 0];
+    if (count > 0) {
+        last = -1;
+        return candidates[GameRand() % count];
+    }
+    int result;
+    switch (last) {
+    case ItemArmor: {
+        const int choices[] = {ItemMisc, ItemCrucible};
+        result = choices[GameRand() % 2];
+        break;
+    }
+    case ItemCrucible: {
+        const int choices[] = {ItemArmor, ItemMisc};
+        result = choices[GameRand() % 2];
+        break;
+    }
+    case ItemMisc: {
+        const int choices[] = {ItemArmor, ItemCrucible};
+        result = choices[GameRand() % 2];
+        break;
+    }
+    default: {
+        const int choices[] = {ItemArmor, ItemCrucible, ItemMisc};
+        result = choices[GameRand() % 3];
+    }
+    }
+    last = result;
+    return result;
+}
+
+void CGame::Show(UI* window, bool visible) {
+    if (window) window->SetVisible(visible);
+}
+
+void CGame::SetText(Text* text, const char* value) {
+    if (text) text->SetText(value);
+}
+
+void CGame::ShowClock() {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2d:%.2d", m_clock / 60, m_clock % 60);
+    SetText(m_gameTimeText, text);
+}
+
+void CGame::ShowCars() {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2d", m_carsBuilt);
+    SetText(m_gameCarText, text);
+}
+
+std::string CGame::MissionName() const {
+    const char* name = m_mapInfoText ? m_mapInfoText->GetText() : nullptr;
+    return name ? name : "";
+}
+
+std::string CGame::RowName(List* list) const {
+    const char* name = list ? list->GetItemText(m_row, 1) : nullptr;
+    return name ? name : "";
+}
+
+} // namespace th

@@ -1,0 +1,222 @@
+// The game session: start-up, the state machine and modes, the mission clock, loading a map one record a
+// frame, starting, stopping and restarting missions, raw-part choice, wins, losses and records, the key
+// bindings, scrolling and the pick ray, and the minimap. Included by the session's own files, the wiring
+// and tests; everybody else uses IGame.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/objects/CCameraView.h"
+#include "game/objects/CItem.h"
+#include "game/session/IGame.h"
+#include "game/session/MapFile.h"
+#include "game/session/MissionLine.h"
+#include "game/session/Records.h"
+#include "game/session/Settings.h"
+#include "scene/SceneTypes.h"
+
+namespace th {
+
+class EditBox;
+class IFile;
+class List;
+class Model;
+class Progress;
+class Text;
+class UI;
+
+inline constexpr int kItemModelCount = 7;
+inline constexpr int kSurvivalBonus = 10;
+
+class CGame final : public IGame {
+public:
+    CGame();
+    ~CGame() override;
+
+    void Init() override;
+    void Quit() override;
+    void StopMission() override;
+    void RestartMission() override;
+    void NextMission() override;
+    void RefreshMissionLists() override;
+    void ReleaseItemModels() override;
+    void LoadItemModels() override;
+    GameOptions& GetGameOptions() override { return m_options; }
+    void ResetHelp() override;
+    void WriteHelpFlags(IFile* file) override;
+    void ResetProjection() override;
+    void Update(float time) override;
+    bool SaveRecords(const char* path) override;
+    bool BuildMissionLists(const char* path) override;
+    bool OpenMission(int row) override;
+    const ViewRecord* GetCameraView() override;
+    void GetCameraPose(Vector3& position, Vector3& target) override;
+    void SetCameraPose(const Vector3& position, const Vector3& target) override;
+    int GetState() override { return m_state; }
+    void SetState(int state) override;
+    int GetMode() override { return m_mode; }
+    void SetMode(int mode) override { m_mode = mode; }
+    void OnKey(int keyCode, int pressed) override;
+    void DrawMinimap(int targetWidth, int targetHeight) override;
+    void DrawMinimapView(const float rect[4]) override;
+    void ShowSurvival() override;
+    void ShowEditor() override;
+
+    void AddTime(int seconds) override;
+    int GetTimeLimit() override { return m_timeLimit; }
+    void OnItemAdded(CItem* item) override;
+    void OnItemRemoved(CItem* item) override;
+    void OnItemTypeChanged(int oldType, int newType) override;
+    void OnCarBuilt() override;
+    int CreateEffectSource(const char* soundPath) override;
+    int ChooseRawPart(int startNodeIndex) override;
+    CCameraView* GetActiveCamera() override { return m_camera; }
+    CNode* GetHoveredNode() override { return m_hoveredNode; }
+    int GetUpdateMillis() override { return static_cast<int>(m_lastUpdateMs); }
+
+    // Builds the line from the map entity list and links it (also the editor's test run, with true).
+    bool StartMission(bool editorTest);
+
+    // What the editor and tests look at.
+    std::deque<MapEntity>& MapEntities() { return m_entities; }
+    MissionLine& Line() { return m_line; }
+    const std::vector<CItem*>& Items() const { return m_items; }
+    int Clock() const { return m_clock; }
+    int CarsBuilt() const { return m_carsBuilt; }
+    int CarTarget() const { return m_carTarget; }
+    int ItemCount(int type) const { return type >= 0 && type < kItemKindCount ? m_typeCounts[type] : 0; }
+    bool HelpShown(int panel) const { return panel >= 0 && panel < kHelpPanelCount && m_helpShown[panel]; }
+    const MissionRecords& Records() const { return m_records; }
+    Vector2 HoveredCell() const { return m_hoveredCell; }
+
+private:
+    using KeyHandler = bool (CGame::*)(int pressed);
+    struct KeyBinding {
+        int state = 4;
+        KeyHandler handler = nullptr;
+    };
+
+    // Start-up steps.
+    void RegisterConsoleCommands();
+    bool CreateCamera();
+    void RegisterKeyBindings();
+    bool ReadGameOptions();
+    bool BuildInterface();
+    void BindControls();
+    void EnsureSaveFile();
+
+    // Loading and the mission.
+    void LoadingStep();
+    void BeginLoading();
+    bool LoadRecord();
+    void FailLoading(const std::string& message);
+    void FinishLoading();
+    void ResetMissionCounters();
+    void LoadEffects();
+    void StartMusic();
+    void DestroyItems();
+    void DestroyEntities();
+    void ReleaseEntity(MapEntity& entity);
+    void WinNormal();
+    void RecordSurvival();
+    void TimeOver();
+    void ShowHelp(int panel, bool pauseMusic);
+
+    // Per-frame input.
+    void TickClock(float time);
+    void UpdateWorld(float time);
+    void ScreenSize(int& width, int& height);
+    void PickGround(int mouseX, int mouseY, float& groundX, float& groundZ);
+
+    // Key handlers.
+    bool KeyConsole(int pressed);
+    bool KeyDrag(int pressed);
+    bool KeyRotate(int pressed);
+    bool KeyDefaultView(int pressed);
+    bool KeyWheelForward(int pressed);
+    bool KeyWheelBackward(int pressed);
+    bool KeyEditClick(int pressed);
+    bool KeyEditCancel(int pressed);
+    bool KeyNodeClick(int pressed);
+    bool KeyScrollLeft(int pressed) { return KeyScroll(pressed, 1); }
+    bool KeyScrollRight(int pressed) { return KeyScroll(pressed, 2); }
+    bool KeyScrollUp(int pressed) { return KeyScroll(pressed, 4); }
+    bool KeyScrollDown(int pressed) { return KeyScroll(pressed, 8); }
+    bool KeyScroll(int pressed, int bit);
+    bool KeyEscapeGame(int pressed);
+    bool KeyEscapeEdit(int pressed);
+
+    // Widgets.
+    void Show(UI* window, bool visible);
+    void SetText(Text* text, const char* value);
+    void ShowClock();
+    void ShowCars();
+    std::string MissionName() const;
+    std::string RowName(List* list) const;
+
+    // State machine and mode.
+    int m_state = GamePaused;
+    int m_mode = GameModeNone;
+    bool m_editorTest = false;
+    bool m_official = false;
+    int m_row = -1;
+
+    // Clock and goal.
+    int m_clock = 0;
+    int m_carsBuilt = 0;
+    int m_timeLimit = 0;
+    int m_carTarget = 0;
+    float m_accumulator = 1000;
+    float m_lastTimeStamp = 0;
+    float m_lastUpdateMs = 0;
+
+    // The line.
+    MissionLine m_line;
+    std::vector<CItem*> m_items;
+    int m_typeCounts[kItemKindCount] = {};
+    int m_lastRawPart[kMaxStartNodes] = {-1, -1, -1, -1, -1, -1};
+    std::deque<MapEntity> m_entities;
+    IFile* m_mapFile = nullptr;
+    std::string m_mapPath;
+    int m_recordCounter = -1;
+    int m_entityCount = 0;
+
+    // Pointer and input.
+    Vector2 m_hoveredCell;
+    CNode* m_hoveredNode = nullptr;
+    bool m_edgeScroll = false;
+    bool m_keyScroll = false;
+    int m_keysHeld = 0;
+    int m_keyBits = 0;
+    std::map<int, KeyBinding> m_bindings[4]; // any state, state 0, state 1, state 3
+
+    // Options and help.
+    GameOptions m_options{0, 0, false, false};
+    bool m_helpShown[kHelpPanelCount] = {};
+    UI* m_helpPanels[kHelpPanelCount] = {};
+
+    // Resources.
+    CCameraView* m_camera = nullptr;
+    Model* m_itemModels[kItemModelCount] = {};
+    std::vector<std::pair<std::string, int>> m_effects; // path -> sound handle, in load order
+    int m_music = -1;
+    int m_musicSource = -1;
+    SceneLight m_light;
+
+    // Records and progress.
+    MissionRecords m_records;
+
+    // UI bindings.
+    Text *m_gameTimeText = nullptr, *m_gameCarText = nullptr, *m_mapTimeText = nullptr, *m_mapCarText = nullptr,
+         *m_mapInfoText = nullptr, *m_recordText = nullptr;
+    EditBox *m_timeEditBox = nullptr, *m_carEditBox = nullptr;
+    List *m_mapList = nullptr, *m_survivalList = nullptr;
+    UI *m_load = nullptr, *m_start = nullptr, *m_gameWindow = nullptr, *m_win = nullptr, *m_lose = nullptr,
+       *m_survival = nullptr, *m_edit = nullptr, *m_menu = nullptr;
+    Progress* m_progress = nullptr;
+};
+
+} // namespace th

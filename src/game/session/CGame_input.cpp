@@ -1,0 +1,296 @@
+// The game session's frame and input: the clock, scrolling by screen edge and keys, the pick ray and the
+// hovered cell, the line's update, the key bindings, and the minimap.
+#include <algorithm>
+#include <cmath>
+
+#include "core/IConsole.h"
+#include "core/IEngine.h"
+#include "core/ISystem.h"
+#include "core/math/MathLib.h"
+#include "game/session/CGame.h"
+#include "game/session/IGameEdit.h"
+#include "render/Renderer.h"
+#include "scene/SceneManager.h"
+#include "script/IScript.h"
+#include "ui/IUIManager.h"
+#include "ui/Widgets.h"
+
+namespace th {
+
+namespace {
+
+enum BindingTable { AnyState = 0, WorkingTable = 1, PausedTable = 2, EditingTable = 3 };
+
+int TableOf(int state) {
+    switch (state) {
+    case GameWorking:
+        return WorkingTable;
+    case GamePaused:
+        return PausedTable;
+    case GameEditing:
+        return EditingTable;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+void CGame::RegisterKeyBindings() {
+    auto bind = [this](int table, int code, KeyHandler handler) {
+        m_bindings[table][code] = KeyBinding{table == AnyState ? 4 : table, handler};
+    };
+    bind(AnyState, 96, &CGame::KeyConsole);
+    bind(AnyState, 4, &CGame::KeyDrag);
+    bind(AnyState, 16, &CGame::KeyRotate);
+    bind(AnyState, 8, &CGame::KeyDefaultView);
+    bind(AnyState, 59, &CGame::KeyWheelForward);
+    bind(AnyState, 58, &CGame::KeyWheelBackward);
+    bind(EditingTable, 1, &CGame::KeyEditClick);
+    bind(EditingTable, 2, &CGame::KeyEditCancel);
+    bind(WorkingTable, 1, &CGame::KeyNodeClick);
+    bind(AnyState, 37, &CGame::KeyScrollLeft);
+    bind(AnyState, 39, &CGame::KeyScrollRight);
+    bind(AnyState, 38, &CGame::KeyScrollUp);
+    bind(AnyState, 40, &CGame::KeyScrollDown);
+    bind(WorkingTable, 27, &CGame::KeyEscapeGame);
+    bind(EditingTable, 27, &CGame::KeyEscapeEdit);
+}
+
+void CGame::OnKey(int keyCode, int pressed) {
+    const int table = TableOf(m_state);
+    if (table >= 0) {
+        auto it = m_bindings[table].find(keyCode);
+        if (it != m_bindings[table].end() && (this->*it->second.handler)(pressed)) return;
+    }
+    auto any = m_bindings[AnyState].find(keyCode);
+    if (any != m_bindings[AnyState].end()) (this->*any->second.handler)(pressed);
+}
+
+bool CGame::KeyConsole(int pressed) {
+    if (!pressed) return true;
+    UI* console = g_uiManager->FindUI("Console");
+    if (!console) return true;
+    const bool show = !console->IsVisible();
+    console->SetVisible(show);
+    g_uiManager->SetTopWindow(show ? console : nullptr);
+    g_console->SetOpen(show);
+    return true;
+}
+
+bool CGame::KeyDrag(int pressed) {
+    int x = 0, y = 0;
+    if (pressed) g_system->GetMousePosition(x, y);
+    SendGameEvent(m_camera, g_evCameraDrag, {pressed ? 1 : 0, x, y});
+    return true;
+}
+
+bool CGame::KeyRotate(int pressed) {
+    int x = 0, y = 0;
+    if (pressed) g_system->GetMousePosition(x, y);
+    SendGameEvent(m_camera, g_evCameraRotation, {pressed ? 1 : 0, x});
+    return true;
+}
+
+bool CGame::KeyDefaultView(int pressed) {
+    if (pressed) SendGameEvent(m_camera, g_evCameraDefault);
+    return true;
+}
+
+bool CGame::KeyWheelForward(int pressed) {
+    if (pressed) SendGameEvent(m_camera, g_evCameraWheel, {0});
+    return true;
+}
+
+bool CGame::KeyWheelBackward(int pressed) {
+    if (pressed) SendGameEvent(m_camera, g_evCameraWheel, {1});
+    return true;
+}
+
+bool CGame::KeyEditClick(int pressed) {
+    if (pressed) g_gameEdit->Click();
+    return true;
+}
+
+bool CGame::KeyEditCancel(int pressed) {
+    if (pressed) g_gameEdit->Cancel();
+    return true;
+}
+
+bool CGame::KeyNodeClick(int pressed) {
+    if (!m_hoveredNode) return false;
+    if (pressed) SendGameEvent(m_hoveredNode, g_evNodeClick);
+    return true;
+}
+
+bool CGame::KeyScroll(int pressed, int bit) {
+    if (m_state != GameWorking && m_state != GameEditing) return true;
+    if (pressed) {
+        m_keyBits |= bit;
+        ++m_keysHeld;
+    } else {
+        m_keyBits ^= bit;
+        if (m_keysHeld > 0) --m_keysHeld;
+    }
+    return true;
+}
+
+bool CGame::KeyEscapeGame(int pressed) {
+    if (!pressed) return true;
+    g_script->DoString("GameQuit:Show()");
+    SetState(GamePaused);
+    return true;
+}
+
+bool CGame::KeyEscapeEdit(int pressed) {
+    if (!pressed) return true;
+    if (g_gameEdit->GetHeldDescriptor())
+        g_gameEdit->Cancel();
+    else
+        g_script->DoString("EditQuit:Show()");
+    return true;
+}
+
+void CGame::Update(float time) {
+    if (m_state == GamePaused) {
+        m_lastTimeStamp = time;
+        return;
+    }
+    if (m_state == GameLoading) {
+        LoadingStep();
+        return;
+    }
+    const double start = g_system->GetCounter();
+    if (m_state == GameWorking) TickClock(time);
+    UpdateWorld(time);
+    const double frequency = g_system->GetFrequency();
+    if (frequency > 0) m_lastUpdateMs = static_cast<float>((g_system->GetCounter() - start) * 1000.0 / frequency);
+}
+
+void CGame::TickClock(float time) {
+    m_accumulator -= time - m_lastTimeStamp;
+    m_lastTimeStamp = time;
+    if (m_accumulator > 0) return;
+    m_accumulator = 1000; // a long frame still passes only one second
+    m_clock += m_mode == GameModeSurvival ? -1 : m_mode == GameModeNormal ? 1 : 0;
+    ShowClock();
+    if ((m_mode == GameModeNormal && m_clock >= m_timeLimit) || (m_mode == GameModeSurvival && m_clock < 1))
+        TimeOver();
+}
+
+void CGame::ScreenSize(int& width, int& height) {
+    width = height = 0;
+    if (g_renderer->IsFullscreen())
+        g_renderer->GetResolution(width, height);
+    else
+        g_system->GetClientSize(width, height);
+}
+
+void CGame::PickGround(int mouseX, int mouseY, float& groundX, float& groundZ) {
+    groundX = groundZ = 0;
+    int w = 0, h = 0;
+    ScreenSize(w, h);
+    if (w <= 0 || h <= 0 || !m_camera) return;
+    const float x = static_cast<float>(std::clamp(mouseX, 0, w)), y = static_cast<float>(std::clamp(mouseY, 0, h));
+    const ViewRecord& view = *m_camera->GetViewRecord();
+    const float p00 = view.projection.At(0, 0), p11 = view.projection.At(1, 1);
+    if (p00 == 0 || p11 == 0) return;
+    const float nx = (2 * x / static_cast<float>(w) - 1) / p00;
+    const float ny = -(2 * y / static_cast<float>(h) - 1) / p11;
+    const Matrix4 inverse = Matrix4Inverse(view.view);
+    Vector3 d, o{inverse.At(3, 0), inverse.At(3, 1), inverse.At(3, 2)};
+    d.x = nx * inverse.At(0, 0) + ny * inverse.At(1, 0) - inverse.At(2, 0);
+    d.y = nx * inverse.At(0, 1) + ny * inverse.At(1, 1) - inverse.At(2, 1);
+    d.z = nx * inverse.At(0, 2) + ny * inverse.At(1, 2) - inverse.At(2, 2);
+    if (d.y == 0) return;
+    const float s = -o.y / d.y;
+    if (s < 0) return;
+    groundX = o.x + s * d.x;
+    groundZ = o.z + s * d.z;
+}
+
+void CGame::UpdateWorld(float time) {
+    int mx = 0, my = 0;
+    g_system->GetMousePosition(mx, my);
+    if (m_keysHeld > 0) {
+        SendGameEvent(m_camera, g_evCameraMouseMoveKey, {m_keyBits});
+        m_keyScroll = true;
+    } else if (m_keyScroll) {
+        SendGameEvent(m_camera, g_evCameraStopMove);
+        m_keyScroll = false;
+    }
+    int w = 0, h = 0;
+    ScreenSize(w, h);
+    const int bits = (mx == 0 ? 1 : 0) | (mx == w - 1 ? 2 : 0) | (my == 0 ? 4 : 0) | (my == h - 1 ? 8 : 0);
+    if (bits) {
+        SendGameEvent(m_camera, g_evCameraMouseMoveEdge, {bits});
+        m_edgeScroll = true;
+    } else if (m_edgeScroll) {
+        SendGameEvent(m_camera, g_evCameraStopMove);
+        m_edgeScroll = false;
+    }
+    if (m_camera) m_camera->Update(mx, my, time);
+
+    float px = 0, pz = 0;
+    PickGround(mx, my, px, pz);
+    float k = g_sceneManager->GetGridUnit();
+    if (k <= 0) k = 25;
+    m_hoveredCell = {k / 2 + std::floor(px / k) * k, std::floor(pz / -k) * -k - k / 2};
+    if (m_state == GameEditing) g_gameEdit->MoveCursor(px, pz);
+    if (m_state == GameWorking) {
+        m_hoveredNode = nullptr;
+        for (CNode* n : m_line.nodes)
+            if (n->x == m_hoveredCell.x && n->z == m_hoveredCell.y) {
+                m_hoveredNode = n;
+                break;
+            }
+        for (int i = 0; i < m_line.startCount; ++i)
+            m_line.startNodes[i]->TickEmission(m_clock, i);
+        for (size_t i = 0; i < m_items.size(); ++i)
+            m_items[i]->Update(time);
+    }
+    DispatchGameEvents();
+}
+
+void CGame::DrawMinimap(int targetWidth, int) {
+    float virtualWidth = 0, virtualHeight = 0;
+    int backWidth = 0, backHeight = 0;
+    g_renderer->GetVirtualSize(virtualWidth, virtualHeight);
+    g_renderer->GetResolution(backWidth, backHeight);
+    if (backWidth <= 0) return;
+    g_renderer->SetLighting(false);
+    const float s = static_cast<float>(targetWidth) * virtualWidth / (800.0f * static_cast<float>(backWidth));
+    auto square = [s](float x, float z, float h) {
+        return ScreenRect{(x - h + 400) * s, (z - h + 400) * s, (x + h + 400) * s, (z + h + 400) * s};
+    };
+    for (const MapEntity& e : m_entities)
+        g_renderer->DrawRect(square(e.x, e.z, e.size == 1 ? 25.0f : 12.5f), colors::kYellow);
+    for (const CItem* item : m_items)
+        if (!item->hidden) g_renderer->DrawRect(square(item->itemPosition.x, item->itemPosition.z, 12.5f), colors::kRed);
+    g_renderer->SetLighting(true);
+}
+
+void CGame::DrawMinimapView(const float rect[4]) {
+    Vector2 corners[4];
+    g_sceneManager->GetGroundCorners(corners);
+    const float width = rect[2] - rect[0], height = rect[3] - rect[1];
+    Vector2 points[4];
+    for (int i = 0; i < 4; ++i)
+        points[i] = {rect[0] + width / 2 + width / 800 * corners[i].x, rect[1] + height / 2 + height / 800 * corners[i].y};
+    float virtualWidth = 0, virtualHeight = 0;
+    int backWidth = 0, backHeight = 0;
+    g_renderer->GetVirtualSize(virtualWidth, virtualHeight);
+    g_renderer->GetResolution(backWidth, backHeight);
+    if (virtualWidth <= 0 || virtualHeight <= 0) return;
+    const float sx = static_cast<float>(backWidth) / virtualWidth, sy = static_cast<float>(backHeight) / virtualHeight;
+    const PixelRect scissor{static_cast<int32_t>(rect[0] * sx), static_cast<int32_t>(rect[1] * sy),
+                            static_cast<int32_t>(rect[2] * sx), static_cast<int32_t>(rect[3] * sy)};
+    g_renderer->SetScissor(&scissor);
+    // The corners come as top-left, top-right, bottom-left, bottom-right: the edges go round them.
+    const int order[5] = {0, 1, 3, 2, 0};
+    for (int i = 0; i < 4; ++i)
+        g_renderer->DrawLine2D(points[order[i]], points[order[i + 1]], colors::kWhite);
+    g_renderer->SetScissor(nullptr);
+}
+
+} // namespace th

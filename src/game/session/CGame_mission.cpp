@@ -1,0 +1,393 @@
+// The game session's missions: opening a map, loading it one record a frame, starting the line, the end of
+// a mission (win, loss, records), stopping, restarting and going on to the next one.
+#include <cmath>
+#include <cstdio>
+
+#include "core/IEngine.h"
+#include "core/math/MathLib.h"
+#include "fs/IFileSystem.h"
+#include "game/objects/Grid.h"
+#include "game/session/CGame.h"
+#include "game/session/IGameEdit.h"
+#include "scene/Model.h"
+#include "scene/Physics.h"
+#include "scene/SceneManager.h"
+#include "sound/ISound.h"
+#include "ui/Widgets.h"
+
+namespace th {
+
+namespace {
+
+constexpr const char* kEffectPaths[] = {".\\Sound\\Assembly.wav", ".\\Sound\\Body.wav", ".\\Sound\\Color.wav",
+                                        ".\\Sound\\End.wav", ".\\Sound\\Engine.wav"};
+constexpr const char* kMusicPath = ".\\Sound\\BGM.wav";
+
+// Whether every grid cell the entity covers exists: the loader never lets a map address the grid outside.
+bool OnGrid(const MapEntity& e) {
+    const bool big = e.kind != KindPath && e.kind != KindTurn;
+    const float half = big ? 12.5f : 0.0f;
+    for (float dz : {-half, half})
+        for (float dx : {-half, half})
+            if (!IsCellIndex(CellIndex(e.x + dx)) || !IsCellIndex(CellIndex(e.z + dz))) return false;
+    return true;
+}
+
+Matrix3 TurnOf(int rotation) {
+    const Matrix4 r = RotationY(static_cast<float>(rotation - 1) * 3.14159265f / 2);
+    return Matrix3{{r.At(0, 0), r.At(0, 1), r.At(0, 2), r.At(1, 0), r.At(1, 1), r.At(1, 2), r.At(2, 0), r.At(2, 1),
+                    r.At(2, 2)}};
+}
+
+} // namespace
+
+bool CGame::OpenMission(int row) {
+    if (row == -1) return false;
+    m_row = row;
+    const char* type = m_mapList ? m_mapList->GetItemText(row, 2) : nullptr;
+    const std::string name = RowName(m_mapList);
+    m_official = type && std::string(type) == "Official";
+    m_mapPath = std::string(m_official ? kOfficialMapFolder : kCustomMapFolder) + "\\" + name + ".fct";
+    IFile* file = g_fileSystem->Open(m_mapPath.c_str(), FileRead);
+    if (!file) return false;
+    MapHeader header;
+    if (!ReadMapHeader(*file, header)) {
+        g_fileSystem->Close(file);
+        return false;
+    }
+    if (m_mapFile) g_fileSystem->Close(m_mapFile);
+    m_mapFile = file;
+    m_timeLimit = static_cast<int>(std::trunc(header.timeLimitMinutes * 60));
+    m_carTarget = header.carTarget;
+    m_entityCount = header.entityCount;
+    m_recordCounter = -1;
+
+    m_camera->Reset();
+    m_camera->SetEye({0, 400, std::tan(40 * 3.14159265f / 180) * 400 * 0.70710677f});
+    m_camera->SetTarget({0, 0, 0});
+    Show(m_load, true);
+    if (m_progress) {
+        m_progress->SetRange(0, m_entityCount);
+        m_progress->SetPos(0);
+        m_progress->SetStep(1);
+    }
+    SetText(m_mapInfoText, name.c_str());
+    m_state = GameLoading;
+    g_engine->Print("Loading mission: %s...\n", name.c_str());
+    return true;
+}
+
+void CGame::LoadingStep() {
+    if (m_recordCounter < 0) {
+        BeginLoading();
+    } else if (m_recordCounter < m_entityCount) {
+        if (!LoadRecord()) return;
+    } else {
+        FinishLoading();
+    }
+    ++m_recordCounter;
+    if (m_progress) m_progress->Step();
+}
+
+void CGame::ResetMissionCounters() {
+    m_clock = m_mode == GameModeSurvival ? m_timeLimit : 0;
+    m_carsBuilt = 0;
+    m_accumulator = 1000;
+    m_hoveredCell = {};
+    m_hoveredNode = nullptr;
+    m_edgeScroll = m_keyScroll = false;
+    m_keysHeld = m_keyBits = 0;
+    for (int& c : m_typeCounts)
+        c = 0;
+    for (int& last : m_lastRawPart)
+        last = -1;
+}
+
+void CGame::BeginLoading() {
+    DestroyItems();
+    ClearGameEvents();
+    m_line.Clear();
+    DestroyEntities();
+    ResetMissionCounters();
+    g_sceneManager->DestroyTerrain();
+    g_sceneManager->CreateTerrain(8, 8, 200.0f, 25.0f);
+    if (g_sound->IsSoundEnabled()) LoadEffects();
+}
+
+void CGame::LoadEffects() {
+    for (const char* path : kEffectPaths) {
+        const int sound = g_sound->LoadSound(path, SoundEffect);
+        if (sound < 0) {
+            g_engine->Error("Failed to create sound: %s\n", path);
+            continue;
+        }
+        // A path already known keeps its first handle: after a release the sound system hands out the same
+        // handles in the same order.
+        bool known = false;
+        for (const auto& effect : m_effects)
+            known = known || effect.first == path;
+        if (!known) m_effects.emplace_back(path, sound);
+    }
+}
+
+bool CGame::LoadRecord() {
+    MapEntity& e = m_entities.emplace_back();
+    if (!ReadMapRecord(*m_mapFile, e) || !OnGrid(e)) {
+        // The file ends early or places something off the grid: it cannot be a map that loads.
+        m_entities.pop_back();
+        FailLoading("");
+        return false;
+    }
+    e.sceneObject.visible = true;
+    e.sceneObject.model = g_sceneManager->CreateModel(e.modelPath.c_str());
+    if (!e.sceneObject.model) {
+        FailLoading("Failed to create model: " + e.modelPath + "\n");
+        return false;
+    }
+    e.sceneObject.physics = g_sceneManager->CreatePhysics();
+    if (!e.sceneObject.physics) {
+        FailLoading("Failed to create physics\n");
+        return false;
+    }
+    e.sceneObject.physics->SetPosition({e.x, 0, e.z});
+    e.sceneObject.physics->SetRotation(TurnOf(e.rotation));
+    e.sceneEntry = g_sceneManager->AddObject(&e.sceneObject);
+    if (!e.sceneEntry) {
+        FailLoading("Failed to add scene entity\n");
+        return false;
+    }
+    return true;
+}
+
+void CGame::FailLoading(const std::string& message) {
+    if (!message.empty()) g_engine->Error("%s", message.c_str());
+    g_engine->Error("Failed to load map: %s\n", m_mapPath.c_str());
+    g_fileSystem->Close(m_mapFile);
+    m_mapFile = nullptr;
+    DestroyEntities();
+    g_sceneManager->DestroyTerrain();
+    Show(m_load, false);
+    Show(m_menu, true);
+    m_state = GamePaused;
+}
+
+void CGame::FinishLoading() {
+    StartMission(false);
+    m_state = GameWorking;
+    g_fileSystem->Close(m_mapFile);
+    m_mapFile = nullptr;
+    for (UI* w : {m_load, m_start, m_win, m_lose, m_survival, m_edit, m_menu})
+        Show(w, false);
+    Show(m_gameWindow, true);
+    char text[16];
+    if (m_mode == GameModeNormal) {
+        std::snprintf(text, sizeof text, "%.2d:%.2d", m_timeLimit / 60, m_timeLimit % 60);
+        SetText(m_mapTimeText, text);
+        std::snprintf(text, sizeof text, "%.2d", m_carTarget);
+        SetText(m_mapCarText, text);
+    } else if (m_mode == GameModeSurvival) {
+        Show(m_mapTimeText, false);
+        Show(m_mapCarText, false);
+    }
+    ShowClock();
+    ShowCars();
+    StartMusic();
+    if (m_mode == GameModeNormal) ShowHelp(7, true);
+    if (m_mode == GameModeSurvival) ShowHelp(8, true);
+    m_lastTimeStamp = g_engine->GetTime();
+}
+
+void CGame::StartMusic() {
+    if (!g_sound->IsMusicEnabled()) return;
+    g_sound->ReleaseSound(m_music);
+    m_music = g_sound->LoadSound(kMusicPath, SoundMusic);
+    m_musicSource = g_sound->CreateSource(m_music);
+    g_sound->Play(m_musicSource, true);
+}
+
+bool CGame::StartMission(bool editorTest) {
+    m_editorTest = editorTest;
+    if (editorTest) {
+        ResetMissionCounters();
+        const char* time = m_timeEditBox ? m_timeEditBox->GetText() : nullptr;
+        const char* cars = m_carEditBox ? m_carEditBox->GetText() : nullptr;
+        m_timeLimit = static_cast<int>(std::trunc(ParseFloat(time) * 60));
+        m_carTarget = ParseInt(cars);
+        if (m_timeLimit == 0 || m_carTarget == 0) return false;
+        m_clock = m_mode == GameModeSurvival ? m_timeLimit : 0;
+        char text[16];
+        std::snprintf(text, sizeof text, "%.2d:%.2d", m_timeLimit / 60, m_timeLimit % 60);
+        SetText(m_mapTimeText, text);
+        std::snprintf(text, sizeof text, "%.2d", m_carTarget);
+        SetText(m_mapCarText, text);
+        ShowClock();
+        ShowCars();
+        if (g_sound->IsSoundEnabled()) LoadEffects();
+        StartMusic();
+        SetText(m_mapInfoText, "Editor Test");
+    }
+    m_line.Clear();
+    std::string error;
+    if (!m_line.Build(m_entities, error)) {
+        if (!error.empty()) g_engine->Error("%s", error.c_str());
+        return false;
+    }
+    if (!m_line.Link()) return false;
+    for (int i = 0; i < m_line.startCount; ++i)
+        m_line.startNodes[i]->ResetEmission();
+    m_state = GameWorking;
+    if (editorTest)
+        g_engine->Print("Start mission: Editor Test\n");
+    else
+        g_engine->Print("Start mission: %s\n", MissionName().c_str());
+    return true;
+}
+
+void CGame::DestroyItems() {
+    while (!m_items.empty())
+        DestroyItem(m_items.back());
+}
+
+void CGame::ReleaseEntity(MapEntity& e) {
+    if (e.sceneEntry) g_sceneManager->RemoveObject(e.sceneEntry);
+    g_sceneManager->DeleteModel(e.sceneObject.model);
+    g_sceneManager->DeletePhysics(e.sceneObject.physics);
+    e.sceneEntry = nullptr;
+    e.sceneObject = SceneObject{};
+}
+
+void CGame::DestroyEntities() {
+    for (MapEntity& e : m_entities)
+        ReleaseEntity(e);
+    m_entities.clear();
+}
+
+void CGame::OnCarBuilt() {
+    ++m_carsBuilt;
+    ShowCars();
+    if (m_mode == GameModeNormal) {
+        g_engine->Print("Build a new car. Count: %.2d/%.2d\n", m_carsBuilt, m_carTarget);
+        if (m_carsBuilt >= m_carTarget) {
+            SetText(m_recordText, "");
+            if (!m_editorTest) WinNormal();
+            m_state = GamePaused;
+            g_sound->Stop(m_musicSource);
+            Show(m_win, true);
+        }
+    } else if (m_mode == GameModeSurvival) {
+        AddTime(kSurvivalBonus);
+        g_engine->Print("Build a new car. Count: %.2d\n", m_carsBuilt);
+    }
+}
+
+void CGame::WinNormal() {
+    const std::string name = RowName(m_mapList);
+    if (!m_records.RecordNormalWin(name, m_official, m_clock)) {
+        g_engine->Print("Mission: %s completed\n", name.c_str());
+        return;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "New record: %.2d:%.2d", m_clock / 60, m_clock % 60);
+    SetText(m_recordText, text);
+    SaveRecords(kSavePath);
+    BuildMissionLists(kSavePath);
+    g_engine->Print("Mission: %s completed. New record: %.2d:%.2d\n", name.c_str(), m_clock / 60, m_clock % 60);
+}
+
+void CGame::RecordSurvival() {
+    SetText(m_recordText, "");
+    const std::string name = RowName(m_survivalList);
+    if (!m_records.RecordSurvival(name, m_carsBuilt)) {
+        g_engine->Print("Mission: %s completed.\n", name.c_str());
+        return;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "New record: %.2d", m_carsBuilt);
+    SetText(m_recordText, text);
+    SaveRecords(kSavePath);
+    BuildMissionLists(kSavePath);
+    g_engine->Print("Mission: %s completed. New record: %.2d\n", name.c_str(), m_carsBuilt);
+}
+
+void CGame::TimeOver() {
+    m_state = GamePaused;
+    g_sound->Stop(m_musicSource);
+    g_engine->Print("Time over\n");
+    if (m_mode == GameModeSurvival && m_carsBuilt >= 1) {
+        if (!m_editorTest) RecordSurvival();
+        Show(m_win, true);
+    } else {
+        Show(m_lose, true);
+    }
+}
+
+void CGame::StopMission() {
+    g_sound->ReleaseAllSounds();
+    m_music = m_musicSource = -1;
+    DestroyItems();
+    ClearGameEvents();
+    m_line.Clear();
+    if (m_editorTest) {
+        for (UI* w : {m_load, m_start, m_win, m_lose, m_survival, m_menu, m_gameWindow})
+            Show(w, false);
+        Show(m_edit, true);
+        m_state = GameEditing;
+        m_mode = GameModeNone;
+        m_editorTest = false;
+        g_engine->Print("Stop mission: Editor Test\n");
+        return;
+    }
+    g_sceneManager->DestroyTerrain();
+    DestroyEntities();
+    Show(m_start, m_mode == GameModeNormal);
+    Show(m_survival, m_mode == GameModeSurvival);
+    for (UI* w : {m_load, m_win, m_lose, m_edit, m_menu, m_gameWindow})
+        Show(w, false);
+    m_state = GamePaused;
+    m_mode = GameModeNone;
+    g_engine->Print("Stop mission: %s\n", MissionName().c_str());
+}
+
+void CGame::RestartMission() {
+    const Matrix4 none;
+    for (CNode* node : m_line.nodes) {
+        if (node->model) {
+            node->model->PlayAnimation("Stop", false);
+            node->model->PlayEmitter("Stop", false, none);
+        }
+        if (node->kind == KindTurn) static_cast<CTurnNode*>(node)->ResetOrientation();
+        if (node->kind == KindAssembly) static_cast<CAssemblyNode*>(node)->ResetSlots();
+    }
+    DestroyItems();
+    ClearGameEvents();
+    const bool editorTest = m_editorTest;
+    ResetMissionCounters();
+    m_editorTest = editorTest;
+    for (UI* w : {m_load, m_start, m_win, m_lose, m_survival, m_edit, m_menu})
+        Show(w, false);
+    Show(m_gameWindow, true);
+    ShowClock();
+    ShowCars();
+    if (m_mode == GameModeSurvival) {
+        Show(m_mapTimeText, false);
+        Show(m_mapCarText, false);
+    }
+    for (int i = 0; i < m_line.startCount; ++i)
+        m_line.startNodes[i]->ResetEmission();
+    m_lastTimeStamp = g_engine->GetTime();
+    StartMusic();
+    m_state = GameWorking;
+    g_engine->Print("Restart mission : %s\n", MissionName().c_str());
+}
+
+void CGame::NextMission() {
+    if (m_editorTest || !m_mapList || m_row + 1 >= m_mapList->GetItemCount()) return;
+    const int mode = m_mode;
+    if (mode == GameModeSurvival && m_row + 1 >= m_records.progress) return;
+    if (mode != GameModeNormal && mode != GameModeSurvival) return;
+    StopMission();
+    m_mode = mode;
+    OpenMission(m_row + 1);
+}
+
+} // namespace th
