@@ -1,0 +1,184 @@
+// Fakes for driving the real game session headless: widgets that keep their state, a UI manager that finds
+// them by name, an engine that records its log, sound that remembers what played, a renderer with a real
+// perspective projection, and the real file system on a temporary program folder.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/MemoryList.h"
+#include "support/SimulationFakes.h"
+#include <cmath>
+#include <cstdarg>
+
+#include "support/Format.h"
+#include "support/Stubs.h"
+
+namespace th {
+
+class FakeWindow final : public StubWindow {
+public:
+    bool IsVisible() override { return visible; }
+    void SetVisible(bool v) override { visible = v; }
+    bool visible = false;
+};
+
+class FakeText final : public StubText {
+public:
+    const char* GetText() override { return text.c_str(); }
+    void SetText(const char* t) override { text = t ? t : ""; }
+    bool IsVisible() override { return visible; }
+    void SetVisible(bool v) override { visible = v; }
+    std::string text;
+    bool visible = true;
+};
+
+class FakeEditBox final : public StubEditBox {
+public:
+    const char* GetText() override { return text.c_str(); }
+    void SetText(const char* t) override { text = t ? t : ""; }
+    std::string text;
+};
+
+class FakeProgress final : public StubProgress {
+public:
+    void SetRange(int lo, int hi) override { minimum = lo, maximum = hi; }
+    void SetStep(int s) override { step = s; }
+    void SetPos(int p) override { position = p; }
+    void Step() override {
+        position += step;
+        ++steps;
+    }
+    int minimum = 0, maximum = 0, step = 0, position = 0, steps = 0;
+};
+
+class FakeUIManager final : public StubIUIManager {
+public:
+    UI* FindUI(const char* name) override {
+        auto it = widgets.find(name ? name : "");
+        return it == widgets.end() ? nullptr : it->second;
+    }
+    UI* LoadLayout(const char* path) override {
+        layouts.push_back(path);
+        return failLayouts ? nullptr : &layoutWindow;
+    }
+    void SetTopWindow(UI* window) override { top = window; }
+
+    std::map<std::string, UI*> widgets;
+    std::vector<std::string> layouts;
+    FakeWindow layoutWindow;
+    UI* top = nullptr;
+    bool failLayouts = false;
+};
+
+class SessionEngine final : public StubIEngine {
+public:
+    void Print(const char* format, ...) override {
+        va_list args;
+        va_start(args, format);
+        prints.push_back(FormatV(format, args));
+        va_end(args);
+    }
+    void Error(const char* format, ...) override {
+        va_list args;
+        va_start(args, format);
+        errors.push_back(FormatV(format, args));
+        va_end(args);
+    }
+    float GetTime() override { return time; }
+    void Shutdown() override { ++shutdowns; }
+    bool Printed(const std::string& text) const {
+        for (const std::string& p : prints)
+            if (p == text) return true;
+        return false;
+    }
+    float time = 0;
+    int shutdowns = 0;
+    std::vector<std::string> prints, errors;
+};
+
+class SessionSound final : public StubISound {
+public:
+    bool IsSoundEnabled() override { return soundOn; }
+    bool IsMusicEnabled() override { return musicOn; }
+    int LoadSound(const char* path, int) override {
+        loaded.push_back(path);
+        return static_cast<int>(loaded.size()) - 1;
+    }
+    int CreateSource(int sound) override {
+        if (sound < 0) return -1;
+        states.push_back(SourceReady);
+        return static_cast<int>(states.size()) - 1;
+    }
+    void Play(int source, bool loop) override {
+        if (source >= 0) states[static_cast<size_t>(source)] = SourcePlaying, plays.push_back(source * (loop ? -1 : 1));
+    }
+    void Pause(int source) override {
+        if (source >= 0) states[static_cast<size_t>(source)] = SourcePaused;
+    }
+    void Stop(int source) override {
+        if (source >= 0) states[static_cast<size_t>(source)] = SourceStopped;
+    }
+    int GetSourceState(int source) override { return source >= 0 ? states[static_cast<size_t>(source)] : 0; }
+    void ReleaseAllSounds() override { ++releases; }
+    bool soundOn = true, musicOn = true;
+    std::vector<std::string> loaded;
+    std::vector<int> states, plays;
+    int releases = 0;
+};
+
+// A renderer with a 800 x 600 back buffer and a real right-handed perspective projection.
+class SessionRenderer final : public StubRenderer {
+public:
+    void GetResolution(int& w, int& h) override { w = 800, h = 600; }
+    void GetVirtualSize(float& w, float& h) override { w = 640, h = 480; }
+    bool CreateFont(const char*, bool, bool) override { return fontOk; }
+    void BuildProjectionMatrix(Matrix4& out, float fov, float aspect, float nearDistance) override {
+        const float y = 1 / std::tan(fov / 2), x = y / aspect;
+        out = Matrix4{};
+        out.At(0, 0) = x;
+        out.At(1, 1) = y;
+        out.At(2, 2) = -1; // a far plane at infinity
+        out.At(2, 3) = -1;
+        out.At(3, 2) = -nearDistance;
+        out.At(3, 3) = 0;
+    }
+    void DrawRect(const ScreenRect&, const Color& color) override { rects.push_back(color); }
+    std::vector<Color> rects;
+    bool fontOk = true;
+};
+
+class SessionSystem final : public StubISystem {
+public:
+    void GetMousePosition(int& x, int& y) override { x = mouseX, y = mouseY; }
+    void GetClientSize(int& w, int& h) override { w = 800, h = 600; }
+    void ErrorBox(const char* format, ...) override {
+        va_list args;
+        va_start(args, format);
+        boxes.push_back(FormatV(format, args));
+        va_end(args);
+    }
+    int mouseX = 400, mouseY = 300;
+    std::vector<std::string> boxes;
+};
+
+class SessionScript final : public StubIScript {
+public:
+    int DoString(const char* source) override {
+        strings.push_back(source);
+        return 0;
+    }
+    std::vector<std::string> strings;
+};
+
+class SessionConsole final : public StubIConsole {
+public:
+    void AddCommand(const char* name, ConsoleHandler, ConsoleArgKind) override { commands.push_back(name); }
+    void SetOpen(bool open) override { isOpen = open; }
+    std::vector<std::string> commands;
+    bool isOpen = false;
+};
+
+} // namespace th

@@ -1,0 +1,354 @@
+// The real game session driven frame by frame on fakes, with the real file system, the real simulation and
+// maps written by the map tool's library: start-up, loading, the clock, winning, losing, survival, records,
+// raw-part choice and keys.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <iterator>
+
+#include "MapText.h"
+#include "core/math/SmallAlloc.h"
+#include "fs/FileSystem.h"
+#include "game/session/CGame.h"
+#include "game/session/SessionFakes.h"
+#include "support/ScopedGlobal.h"
+#include "support/TempDir.h"
+
+namespace th {
+namespace {
+
+std::string ReadFixture(const char* name) {
+    std::ifstream in(std::string(MAPS_DIR) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class SessionTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir.Write("GameConfig.cfg", "mouse 5\r\nkeyboard 5\r\ntooltip 1\r\nhelp 0\r\n");
+        dir.Write("UIFiles/Menu.xml", "");
+        dir.Write("UIFiles/Game.xml", "");
+        dir.Write("UIFiles/ui.lua", "");
+        WriteMap("Map/A Line.fct", "line.txt", "5", "2");
+        WriteMap("Map/B Short.fct", "line.txt", "1", "50");
+        WriteMap("CustomMap/Broken.fct", "deadend.txt", "5", "2");
+        ASSERT_TRUE(fs.Mount());
+        for (const char* name : {"Load", "Start", "Game", "Win", "Lose", "Survival", "Edit", "Menu", "Console",
+                                 "Crucible", "Armor", "Misc", "Motor", "Carbody", "Car", "Redcar", "Help", "SurHelp"})
+            ui.widgets[name] = &windows[name];
+        for (const char* name : {"GameTimeText", "GameCarText", "MapTimeText", "MapCarText", "MapInfoText",
+                                 "RecordText", "GameVersion", "ConsoleText"})
+            ui.widgets[name] = &texts[name];
+        ui.widgets["TimeEditBox"] = &timeBox;
+        ui.widgets["CarEditBox"] = &carBox;
+        ui.widgets["MapListList"] = &mapList;
+        ui.widgets["SurMapList"] = &survivalList;
+        ui.widgets["Progress"] = &progress;
+    }
+
+    void TearDown() override {
+        game.Quit(); // frees the mission, the camera and the pool
+    }
+
+    // A map from a fixture text, with its time limit (minutes) and car target replaced.
+    void WriteMap(const char* path, const char* fixture, const char* minutes, const char* cars) {
+        MapDocument map;
+        std::string error;
+        ASSERT_TRUE(MapFromText(ReadFixture(fixture), map, error)) << error;
+        map.header.timeLimitMinutes = std::stof(minutes);
+        map.header.carTarget = std::stoi(cars);
+        FileSystem writer(dir.Path());
+        const std::string folder = std::string(path).substr(0, std::string(path).find('/'));
+        dir.Write(folder + "/.keep", "");
+        std::string programPath = ".\\" + std::string(path);
+        programPath.replace(programPath.find('/'), 1, "\\");
+        IFile* file = writer.Open(programPath.c_str(), FileWrite);
+        ASSERT_NE(file, nullptr);
+        ASSERT_TRUE(th::WriteMap(*file, map.header.timeLimitMinutes, map.header.carTarget, map.entities));
+        writer.Close(file);
+    }
+
+    void Frame(float t) {
+        engine.time = t;
+        game.Update(t);
+    }
+
+    // Runs frames of 20 ms until `done` or `limit` ms of game time; returns the time reached.
+    template <class Done>
+    float RunUntil(float from, float limit, Done done) {
+        float t = from;
+        while (t < limit && !done()) {
+            Steer();
+            Frame(t += 20);
+        }
+        return t;
+    }
+
+    // The player: clicks the first turn point so that each raw part takes its way (crucible to the engine,
+    // armor to the body, misc straight on).
+    void Steer() {
+        CTurnNode* t1 = nullptr;
+        for (CNode* n : game.Line().nodes)
+            if (n->kind == KindTurn && n->x == -187.5f && n->z == -12.5f) t1 = static_cast<CTurnNode*>(n);
+        if (!t1 || !t1->QueueHead() || t1->QueueHead()->kind > ItemMisc) return;
+        // Exits in probe order: +x (to the merge), -z (body), +z (engine).
+        const int wanted[] = {2, 1, 0};
+        const int clicks = (wanted[t1->QueueHead()->kind] - t1->CurrentExit() + 3) % 3;
+        for (int i = 0; i < clicks; ++i)
+            SendGameEvent(t1, g_evNodeClick);
+    }
+
+    // Opens a row and runs the loading frames; the number of frames it took.
+    int Load(int row, int mode) {
+        game.SetMode(mode);
+        EXPECT_TRUE(game.OpenMission(row));
+        int frames = 0;
+        while (game.GetState() == GameLoading && frames < 10000) {
+            Frame(0);
+            ++frames;
+        }
+        return frames;
+    }
+
+    TempDir dir;
+    FileSystem fs{dir.Path()};
+    SessionEngine engine;
+    SessionSystem system;
+    SessionConsole console;
+    SessionScript script;
+    SessionSound sound;
+    SessionRenderer renderer;
+    FakeScene scene;
+    FakeUIManager ui;
+    StubIGameEdit editor;
+    std::map<std::string, FakeWindow> windows;
+    std::map<std::string, FakeText> texts;
+    FakeEditBox timeBox, carBox;
+    MemoryList mapList, survivalList;
+    FakeProgress progress;
+    CGame game;
+    ScopedGlobal<IEngine> engineSlot{g_engine, &engine};
+    ScopedGlobal<ISystem> systemSlot{g_system, &system};
+    ScopedGlobal<IConsole> consoleSlot{g_console, &console};
+    ScopedGlobal<IScript> scriptSlot{g_script, &script};
+    ScopedGlobal<ISound> soundSlot{g_sound, &sound};
+    ScopedGlobal<Renderer> rendererSlot{g_renderer, &renderer};
+    ScopedGlobal<SceneManager> sceneSlot{g_sceneManager, &scene};
+    ScopedGlobal<IUIManager> uiSlot{g_uiManager, &ui};
+    ScopedGlobal<IGameEdit> editorSlot{g_gameEdit, &editor};
+    ScopedGlobal<IFileSystem> fsSlot{g_fileSystem, &fs};
+    ScopedGlobal<IGame> gameSlot{g_game, &game};
+};
+
+TEST_F(SessionTest, StartUpShowsTheMenuWithBothMissionLists) {
+    game.Init();
+    EXPECT_EQ(game.GetState(), GamePaused);
+    EXPECT_EQ(game.GetMode(), GameModeNone);
+    EXPECT_TRUE(windows["Menu"].visible);
+    EXPECT_EQ(texts["GameVersion"].text, "Ver 1.0");
+    EXPECT_EQ(ui.layouts, (std::vector<std::string>{".\\UIFiles\\Game.xml", ".\\UIFiles\\Menu.xml"}));
+    EXPECT_EQ(console.commands,
+              (std::vector<std::string>{"quit", "exit", "showfps", "shader", "frame", "drawdetail"}));
+    EXPECT_EQ(dir.Read("Save.save"), ""); // created empty
+    ASSERT_EQ(mapList.rows.size(), 3u);
+    EXPECT_EQ(mapList.rows[0].cells[1], "A Line");
+    EXPECT_TRUE(mapList.rows[1].disabled);
+    EXPECT_EQ(mapList.rows[2].cells[2], "Custom");
+    EXPECT_EQ(game.GetGameOptions().keyboardSpeed, 5);
+    EXPECT_EQ(scene.modelsCreated, kItemModelCount);
+    EXPECT_TRUE(engine.Printed("Game initialized\n"));
+}
+
+TEST_F(SessionTest, MissingGameConfigEndsTheProgram) {
+    dir.Remove("GameConfig.cfg");
+    ASSERT_TRUE(fs.Rescan());
+    game.Init();
+    EXPECT_EQ(engine.errors, std::vector<std::string>{"Can't find file: .\\GameConfig.cfg\n"});
+    EXPECT_EQ(system.boxes, std::vector<std::string>{"Can't find file: .\\GameConfig.cfg\n"});
+    EXPECT_EQ(engine.shutdowns, 1);
+}
+
+TEST_F(SessionTest, LoadingNRecordsTakesNPlusTwoFrames) {
+    game.Init();
+    const int frames = Load(0, GameModeNormal);
+    EXPECT_EQ(frames, 48 + 2); // line.txt holds 48 records
+    EXPECT_EQ(progress.maximum, 48);
+    EXPECT_EQ(progress.steps, 50);
+    EXPECT_EQ(game.GetState(), GameWorking);
+    EXPECT_EQ(game.MapEntities().size(), 48u);
+    EXPECT_EQ(game.Line().nodes.size(), 10u);
+    EXPECT_TRUE(windows["Game"].visible);
+    EXPECT_FALSE(windows["Load"].visible);
+    EXPECT_EQ(texts["MapTimeText"].text, "05:00");
+    EXPECT_EQ(texts["MapCarText"].text, "02");
+    EXPECT_EQ(texts["MapInfoText"].text, "A Line");
+    EXPECT_TRUE(engine.Printed("Start mission: A Line\n"));
+    EXPECT_EQ(sound.plays.back(), -(static_cast<int>(sound.states.size()) - 1)); // music plays looping
+}
+
+TEST_F(SessionTest, TheLineBuildsRedCarsAndTheWinIsRecorded) {
+    game.Init();
+    Load(0, GameModeNormal);
+    const float t = RunUntil(0, 400000, [&] { return game.GetState() != GameWorking; });
+    EXPECT_TRUE(windows["Win"].visible) << "clock " << game.Clock() << ", cars " << game.CarsBuilt();
+    EXPECT_EQ(game.CarsBuilt(), 2);
+    EXPECT_LT(t, 120000);
+    EXPECT_TRUE(engine.Printed("Build a new car. Count: 02/02\n"));
+    char record[32];
+    std::snprintf(record, sizeof record, "New record: %.2d:%.2d", game.Clock() / 60, game.Clock() % 60);
+    EXPECT_EQ(texts["RecordText"].text, record);
+    // The record is on disk and in the rebuilt lists; the next official mission is unlocked.
+    MissionRecords saved;
+    ASSERT_TRUE(fs.Rescan());
+    IFile* f = fs.Open(kSavePath, FileRead);
+    ASSERT_NE(f, nullptr);
+    saved.Read(*f);
+    fs.Close(f);
+    EXPECT_EQ(saved.progress, 1);
+    EXPECT_EQ(saved.records["A Line"].bestTime, game.Clock());
+    EXPECT_EQ(mapList.rows[0].cells[3], std::string(record).substr(12));
+    EXPECT_FALSE(mapList.rows[1].disabled);
+    EXPECT_EQ(std::count(sound.states.begin(), sound.states.end(), SourceStopped), 1); // the music
+}
+
+TEST_F(SessionTest, ClockRunsOutAtTheLimitAndLongFramesPassOneSecond) {
+    game.Init();
+    Load(1, GameModeNormal); // a one-minute mission
+    float t = 0;
+    Frame(t += 2500); // a long frame passes one second only
+    EXPECT_EQ(game.Clock(), 1);
+    while (game.Clock() < 59)
+        Frame(t += 100);
+    EXPECT_EQ(texts["GameTimeText"].text, "00:59");
+    EXPECT_EQ(game.GetState(), GameWorking);
+    while (game.GetState() == GameWorking)
+        Frame(t += 100);
+    EXPECT_EQ(texts["GameTimeText"].text, "01:00");
+    EXPECT_TRUE(engine.Printed("Time over\n"));
+    EXPECT_TRUE(windows["Lose"].visible);
+    // Paused: the time stamp follows the engine, so resuming does not count the pause.
+    Frame(t += 60000);
+    game.SetState(GameWorking);
+    Frame(t += 100);
+    EXPECT_EQ(game.Clock(), 60);
+}
+
+TEST_F(SessionTest, SurvivalCountsDownAndEachCarAddsTenSeconds) {
+    game.Init();
+    Load(0, GameModeSurvival);
+    EXPECT_EQ(game.Clock(), 300);
+    EXPECT_FALSE(texts["MapTimeText"].visible);
+    game.OnCarBuilt();
+    EXPECT_EQ(game.Clock(), 310);
+    EXPECT_TRUE(engine.Printed("Build a new car. Count: 01\n"));
+    float t = 0;
+    while (game.GetState() == GameWorking && t < 400000)
+        Frame(t += 250);
+    EXPECT_TRUE(windows["Win"].visible); // time over with a car built is a win
+    EXPECT_EQ(game.Records().records.at("A Line").bestCars, 1);
+    EXPECT_EQ(texts["RecordText"].text, "New record: 01");
+}
+
+TEST_F(SessionTest, SurvivalWithoutCarsIsLost) {
+    game.Init();
+    Load(0, GameModeSurvival);
+    game.StopMission();
+    EXPECT_TRUE(windows["Survival"].visible);
+    EXPECT_EQ(game.GetState(), GamePaused);
+    EXPECT_TRUE(game.MapEntities().empty());
+    // Reopen and let the clock run out with no car.
+    Load(0, GameModeSurvival);
+    game.AddTime(-295);
+    float t = 0;
+    while (game.GetState() == GameWorking && t < 20000)
+        Frame(t += 250);
+    EXPECT_TRUE(windows["Lose"].visible);
+    EXPECT_FALSE(windows["Win"].visible);
+}
+
+TEST_F(SessionTest, RawPartChoice) {
+    game.Init();
+    // Without assembly nodes parts alternate without repeating a start node's previous part.
+    int previous = game.ChooseRawPart(0);
+    for (int i = 0; i < 50; ++i) {
+        engine.time += 7;
+        const int part = game.ChooseRawPart(0);
+        EXPECT_NE(part, previous);
+        EXPECT_TRUE(part == ItemArmor || part == ItemCrucible || part == ItemMisc);
+        previous = part;
+    }
+    // With an assembly node the parts it still needs come first.
+    Load(0, GameModeNormal);
+    ASSERT_EQ(game.Line().assemblyCount, 1);
+    std::set<int> first;
+    for (int i = 0; i < 40; ++i) {
+        engine.time += 3;
+        first.insert(game.ChooseRawPart(0));
+    }
+    EXPECT_EQ(first, (std::set<int>{ItemArmor, ItemCrucible, ItemMisc}));
+}
+
+TEST_F(SessionTest, BrokenLineStillShowsTheGameScreen) {
+    game.Init();
+    mapList.rows[2].disabled = false;
+    Load(2, GameModeNormal); // a custom map whose path has a gap
+    EXPECT_EQ(game.GetState(), GameWorking);
+    EXPECT_TRUE(windows["Game"].visible);
+    EXPECT_FALSE(engine.Printed("Start mission: Broken\n")); // the linking failed, silently
+    float t = 0;
+    while (t < 20000)
+        Frame(t += 100);
+    EXPECT_EQ(game.Clock(), 20); // the clock runs and nothing breaks
+}
+
+TEST_F(SessionTest, KeysDriveTheSession) {
+    game.Init();
+    Load(0, GameModeNormal);
+    game.OnKey(96, 1); // the console character
+    EXPECT_TRUE(windows["Console"].visible);
+    EXPECT_EQ(ui.top, &windows["Console"]);
+    EXPECT_TRUE(console.isOpen);
+    game.OnKey(96, 1);
+    EXPECT_FALSE(windows["Console"].visible);
+    EXPECT_EQ(ui.top, nullptr);
+
+    game.OnKey(39, 1); // right arrow held: key scrolling
+    Frame(100);
+    Frame(1100);
+    const float x = game.GetActiveCamera()->GetTarget()->x;
+    EXPECT_GT(x, 40);
+    game.OnKey(39, 0);
+    Frame(1200);
+    EXPECT_FALSE(game.GetActiveCamera()->IsMoving());
+
+    game.OnKey(27, 1);
+    EXPECT_EQ(script.strings, std::vector<std::string>{"GameQuit:Show()"});
+    EXPECT_EQ(game.GetState(), GamePaused);
+    EXPECT_EQ(sound.states.back(), SourcePaused); // pausing pauses the music
+    game.SetState(GameWorking);
+    EXPECT_EQ(sound.states.back(), SourcePlaying);
+}
+
+TEST_F(SessionTest, RestartKeepsTheLineAndNextMissionOpensTheFollowingRow) {
+    game.Init();
+    Load(0, GameModeNormal);
+    RunUntil(0, 30000, [] { return false; });
+    ASSERT_FALSE(game.Items().empty());
+    game.RestartMission();
+    EXPECT_TRUE(game.Items().empty());
+    EXPECT_EQ(game.Clock(), 0);
+    EXPECT_EQ(game.Line().nodes.size(), 10u);
+    EXPECT_EQ(game.GetState(), GameWorking);
+    EXPECT_TRUE(engine.Printed("Restart mission : A Line\n"));
+    game.NextMission();
+    EXPECT_EQ(game.GetState(), GameLoading);
+    EXPECT_EQ(texts["MapInfoText"].text, "B Short");
+    Load(1, GameModeNormal);
+    game.NextMission(); // the last official row is followed by the custom one
+    EXPECT_EQ(texts["MapInfoText"].text, "Broken");
+}
+
+} // namespace
+} // namespace th
