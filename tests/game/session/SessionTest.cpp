@@ -268,6 +268,39 @@ TEST_F(SessionTest, SurvivalWithoutCarsIsLost) {
     EXPECT_FALSE(windows["Win"].visible);
 }
 
+TEST_F(SessionTest, HelpPanelsPauseOnFirstAppearanceOnly) {
+    dir.Write("GameConfig.cfg", "mouse 5\r\nkeyboard 5\r\ntooltip 1\r\nhelp 1\r\nh1 1\r\n");
+    ASSERT_TRUE(fs.Rescan());
+    game.Init();
+    Load(0, GameModeNormal);
+    EXPECT_TRUE(windows["Help"].visible); // the normal-mode help, once
+    EXPECT_EQ(game.GetState(), GamePaused);
+    game.SetState(GameWorking);
+    float t = RunUntil(0, 60000, [&] { return game.GetState() != GameWorking; });
+    EXPECT_EQ(game.GetState(), GamePaused) << "at " << t;
+    const int shown = windows["Crucible"].visible + windows["Misc"].visible;
+    EXPECT_EQ(shown, 1); // the first raw part's panel (armor was already seen, h1)
+    EXPECT_FALSE(windows["Armor"].visible);
+    game.SetState(GameWorking);
+    t = RunUntil(t, 30000 + t, [&] { return game.GetState() != GameWorking || game.ItemCount(ItemCrucible) > 1; });
+    game.ResetHelp();
+    EXPECT_FALSE(game.HelpShown(7));
+}
+
+TEST_F(SessionTest, MinimapDrawsEntitiesAndVisibleItems) {
+    game.Init();
+    Load(0, GameModeNormal);
+    RunUntil(0, 8000, [] { return false; });
+    renderer.rects.clear();
+    game.DrawMinimap(256, 256);
+    size_t yellow = 0, red = 0;
+    for (const Color& c : renderer.rects)
+        (c.g == 1 ? yellow : red) += 1;
+    EXPECT_EQ(yellow, game.MapEntities().size());
+    EXPECT_EQ(red, game.Items().size());
+    EXPECT_GT(red, 0u);
+}
+
 TEST_F(SessionTest, RawPartChoice) {
     game.Init();
     // Without assembly nodes parts alternate without repeating a start node's previous part.
