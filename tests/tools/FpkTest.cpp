@@ -2,8 +2,6 @@
 // extracts to the same tree, verifies, and bad input gets clear errors and non-zero exits.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -11,29 +9,13 @@
 #include <string>
 
 #include "fs/FileSystem.h"
+#include "support/RunTool.h"
 #include "support/TempDir.h"
 
 namespace th {
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string output;
-};
-
-// Runs fpk with arguments that the tests build from their own temporary paths (no shell quoting needed).
-Result Fpk(const std::string& args) {
-    Result r;
-    const std::string command = std::string(FPK_PATH) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        r.output.append(buffer, n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+ToolResult Fpk(const std::string& args) { return RunTool(FPK_PATH, args); }
 
 // Every file of a disk tree, by "/"-separated relative path.
 std::map<std::string, std::string> Tree(const TempDir& dir, const std::string& sub) {
@@ -92,7 +74,7 @@ TEST_F(FpkTest, PackedTreeReadsBackThroughTheFileSystemAndExtracts) {
     }
     EXPECT_EQ(fs.Open(".\\.hidden", FileRead), nullptr);
 
-    const Result list = Fpk("list " + game + "/data.fpk");
+    const ToolResult list = Fpk("list " + game + "/data.fpk");
     EXPECT_EQ(list.status, 0);
     EXPECT_NE(list.output.find(".\\Map\\Level 1.fct\t20000\t"), std::string::npos) << list.output;
     EXPECT_NE(list.output.find(".\\Map\\empty.fct\t0\t8\n"), std::string::npos) << list.output;
@@ -100,7 +82,7 @@ TEST_F(FpkTest, PackedTreeReadsBackThroughTheFileSystemAndExtracts) {
     ASSERT_EQ(Fpk("extract " + game + "/data.fpk " + dir.Path() + "/out").status, 0);
     EXPECT_EQ(Tree(dir, "out"), expected);
 
-    const Result verify = Fpk("verify " + game + "/data.fpk");
+    const ToolResult verify = Fpk("verify " + game + "/data.fpk");
     EXPECT_EQ(verify.status, 0) << verify.output;
     EXPECT_NE(verify.output.find("6 files, 0 problems"), std::string::npos) << verify.output;
 }
@@ -109,7 +91,7 @@ TEST_F(FpkTest, BadInputFailsClearly) {
     EXPECT_EQ(Fpk("--help").status, 0);
     EXPECT_EQ(Fpk("").status, 2);
     EXPECT_EQ(Fpk("create only-one-arg").status, 2);
-    const Result missing = Fpk("list " + dir.Path() + "/none.fpk");
+    const ToolResult missing = Fpk("list " + dir.Path() + "/none.fpk");
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.output.find("cannot open"), std::string::npos);
     EXPECT_EQ(Fpk("create " + dir.Path() + "/x.fpk " + dir.Path() + "/no-such-folder").status, 1);
@@ -118,7 +100,7 @@ TEST_F(FpkTest, BadInputFailsClearly) {
     std::string bytes = dir.Read("good.fpk");
     bytes.resize(bytes.size() - 100); // cut into the last stored block
     dir.Write("bad.fpk", bytes);
-    const Result verify = Fpk("verify " + dir.Path() + "/bad.fpk");
+    const ToolResult verify = Fpk("verify " + dir.Path() + "/bad.fpk");
     EXPECT_EQ(verify.status, 1);
     EXPECT_NE(verify.output.find("problems"), std::string::npos) << verify.output;
 }

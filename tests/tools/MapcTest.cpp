@@ -2,32 +2,16 @@
 // binary forms convert into each other bit for bit.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <string>
 
+#include "support/RunTool.h"
 #include "support/TempDir.h"
 
 namespace th {
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string output;
-};
-
-Result Mapc(const std::string& args) {
-    Result r;
-    FILE* pipe = popen((std::string(MAPC_PATH) + " " + args + " 2>&1").c_str(), "r");
-    if (!pipe) return r;
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        r.output.append(buffer, n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+ToolResult Mapc(const std::string& args) { return RunTool(MAPC_PATH, args); }
 
 std::string Fixture(const char* name) { return std::string(MAPS_DIR) + "/" + name; }
 
@@ -53,7 +37,7 @@ TEST(MapcTest, CheckExplainsEveryFixtureInOneLine) {
     for (const auto& c : cases) {
         const std::string out = dir.Path() + "/" + c.map + ".fct";
         ASSERT_EQ(Mapc("build " + Fixture(c.map) + " " + out).status, 0) << c.map;
-        const Result check = Mapc("check " + out);
+        const ToolResult check = Mapc("check " + out);
         EXPECT_EQ(check.status, c.status) << c.map;
         EXPECT_EQ(check.output, c.line) << c.map;
     }
@@ -62,7 +46,7 @@ TEST(MapcTest, CheckExplainsEveryFixtureInOneLine) {
 TEST(MapcTest, TextAndBinaryRoundTripBitForBit) {
     TempDir dir;
     ASSERT_EQ(Mapc("build " + Fixture("seven.txt") + " " + dir.Path() + "/a.fct").status, 0);
-    const Result text = Mapc("text " + dir.Path() + "/a.fct");
+    const ToolResult text = Mapc("text " + dir.Path() + "/a.fct");
     ASSERT_EQ(text.status, 0);
     dir.Write("a.txt", text.output);
     ASSERT_EQ(Mapc("build " + dir.Path() + "/a.txt " + dir.Path() + "/b.fct").status, 0);
@@ -83,14 +67,14 @@ TEST(MapcTest, BadInputFailsClearly) {
     EXPECT_EQ(Mapc("check").status, 2);
     EXPECT_EQ(Mapc("text " + dir.Path() + "/missing.fct").status, 1);
     dir.Write("bad.txt", "time 5\ncars 3\nwidget small 1 0 0 m\n");
-    const Result bad = Mapc("build " + dir.Path() + "/bad.txt " + dir.Path() + "/bad.fct");
+    const ToolResult bad = Mapc("build " + dir.Path() + "/bad.txt " + dir.Path() + "/bad.fct");
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.output.find("line 3: unknown kind \"widget\""), std::string::npos) << bad.output;
     // A file cut inside a record, and a header too short.
     ASSERT_EQ(Mapc("build " + Fixture("line.txt") + " " + dir.Path() + "/whole.fct").status, 0);
     const std::string whole = dir.Read("whole.fct");
     dir.Write("cut.fct", whole.substr(0, whole.size() - 5));
-    const Result cut = Mapc("check " + dir.Path() + "/cut.fct");
+    const ToolResult cut = Mapc("check " + dir.Path() + "/cut.fct");
     EXPECT_EQ(cut.status, 1);
     EXPECT_NE(cut.output.find("error: the file ends inside record 48"), std::string::npos) << cut.output;
     dir.Write("short.fct", "abc");
