@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "MapText.h"
+#include "core/math/MathLib.h"
 #include "core/math/SmallAlloc.h"
 #include "fs/FileSystem.h"
 #include "game/session/CGame.h"
@@ -299,6 +300,60 @@ TEST_F(SessionTest, MinimapDrawsEntitiesAndVisibleItems) {
     EXPECT_EQ(yellow, game.MapEntities().size());
     EXPECT_EQ(red, game.Items().size());
     EXPECT_GT(red, 0u);
+}
+
+TEST_F(SessionTest, EditorTestRunStartsFromTheEditedMapAndStopsBackInTheEditor) {
+    game.Init();
+    MapDocument map;
+    std::string error;
+    ASSERT_TRUE(MapFromText(ReadFixture("line.txt"), map, error));
+    for (const MapEntity& e : map.entities)
+        game.MapEntities().push_back(e);
+    timeBox.text = "";
+    EXPECT_FALSE(game.StartMission(true)); // no time limit typed
+    timeBox.text = "2.5";
+    carBox.text = "4";
+    game.SetMode(GameModeNormal);
+    ASSERT_TRUE(game.StartMission(true));
+    EXPECT_EQ(game.GetState(), GameWorking);
+    EXPECT_EQ(game.GetTimeLimit(), 150);
+    EXPECT_EQ(game.CarTarget(), 4);
+    EXPECT_EQ(texts["MapInfoText"].text, "Editor Test");
+    EXPECT_TRUE(engine.Printed("Start mission: Editor Test\n"));
+    game.StopMission();
+    EXPECT_EQ(game.GetState(), GameEditing);
+    EXPECT_TRUE(windows["Edit"].visible);
+    EXPECT_EQ(game.MapEntities().size(), map.entities.size()); // the edited map stays
+    EXPECT_TRUE(game.Line().nodes.empty());
+}
+
+TEST_F(SessionTest, PickRayFindsTheTurnPointUnderTheMouseAndALeftClickTurnsIt) {
+    game.Init();
+    Load(0, GameModeNormal);
+    // Project the first turn point's centre to the screen with the camera's own matrices.
+    const ViewRecord& view = *game.GetCameraView();
+    const float p[4] = {-187.5f, 0, -12.5f, 1};
+    float clip[4] = {};
+    const Matrix4 vp = Matrix4Multiply(view.view, view.projection);
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            clip[c] += p[r] * vp.At(r, c);
+    system.mouseX = static_cast<int>((clip[0] / clip[3] + 1) / 2 * 800);
+    system.mouseY = static_cast<int>((1 - clip[1] / clip[3]) / 2 * 600);
+    Frame(20);
+    EXPECT_FLOAT_EQ(game.HoveredCell().x, -187.5f);
+    EXPECT_FLOAT_EQ(game.HoveredCell().y, -12.5f);
+    ASSERT_NE(game.GetHoveredNode(), nullptr);
+    auto* turn = static_cast<CTurnNode*>(game.GetHoveredNode());
+    EXPECT_EQ(turn->kind, KindTurn);
+    game.OnKey(1, 1);
+    Frame(40);
+    EXPECT_EQ(turn->CurrentExit(), 1);
+    // Big nodes stand on cell corners and are never hovered.
+    system.mouseX = 0;
+    system.mouseY = 300; // the left edge also starts edge scrolling
+    Frame(60);
+    EXPECT_TRUE(game.GetActiveCamera()->IsMoving());
 }
 
 TEST_F(SessionTest, RawPartChoice) {
