@@ -8,6 +8,7 @@
 #include "fs/IFileSystem.h"
 #include "game/session/IGame.h"
 #include "game/session/IGameEdit.h"
+#include "game/session/UpdateCheck.h"
 #include "render/Renderer.h"
 #include "render/post/RenderConfig.h"
 #include "render/resources/ResourceManager.h"
@@ -33,5 +34,7 @@ ResourceManager* g_resourceManager = nullptr;
 SceneManager* g_sceneManager = nullptr;
 IScript* g_script = nullptr;
 IUIManager* g_uiManager = nullptr;
+// The update check's starter; null until the update check is part of the program.
+IUpdateCheck* g_updateCheck = nullptr;
 
 } // namespace th

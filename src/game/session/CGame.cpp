@@ -23,8 +23,6 @@
 
 namespace th {
 
-IUpdateCheck* g_updateCheck = nullptr;
-
 namespace {
 
 constexpr const char* kItemModelPaths[kItemModelCount] = {
