@@ -88,6 +88,8 @@ public:
         va_end(args);
     }
     float GetTime() override { return time; }
+    float GetFps() override { return fps; }
+    void ShowFps(bool show) override { fpsShown = show; }
     void Shutdown() override { ++shutdowns; }
     bool Printed(const std::string& text) const {
         for (const std::string& p : prints)
@@ -95,6 +97,8 @@ public:
         return false;
     }
     float time = 0;
+    float fps = 60;
+    bool fpsShown = false;
     int shutdowns = 0;
     std::vector<std::string> prints, errors;
 };
@@ -175,7 +179,11 @@ public:
 
 class SessionConsole final : public StubIConsole {
 public:
-    void AddCommand(const char* name, ConsoleHandler, ConsoleArgKind) override { commands.push_back(name); }
+    void AddCommand(const char* name, ConsoleHandler handler, ConsoleArgKind) override {
+        commands.push_back(name);
+        handlers[name] = handler;
+    }
+    std::map<std::string, ConsoleHandler> handlers;
     void SetOpen(bool open) override { isOpen = open; }
     std::vector<std::string> commands;
     bool isOpen = false;

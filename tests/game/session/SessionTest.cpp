@@ -162,6 +162,21 @@ TEST_F(SessionTest, StartUpShowsTheMenuWithBothMissionLists) {
     EXPECT_TRUE(engine.Printed("Game initialized\n"));
 }
 
+TEST_F(SessionTest, ConsoleCommandsOfTheGame) {
+    game.Init();
+    engine.fps = 50;
+    console.handlers["frame"](ConsoleArg{});
+    EXPECT_EQ(engine.prints.back(), "All: 20, Game: 0, Front End: 0, Back End: 0\n");
+    ConsoleArg on{};
+    on.integer = 1;
+    console.handlers["showfps"](on);
+    EXPECT_TRUE(engine.fpsShown);
+    console.handlers["showfps"](ConsoleArg{});
+    EXPECT_FALSE(engine.fpsShown);
+    console.handlers["drawdetail"](ConsoleArg{});
+    EXPECT_EQ(engine.prints.back(), "Draw Calls: 0, Triangles: 0, Shadow Faces: 0\n");
+}
+
 TEST_F(SessionTest, MissingGameConfigEndsTheProgram) {
     dir.Remove("GameConfig.cfg");
     ASSERT_TRUE(fs.Rescan());
