@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/IConsole.h"
@@ -57,7 +58,11 @@ void CEngine::Fatal(const char* message) {
     if (g_system) {
         g_system->ErrorBox("%s", message);
         g_system->Quit();
+        return;
     }
+    // Without a platform layer nobody can show the box or end the process; the main loop must not run.
+    std::fprintf(stderr, "%s\n", message);
+    std::exit(1);
 }
 
 void CEngine::Init() {
@@ -150,8 +155,8 @@ void CEngine::WriteErrorLog(const char* message) {
     if (!g_fileSystem || !g_system) return;
     DateTime now;
     g_system->GetDateTime(now);
+    // Append only: the log keeps the errors of earlier runs, so it is never opened for writing.
     IFile* file = g_fileSystem->Open(kErrorLogPath, FileAppend);
-    if (!file) file = g_fileSystem->Open(kErrorLogPath, FileWrite);
     if (!file) return;
     char line[kMessageBufferSize];
     std::snprintf(line, sizeof line, "%s", message);
@@ -245,6 +250,7 @@ float AdvanceGameTime(float gameTime, double lastFrameTicks, double frequency, i
 void RunMainLoop() {
     g_system->SetInstance(nullptr);
     g_engine->Init();
+    if (!g_activeSystem) std::exit(1); // start-up failed before the platform layer came up
     const double frequency = g_activeSystem->GetFrequency();
     g_engine->Frame(0);
     float gameTime = 0;

@@ -295,10 +295,16 @@ void CSystem::HandleEvent(const SDL_Event& event) {
     case SDL_KEYUP: {
         const bool pressed = event.type == SDL_KEYDOWN;
         const SDL_Keycode sym = event.key.keysym.sym;
-        if (sym == SDLK_LCTRL || sym == SDLK_RCTRL)
-            m_controlDown = pressed;
-        else
-            m_controlDown = (event.key.keysym.mod & KMOD_CTRL) != 0;
+        // Each Control key is tracked on its own: releasing one while the other is held keeps Control down.
+        if (sym == SDLK_LCTRL) {
+            m_leftControlDown = pressed;
+        } else if (sym == SDLK_RCTRL) {
+            m_rightControlDown = pressed;
+        } else {
+            m_leftControlDown = (event.key.keysym.mod & KMOD_LCTRL) != 0;
+            m_rightControlDown = (event.key.keysym.mod & KMOD_RCTRL) != 0;
+        }
+        m_controlDown = m_leftControlDown || m_rightControlDown;
         const int32_t code = MapSdlKey(sym);
         if (code == 0) break;
         if (!pressed || code != KEY_NUMPAD0) PostKey(code, pressed);

@@ -73,6 +73,8 @@ private:
     SDL_Window* m_window = nullptr;
     bool m_windowCreated = false;
     bool m_controlDown = false;
+    bool m_leftControlDown = false;
+    bool m_rightControlDown = false;
     int m_cursorCounter = 0;
 };
 

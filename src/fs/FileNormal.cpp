@@ -1,9 +1,13 @@
 // Loose files: a buffered C stream with the program's own line reading and size-at-open rules.
 #include "fs/FileNormal.h"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdarg>
 #include <cstring>
+
+#include "core/IEngine.h"
 
 namespace th {
 
@@ -21,18 +25,26 @@ FileNormal* FileNormal::OpenDisk(const std::string& diskPath, int mode, const st
     const char* modeText = mode == FileWrite ? "wb" : mode == FileAppend ? "ab" : "rb";
     std::FILE* stream = std::fopen(diskPath.c_str(), modeText);
     if (!stream) return nullptr;
+    long size = 0;
+    if (mode != FileWrite) {
+        std::fseek(stream, 0, SEEK_END);
+        size = std::ftell(stream);
+        std::rewind(stream);
+    }
+    // Sizes and positions are ints throughout the program: a file it cannot measure is refused for
+    // reading. A log opened to append keeps growing; its size is only clamped.
+    if (mode == FileRead && size > INT_MAX) {
+        std::fclose(stream);
+        if (g_engine) g_engine->Warning("File too large to read: %s\n", diskPath.c_str());
+        return nullptr;
+    }
     auto* file = new FileNormal;
     file->m_stream = stream;
     file->m_mode = mode;
     file->m_name = name;
     file->m_directory = directory;
     file->m_extension = FileExtension(name);
-    if (mode != FileWrite) {
-        std::fseek(stream, 0, SEEK_END);
-        const long size = std::ftell(stream);
-        file->m_size = size > 0 ? static_cast<int>(size) : 0;
-        std::rewind(stream);
-    }
+    file->m_size = static_cast<int>(std::clamp<long>(size, 0, INT_MAX));
     return file;
 }
 

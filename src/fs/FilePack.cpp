@@ -15,8 +15,7 @@ FilePack::FilePack(std::string name, std::string directory, std::vector<uint8_t>
 }
 
 int FilePack::Read(void* buffer, int count) {
-    // A seek may have put the position anywhere; only the part inside the data is ever copied.
-    if (!buffer || count <= 0 || m_position < 0 || m_position >= m_length) return 0;
+    if (!buffer || count <= 0 || m_position >= m_length) return 0;
     const int n = std::min(count, m_length - m_position);
     std::memcpy(buffer, m_data.data() + m_position, static_cast<size_t>(n));
     m_position += n;
@@ -26,7 +25,6 @@ int FilePack::Read(void* buffer, int count) {
 void FilePack::ReadLine(char* buffer, int capacity) {
     if (!buffer || capacity <= 0) return;
     int copied = 0;
-    if (m_position < 0) m_position = m_length;
     while (m_position < m_length && copied < capacity - 1) {
         const char c = static_cast<char>(m_data[static_cast<size_t>(m_position)]);
         if (c == '\r') {
@@ -40,19 +38,22 @@ void FilePack::ReadLine(char* buffer, int capacity) {
 }
 
 void FilePack::Seek(int offset, int origin) {
+    // Worked out in 64 bits and clamped to the data, so no offset overflows the position or leaves it
+    // before the start, where Read and IsEOF would disagree.
+    int64_t base = 0;
     switch (origin) {
     case SeekStart:
-        m_position = offset;
         break;
     case SeekCurrent:
-        m_position += offset;
+        base = m_position;
         break;
     case SeekFromEnd:
-        m_position = m_length + offset;
+        base = m_length;
         break;
     default:
-        break;
+        return;
     }
+    m_position = static_cast<int>(std::clamp<int64_t>(base + offset, 0, m_length));
 }
 
 } // namespace th

@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
-
 #include <cstring>
 
 #include "fs/FileNormal.h"
@@ -78,7 +78,7 @@ bool FileSystem::Rescan() {
     return Mount();
 }
 
-void FileSystem::Scan(const std::string& diskFolder, DirEntry& into, int depth) {
+void FileSystem::Scan(const std::string& diskFolder, DirEntry& into, int depth, std::vector<FolderId>& ancestors) {
     into.isDirectory = true;
     if (depth > kMaxScanDepth) return;
     DIR* dir = opendir(diskFolder.c_str());
@@ -88,10 +88,15 @@ void FileSystem::Scan(const std::string& diskFolder, DirEntry& into, int depth) 
         const std::string diskPath = diskFolder + "/" + e->d_name;
         struct stat st {};
         if (stat(diskPath.c_str(), &st) != 0) continue;
-        DirEntry& child = into.children[e->d_name];
         if (S_ISDIR(st.st_mode)) {
-            Scan(diskPath, child, depth + 1);
+            // A link back to a folder on the way down would loop; it is left out of the index.
+            const FolderId id{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+            if (std::find(ancestors.begin(), ancestors.end(), id) != ancestors.end()) continue;
+            ancestors.push_back(id);
+            Scan(diskPath, into.children[e->d_name], depth + 1, ancestors);
+            ancestors.pop_back();
         } else {
+            DirEntry& child = into.children[e->d_name];
             child.isDirectory = false;
             child.size = static_cast<uint32_t>(st.st_size);
         }
@@ -102,7 +107,11 @@ void FileSystem::Scan(const std::string& diskFolder, DirEntry& into, int depth) 
 bool FileSystem::Mount() {
     m_looseRoot = DirEntry{};
     m_looseRoot.isDirectory = true;
-    Scan(m_root, m_looseRoot.children["."], 0);
+    std::vector<FolderId> ancestors;
+    struct stat st {};
+    if (stat(m_root.c_str(), &st) == 0)
+        ancestors.push_back(FolderId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
+    Scan(m_root, m_looseRoot.children["."], 0, ancestors);
 
     IFileList* packs = ListDirectory(".", kPackExtension);
     bool ok = true;
@@ -197,6 +206,12 @@ IFile* FileSystem::Open(const char* path, int mode) {
     for (auto& [packName, pack] : m_packs) {
         const DirEntry* packed = FindEntry(pack.root, split.components);
         if (packed && !packed->isDirectory) return OpenPacked(*pack.handle, *packed, name, split.directory).release();
+    }
+    if (mode == FileAppend) {
+        // A file the mount did not see (a log created since, or none yet) is appended to on disk, created
+        // when missing: the caller wants to add to it, never to lose what is there.
+        const std::string disk = DiskPath(split.components);
+        return disk.empty() ? nullptr : FileNormal::OpenDisk(disk, FileAppend, name, split.directory);
     }
     return nullptr;
 }

@@ -64,7 +64,12 @@ private:
 
     // The disk path of a program path, or empty when a component could leave the root folder.
     std::string DiskPath(const std::vector<std::string>& components) const;
-    void Scan(const std::string& diskFolder, DirEntry& into, int depth);
+    // A folder on disk by device and inode, so a link that leads back up the tree is recognised.
+    struct FolderId {
+        uint64_t device = 0, inode = 0;
+        bool operator==(const FolderId&) const = default;
+    };
+    void Scan(const std::string& diskFolder, DirEntry& into, int depth, std::vector<FolderId>& ancestors);
 
     std::string m_root;
     DirEntry m_looseRoot;

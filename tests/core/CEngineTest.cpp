@@ -145,13 +145,22 @@ TEST_F(CEngineTest, ErrorLogLineReplacesFinalNewlineAndHasNoLeadingZeros) {
     }
 }
 
-TEST_F(CEngineTest, ErrorCreatesLogWhenAppendFailsAndCutsLongMessages) {
-    EXPECT_CALL(fakes.fileSystem, Open(testing::StrEq(".\\Error.log"), FileAppend)).WillOnce(Return(nullptr));
-    EXPECT_CALL(fakes.fileSystem, Open(testing::StrEq(".\\Error.log"), FileWrite)).WillOnce(Return(&logFile));
+TEST_F(CEngineTest, ErrorLogIsOnlyAppendedToAndCutsLongMessages) {
     EXPECT_CALL(fakes.fileSystem, Close(&logFile));
     engine.Error("%s\n", std::string(3000, 'x').c_str());
     ASSERT_EQ(logLines.size(), 1u);
     EXPECT_EQ(logLines[0].size(), std::string("2009-3-7 9:5:2 -- ").size() + 1023 + 2);
+    // A log that cannot be opened to append is never opened for writing, which would truncate it.
+    EXPECT_CALL(fakes.fileSystem, Open(testing::StrEq(".\\Error.log"), FileAppend)).WillOnce(Return(nullptr));
+    EXPECT_CALL(fakes.fileSystem, Open(_, FileWrite)).Times(0);
+    engine.Error("again\n");
+}
+
+TEST(CEngineDeathTest, StartWithoutPlatformLayerEndsWithTheMessage) {
+    FakeSubsystems fakes;
+    g_system = nullptr;
+    CEngine engine;
+    EXPECT_EXIT(engine.Init(), testing::ExitedWithCode(1), "This build has no platform subsystem yet");
 }
 
 TEST_F(CEngineTest, ErrorOpensConsoleWindowOnceStartupFoundIt) {

@@ -136,6 +136,12 @@ TEST_F(CSystemEventTest, ControlSuppressesCharacters) {
                     Key(SDL_KEYUP, SDLK_c, KMOD_LCTRL), Key(SDL_KEYUP, SDLK_LCTRL)}),
               (Events{{EventKey, 17, 1}, {EventKey, 'C', 1}, {EventKey, 'C', 0}, {EventKey, 17, 0}}));
     EXPECT_EQ(Pump({Text("c")}), (Events{{EventChar, 'c', 1}})); // released again
+    // Both Control keys down, one released: Control is still held.
+    Pump({Key(SDL_KEYDOWN, SDLK_LCTRL, KMOD_LCTRL), Key(SDL_KEYDOWN, SDLK_RCTRL, KMOD_CTRL),
+          Key(SDL_KEYUP, SDLK_LCTRL, KMOD_RCTRL)});
+    EXPECT_EQ(Pump({Text("c")}), Events{});
+    Pump({Key(SDL_KEYUP, SDLK_RCTRL)});
+    EXPECT_EQ(Pump({Text("c")}), (Events{{EventChar, 'c', 1}}));
 }
 
 TEST_F(CSystemEventTest, MouseButtonsWheelAndDrags) {

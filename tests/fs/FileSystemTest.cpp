@@ -2,7 +2,9 @@
 // write and append modes, the two ReadLine forms, corrupt packs, and the binary value helpers.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,7 +136,6 @@ TEST_F(FileSystemTest, WrittenFileIsInvisibleUntilRescan) {
     fs.WriteWhole(".\\new.txt", "hello", 5);
     EXPECT_EQ(dir.Read("new.txt"), "hello");
     EXPECT_EQ(Contents(".\\new.txt"), "<none>");
-    EXPECT_EQ(Contents(".\\new.txt", FileAppend), "<none>");
     ASSERT_TRUE(fs.Rescan());
     EXPECT_EQ(Contents(".\\new.txt"), "hello");
     std::unique_ptr<char[]> whole;
@@ -166,6 +167,38 @@ TEST_F(FileSystemTest, AppendAndModeRules) {
     EXPECT_EQ(packed->Printf("x"), 0);
     EXPECT_EQ(packed->Read(buf, 8), 2);
     fs.Close(packed);
+}
+
+TEST_F(FileSystemTest, AppendKeepsFilesTheMountDidNotSee) {
+    ASSERT_TRUE(fs.Mount());
+    dir.Write("Error.log", "earlier run\r\n"); // created after the mount
+    IFile* log = fs.Open(".\\Error.log", FileAppend);
+    ASSERT_NE(log, nullptr);
+    log->Printf("this run\r\n");
+    fs.Close(log);
+    EXPECT_EQ(dir.Read("Error.log"), "earlier run\r\nthis run\r\n");
+    log = fs.Open(".\\Logs\\none.log", FileAppend); // its folder does not exist: nothing is created
+    EXPECT_EQ(log, nullptr);
+    EXPECT_EQ(fs.Open(".\\..\\escape.log", FileAppend), nullptr);
+}
+
+TEST_F(FileSystemTest, ScanSurvivesFolderLinkLoops) {
+    dir.Write("Map/a.fct", "a");
+    std::filesystem::create_directory_symlink(".", dir.Path() + "/loop1");
+    std::filesystem::create_directory_symlink(".", dir.Path() + "/loop2");
+    std::filesystem::create_directory_symlink("..", dir.Path() + "/Map/up");
+    ASSERT_TRUE(fs.Mount()); // would walk 2^64 folders if links were followed back up
+    EXPECT_EQ(Contents(".\\Map\\a.fct"), "a");
+    EXPECT_EQ(List(".", "\\"), (std::vector<std::string>{"Map"}));
+}
+
+TEST_F(FileSystemTest, FilesTooLargeForAnIntAreRefused) {
+    dir.Write("huge.bin", "");
+    std::filesystem::resize_file(dir.Path() + "/huge.bin", (uint64_t{1} << 31) + 10); // sparse, no disk used
+    ASSERT_TRUE(fs.Mount());
+    std::unique_ptr<char[]> whole;
+    EXPECT_EQ(fs.ReadWhole(".\\huge.bin", &whole), 0);
+    EXPECT_EQ(fs.Open(".\\huge.bin", FileRead), nullptr);
 }
 
 TEST_F(FileSystemTest, WritePathsCannotLeaveTheProgramFolder) {
@@ -231,10 +264,19 @@ TEST_F(FileSystemTest, PackedFileSeeksAndEmptyFile) {
     f->Seek(-2, SeekFromEnd);
     EXPECT_EQ(f->Read(c, 8), 2);
     EXPECT_STREQ(c, "ef");
+    // Seeks are clamped to the data, so IsEOF and Read always agree and no offset overflows.
     f->Seek(100, SeekStart);
-    EXPECT_EQ(f->Read(c, 8), 0); // past the end: nothing, no crash
-    f->Seek(-200, SeekCurrent);
+    EXPECT_TRUE(f->IsEOF());
     EXPECT_EQ(f->Read(c, 8), 0);
+    f->Seek(-200, SeekCurrent);
+    EXPECT_EQ(f->Tell(), 0);
+    EXPECT_FALSE(f->IsEOF());
+    EXPECT_EQ(f->Read(c, 8), 6);
+    f->Seek(INT_MAX, SeekCurrent);
+    f->Seek(INT_MAX, SeekCurrent);
+    EXPECT_EQ(f->Tell(), 6);
+    f->Seek(INT_MIN, SeekFromEnd);
+    EXPECT_EQ(f->Tell(), 0);
     f->Rewind();
     EXPECT_EQ(f->Read(c, 3), 3);
     EXPECT_EQ(f->Tell(), 3);

@@ -56,9 +56,14 @@ public:
     }
     int UpdateObject(SceneEntry*) override { return 1; }
     void RemoveObject(SceneEntry*) override { --liveEntries; }
+    void GetGroundCorners(Vector2 corners[4]) override {
+        for (int i = 0; i < 4; ++i)
+            corners[i] = groundCorners[i];
+    }
 
     bool record = true;
     bool failModels = false;
+    Vector2 groundCorners[4] = {};
     int modelsCreated = 0, modelsDeleted = 0, liveEntries = 0;
 
 private:

@@ -105,5 +105,40 @@ TEST_F(FpkTest, BadInputFailsClearly) {
     EXPECT_NE(verify.output.find("problems"), std::string::npos) << verify.output;
 }
 
+TEST_F(FpkTest, CreateReportsEveryWriteFailureAndLeavesNoPartialPack) {
+    // A device is never replaced, and a full disk (a file-size limit here) fails the run.
+    const ToolResult device = Fpk("create /dev/full " + dir.Path() + "/src");
+    EXPECT_EQ(device.status, 1);
+    EXPECT_NE(device.output.find("not a regular file"), std::string::npos) << device.output;
+
+    dir.Write("old.fpk", "the previous pack");
+    const ToolResult full =
+        RunTool("ulimit -f 8; trap '' XFSZ; exec " FPK_PATH, "create " + dir.Path() + "/old.fpk " + dir.Path() + "/src");
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.output.find("cannot write"), std::string::npos) << full.output;
+    EXPECT_EQ(dir.Read("old.fpk"), "the previous pack");
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_EQ(e.path().filename().string().rfind(".old.fpk", 0), std::string::npos) << "left behind: " << e.path();
+
+    const ToolResult unknown = Fpk("pack a b");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.output.find("unknown command \"pack\""), std::string::npos) << unknown.output;
+}
+
+TEST_F(FpkTest, CreateLeavesOutItsOwnOutputAndLinkLoops) {
+    std::filesystem::create_directory_symlink(".", dir.Path() + "/src/loop1");
+    std::filesystem::create_directory_symlink("..", dir.Path() + "/src/Map/loop2");
+    const std::string out = dir.Path() + "/src/data.fpk";
+    ASSERT_EQ(Fpk("create " + out + " " + dir.Path() + "/src").status, 0);
+    const std::string first = dir.Read("src/data.fpk");
+    // A second run over the same folder does not pack the first run's output.
+    ASSERT_EQ(Fpk("create " + out + " " + dir.Path() + "/src").status, 0);
+    EXPECT_EQ(dir.Read("src/data.fpk"), first);
+    const ToolResult list = Fpk("list " + out);
+    EXPECT_EQ(list.output.find("data.fpk"), std::string::npos) << list.output;
+    EXPECT_EQ(list.output.find("loop"), std::string::npos) << list.output;
+    EXPECT_NE(list.output.find(".\\Deep\\a\\b\\c\\d\\e.txt"), std::string::npos) << list.output;
+}
+
 } // namespace
 } // namespace th

@@ -82,6 +82,17 @@ TEST(MapcTest, BadInputFailsClearly) {
     dir.Write("zero.txt", "time 0\ncars 3\n");
     ASSERT_EQ(Mapc("build " + dir.Path() + "/zero.txt " + dir.Path() + "/zero.fct").status, 0);
     EXPECT_EQ(Mapc("check " + dir.Path() + "/zero.fct").output, "error: time limit of 0.000000 minutes is not within 0-60\n");
+    // A record without a model path is one the game refuses to load.
+    dir.Write("nomodel.txt", "time 5\ncars 3\nstart small 1 -12.5 12.5 m\npath small 3 12.5 12.5\n");
+    ASSERT_EQ(Mapc("build " + dir.Path() + "/nomodel.txt " + dir.Path() + "/nomodel.fct").status, 0);
+    EXPECT_EQ(Mapc("check " + dir.Path() + "/nomodel.fct").output,
+              "error: record 2 has no model path; the game cannot load it\n");
+    // The count line must match the records that follow.
+    dir.Write("count.txt", "time 5\ncars 3\ncount 3\nstart small 1 -12.5 12.5 m\n");
+    const ToolResult count = Mapc("build " + dir.Path() + "/count.txt " + dir.Path() + "/count.fct");
+    EXPECT_EQ(count.status, 1);
+    EXPECT_NE(count.output.find("the count line says 3 records but the text has 1"), std::string::npos)
+        << count.output;
 }
 
 } // namespace

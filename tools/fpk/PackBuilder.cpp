@@ -63,9 +63,16 @@ bool AppendEntry(const PackNode& node, std::vector<uint8_t>& out, std::string& e
 
 } // namespace
 
-bool ReadFolderTree(const std::string& folder, PackNode& root, std::string& error) {
-    root.isDirectory = true;
-    if (root.name.empty()) root.name.assign(1, '.');
+namespace {
+
+DiskId IdOf(const struct stat& st) { return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}; }
+
+bool Contains(const std::vector<DiskId>& ids, const DiskId& id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+bool ReadFolder(const std::string& folder, PackNode& root, std::string& error, const std::vector<DiskId>& exclude,
+                std::vector<DiskId>& ancestors) {
     DIR* dir = opendir(folder.c_str());
     if (!dir) {
         error = "cannot read folder " + folder;
@@ -84,10 +91,17 @@ bool ReadFolderTree(const std::string& folder, PackNode& root, std::string& erro
             error = "cannot read " + path;
             return false;
         }
+        const DiskId id = IdOf(st);
+        if (Contains(exclude, id)) continue;
         PackNode child;
         child.name = name;
-        if (S_ISDIR(st.st_mode)) {
-            if (!ReadFolderTree(path, child, error)) return false;
+        child.isDirectory = S_ISDIR(st.st_mode);
+        if (child.isDirectory) {
+            if (Contains(ancestors, id)) continue; // a link back up the tree: following it never ends
+            ancestors.push_back(id);
+            const bool ok = ReadFolder(path, child, error, exclude, ancestors);
+            ancestors.pop_back();
+            if (!ok) return false;
         } else {
             std::ifstream in(path, std::ios::binary);
             if (!in) {
@@ -99,6 +113,18 @@ bool ReadFolderTree(const std::string& folder, PackNode& root, std::string& erro
         root.children.push_back(std::move(child));
     }
     return true;
+}
+
+} // namespace
+
+bool ReadFolderTree(const std::string& folder, PackNode& root, std::string& error,
+                    const std::vector<DiskId>& exclude) {
+    root.isDirectory = true;
+    if (root.name.empty()) root.name.assign(1, '.');
+    std::vector<DiskId> ancestors;
+    struct stat st {};
+    if (stat(folder.c_str(), &st) == 0) ancestors.push_back(IdOf(st));
+    return ReadFolder(folder, root, error, exclude, ancestors);
 }
 
 bool BuildPack(const PackNode& root, std::vector<uint8_t>& pack, std::string& error) {

@@ -16,9 +16,17 @@ struct PackNode {
     std::vector<PackNode> children;
 };
 
+// A file or folder on disk by device and inode.
+struct DiskId {
+    uint64_t device = 0, inode = 0;
+    bool operator==(const DiskId&) const = default;
+};
+
 // Reads a disk folder into a tree named "." (hidden entries, whose names start with ".", are left out).
-// False with a message when a file or folder cannot be read.
-bool ReadFolderTree(const std::string& folder, PackNode& root, std::string& error);
+// Files listed in `exclude` (the pack being replaced) are left out too, and a link back to a folder on the
+// way down is not followed. False with a message when a file or folder cannot be read.
+bool ReadFolderTree(const std::string& folder, PackNode& root, std::string& error,
+                    const std::vector<DiskId>& exclude = {});
 
 // The bytes of a pack holding the tree; false with a message when a name or size does not fit the format.
 bool BuildPack(const PackNode& root, std::vector<uint8_t>& pack, std::string& error);

@@ -1,7 +1,9 @@
 // fpk: creates, lists, extracts and verifies the game's pack archives.
 // Reads packs with the game's own reader, so what fpk accepts the game accepts.
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -82,15 +84,56 @@ bool IsUnsafeName(const std::string& name) {
     return false;
 }
 
+// Writes all of `bytes` to the descriptor; false on any short or failed write.
+bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The pack goes to a hidden temporary file beside OUT, which replaces OUT only once every byte is on disk:
+// a failed run leaves the old pack (or nothing), never a truncated one. The temporary name starts with
+// ".", so a pack written inside the folder being packed is never packed itself.
 int Create(const char* out, const char* folder) {
+    std::vector<th::DiskId> exclude;
+    struct stat st {};
+    if (lstat(out, &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return Fail(std::string("will not replace ") + out + ": not a regular file");
+        exclude.push_back({static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
+    }
     th::PackNode root;
     std::string error;
-    if (!th::ReadFolderTree(folder, root, error)) return Fail(error);
+    if (!th::ReadFolderTree(folder, root, error, exclude)) return Fail(error);
     std::vector<uint8_t> bytes;
     if (!th::BuildPack(root, bytes, error)) return Fail(error);
-    std::ofstream file(out, std::ios::binary | std::ios::trunc);
-    if (!file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-        return Fail(std::string("cannot write ") + out);
+
+    const std::string path = out;
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + (slash == 0 ? 1 : 0));
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string temp = dir + "/." + base + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) return Fail("cannot write " + path + ": " + std::strerror(errno));
+    const bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
+    const int writeErrno = errno;
+    const bool closed = close(fd) == 0;
+    if (!written || !closed) {
+        unlink(temp.c_str());
+        return Fail("cannot write " + path + ": " + std::strerror(written ? errno : writeErrno));
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    chmod(temp.c_str(), 0666 & ~mask); // mkstemp makes the file private; a pack is an ordinary file
+    if (rename(temp.c_str(), out) != 0) {
+        const int renameErrno = errno;
+        unlink(temp.c_str());
+        return Fail("cannot write " + path + ": " + std::strerror(renameErrno));
+    }
     return 0;
 }
 
@@ -169,6 +212,8 @@ int main(int argc, char** argv) {
     if (command == "list" && argc == 3) return List(argv[2]);
     if (command == "extract" && argc == 4) return Extract(argv[2], argv[3]);
     if (command == "verify" && argc == 3) return Verify(argv[2]);
+    if (!command.empty() && command != "create" && command != "list" && command != "extract" && command != "verify")
+        std::fprintf(stderr, "fpk: unknown command \"%s\"\n", command.c_str());
     std::fputs(kUsage, stderr);
     return 2;
 }

@@ -111,7 +111,14 @@ bool MapFromText(const std::string& text, MapDocument& map, std::string& error) 
         error = "a map needs a time line and a cars line";
         return false;
     }
-    if (!haveCount) map.header.entityCount = static_cast<int32_t>(map.entities.size());
+    // The header's count is what the game reads: it must be the number of records written.
+    const auto records = static_cast<int32_t>(map.entities.size());
+    if (haveCount && map.header.entityCount != records) {
+        error = "the count line says " + std::to_string(map.header.entityCount) + " records but the text has " +
+                std::to_string(records);
+        return false;
+    }
+    map.header.entityCount = records;
     return true;
 }
 

@@ -15,7 +15,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: mapc text MAP.fct          print the map as text (header lines, then one line per entity)\n"
-    "       mapc build MAP.txt OUT.fct  write the map file the text describes\n"
+    "       mapc build MAP.txt OUT.fct  write the map file the text describes (a count line must match\n"
+    "                                   the number of records)\n"
     "       mapc check MAP.fct          read the map and link its line as the game does; prints a line\n"
     "                                   starting with \"ok\" (exit 0) or \"error\" (exit 1)\n"
     "       mapc --help\n";
@@ -112,6 +113,9 @@ int Check(const char* path) {
         return report("time limit of " + std::to_string(minutes) + " minutes is not within 0-60");
     if (map.header.carTarget < 1 || map.header.carTarget > th::kMaxCarTarget)
         return report("car target " + std::to_string(map.header.carTarget) + " is not within 1-99");
+    for (size_t i = 0; i < map.entities.size(); ++i)
+        if (map.entities[i].modelPath.empty())
+            return report("record " + std::to_string(i + 1) + " has no model path; the game cannot load it");
     th::MissionLine line;
     if (!line.Build(map.entities, error)) {
         if (!error.empty()) {

@@ -49,11 +49,11 @@ CItem::~CItem() {
 bool CItem::Place(float x, float z, int newKind) {
     platformPosition = {x, kPlatformHeight, z};
     itemPosition = {x, kItemHeight, z};
-    if (!Enter(platform, platformEntry, kPlatformModel, platformPosition)) return false;
-    if (!Enter(item, itemEntry, ItemModelPath(newKind), itemPosition)) return false;
+    // Kind and time first: an item whose models failed still moves from now on, not from time 0.
     kind = newKind;
     lastUpdate = g_engine ? g_engine->GetTime() : 0;
-    return true;
+    if (!Enter(platform, platformEntry, kPlatformModel, platformPosition)) return false;
+    return Enter(item, itemEntry, ItemModelPath(newKind), itemPosition);
 }
 
 void CItem::SetDirection(int d) {

@@ -187,8 +187,9 @@ bool CMachineNode::SetBorder(const BorderCell* cells, int count) {
 
 void CMachineNode::OnItemReached(CItem* item) {
     if (!item) return;
-    const int a = m_exits.Draw();
-    if (item->kind != m_recipe.accepts || a < 0) {
+    // A wrong kind is refused before the exit is drawn, so it never shifts the sequence of exit choices.
+    const int a = item->kind == m_recipe.accepts ? m_exits.Draw() : -1;
+    if (a < 0) {
         DestroyItem(item);
         return;
     }

@@ -218,6 +218,24 @@ void ClearGameEvents() {
     g_queueHead = 0;
 }
 
+void ClearNodeAndItemEvents() {
+    auto aimedAtNodeOrItem = [](const ClassInfo* c) {
+        for (; c; c = c->base)
+            if (c == &g_classCNode || c == &g_classCItem) return true;
+        return false;
+    };
+    size_t kept = 0;
+    for (size_t i = g_queueHead; i < g_queue.size(); ++i) {
+        // The class recorded at send time: the target itself may already be gone.
+        if (aimedAtNodeOrItem(g_queue[i].targetClass))
+            SmallFree(g_queue[i].arguments);
+        else
+            g_queue[kept++] = g_queue[i];
+    }
+    g_queue.resize(kept);
+    g_queueHead = 0;
+}
+
 int GetQueuedEventCount() { return static_cast<int>(g_queue.size() - g_queueHead); }
 
 const uint8_t* EventArgs::At(int index) const {

@@ -103,6 +103,9 @@ void DispatchGameEvents();
 
 // Drops every queued event without running it (the game's stop and restart, after which no target lives).
 void ClearGameEvents();
+// Drops the queued events aimed at nodes and items (whose objects a stop, restart or load destroys) and
+// keeps the rest in order, so that a camera stop sent meanwhile still arrives.
+void ClearNodeAndItemEvents();
 int GetQueuedEventCount();
 
 // The events of the game.

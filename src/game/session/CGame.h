@@ -129,7 +129,13 @@ private:
     void TickClock(float time);
     void UpdateWorld(float time);
     void ScreenSize(int& width, int& height);
-    void PickGround(int mouseX, int mouseY, float& groundX, float& groundZ);
+    struct PickRay {
+        Vector3 origin, direction;
+    };
+    // The ray under the mouse through the camera's current matrices; false without a camera or a screen.
+    bool BuildPickRay(int mouseX, int mouseY, PickRay& ray);
+    // Where the ray meets the ground y = 0; (0, 0) when it never does.
+    static void CutGround(const PickRay& ray, float& groundX, float& groundZ);
 
     // Key handlers.
     bool KeyConsole(int pressed);

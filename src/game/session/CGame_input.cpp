@@ -186,32 +186,40 @@ void CGame::ScreenSize(int& width, int& height) {
         g_system->GetClientSize(width, height);
 }
 
-void CGame::PickGround(int mouseX, int mouseY, float& groundX, float& groundZ) {
-    groundX = groundZ = 0;
+bool CGame::BuildPickRay(int mouseX, int mouseY, PickRay& ray) {
     int w = 0, h = 0;
     ScreenSize(w, h);
-    if (w <= 0 || h <= 0 || !m_camera) return;
+    if (w <= 0 || h <= 0 || !m_camera) return false;
     const float x = static_cast<float>(std::clamp(mouseX, 0, w)), y = static_cast<float>(std::clamp(mouseY, 0, h));
     const ViewRecord& view = *m_camera->GetViewRecord();
     const float p00 = view.projection.At(0, 0), p11 = view.projection.At(1, 1);
-    if (p00 == 0 || p11 == 0) return;
+    if (p00 == 0 || p11 == 0) return false;
     const float nx = (2 * x / static_cast<float>(w) - 1) / p00;
     const float ny = -(2 * y / static_cast<float>(h) - 1) / p11;
     const Matrix4 inverse = Matrix4Inverse(view.view);
-    Vector3 d, o{inverse.At(3, 0), inverse.At(3, 1), inverse.At(3, 2)};
-    d.x = nx * inverse.At(0, 0) + ny * inverse.At(1, 0) - inverse.At(2, 0);
-    d.y = nx * inverse.At(0, 1) + ny * inverse.At(1, 1) - inverse.At(2, 1);
-    d.z = nx * inverse.At(0, 2) + ny * inverse.At(1, 2) - inverse.At(2, 2);
-    if (d.y == 0) return;
-    const float s = -o.y / d.y;
+    ray.origin = {inverse.At(3, 0), inverse.At(3, 1), inverse.At(3, 2)};
+    ray.direction.x = nx * inverse.At(0, 0) + ny * inverse.At(1, 0) - inverse.At(2, 0);
+    ray.direction.y = nx * inverse.At(0, 1) + ny * inverse.At(1, 1) - inverse.At(2, 1);
+    ray.direction.z = nx * inverse.At(0, 2) + ny * inverse.At(1, 2) - inverse.At(2, 2);
+    return true;
+}
+
+void CGame::CutGround(const PickRay& ray, float& groundX, float& groundZ) {
+    groundX = groundZ = 0;
+    if (ray.direction.y == 0) return;
+    const float s = -ray.origin.y / ray.direction.y;
     if (s < 0) return;
-    groundX = o.x + s * d.x;
-    groundZ = o.z + s * d.z;
+    groundX = ray.origin.x + s * ray.direction.x;
+    groundZ = ray.origin.z + s * ray.direction.z;
 }
 
 void CGame::UpdateWorld(float time) {
     int mx = 0, my = 0;
     g_system->GetMousePosition(mx, my);
+    // The ray goes through the camera as it was drawn last frame, before this frame's scrolling moves it,
+    // so the hovered cell is the one under the pointer in the picture the player sees.
+    PickRay ray;
+    const bool hasRay = BuildPickRay(mx, my, ray);
     if (m_keysHeld > 0) {
         SendGameEvent(m_camera, g_evCameraMouseMoveKey, {m_keyBits});
         m_keyScroll = true;
@@ -232,7 +240,7 @@ void CGame::UpdateWorld(float time) {
     if (m_camera) m_camera->Update(mx, my, time);
 
     float px = 0, pz = 0;
-    PickGround(mx, my, px, pz);
+    if (hasRay) CutGround(ray, px, pz);
     float k = g_sceneManager->GetGridUnit();
     if (k <= 0) k = 25;
     m_hoveredCell = {k / 2 + std::floor(px / k) * k, std::floor(pz / -k) * -k - k / 2};
@@ -286,10 +294,9 @@ void CGame::DrawMinimapView(const float rect[4]) {
     const PixelRect scissor{static_cast<int32_t>(rect[0] * sx), static_cast<int32_t>(rect[1] * sy),
                             static_cast<int32_t>(rect[2] * sx), static_cast<int32_t>(rect[3] * sy)};
     g_renderer->SetScissor(&scissor);
-    // The corners come as top-left, top-right, bottom-left, bottom-right: the edges go round them.
-    const int order[5] = {0, 1, 3, 2, 0};
+    // The scene hands the corners over already in order round the visible ground quad.
     for (int i = 0; i < 4; ++i)
-        g_renderer->DrawLine2D(points[order[i]], points[order[i + 1]], colors::kWhite);
+        g_renderer->DrawLine2D(points[i], points[(i + 1) % 4], colors::kWhite);
     g_renderer->SetScissor(nullptr);
 }
 

@@ -51,13 +51,14 @@ bool CGame::OpenMission(int row) {
     IFile* file = g_fileSystem->Open(m_mapPath.c_str(), FileRead);
     if (!file) return false;
     MapHeader header;
-    if (!ReadMapHeader(*file, header)) {
+    int timeLimit = 0;
+    if (!ReadMapHeader(*file, header) || !TimeLimitSeconds(header.timeLimitMinutes, timeLimit)) {
         g_fileSystem->Close(file);
         return false;
     }
     if (m_mapFile) g_fileSystem->Close(m_mapFile);
     m_mapFile = file;
-    m_timeLimit = static_cast<int>(std::trunc(header.timeLimitMinutes * 60));
+    m_timeLimit = timeLimit;
     m_carTarget = header.carTarget;
     m_entityCount = header.entityCount;
     m_recordCounter = -1;
@@ -105,7 +106,7 @@ void CGame::ResetMissionCounters() {
 
 void CGame::BeginLoading() {
     DestroyItems();
-    ClearGameEvents();
+    ClearNodeAndItemEvents();
     m_line.Clear();
     DestroyEntities();
     ResetMissionCounters();
@@ -211,7 +212,8 @@ bool CGame::StartMission(bool editorTest) {
         ResetMissionCounters();
         const char* time = m_timeEditBox ? m_timeEditBox->GetText() : nullptr;
         const char* cars = m_carEditBox ? m_carEditBox->GetText() : nullptr;
-        m_timeLimit = static_cast<int>(std::trunc(ParseFloat(time) * 60));
+        m_timeLimit = 0;
+        TimeLimitSeconds(ParseFloat(time), m_timeLimit); // a text too long for a float leaves 0: refused
         m_carTarget = ParseInt(cars);
         if (m_timeLimit == 0 || m_carTarget == 0) return false;
         m_clock = m_mode == GameModeSurvival ? m_timeLimit : 0;
@@ -325,7 +327,7 @@ void CGame::StopMission() {
     g_sound->ReleaseAllSounds();
     m_music = m_musicSource = -1;
     DestroyItems();
-    ClearGameEvents();
+    ClearNodeAndItemEvents();
     m_line.Clear();
     if (m_editorTest) {
         for (UI* w : {m_load, m_start, m_win, m_lose, m_survival, m_menu, m_gameWindow})
@@ -359,7 +361,7 @@ void CGame::RestartMission() {
         if (node->kind == KindAssembly) static_cast<CAssemblyNode*>(node)->ResetSlots();
     }
     DestroyItems();
-    ClearGameEvents();
+    ClearNodeAndItemEvents();
     const bool editorTest = m_editorTest;
     ResetMissionCounters();
     m_editorTest = editorTest;

@@ -9,7 +9,18 @@
 
 namespace th {
 
-int CellIndex(float coordinate) { return static_cast<int>(std::trunc((400.0f + coordinate - 12.5f) / 25.0f)); }
+int CellIndex(float coordinate) {
+    // Positions come from map files: NaN, infinities and far-off values get an index off the grid before
+    // any conversion, which would be undefined for them.
+    if (!(std::fabs(coordinate) <= kMaxCoordinate)) return -1;
+    return static_cast<int>(std::trunc((400.0f + coordinate - 12.5f) / 25.0f));
+}
+
+bool TimeLimitSeconds(float minutes, int& seconds) {
+    if (!(minutes >= 0.0f && minutes <= kMaxReadMinutes)) return false;
+    seconds = static_cast<int>(std::trunc(minutes * 60));
+    return true;
+}
 
 bool IsCellIndex(int index) { return index >= 0 && index < 32; }
 

@@ -39,6 +39,14 @@ struct MapEntity {
 // The grid cell index of a coordinate: truncate((400 + c - 12.5) / 25). It may lie outside 0-31; callers
 // check with IsCellIndex before touching the grid.
 int CellIndex(float coordinate);
+// Coordinates farther out than this are off the grid whatever the rule says (and NaN is never inside).
+inline constexpr float kMaxCoordinate = 1.0e6f;
+
+// The time limit in seconds, truncate(minutes x 60), for a header's minutes. False for a value that is not
+// a number or lies outside 0 to a million minutes, where the conversion would be undefined; the writer
+// keeps stored values within 0-60, but files are read as they come.
+inline constexpr float kMaxReadMinutes = 1.0e6f;
+bool TimeLimitSeconds(float minutes, int& seconds);
 bool IsCellIndex(int index);
 // The centre of a cell index on its axis.
 float CellCentre(int index);

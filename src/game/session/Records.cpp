@@ -63,7 +63,8 @@ void MissionRecords::Read(IFile& file) {
     if (file.IsEOF()) return;
     int32_t savedProgress = 0, count = 0;
     if (!ReadI32(file, savedProgress)) return;
-    progress = savedProgress;
+    // Progress only grows: after a save that failed, the file on disk is older than what is in memory.
+    progress = std::max(progress, savedProgress);
     if (!ReadI32(file, count)) return;
     for (int32_t i = 0; i < count; ++i) {
         std::string name;

@@ -104,10 +104,16 @@ TEST_F(ItemTest, MachineReleasesTheItemAfterTwoSecondsAlreadyMoving) {
 
 TEST_F(ItemTest, AnItemWhosePlaceFailedStaysSafe) {
     scene.failModels = true;
-    CNode* node = AddNode<CEngineNode>(100, 0);
+    CNode* node = AddNode<CEngineNode>(1000, 0);
+    engine.time = 5000;
     CItem* item = AddItem(ItemCrucible, 0, 0, node, 3);
     EXPECT_EQ(item->itemEntry, nullptr);
-    Frame(100);
+    // Kind and time are set even though the models failed: the first frame moves it 20 ms, not 5 s.
+    EXPECT_EQ(item->kind, ItemCrucible);
+    EXPECT_EQ(item->lastUpdate, 5000);
+    item->leader = true;
+    Frame(5020);
+    EXPECT_FLOAT_EQ(item->itemPosition.x, 0.5f);
     item->targetKind = ItemMotor;
     item->ChangeKind();
     item->targetKind = 42; // unknown kind: nothing changes, the counts stay valid

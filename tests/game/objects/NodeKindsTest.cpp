@@ -103,6 +103,28 @@ TEST_F(NodeKindsTest, MachinesTransformTheirKindAndDestroyOthers) {
               (std::vector<std::string>{"anim:start", "emit:start"}));
 }
 
+TEST_F(NodeKindsTest, AWrongKindDoesNotDrawAnExit) {
+    // Two exits: every accepted item draws one. A rejected item in between must not shift the sequence.
+    const BorderCell cells[] = {In(62.5f, 0, 3), Out(137.5f, 0, 3), Out(100, 37.5f, 2)};
+    auto exitsOf = [&](bool withRejects) {
+        CEngineNode* machine = AddNode<CEngineNode>(100, 0);
+        EXPECT_TRUE(machine->SetBorder(cells, 3));
+        machine->AddLink(AddNode<CEndNode>(500, 0));
+        machine->AddLink(AddNode<CEndNode>(100, 500));
+        GameSeed(7);
+        std::vector<float> exits;
+        for (int i = 0; i < 12; ++i) {
+            if (withRejects) machine->OnItemReached(AddItem(ItemArmor, 62.5f, 0, machine, 3));
+            CItem* good = AddItem(ItemCrucible, 62.5f, 0, machine, 3);
+            machine->OnItemReached(good);
+            exits.push_back(good->itemPosition.z);
+        }
+        game.DestroyAll();
+        return exits;
+    };
+    EXPECT_EQ(exitsOf(true), exitsOf(false));
+}
+
 TEST_F(NodeKindsTest, AssemblyCollectsThreePartsAndEmitsACar) {
     CAssemblyNode* assembly = AddNode<CAssemblyNode>(100, 0);
     CTurnNode* turn = AddNode<CTurnNode>(250, 0);

@@ -150,7 +150,9 @@ public:
         out.At(3, 3) = 0;
     }
     void DrawRect(const ScreenRect&, const Color& color) override { rects.push_back(color); }
+    void DrawLine2D(const Vector2& from, const Vector2& to, const Color&) override { lines.push_back({from, to}); }
     std::vector<Color> rects;
+    std::vector<std::pair<Vector2, Vector2>> lines;
     bool fontOk = true;
 };
 

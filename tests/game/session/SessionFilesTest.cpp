@@ -2,6 +2,7 @@
 // the mission lists, and safe replacement of rewritten files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,23 @@ TEST_F(SessionFilesTest, GridConvention) {
     EXPECT_FALSE(IsCellIndex(CellIndex(412.5f)));
     EXPECT_FALSE(IsCellIndex(CellIndex(-1000)));
     EXPECT_EQ(CellCentre(16), 12.5f);
+    // Untrusted positions that no int can hold fall off the grid instead of converting undefined.
+    for (float bad : {NAN, INFINITY, -INFINITY, 3e9f, -3e38f})
+        EXPECT_FALSE(IsCellIndex(CellIndex(bad))) << bad;
+}
+
+TEST_F(SessionFilesTest, TimeLimitConvertsOnlyNumbersInRange) {
+    const struct {
+        float minutes;
+        bool ok;
+        int seconds;
+    } cases[] = {{0.5f, true, 30}, {0.99f, true, 59}, {60.0f, true, 3600}, {0.0f, true, 0},
+                 {NAN, false, 0},  {INFINITY, false, 0}, {-1.0f, false, 0}, {1e30f, false, 0}};
+    for (const auto& c : cases) {
+        int seconds = -7;
+        EXPECT_EQ(TimeLimitSeconds(c.minutes, seconds), c.ok) << c.minutes;
+        EXPECT_EQ(seconds, c.ok ? c.seconds : -7) << c.minutes; // untouched when refused
+    }
 }
 
 TEST_F(SessionFilesTest, SettingsReadersTakeTheirKeysInAnyOrder) {
@@ -178,6 +196,12 @@ TEST_F(SessionFilesTest, SaveFileRoundTripsInByteOrderAndTrustsNothing) {
     EXPECT_EQ(back.progress, 2);
     EXPECT_EQ(back.records["Alpha"].bestCars, 7);
     EXPECT_EQ(back.records["beta"].bestTime, 1);
+    // Progress only grows: an older file (a save that failed since) never lowers it.
+    back.progress = 5;
+    f = fs.Open(kSavePath, FileRead);
+    back.Read(*f);
+    fs.Close(f);
+    EXPECT_EQ(back.progress, 5);
 
     // A count larger than the data and a string running past the end stop the reading there.
     std::string cut = bytes;

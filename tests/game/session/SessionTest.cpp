@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <iterator>
@@ -297,8 +298,18 @@ TEST_F(SessionTest, HelpPanelsPauseOnFirstAppearanceOnly) {
     const int shown = windows["Crucible"].visible + windows["Misc"].visible;
     EXPECT_EQ(shown, 1); // the first raw part's panel (armor was already seen, h1)
     EXPECT_FALSE(windows["Armor"].visible);
+    const char* first = windows["Crucible"].visible ? "Crucible" : "Misc";
+    windows[first].visible = false; // the player closes it
     game.SetState(GameWorking);
-    t = RunUntil(t, 30000 + t, [&] { return game.GetState() != GameWorking || game.ItemCount(ItemCrucible) > 1; });
+    // More parts of the same kind arrive over the next minute; its panel never comes back.
+    bool shownAgain = false;
+    RunUntil(t, 60000 + t, [&] {
+        shownAgain = shownAgain || windows[first].visible;
+        if (game.GetState() != GameWorking) game.SetState(GameWorking); // another kind's first panel
+        return false;
+    });
+    EXPECT_FALSE(shownAgain);
+    EXPECT_TRUE(game.HelpShown(std::string(first) == "Crucible" ? 0 : 2));
     game.ResetHelp();
     EXPECT_FALSE(game.HelpShown(7));
 }
@@ -315,6 +326,40 @@ TEST_F(SessionTest, MinimapDrawsEntitiesAndVisibleItems) {
     EXPECT_EQ(yellow, game.MapEntities().size());
     EXPECT_EQ(red, game.Items().size());
     EXPECT_GT(red, 0u);
+}
+
+TEST_F(SessionTest, MinimapViewOutlineGoesRoundTheGroundQuad) {
+    // The scene's corners walk round the quad already: (-100,-100), (100,-100), (100,100), (-100,100).
+    const Vector2 quad[4] = {{-100, -100}, {100, -100}, {100, 100}, {-100, 100}};
+    for (int i = 0; i < 4; ++i)
+        scene.groundCorners[i] = quad[i];
+    const float rect[4] = {0, 0, 80, 80};
+    game.DrawMinimapView(rect);
+    ASSERT_EQ(renderer.lines.size(), 4u);
+    // Each edge is a side of the square (one coordinate constant), never a diagonal.
+    for (const auto& [from, to] : renderer.lines)
+        EXPECT_TRUE(from.x == to.x || from.y == to.y) << from.x << "," << from.y << " -> " << to.x << "," << to.y;
+}
+
+TEST_F(SessionTest, StopRestartAndLoadKeepCameraEventsButDropNodeEvents) {
+    game.Init();
+    Load(0, GameModeNormal);
+    RunUntil(0, 12000, [] { return false; });
+    const auto restartWith = [&](auto&& action) {
+        ASSERT_FALSE(game.Line().nodes.empty());
+        SendGameEvent(game.GetActiveCamera(), g_evCameraMouseMoveEdge, {1});
+        SendGameEvent(game.Line().nodes.front(), g_evNodeClick);
+        action();
+        EXPECT_EQ(GetQueuedEventCount(), 1); // the camera's event stays, the node's is gone
+        DispatchGameEvents();
+        EXPECT_TRUE(game.GetActiveCamera()->IsMoving());
+        SendGameEvent(game.GetActiveCamera(), g_evCameraStopMove);
+        DispatchGameEvents();
+    };
+    restartWith([&] { game.RestartMission(); });
+    restartWith([&] { game.StopMission(); });
+    Load(0, GameModeNormal);
+    restartWith([&] { game.SetMode(GameModeNormal), game.OpenMission(0), Frame(0); }); // the first loading step
 }
 
 TEST_F(SessionTest, EditorTestRunStartsFromTheEditedMapAndStopsBackInTheEditor) {
@@ -369,6 +414,43 @@ TEST_F(SessionTest, PickRayFindsTheTurnPointUnderTheMouseAndALeftClickTurnsIt) {
     system.mouseY = 300; // the left edge also starts edge scrolling
     Frame(60);
     EXPECT_TRUE(game.GetActiveCamera()->IsMoving());
+}
+
+// The cell under a screen point for a view record, found by unprojecting two depths through the inverse
+// of view x projection.
+Vector2 CellUnder(const ViewRecord& view, float sx, float sy) {
+    const Matrix4 inverse = Matrix4Inverse(Matrix4Multiply(view.view, view.projection));
+    Vector3 points[2];
+    for (int k = 0; k < 2; ++k) {
+        const float ndc[4] = {2 * sx / 800 - 1, 1 - 2 * sy / 600, k == 0 ? 0.5f : 0.9f, 1};
+        float world[4] = {};
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+                world[c] += ndc[r] * inverse.At(r, c);
+        points[k] = {world[0] / world[3], world[1] / world[3], world[2] / world[3]};
+    }
+    const float s = points[0].y / (points[0].y - points[1].y);
+    const float px = points[0].x + s * (points[1].x - points[0].x);
+    const float pz = points[0].z + s * (points[1].z - points[0].z);
+    return {12.5f + std::floor(px / 25) * 25, std::floor(pz / -25) * -25 - 12.5f};
+}
+
+TEST_F(SessionTest, PickRayUsesTheCameraAsDrawnBeforeThisFrameMovesIt) {
+    game.Init();
+    Load(0, GameModeNormal);
+    system.mouseX = 0; // the left edge: the camera scrolls every frame
+    system.mouseY = 300;
+    float t = 0;
+    Frame(t += 20);
+    Frame(t += 20);
+    const float startX = game.GetCameraView()->eye.x;
+    for (int i = 0; i < 3; ++i) {
+        const Vector2 expected = CellUnder(*game.GetCameraView(), 0, 300);
+        Frame(t += 500);
+        EXPECT_FLOAT_EQ(game.HoveredCell().x, expected.x) << "frame " << i;
+        EXPECT_FLOAT_EQ(game.HoveredCell().y, expected.y) << "frame " << i;
+    }
+    EXPECT_LT(game.GetCameraView()->eye.x, startX - 25); // it did scroll by more than a cell
 }
 
 TEST_F(SessionTest, RawPartChoice) {
