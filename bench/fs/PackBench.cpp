@@ -92,10 +92,15 @@ double BestTime(int rounds, Decode decode) {
 void Run(const DataSet& set) {
     size_t raw = 0, fpkSize = 0, zlibSize = 0;
     std::vector<Bytes> fpk, zlib;
+    double fpkEncode = 0, zlibEncode = 0;
     for (const Bytes& f : set.files) {
         raw += f.size();
+        auto start = Clock::now();
         fpk.push_back(th::EncodeStoredBlock(f));
+        fpkEncode += std::chrono::duration<double>(Clock::now() - start).count();
+        start = Clock::now();
         zlib.push_back(ZlibCompress(f));
+        zlibEncode += std::chrono::duration<double>(Clock::now() - start).count();
         fpkSize += fpk.back().size();
         zlibSize += zlib.back().size();
     }
@@ -119,10 +124,12 @@ void Run(const DataSet& set) {
 
     const double mb = static_cast<double>(raw) / 1e6;
     std::printf("%s: %zu files, %.2f MB%s\n", set.name.c_str(), set.files.size(), mb, ok ? "" : " (ROUND TRIP FAILED)");
-    std::printf("  size    fpk %9zu bytes (%.1f%%)   zlib-6 %9zu bytes (%.1f%%)   ratio fpk/zlib %.2f\n", fpkSize,
+    std::printf("  size    fpk %9zu bytes (%.1f%%)   zlib-6 %9zu bytes (%.1f%%)   ratio fpk/zlib %.3f\n", fpkSize,
                 100.0 * fpkSize / raw, zlibSize, 100.0 * zlibSize / raw, static_cast<double>(fpkSize) / zlibSize);
     std::printf("  decode  fpk %7.0f MB/s                zlib   %7.0f MB/s                ratio fpk/zlib %.2f\n",
                 mb / fpkTime, mb / zlibTime, zlibTime / fpkTime);
+    std::printf("  encode  fpk %7.1f MB/s                zlib   %7.1f MB/s   (one pass; packs are built once)\n",
+                mb / fpkEncode, mb / zlibEncode);
 }
 
 } // namespace

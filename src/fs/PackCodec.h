@@ -23,7 +23,8 @@ bool DecodeTokens(std::span<const uint8_t> flags, std::span<const uint8_t> token
 // Decodes a whole stored block (F, T, flags, tokens) into `out`, which must have the uncompressed size.
 bool DecodeStoredBlock(std::span<const uint8_t> block, std::span<uint8_t> out);
 
-// Encodes bytes as a stored block (with its F and T counts) using a hash-chain match finder.
+// Encodes bytes as a stored block (with its F and T counts): the longest match at every position from a
+// hash-chain finder over the whole window, then the cheapest parse by dynamic programming.
 std::vector<uint8_t> EncodeStoredBlock(std::span<const uint8_t> data);
 
 // The largest uncompressed size a stored block of `storedSize` bytes can describe (258 per token byte), so

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -283,6 +285,14 @@ TEST_F(FileSystemTest, PackedFileSeeksAndEmptyFile) {
     f->SeekEnd();
     EXPECT_TRUE(f->IsEOF());
     fs.Close(f);
+}
+
+TEST_F(FileSystemTest, PacksFromTheEarlierEncoderStillOpen) {
+    std::ifstream in(std::string(FUZZ_CORPUS_DIR) + "/pack_directory/tree.fpk", std::ios::binary);
+    dir.Write("old.fpk", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    ASSERT_TRUE(fs.Mount());
+    EXPECT_EQ(Contents(".\\UIFiles\\x.txt").size(), 28u);
+    EXPECT_EQ(Contents(".\\UIFiles\\ui.lua").size(), 12u);
 }
 
 TEST_F(FileSystemTest, CorruptPacksYieldWhatCouldBeRead) {

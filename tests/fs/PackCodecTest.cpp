@@ -30,6 +30,19 @@ TEST(PackCodecTest, OverlappingBackReferenceRepeatsTheLastBytes) {
     EXPECT_EQ(std::string(out.begin(), out.end()), "abababc");
 }
 
+TEST(PackCodecTest, LiteralRunsCrossFlagBytesAndUnusedFlagBitsAreIgnored) {
+    // Eleven literals (two flag bytes), a back-reference whose distance equals its length, then one
+    // literal; the unused high bits of the last flag byte are set and mean nothing.
+    // Token 11 (bit 3 of the second byte) is the reference; bits 5-7 lie past the 13 tokens.
+    std::vector<uint8_t> rest = {0x00, 0xE0 | 0x08};
+    const std::string text = "hello world";
+    rest.insert(rest.end(), text.begin(), text.end());
+    rest.insert(rest.end(), {0x02, 0x05, 0x00, '!'}); // length 5, distance 5
+    std::vector<uint8_t> out(17);
+    ASSERT_TRUE(DecodeStoredBlock(Block(2, 13, rest), out));
+    EXPECT_EQ(std::string(out.begin(), out.end()), "hello worldworld!");
+}
+
 TEST(PackCodecTest, EmptyFileIsAnEmptyBlock) {
     const auto block = EncodeStoredBlock({});
     EXPECT_EQ(block, Block(0, 0, {}));
