@@ -1,5 +1,6 @@
 // Every subsystem replaced by a lenient mock for the length of a test; the global pointers are restored
-// afterwards. Tests set expectations on the members they care about.
+// afterwards. Tests set expectations on the members they care about. Construction and destruction live in
+// FakeSubsystems.cpp, so the mocks' code is compiled once there rather than in every test that uses them.
 #pragma once
 
 #include "support/Mocks.h"
@@ -8,6 +9,11 @@
 namespace th {
 
 struct FakeSubsystems {
+    FakeSubsystems();
+    ~FakeSubsystems();
+    FakeSubsystems(const FakeSubsystems&) = delete;
+    FakeSubsystems& operator=(const FakeSubsystems&) = delete;
+
     testing::NiceMock<MockIEngine> engine;
     testing::NiceMock<MockISystem> system;
     testing::NiceMock<MockIConsole> console;
