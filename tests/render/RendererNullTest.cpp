@@ -1,0 +1,145 @@
+// The renderer's shared rules on the recording back end: Config.cfg keys and the fatal path, the
+// resolution table, brightness, the device-lost protocol's order, the projection, and text metrics.
+#include <cmath>
+
+#include "RenderFixture.h"
+
+namespace th {
+namespace {
+
+using testing::_;
+
+class RendererNullTest : public RenderFixture {};
+
+TEST_F(RendererNullTest, ConfigKeysAndScreen) {
+    Start();
+    const VideoSettings& s = *renderer.GetVideoSettings();
+    EXPECT_FALSE(s.fullscreen);
+    EXPECT_TRUE(s.verticalSync);
+    EXPECT_EQ(s.antialiasing, 4);
+    EXPECT_FLOAT_EQ(s.brightness, 1.5f);
+    int w = 0, h = 0;
+    renderer.GetResolution(w, h);
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
+    float vw = 0, vh = 0;
+    renderer.GetVirtualSize(vw, vh);
+    EXPECT_FLOAT_EQ(vw, 640);
+    EXPECT_FLOAT_EQ(vh, 480);
+    renderer.SetResolution(16);
+    renderer.GetResolution(w, h);
+    EXPECT_EQ(w, 1920);
+    renderer.SetResolution(17); // past the table: the size stays
+    renderer.GetResolution(w, h);
+    EXPECT_EQ(w, 1920);
+    EXPECT_EQ(h, 1080);
+    EXPECT_EQ(renderer.QueryDefaultReal(), 0.0f);
+}
+
+TEST_F(RendererNullTest, MissingConfigTakesTheFatalPath) {
+    ASSERT_TRUE(fs.Mount());
+    dir.Remove("Config.cfg");
+    ASSERT_TRUE(fs.Rescan());
+    std::vector<std::string> boxes;
+    ON_CALL(fakes.system, ErrorBoxText(_)).WillByDefault([&](const std::string& t) { boxes.push_back(t); });
+    EXPECT_CALL(fakes.engine, Shutdown());
+    EXPECT_FALSE(renderer.Init());
+    EXPECT_EQ(errors, std::vector<std::string>{"Can't find file: .\\Config.cfg\n"});
+    EXPECT_EQ(boxes, std::vector<std::string>{"Can't find file: .\\Config.cfg"});
+}
+
+TEST_F(RendererNullTest, BrightnessIsClampedAndTheRampNeverFalls) {
+    Start();
+    const struct {
+        float in, out;
+    } cases[] = {{0, 0.6f}, {1, 1}, {5, 3}, {2.2f, 2.2f}};
+    for (const auto& c : cases) {
+        renderer.GetVideoSettings()->brightness = c.in;
+        renderer.ApplyBrightness();
+        EXPECT_FLOAT_EQ(renderer.GetVideoSettings()->brightness, c.out);
+        const uint16_t* ramp = renderer.GammaRamp();
+        for (int i = 1; i < 256; ++i)
+            ASSERT_GE(ramp[i], ramp[i - 1]) << c.in;
+        if (c.out == 1) {
+            EXPECT_EQ(ramp[200], 200); // the identity ramp, as the device takes it
+        }
+        if (c.out == 3) {
+            EXPECT_EQ(ramp[255], 255 * 257);
+        }
+    }
+}
+
+TEST_F(RendererNullTest, DeviceLossRunsTheProtocolInOrder) {
+    Start();
+    testing::InSequence order;
+    EXPECT_CALL(fakes.game, ReleaseItemModels());
+    EXPECT_CALL(fakes.sceneManager, OnDeviceLost());
+    EXPECT_CALL(fakes.uiManager, OnDeviceLost());
+    EXPECT_CALL(fakes.uiManager, OnDeviceRestore());
+    EXPECT_CALL(fakes.uiManager, UpdateLayout());
+    EXPECT_CALL(fakes.sceneManager, OnDeviceRestore());
+    EXPECT_CALL(fakes.game, LoadItemModels());
+    renderer.SetDeviceStatus(DeviceResettable);
+    EXPECT_EQ(renderer.CheckDevice(), DeviceResettable);
+    renderer.RestartDevice();
+    EXPECT_EQ(renderer.CheckDevice(), DeviceUsable);
+}
+
+TEST_F(RendererNullTest, ProjectionPutsTheFarPlaneAtInfinity) {
+    Matrix4 m;
+    renderer.BuildProjectionMatrix(m, 3.14159265f / 2, 2.0f, 10.0f);
+    EXPECT_NEAR(m.At(0, 0), 0.5f, 1e-6);
+    EXPECT_NEAR(m.At(1, 1), 1.0f, 1e-6);
+    EXPECT_EQ(m.At(2, 2), -1);
+    EXPECT_EQ(m.At(2, 3), -1);
+    EXPECT_EQ(m.At(3, 2), -10);
+    EXPECT_EQ(m.At(3, 3), 0);
+    EXPECT_EQ(m.At(0, 1), 0);
+}
+
+TEST_F(RendererNullTest, FontAtlasSizesFollowTheScreenHeight) {
+    const struct {
+        int resolution, small, smallAtlas, large, largeAtlas;
+    } cases[] = {{1, 15, 256, 20, 256}, {16, 27, 512, 36, 512}};
+    Start();
+    for (const auto& c : cases) {
+        renderer.SetResolution(c.resolution);
+        renderer.RestartDevice();
+        ASSERT_TRUE(renderer.CreateFont("Tahoma", true, false));
+        ASSERT_NE(renderer.GetFontAtlas(0), nullptr);
+        EXPECT_EQ(renderer.GetFontAtlas(0)->size, c.smallAtlas);
+        EXPECT_EQ(renderer.GetFontAtlas(1)->size, c.largeAtlas);
+        EXPECT_FLOAT_EQ(renderer.GetFontAtlas(0)->LineHeight(), static_cast<float>(c.small));
+        EXPECT_FLOAT_EQ(renderer.GetFontAtlas(1)->LineHeight(), static_cast<float>(c.large));
+    }
+}
+
+TEST_F(RendererNullTest, TextMeasuresLinesAndSkipsWhatItCannotDraw) {
+    Start();
+    ASSERT_TRUE(renderer.CreateFont("Tahoma", true, false));
+    const float line = renderer.GetFontAtlas(0)->LineHeight() * 480.0f / 600.0f;
+    float w = 0, h = 0;
+    renderer.MeasureText("", -1, w, h, 0);
+    EXPECT_EQ(w, 0);
+    EXPECT_FLOAT_EQ(h, line);
+    renderer.MeasureText("\n\n", -1, w, h, 0);
+    EXPECT_FLOAT_EQ(h, 3 * line);
+    float abc = 0, ab = 0, a = 0;
+    renderer.MeasureText("abc", -1, abc, h, 0);
+    renderer.MeasureText("abcdef", 3, ab, h, 0);
+    EXPECT_FLOAT_EQ(ab, abc);
+    renderer.MeasureText("a\x01\x7F\xC3", -1, a, h, 0); // control and non-ASCII characters are skipped
+    float aw = 0;
+    renderer.GetCharWidth('a', aw, 0);
+    EXPECT_FLOAT_EQ(a, aw);
+    EXPECT_GT(aw, 0);
+    renderer.MeasureText("ab\nabc", -1, w, h, 0);
+    EXPECT_FLOAT_EQ(w, abc);
+    // Blanks advance without drawing.
+    renderer.ClearCalls();
+    renderer.DrawText(0, 0, "   ", colors::kWhite, 0);
+    EXPECT_EQ(renderer.Calls().back().substr(renderer.Calls().back().rfind(' ')), " 0");
+}
+
+} // namespace
+} // namespace th
