@@ -6,6 +6,8 @@
 #include "core/CSystem.h"
 #include "fs/FileSystem.h"
 #include "game/session/CGame.h"
+#include "render/gl/RendererGL.h"
+#include "render/resources/CResourceManager.h"
 
 namespace th {
 namespace {
@@ -16,6 +18,8 @@ CConsole s_console;
 // ".\" is the working folder, which the entry function makes the program folder.
 FileSystem s_fileSystem(".");
 CGame s_game;
+RendererGL s_renderer;
+CResourceManager s_resourceManager;
 
 struct Wiring {
     Wiring() {
@@ -24,6 +28,8 @@ struct Wiring {
         g_console = &s_console;
         g_fileSystem = &s_fileSystem;
         g_game = &s_game;
+        g_renderer = &s_renderer;
+        g_resourceManager = &s_resourceManager;
     }
 } s_wiring;
 

@@ -34,23 +34,6 @@ void StripNewline(char* text) {
     if (n > 0 && text[n - 1] == '\n') text[n - 1] = '\0';
 }
 
-// The first subsystem this build lacks, or null. The engine refuses to start without all of them.
-const char* MissingSubsystem() {
-    struct Entry {
-        const void* pointer;
-        const char* name;
-    };
-    const Entry entries[] = {
-        {g_fileSystem, "file system"},   {g_console, "console"},    {g_renderer, "renderer"},
-        {g_system, "platform"},          {g_script, "script"},      {g_sceneManager, "scene manager"},
-        {g_renderConfig, "render"},      {g_uiManager, "UI manager"}, {g_sound, "sound"},
-        {g_game, "game"},                {g_gameEdit, "map editor"}, {g_resourceManager, "resource manager"},
-    };
-    for (const Entry& e : entries)
-        if (!e.pointer) return e.name;
-    return nullptr;
-}
-
 } // namespace
 
 void CEngine::Fatal(const char* message) {
@@ -65,15 +48,21 @@ void CEngine::Fatal(const char* message) {
     std::exit(1);
 }
 
+bool CEngine::Require(const void* subsystem, const char* name) {
+    if (subsystem) return true;
+    // A build that lacks a subsystem cannot go past the step that needs it; say which one instead of
+    // crashing. The steps before it still run, so what exists is exercised.
+    char text[kMessageBufferSize];
+    std::snprintf(text, sizeof text, "This build has no %s subsystem yet", name);
+    Fatal(text);
+    return false;
+}
+
 void CEngine::Init() {
     char text[kMessageBufferSize];
-    if (const char* missing = MissingSubsystem()) {
-        // A build that lacks a subsystem cannot run a single frame; say which one instead of crashing.
-        std::snprintf(text, sizeof text, "This build has no %s subsystem yet", missing);
-        Fatal(text);
+    if (!Require(g_fileSystem, "file system") || !Require(g_console, "console") || !Require(g_renderer, "renderer") ||
+        !Require(g_system, "platform"))
         return;
-    }
-
     g_fileSystem->Init();
     if (!g_fileSystem->Mount()) return Fatal("Failed to initialize file system");
     g_console->Init();
@@ -87,12 +76,18 @@ void CEngine::Init() {
         std::snprintf(text, sizeof text, "Failed to initialize %s renderer", caps ? caps->name.c_str() : "");
         return Fatal(text);
     }
+    if (!Require(g_script, "script")) return;
     if (!g_script->Init()) return Fatal("Failed to initialize script system");
     if (!g_script->DoFile(kUiScriptPath)) return Fatal("Failed to load file: .\\UIFiles\\ui.lua");
+    if (!Require(g_sceneManager, "scene manager") || !Require(g_resourceManager, "resource manager")) return;
     g_sceneManager->Init();
+    if (!Require(g_renderConfig, "render")) return;
     if (!g_renderConfig->Init()) return Fatal("Failed to initialize render system");
+    if (!Require(g_uiManager, "UI manager")) return;
     g_uiManager->Init();
+    if (!Require(g_sound, "sound")) return;
     if (!g_sound->Init()) return Fatal("Failed to initialize sound system");
+    if (!Require(g_game, "game") || !Require(g_gameEdit, "map editor")) return;
     g_game->Init();
     m_consoleWindow = g_uiManager->FindUI("Console");
     g_system->RefreshCursorClip();
@@ -100,17 +95,20 @@ void CEngine::Init() {
 }
 
 void CEngine::Shutdown() {
-    g_fileSystem->CloseAll();
-    g_sound->Shutdown();
-    g_uiManager->Shutdown();
-    g_renderConfig->Release();
-    g_sceneManager->Shutdown();
-    g_script->Shutdown();
-    g_renderer->DestroyDevice();
-    g_renderer->Shutdown();
-    g_console->Shutdown();
-    g_fileSystem->Shutdown();
-    g_system->Quit();
+    // Also the end of a start-up that failed half-way, so every subsystem may be missing or not started.
+    if (g_fileSystem) g_fileSystem->CloseAll();
+    if (g_sound) g_sound->Shutdown();
+    if (g_uiManager) g_uiManager->Shutdown();
+    if (g_renderConfig) g_renderConfig->Release();
+    if (g_sceneManager) g_sceneManager->Shutdown();
+    if (g_script) g_script->Shutdown();
+    if (g_renderer) {
+        g_renderer->DestroyDevice();
+        g_renderer->Shutdown();
+    }
+    if (g_console) g_console->Shutdown();
+    if (g_fileSystem) g_fileSystem->Shutdown();
+    if (g_system) g_system->Quit();
 }
 
 void CEngine::Print(const char* format, ...) {

@@ -33,6 +33,8 @@ public:
 private:
     // Logs the message, shows the box and ends the program (returns only when Quit is a test fake).
     void Fatal(const char* message);
+    // Fatal with "This build has no %s subsystem yet" when the subsystem is missing; false then.
+    bool Require(const void* subsystem, const char* name);
     void DispatchEvents();
     void CheckDevice();
     void DrawFrame(float delta);

@@ -3,6 +3,9 @@
 // Reached through g_renderer. The OpenGL back end and a recording null back end implement it.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "core/math/MathTypes.h"
 #include "render/RenderTypes.h"
 
@@ -156,6 +159,11 @@ public:
     // Null returns to the fixed-function pipeline.
     virtual void SetVertexShader(VertexShaderHandle shader) = 0;
     virtual void SetPixelShader(PixelShaderHandle shader) = 0;
+
+    // --- Beyond the device's own operations -------------------------------------------------------------
+    // Reads what is drawn on the current target as RGBA rows, top row first (screenshots, picture tests).
+    // False without a device.
+    virtual bool ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
 };
 
 // The one Renderer of the program (see core/Globals.cpp).

@@ -275,4 +275,13 @@ void RendererNull::SetPixelConstant(int reg, const float v[4]) { Record("SetPixe
 void RendererNull::SetVertexShader(VertexShaderHandle s) { Record("SetVertexShader", static_cast<const void*>(s)); }
 void RendererNull::SetPixelShader(PixelShaderHandle s) { Record("SetPixelShader", static_cast<const void*>(s)); }
 
+bool RendererNull::ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& height) {
+    Record("ReadBackBuffer");
+    if (!m_hasDevice) return false;
+    width = m_width;
+    height = m_height;
+    rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    return true;
+}
+
 } // namespace th

@@ -126,6 +126,8 @@ public:
     void SetPixelConstant(int reg, const float value[4]) override;
     void SetVertexShader(VertexShaderHandle shader) override;
     void SetPixelShader(PixelShaderHandle shader) override;
+    // A blank picture of the back-buffer size.
+    bool ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& height) override;
 
 protected:
     bool UploadFont(int font, const FontAtlas& atlas) override;

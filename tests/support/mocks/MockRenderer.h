@@ -116,6 +116,7 @@ public:
     MOCK_METHOD(void, SetPixelConstant, (int, const float*), (override));
     MOCK_METHOD(void, SetVertexShader, (VertexShaderHandle), (override));
     MOCK_METHOD(void, SetPixelShader, (PixelShaderHandle), (override));
+    MOCK_METHOD(bool, ReadBackBuffer, (std::vector<uint8_t>&, int&, int&), (override));
 };
 
 } // namespace th

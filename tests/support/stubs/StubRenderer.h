@@ -110,6 +110,7 @@ public:
     void SetPixelConstant(int, const float*) override {}
     void SetVertexShader(VertexShaderHandle) override {}
     void SetPixelShader(PixelShaderHandle) override {}
+    bool ReadBackBuffer(std::vector<uint8_t>&, int&, int&) override { return {}; }
 };
 
 } // namespace th

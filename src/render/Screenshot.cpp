@@ -1,0 +1,48 @@
+// Screenshots (see Screenshot.h).
+#include "render/Screenshot.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "fs/IFileSystem.h"
+#include "render/PngImage.h"
+#include "render/Renderer.h"
+
+namespace th {
+
+namespace {
+
+// The next number: one past the highest "NNNN.png" the folder listed at mount, and past every one this
+// run has written since (the file system lists new files only after the next mount).
+int NextNumber() {
+    static int s_next = 0;
+    if (s_next == 0) {
+        s_next = 1;
+        if (IFileList* files = g_fileSystem->ListDirectory(kScreenshotFolder, "PNG")) {
+            for (int i = 0; i < files->GetCount(); ++i)
+                if (const char* name = files->GetEntry(i)) s_next = std::max(s_next, std::atoi(name) + 1);
+            g_fileSystem->FreeList(files);
+        }
+    }
+    return s_next++;
+}
+
+} // namespace
+
+bool SaveScreenshot(std::string& path) {
+    if (!g_renderer || !g_fileSystem) return false;
+    RgbaImage image;
+    std::vector<uint8_t> png;
+    if (!g_renderer->ReadBackBuffer(image.pixels, image.width, image.height) || !EncodePng(image, png)) return false;
+    char name[64];
+    std::snprintf(name, sizeof name, "%s\\%.4d.png", kScreenshotFolder, NextNumber());
+    IFile* file = g_fileSystem->Open(name, FileWrite);
+    if (!file) return false;
+    const bool written = file->Write(png.data(), static_cast<int>(png.size())) == static_cast<int>(png.size());
+    g_fileSystem->Close(file);
+    if (written) path = name;
+    return written;
+}
+
+} // namespace th

@@ -1,0 +1,14 @@
+// Screenshots: what the renderer last drew, saved as ".\Screenshots\NNNN.png" with the next free number.
+#pragma once
+
+#include <string>
+
+namespace th {
+
+inline constexpr const char* kScreenshotFolder = ".\\Screenshots";
+
+// Reads the back buffer through g_renderer and writes the picture through g_fileSystem. On success
+// `path` names the file written; false when there is nothing to read or the file cannot be written.
+bool SaveScreenshot(std::string& path);
+
+} // namespace th

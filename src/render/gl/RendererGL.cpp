@@ -1,0 +1,600 @@
+// The OpenGL back end: start-up, the device and its loss protocol, frames, targets, transforms, lights and
+// render states (see RendererGL.h). Resources, draws and shaders are in RendererGL_resources.cpp, screen
+// text and primitives in RendererGL_2d.cpp.
+#include "render/gl/RendererGL.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/IEngine.h"
+#include "core/ISystem.h"
+#include "core/math/MathLib.h"
+#include "render/gl/GlMapping.h"
+
+namespace th {
+
+namespace {
+
+// Direct3D's depth range 0..1 onto OpenGL's -1..1 (z' = 2z - w), and a y flip for texture targets.
+Matrix4 ClipCorrection(bool flipY) {
+    Matrix4 c;
+    c.At(1, 1) = flipY ? -1.0f : 1.0f;
+    c.At(2, 2) = 2.0f;
+    c.At(3, 2) = -1.0f;
+    return c;
+}
+
+void SetAttributes(int samples) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+}
+
+// Whether the display can give a context with that many samples: a hidden window is tried first, because
+// the platform layer makes the real window with whatever the attributes then say.
+bool SamplesSupported(int samples) {
+    SetAttributes(samples);
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!probe) return false;
+    SDL_GLContext context = SDL_GL_CreateContext(probe);
+    int got = 0;
+    if (context) {
+        SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &got);
+        SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(probe);
+    return context && got >= samples;
+}
+
+bool GlslAtLeast120() {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
+    if (!version) return false;
+    int major = 0, minor = 0;
+    if (std::sscanf(version, "%d.%d", &major, &minor) < 2) return false;
+    return major > 1 || (major == 1 && minor >= 20);
+}
+
+} // namespace
+
+RendererGL::RendererGL() = default;
+RendererGL::~RendererGL() = default;
+
+bool RendererGL::Recording(Command command) {
+    if (!m_recording) {
+        Flush2D();
+        return false;
+    }
+    m_recording->push_back(std::move(command));
+    return true;
+}
+
+// --- Start-up and the device ----------------------------------------------------------------------------
+
+bool RendererGL::Init() {
+    if (g_engine) g_engine->Print("Initializing OpenGL Renderer...\n");
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return RendererFatal("Failed to create OpenGL");
+    const char* tier = std::getenv("TARNHOLT_TIER");
+    m_forceFixed = tier && std::strcmp(tier, "fixed") == 0;
+    m_caps = RendererCaps{"opengl", "fixed", "fixed", "fixed", 1, 0, 0, 1, true};
+    if (!ReadConfig()) return false;
+    // Multisampling only in full screen, as the settings screen promises; a count the display refuses
+    // is written back as 0.
+    int samples = 0;
+    if (m_settings.fullscreen && (m_settings.antialiasing == 2 || m_settings.antialiasing == 4)) {
+        samples = m_settings.antialiasing;
+        if (!SamplesSupported(samples)) {
+            m_settings.antialiasing = 0;
+            samples = 0;
+        }
+    }
+    SetAttributes(samples);
+    return true;
+}
+
+void RendererGL::Shutdown() {}
+
+bool RendererGL::CreateDevice() {
+    m_window = static_cast<SDL_Window*>(g_system ? g_system->GetWindowHandle() : nullptr);
+    if (!m_window) return RendererFatal("Failed to create OpenGL device");
+    m_context = SDL_GL_CreateContext(m_window);
+    if (!m_context) return RendererFatal("Failed to create OpenGL device");
+    SDL_GL_MakeCurrent(m_window, m_context);
+
+    m_shaders = GlslAtLeast120();
+    const bool tech20 = m_shaders && !m_forceFixed;
+    m_caps.technique = tech20 ? "tech20" : "fixed";
+    m_caps.vertexShaderVersion = tech20 ? "vs20" : "fixed";
+    m_caps.pixelShaderVersion = tech20 ? "ps20" : "fixed";
+    GLint value = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &value);
+    m_caps.maxTextureWidth = value;
+    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &value);
+    m_caps.maxStreams = 1; // one vertex stream, as the interface binds
+    value = 0;
+    if (tech20) glGetIntegerv(GL_MAX_VERTEX_UNIFORM_COMPONENTS, &value);
+    m_caps.maxVertexShaderConstants = value / 4;
+    GLfloat anisotropy = 1;
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (extensions && std::strstr(extensions, "GL_EXT_texture_filter_anisotropic"))
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
+    m_caps.maxAnisotropy = static_cast<int>(anisotropy);
+    m_caps.twoSidedStencil = true; // glStencilOpSeparate is core since OpenGL 2.0
+
+    ResetSurface();
+    SetDefaultState();
+    if (g_engine)
+        g_engine->Print("OpenGL %s on %s, tier %s\n", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                        reinterpret_cast<const char*>(glGetString(GL_RENDERER)), m_caps.technique.c_str());
+    return true;
+}
+
+void RendererGL::ResetSurface() {
+    SDL_GL_GetDrawableSize(m_window, &m_drawableWidth, &m_drawableHeight);
+    // Without a "resolution" line the back buffer is the window itself.
+    if (m_width <= 0 || m_height <= 0) {
+        m_width = m_drawableWidth;
+        m_height = m_drawableHeight;
+    }
+    UpdateScreenScale();
+    SDL_GL_SetSwapInterval(m_settings.verticalSync ? 1 : 0);
+    m_target = RenderTargetRef{};
+    ApplyTarget();
+}
+
+void RendererGL::DestroyDevice() {
+    if (!m_context) return;
+    ReleaseFonts();
+    for (auto& [pair, program] : m_programs)
+        if (program.id) glDeleteProgram(program.id);
+    m_programs.clear();
+    if (m_copyFramebuffer) glDeleteFramebuffers(1, &m_copyFramebuffer);
+    m_copyFramebuffer = 0;
+    SDL_GL_DeleteContext(m_context);
+    m_context = nullptr;
+}
+
+void RendererGL::ApplyBrightness() {
+    uint16_t ramp[256];
+    BuildGammaRamp(m_settings.brightness, ramp);
+    // A display without gamma control (a virtual screen) simply keeps its own.
+    if (m_window) SDL_SetWindowGammaRamp(m_window, ramp, ramp, ramp);
+}
+
+// OpenGL keeps its objects when the window changes, so the device is never lost by itself; mode and
+// resolution changes still run the whole protocol through RestartDevice.
+int RendererGL::CheckDevice() { return DeviceUsable; }
+
+void RendererGL::OnDeviceLost() {
+    Flush2D();
+    NotifyDeviceLost();
+    ReleaseFonts();
+}
+
+void RendererGL::ResetDevice() {
+    if (!m_context) return;
+    ResolutionSize(m_settings.resolution, m_width, m_height);
+    ResetSurface();
+    SetDefaultState();
+    if (!m_faceName.empty()) CreateFont(m_faceName.c_str(), m_bold, m_italic);
+    NotifyDeviceRestored();
+}
+
+void RendererGL::SetDefaultState() {
+    m_recording = nullptr;
+    glDisable(GL_FOG);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_NORMALIZE);
+    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
+    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+    // The material: diffuse and ambient follow the vertex colour (white without one), a soft specular.
+    glEnable(GL_COLOR_MATERIAL);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    const GLfloat specular[4] = {0.5f, 0.5f, 0.5f, 1}, black[4] = {0, 0, 0, 1};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, black);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 8);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    m_cullMode = 2;
+    ApplyCull();
+    for (int stage = 0; stage < kStages; ++stage) {
+        m_samplers[stage] = Sampler{};
+        m_bound[stage] = nullptr;
+        m_stageDisabled[stage] = stage > 0;
+        glActiveTexture(GL_TEXTURE0 + stage);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDisable(GL_TEXTURE_2D);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    m_world = m_view = m_projection = Matrix4{};
+    ApplyModelView();
+    ApplyProjection();
+}
+
+// --- Frames and targets -----------------------------------------------------------------------------------
+
+void RendererGL::BeginFrame() {
+    if (m_context) SDL_GL_MakeCurrent(m_window, m_context);
+    m_drawCalls = 0;
+}
+
+void RendererGL::EndFrame() {
+    Flush2D();
+    if (m_window && m_context) SDL_GL_SwapWindow(m_window);
+}
+
+void RendererGL::SetClearColor(float r, float g, float b, float a) {
+    if (Recording([=](RendererGL& gl) { gl.SetClearColor(r, g, b, a); })) return;
+    m_clearColor = PackColor(Color{r, g, b, a});
+}
+
+void RendererGL::SetClearDepth(float depth) {
+    if (Recording([=](RendererGL& gl) { gl.SetClearDepth(depth); })) return;
+    m_clearDepth = depth;
+}
+
+void RendererGL::SetClearStencil(int stencil) {
+    if (Recording([=](RendererGL& gl) { gl.SetClearStencil(stencil); })) return;
+    m_clearStencil = stencil;
+}
+
+void RendererGL::Clear(int flags) {
+    Flush2D();
+    GLbitfield mask = 0;
+    if (flags & ClearColor) mask |= GL_COLOR_BUFFER_BIT;
+    if (flags & ClearDepth) mask |= GL_DEPTH_BUFFER_BIT;
+    if (flags & ClearStencil) mask |= GL_STENCIL_BUFFER_BIT;
+    if (!mask) return;
+    // A clear covers the whole target whatever the write masks and the scissor say.
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_SCISSOR_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFFFFFFFFu);
+    const auto channel = [this](int shift) { return static_cast<float>((m_clearColor >> shift) & 0xFF) / 255.0f; };
+    glClearColor(channel(16), channel(8), channel(0), channel(24));
+    glClearDepth(m_clearDepth);
+    glClearStencil(m_clearStencil);
+    glClear(mask);
+    glPopAttrib();
+}
+
+RenderTargetRef RendererGL::GetRenderTarget() { return m_target; }
+
+void RendererGL::SetRenderTarget(const RenderTargetRef& target) {
+    if (Recording([=](RendererGL& gl) { gl.SetRenderTarget(target); })) return;
+    m_target = target;
+    ApplyTarget();
+}
+
+void RendererGL::ApplyTarget() {
+    auto* texture = m_target.kind == RenderTargetTexture ? static_cast<GpuTexture*>(m_target.handle) : nullptr;
+    if (texture && texture->framebuffer) {
+        glBindFramebuffer(GL_FRAMEBUFFER, texture->framebuffer);
+        m_targetFlipped = true;
+        m_targetWidth = texture->width;
+        m_targetHeight = texture->height;
+        glViewport(0, 0, m_targetWidth, m_targetHeight);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        m_targetFlipped = false;
+        m_targetWidth = m_width;
+        m_targetHeight = m_height;
+        glViewport(0, 0, m_drawableWidth, m_drawableHeight);
+    }
+    glDepthRange(0, 1);
+    ApplyProjection();
+    ApplyCull();
+}
+
+void RendererGL::ToFramebuffer(int left, int top, int right, int bottom, int& x, int& y, int& w, int& h) const {
+    if (m_targetFlipped) {
+        x = left;
+        y = top;
+        w = right - left;
+        h = bottom - top;
+        return;
+    }
+    const double sx = m_width > 0 ? static_cast<double>(m_drawableWidth) / m_width : 1.0;
+    const double sy = m_height > 0 ? static_cast<double>(m_drawableHeight) / m_height : 1.0;
+    x = static_cast<int>(std::lround(left * sx));
+    w = static_cast<int>(std::lround(right * sx)) - x;
+    const int glTop = static_cast<int>(std::lround(top * sy)), glBottom = static_cast<int>(std::lround(bottom * sy));
+    y = m_drawableHeight - glBottom;
+    h = glBottom - glTop;
+}
+
+void RendererGL::SetViewport(const ScreenViewport& v) {
+    if (Recording([=](RendererGL& gl) { gl.SetViewport(v); })) return;
+    const int left = static_cast<int>(v.x * m_scale.scaleX), top = static_cast<int>(v.y * m_scale.scaleY);
+    const int right = left + static_cast<int>(v.width * m_scale.scaleX);
+    const int bottom = top + static_cast<int>(v.height * m_scale.scaleY);
+    int x, y, w, h;
+    ToFramebuffer(left, top, right, bottom, x, y, w, h);
+    glViewport(x, y, w, h);
+    glDepthRange(v.minDepth, v.maxDepth);
+}
+
+void RendererGL::SetScissor(const PixelRect* rect) {
+    const bool on = rect != nullptr;
+    const PixelRect r = on ? *rect : PixelRect{};
+    if (Recording([=](RendererGL& gl) { gl.SetScissor(on ? &r : nullptr); })) return;
+    if (!on) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    int x, y, w, h;
+    ToFramebuffer(r.left, r.top, r.right, r.bottom, x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w > 0 ? w : 0, h > 0 ? h : 0);
+}
+
+bool RendererGL::ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& height) {
+    if (!m_context) return false;
+    Flush2D();
+    width = m_targetFlipped ? m_targetWidth : m_drawableWidth;
+    height = m_targetFlipped ? m_targetHeight : m_drawableHeight;
+    rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    if (!m_targetFlipped) glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    if (!m_targetFlipped) {
+        // OpenGL reads the bottom row first; pictures are top row first.
+        const size_t row = static_cast<size_t>(width) * 4;
+        std::vector<uint8_t> swap(row);
+        for (int y = 0; y < height / 2; ++y) {
+            uint8_t* a = rgba.data() + static_cast<size_t>(y) * row;
+            uint8_t* b = rgba.data() + static_cast<size_t>(height - 1 - y) * row;
+            std::memcpy(swap.data(), a, row);
+            std::memcpy(a, b, row);
+            std::memcpy(b, swap.data(), row);
+        }
+    }
+    return true;
+}
+
+// --- Transforms and lights --------------------------------------------------------------------------------
+
+void RendererGL::SetWorldMatrix(const Matrix4& m) {
+    if (Recording([=](RendererGL& gl) { gl.SetWorldMatrix(m); })) return;
+    m_world = m;
+    ApplyModelView();
+}
+
+void RendererGL::SetViewMatrix(const Matrix4& m) {
+    if (Recording([=](RendererGL& gl) { gl.SetViewMatrix(m); })) return;
+    m_view = m;
+    ApplyLights(); // OpenGL keeps light positions in eye space: they follow the view
+    ApplyModelView();
+}
+
+void RendererGL::SetProjectionMatrix(const Matrix4& m) {
+    if (Recording([=](RendererGL& gl) { gl.SetProjectionMatrix(m); })) return;
+    m_projection = m;
+    ApplyProjection();
+}
+
+void RendererGL::ApplyModelView() {
+    const Matrix4 modelView = Matrix4Multiply(m_world, m_view);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(modelView.m); // row vectors in a row-major array read as OpenGL's column-major
+}
+
+void RendererGL::ApplyProjection() {
+    const Matrix4 projection = Matrix4Multiply(m_projection, ClipCorrection(m_targetFlipped));
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(projection.m);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void RendererGL::ApplyLights() {
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadMatrixf(m_view.m);
+    for (int i = 0; i < 8; ++i) {
+        const Light& l = m_lights[i];
+        if (!l.set) continue;
+        const GLenum light = GL_LIGHT0 + static_cast<GLenum>(i);
+        // A directional light shines along its direction; OpenGL wants the direction towards the light.
+        const GLfloat position[4] = {l.position.w == 0 ? -l.position.x : l.position.x,
+                                     l.position.w == 0 ? -l.position.y : l.position.y,
+                                     l.position.w == 0 ? -l.position.z : l.position.z, l.position.w == 0 ? 0.0f : 1.0f};
+        const GLfloat colour[4] = {l.color.r, l.color.g, l.color.b, l.color.a};
+        const GLfloat none[4] = {0, 0, 0, 1};
+        glLightfv(light, GL_POSITION, position);
+        glLightfv(light, GL_DIFFUSE, colour);
+        glLightfv(light, GL_SPECULAR, colour);
+        glLightfv(light, GL_AMBIENT, none);
+        glLightf(light, GL_CONSTANT_ATTENUATION, 1);
+        glLightf(light, GL_LINEAR_ATTENUATION, 0);
+        glLightf(light, GL_QUADRATIC_ATTENUATION, 0);
+    }
+    glPopMatrix();
+}
+
+void RendererGL::SetLighting(bool on) {
+    if (Recording([=](RendererGL& gl) { gl.SetLighting(on); })) return;
+    on ? glEnable(GL_LIGHTING) : glDisable(GL_LIGHTING);
+}
+
+void RendererGL::EnableLight(int index, bool on) {
+    if (Recording([=](RendererGL& gl) { gl.EnableLight(index, on); })) return;
+    if (index < 0 || index >= 8) return;
+    on ? glEnable(GL_LIGHT0 + static_cast<GLenum>(index)) : glDisable(GL_LIGHT0 + static_cast<GLenum>(index));
+}
+
+void RendererGL::SetSpecular(bool on) {
+    if (Recording([=](RendererGL& gl) { gl.SetSpecular(on); })) return;
+    const GLfloat specular[4] = {0.5f, 0.5f, 0.5f, 1}, none[4] = {0, 0, 0, 1};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, on ? specular : none);
+}
+
+void RendererGL::SetAmbient(const Color& c) {
+    if (Recording([=](RendererGL& gl) { gl.SetAmbient(c); })) return;
+    const GLfloat ambient[4] = {c.r, c.g, c.b, c.a};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+}
+
+void RendererGL::SetLight(int index, const Vector4& p, const Color& c, float range) {
+    if (Recording([=](RendererGL& gl) { gl.SetLight(index, p, c, range); })) return;
+    if (index < 0 || index >= 8) return;
+    m_lights[index] = Light{p, c, range, true};
+    ApplyLights();
+}
+
+// --- Render states ------------------------------------------------------------------------------------------
+
+void RendererGL::SetFillMode(int mode) {
+    if (Recording([=](RendererGL& gl) { gl.SetFillMode(mode); })) return;
+    glPolygonMode(GL_FRONT_AND_BACK, mode == 1 ? GL_POINT : mode == 2 ? GL_LINE : GL_FILL);
+}
+
+void RendererGL::SetCullMode(int mode) {
+    if (Recording([=](RendererGL& gl) { gl.SetCullMode(mode); })) return;
+    m_cullMode = mode;
+    ApplyCull();
+}
+
+void RendererGL::ApplyCull() {
+    // Culling codes name the winding on screen (y down). OpenGL judges winding in its own window space
+    // (y up), which reverses it; drawing into a texture flips y once more, which restores it.
+    const GLenum screenClockwise = m_targetFlipped ? GL_CW : GL_CCW;
+    glFrontFace(screenClockwise);
+    if (m_cullMode == 2 || m_cullMode == 3) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(m_cullMode == 2 ? GL_FRONT : GL_BACK);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
+    ApplyStencilOps();
+}
+
+void RendererGL::SetColorWrite(bool r, bool g, bool b, bool a) {
+    if (Recording([=](RendererGL& gl) { gl.SetColorWrite(r, g, b, a); })) return;
+    glColorMask(r, g, b, a);
+}
+
+void RendererGL::SetDepthWrite(bool on) {
+    if (Recording([=](RendererGL& gl) { gl.SetDepthWrite(on); })) return;
+    glDepthMask(on ? GL_TRUE : GL_FALSE);
+}
+
+void RendererGL::SetDepthTest(bool on) {
+    if (Recording([=](RendererGL& gl) { gl.SetDepthTest(on); })) return;
+    on ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+}
+
+void RendererGL::SetDepthFunc(int compare) {
+    if (Recording([=](RendererGL& gl) { gl.SetDepthFunc(compare); })) return;
+    glDepthFunc(GlCompare(compare));
+}
+
+void RendererGL::SetBlending(bool on) {
+    if (Recording([=](RendererGL& gl) { gl.SetBlending(on); })) return;
+    on ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+}
+
+void RendererGL::SetBlendOp(int operation) {
+    if (Recording([=](RendererGL& gl) { gl.SetBlendOp(operation); })) return;
+    glBlendEquation(GlBlendOp(operation));
+}
+
+void RendererGL::SetBlendFactors(int source, int destination) {
+    if (Recording([=](RendererGL& gl) { gl.SetBlendFactors(source, destination); })) return;
+    glBlendFunc(GlBlendFactor(source), GlBlendFactor(destination));
+}
+
+void RendererGL::SetStencilTest(bool on) {
+    if (Recording([=](RendererGL& gl) { gl.SetStencilTest(on); })) return;
+    on ? glEnable(GL_STENCIL_TEST) : glDisable(GL_STENCIL_TEST);
+}
+
+void RendererGL::SetTwoSidedStencil(bool on) {
+    if (Recording([=](RendererGL& gl) { gl.SetTwoSidedStencil(on); })) return;
+    if (!m_caps.twoSidedStencil) return;
+    m_twoSidedStencil = on;
+    ApplyStencilOps();
+}
+
+void RendererGL::SetStencilFunc(int compare) {
+    if (Recording([=](RendererGL& gl) { gl.SetStencilFunc(compare); })) return;
+    m_stencilFunc = compare;
+    ApplyStencilFunc();
+}
+
+void RendererGL::SetStencilOps(int fail, int depthFail, int pass) { SetStencilBackOps(fail, depthFail, pass); }
+
+void RendererGL::SetStencilBackOps(int fail, int depthFail, int pass) {
+    if (Recording([=](RendererGL& gl) { gl.SetStencilBackOps(fail, depthFail, pass); })) return;
+    m_stencilCw[0] = fail, m_stencilCw[1] = depthFail, m_stencilCw[2] = pass;
+    ApplyStencilOps();
+}
+
+void RendererGL::SetStencilFrontOps(int fail, int depthFail, int pass) {
+    if (Recording([=](RendererGL& gl) { gl.SetStencilFrontOps(fail, depthFail, pass); })) return;
+    m_stencilCcw[0] = fail, m_stencilCcw[1] = depthFail, m_stencilCcw[2] = pass;
+    ApplyStencilOps();
+}
+
+void RendererGL::ApplyStencilOps() {
+    // The clockwise-on-screen faces are the ones glFrontFace names front (see ApplyCull).
+    const int* cw = m_stencilCw;
+    const int* ccw = m_twoSidedStencil ? m_stencilCcw : m_stencilCw;
+    glStencilOpSeparate(GL_FRONT, GlStencilOp(cw[0]), GlStencilOp(cw[1]), GlStencilOp(cw[2]));
+    glStencilOpSeparate(GL_BACK, GlStencilOp(ccw[0]), GlStencilOp(ccw[1]), GlStencilOp(ccw[2]));
+}
+
+void RendererGL::SetStencilRef(int reference) {
+    if (Recording([=](RendererGL& gl) { gl.SetStencilRef(reference); })) return;
+    m_stencilRef = reference;
+    ApplyStencilFunc();
+}
+
+void RendererGL::SetStencilMask(int mask) {
+    if (Recording([=](RendererGL& gl) { gl.SetStencilMask(mask); })) return;
+    m_stencilMask = mask;
+    ApplyStencilFunc();
+}
+
+void RendererGL::ApplyStencilFunc() {
+    glStencilFunc(GlCompare(m_stencilFunc), m_stencilRef, static_cast<GLuint>(m_stencilMask));
+}
+
+// --- State blocks ---------------------------------------------------------------------------------------------
+
+void RendererGL::BeginStateBlock() {
+    Flush2D();
+    delete m_recording;
+    m_recording = new std::vector<Command>;
+}
+
+StateBlockHandle RendererGL::EndStateBlock() {
+    if (!m_recording) return nullptr;
+    auto* block = new GpuStateBlock;
+    block->commands = std::move(*m_recording);
+    delete m_recording;
+    m_recording = nullptr;
+    return block;
+}
+
+void RendererGL::ApplyStateBlock(StateBlockHandle block) {
+    if (!block || m_recording) return;
+    for (const Command& command : block->commands)
+        command(*this);
+}
+
+void RendererGL::ReleaseStateBlock(StateBlockHandle block) { delete block; }
+
+} // namespace th

@@ -1,0 +1,715 @@
+// The OpenGL back end's resources and draws: textures and their sampling, texture stages, render-target
+// copies, vertex and index buffers, vertex declarations, triangle draws, GLSL shaders and constants.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "core/IEngine.h"
+#include "fs/IFileSystem.h"
+#include "render/gl/GlMapping.h"
+#include "render/gl/RendererGL.h"
+
+namespace th {
+
+namespace {
+
+struct PixelFormat {
+    GLint internal;
+    GLenum format, type;
+    int bytes;
+};
+
+bool FormatOf(int kind, PixelFormat& f) {
+    switch (kind) {
+    case 2:
+        f = {GL_RGB8, GL_BGR, GL_UNSIGNED_BYTE, 3};
+        return true;
+    case 3:
+        f = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, 4};
+        return true;
+    case 4:
+        f = {GL_RGB8, GL_BGRA, GL_UNSIGNED_BYTE, 4};
+        return true;
+    case 5:
+        f = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, 2};
+        return true;
+    case 7:
+        f = {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, 2};
+        return true;
+    case 8:
+        f = {GL_RGB5, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, 2};
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether a range lies inside a buffer of `size` bytes.
+bool InRange(int offset, int count, size_t size) {
+    return offset >= 0 && count >= 0 && static_cast<size_t>(offset) + static_cast<size_t>(count) <= size;
+}
+
+// Element usages of a vertex declaration.
+enum Usage { UsagePosition = 0, UsageBlendWeight = 1, UsageBlendIndices = 2, UsageNormal = 3, UsageTexCoord = 5,
+             UsageTangent = 6, UsageBinormal = 7, UsagePositionT = 9, UsageColor = 10 };
+// Data types of an element: components and OpenGL type.
+void TypeOf(int type, GLint& components, GLenum& glType, bool& normalized) {
+    normalized = false;
+    switch (type) {
+    case 0: components = 1, glType = GL_FLOAT; return;
+    case 1: components = 2, glType = GL_FLOAT; return;
+    case 2: components = 3, glType = GL_FLOAT; return;
+    case 3: components = 4, glType = GL_FLOAT; return;
+    case 4: components = GL_BGRA, glType = GL_UNSIGNED_BYTE, normalized = true; return; // a packed ARGB colour
+    case 5: components = 4, glType = GL_UNSIGNED_BYTE; return;
+    case 6: components = 2, glType = GL_SHORT; return;
+    case 7: components = 4, glType = GL_SHORT; return;
+    case 8: components = 4, glType = GL_UNSIGNED_BYTE, normalized = true; return;
+    default: components = 4, glType = GL_FLOAT; return;
+    }
+}
+
+constexpr GLuint kBlendWeightAttribute = 6, kBlendIndicesAttribute = 7;
+
+} // namespace
+
+// --- Textures ---------------------------------------------------------------------------------------------
+
+TextureHandle RendererGL::CreateTexture(int width, int height, bool mipmaps, int format, int usage, const void* pixels) {
+    PixelFormat f;
+    if (!m_context || !FormatOf(format, f) || width <= 0 || height <= 0 || width > m_caps.maxTextureWidth ||
+        height > m_caps.maxTextureWidth)
+        return nullptr;
+    Flush2D();
+    auto* texture = new GpuTexture;
+    texture->width = width;
+    texture->height = height;
+    texture->format = format;
+    texture->mipmaps = mipmaps;
+    glActiveTexture(GL_TEXTURE0);
+    glGenTextures(1, &texture->id);
+    glBindTexture(GL_TEXTURE_2D, texture->id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Files keep their rows bottom-up; the texture gets them top row first (v = 0 at the top).
+    const bool flip = pixels && (format == 2 || format == 3 || format == 7);
+    std::vector<uint8_t> rows;
+    if (flip) {
+        const size_t row = static_cast<size_t>(width) * static_cast<size_t>(f.bytes);
+        rows.resize(row * static_cast<size_t>(height));
+        const auto* source = static_cast<const uint8_t*>(pixels);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(rows.data() + static_cast<size_t>(y) * row, source + static_cast<size_t>(height - 1 - y) * row, row);
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, f.internal, width, height, 0, f.format, f.type, flip ? rows.data() : nullptr);
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    bool ok = glGetError() == GL_NO_ERROR;
+    if (ok && usage == 1) {
+        texture->renderTarget = true;
+        glGenFramebuffers(1, &texture->framebuffer);
+        glGenRenderbuffers(1, &texture->depthStencil);
+        glBindRenderbuffer(GL_RENDERBUFFER, texture->depthStencil);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, texture->framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->id, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, texture->depthStencil);
+        ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        ApplyTarget(); // back to the current target
+    }
+    glBindTexture(GL_TEXTURE_2D, m_bound[0] ? m_bound[0]->id : 0);
+    if (!ok) {
+        ReleaseTexture(texture);
+        return nullptr;
+    }
+    return texture;
+}
+
+void RendererGL::ReleaseTexture(TextureHandle texture) {
+    if (!texture) return;
+    Flush2D();
+    for (GpuTexture*& bound : m_bound)
+        if (bound == texture) bound = nullptr;
+    if (m_batchTexture == texture) m_batchTexture = nullptr;
+    if (m_target.kind == RenderTargetTexture && m_target.handle == texture) {
+        m_target = RenderTargetRef{};
+        ApplyTarget();
+    }
+    if (m_context) {
+        glDeleteTextures(1, &texture->id);
+        if (texture->framebuffer) glDeleteFramebuffers(1, &texture->framebuffer);
+        if (texture->depthStencil) glDeleteRenderbuffers(1, &texture->depthStencil);
+    }
+    delete texture;
+}
+
+void RendererGL::SetTexture(int stage, TextureHandle texture) {
+    if (Recording([=](RendererGL& gl) { gl.SetTexture(stage, texture); })) return;
+    if (stage < 0 || stage >= kStages) return;
+    m_bound[stage] = texture;
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(stage));
+    glBindTexture(GL_TEXTURE_2D, texture ? texture->id : 0);
+    (texture && !m_stageDisabled[stage]) ? glEnable(GL_TEXTURE_2D) : glDisable(GL_TEXTURE_2D);
+    ApplySampler(stage);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void RendererGL::SetTextureAddress(int stage, int u, int v, int w) {
+    if (Recording([=](RendererGL& gl) { gl.SetTextureAddress(stage, u, v, w); })) return;
+    if (stage < 0 || stage >= kStages) return;
+    Sampler& s = m_samplers[stage];
+    s.address[0] = u, s.address[1] = v, s.address[2] = w;
+    ApplySampler(stage);
+}
+
+void RendererGL::SetTextureFilter(int stage, int minFilter, int magFilter, int mipFilter) {
+    if (Recording([=](RendererGL& gl) { gl.SetTextureFilter(stage, minFilter, magFilter, mipFilter); })) return;
+    if (stage < 0 || stage >= kStages) return;
+    Sampler& s = m_samplers[stage];
+    s.minFilter = minFilter, s.magFilter = magFilter, s.mipFilter = mipFilter;
+    ApplySampler(stage);
+}
+
+void RendererGL::SetMaxAnisotropy(int stage, int value) {
+    if (Recording([=](RendererGL& gl) { gl.SetMaxAnisotropy(stage, value); })) return;
+    if (stage < 0 || stage >= kStages) return;
+    m_samplers[stage].anisotropy = std::clamp(value, 1, std::max(1, m_caps.maxAnisotropy));
+    ApplySampler(stage);
+}
+
+// Sampler state belongs to a stage here but to the texture object in OpenGL 2.1: it is written into the
+// bound texture whenever they differ.
+void RendererGL::ApplySampler(int stage) {
+    GpuTexture* t = m_bound[stage];
+    if (!t) return;
+    const Sampler& s = m_samplers[stage];
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(stage));
+    const GLenum coords[2] = {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T};
+    for (int i = 0; i < 2; ++i)
+        if (t->appliedAddress[i] != s.address[i]) {
+            glTexParameteri(GL_TEXTURE_2D, coords[i], GlAddress(s.address[i]));
+            t->appliedAddress[i] = s.address[i];
+        }
+    if (t->appliedMin != s.minFilter || t->appliedMip != s.mipFilter) {
+        const bool linear = s.minFilter >= 2;
+        GLint filter = linear ? GL_LINEAR : GL_NEAREST;
+        if (t->mipmaps && s.mipFilter == 1) filter = linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+        if (t->mipmaps && s.mipFilter >= 2) filter = linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        t->appliedMin = s.minFilter;
+        t->appliedMip = s.mipFilter;
+    }
+    if (t->appliedMag != s.magFilter) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, s.magFilter >= 2 ? GL_LINEAR : GL_NEAREST);
+        t->appliedMag = s.magFilter;
+    }
+    if (t->appliedAnisotropy != s.anisotropy && m_caps.maxAnisotropy > 1) {
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, static_cast<float>(s.anisotropy));
+        t->appliedAnisotropy = s.anisotropy;
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void RendererGL::SetTextureStage(int stage, const TextureStageBlend& b) {
+    if (Recording([=](RendererGL& gl) { gl.SetTextureStage(stage, b); })) return;
+    if (stage < 0 || stage >= kStages) return;
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(stage));
+    m_stageDisabled[stage] = b.colorOp == 1;
+    (m_bound[stage] && !m_stageDisabled[stage]) ? glEnable(GL_TEXTURE_2D) : glDisable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    StageArgs& args = m_stageArgs[stage];
+    if (b.colorArg1 != -1) args.color[0] = b.colorArg1;
+    if (b.colorArg2 != -1) args.color[1] = b.colorArg2;
+    if (b.alphaArg1 != -1) args.alpha[0] = b.alphaArg1;
+    if (b.alphaArg2 != -1) args.alpha[1] = b.alphaArg2;
+    // One combiner (colour or alpha): its mode, the three sources with their operands, and the scale.
+    auto setup = [stage](int op, const int arg[2], bool alpha) {
+        const GLenum combine = alpha ? GL_COMBINE_ALPHA : GL_COMBINE_RGB;
+        const GLint source[3] = {alpha ? GL_SRC0_ALPHA : GL_SRC0_RGB, alpha ? GL_SRC1_ALPHA : GL_SRC1_RGB,
+                                  alpha ? GL_SRC2_ALPHA : GL_SRC2_RGB};
+        const GLint operand[3] = {alpha ? GL_OPERAND0_ALPHA : GL_OPERAND0_RGB,
+                                   alpha ? GL_OPERAND1_ALPHA : GL_OPERAND1_RGB,
+                                   alpha ? GL_OPERAND2_ALPHA : GL_OPERAND2_RGB};
+        const GLint plain = alpha ? GL_SRC_ALPHA : GL_SRC_COLOR;
+        GLint mode = GL_MODULATE, third = GL_PREVIOUS;
+        float scale = 1;
+        int first = arg[0], second = arg[1];
+        switch (op) {
+        case 2: mode = GL_REPLACE; break;
+        case 3: mode = GL_REPLACE, first = arg[1]; break;
+        case 5: scale = 2; break;
+        case 6: scale = 4; break;
+        case 7: case 11: case 18: mode = GL_ADD; break;
+        case 8: mode = GL_ADD_SIGNED; break;
+        case 10: mode = GL_SUBTRACT; break;
+        case 12: mode = GL_INTERPOLATE, third = GL_PRIMARY_COLOR; break;
+        case 13: mode = GL_INTERPOLATE, third = GL_TEXTURE; break;
+        case 14: mode = GL_INTERPOLATE, third = GL_CONSTANT; break;
+        case 16: mode = GL_INTERPOLATE, third = stage == 0 ? GL_PRIMARY_COLOR : GL_PREVIOUS; break;
+        case 24: mode = alpha ? GL_MODULATE : GL_DOT3_RGBA; break;
+        case 1: mode = GL_REPLACE, first = 1; break; // a disabled stage passes the current value on
+        default: break;
+        }
+        glTexEnvi(GL_TEXTURE_ENV, combine, mode);
+        glTexEnvi(GL_TEXTURE_ENV, static_cast<GLenum>(source[0]), GlStageSource(first, stage));
+        glTexEnvi(GL_TEXTURE_ENV, static_cast<GLenum>(source[1]), GlStageSource(second, stage));
+        glTexEnvi(GL_TEXTURE_ENV, static_cast<GLenum>(source[2]), third);
+        glTexEnvi(GL_TEXTURE_ENV, static_cast<GLenum>(operand[0]), plain);
+        glTexEnvi(GL_TEXTURE_ENV, static_cast<GLenum>(operand[1]), plain);
+        glTexEnvi(GL_TEXTURE_ENV, static_cast<GLenum>(operand[2]), GL_SRC_ALPHA);
+        glTexEnvf(GL_TEXTURE_ENV, alpha ? GL_ALPHA_SCALE : GL_RGB_SCALE, scale);
+    };
+    setup(b.colorOp, args.color, false);
+    setup(b.alphaOp, args.alpha, true);
+    // The factor is an ARGB word carried in a real.
+    const auto word = static_cast<uint32_t>(static_cast<int64_t>(b.factor));
+    const GLfloat factor[4] = {((word >> 16) & 0xFF) / 255.0f, ((word >> 8) & 0xFF) / 255.0f, (word & 0xFF) / 255.0f,
+                               ((word >> 24) & 0xFF) / 255.0f};
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void RendererGL::CopyRenderTarget(TextureHandle texture, const PixelRect* source, const PixelRect* dest) {
+    if (!texture || !m_context) return;
+    Flush2D();
+    // Rectangles are top-down pixels of the current target and of the texture; the blit turns them into
+    // the framebuffers' own rows.
+    int sx, sy, sw, sh;
+    const PixelRect s = source ? *source : PixelRect{0, 0, m_targetWidth, m_targetHeight};
+    ToFramebuffer(s.left, s.top, s.right, s.bottom, sx, sy, sw, sh);
+    const PixelRect d = dest ? *dest : PixelRect{0, 0, texture->width, texture->height};
+    if (!m_copyFramebuffer) glGenFramebuffers(1, &m_copyFramebuffer);
+    GLint current = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &current);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(current));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_copyFramebuffer);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->id, 0);
+    // A texture's rows are top-down (v = 0 at the top); the back buffer's are bottom-up.
+    const bool flipRows = !m_targetFlipped;
+    glPushAttrib(GL_SCISSOR_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(sx, sy, sx + sw, sy + sh, d.left, flipRows ? d.bottom : d.top, d.right, flipRows ? d.top : d.bottom,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glPopAttrib();
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(current));
+}
+
+// --- Buffers and declarations -------------------------------------------------------------------------------
+
+template <class Buffer>
+static Buffer* MakeBuffer(GLenum target, int size, const void* data, int usage) {
+    auto* buffer = new Buffer;
+    buffer->dynamic = (usage & kBufferDynamic) != 0;
+    buffer->shadow.assign(static_cast<size_t>(size), 0);
+    if (data) std::memcpy(buffer->shadow.data(), data, static_cast<size_t>(size));
+    glGenBuffers(1, &buffer->id);
+    glBindBuffer(target, buffer->id);
+    glBufferData(target, size, buffer->shadow.data(), buffer->dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+    glBindBuffer(target, 0);
+    return buffer;
+}
+
+VertexBufferHandle RendererGL::CreateVertexBuffer(int size, const void* data, int usage) {
+    if (size <= 0 || !m_context) return nullptr;
+    Flush2D();
+    return MakeBuffer<GpuVertexBuffer>(GL_ARRAY_BUFFER, size, data, usage);
+}
+
+IndexBufferHandle RendererGL::CreateIndexBuffer(int size, const void* data, int usage) {
+    if (size <= 0 || !m_context) return nullptr;
+    Flush2D();
+    return MakeBuffer<GpuIndexBuffer>(GL_ELEMENT_ARRAY_BUFFER, size, data, usage);
+}
+
+void RendererGL::ReleaseVertexBuffer(VertexBufferHandle buffer) {
+    if (!buffer) return;
+    if (m_vertexBuffer == buffer) m_vertexBuffer = nullptr;
+    if (m_context) glDeleteBuffers(1, &buffer->id);
+    delete buffer;
+}
+
+void RendererGL::ReleaseIndexBuffer(IndexBufferHandle buffer) {
+    if (!buffer) return;
+    if (m_indexBuffer == buffer) m_indexBuffer = nullptr;
+    if (m_context) glDeleteBuffers(1, &buffer->id);
+    delete buffer;
+}
+
+template <class Buffer>
+static void Upload(GLenum target, Buffer& buffer, int offset, int size) {
+    glBindBuffer(target, buffer.id);
+    glBufferSubData(target, offset, size, buffer.shadow.data() + offset);
+    glBindBuffer(target, 0);
+}
+
+void RendererGL::UpdateVertexBuffer(VertexBufferHandle buffer, int offset, int size, const void* data) {
+    if (!buffer || !data || !InRange(offset, size, buffer->shadow.size())) return;
+    std::memcpy(buffer->shadow.data() + offset, data, static_cast<size_t>(size));
+    Upload(GL_ARRAY_BUFFER, *buffer, offset, size);
+}
+
+void RendererGL::UpdateIndexBuffer(IndexBufferHandle buffer, int offset, int size, const void* data) {
+    if (!buffer || !data || !InRange(offset, size, buffer->shadow.size())) return;
+    std::memcpy(buffer->shadow.data() + offset, data, static_cast<size_t>(size));
+    Upload(GL_ELEMENT_ARRAY_BUFFER, *buffer, offset, size);
+}
+
+// A lock hands out the buffer's own copy; the unlock uploads the locked range. Size 0 locks to the end.
+template <class Buffer>
+static void* LockShadow(Buffer* buffer, int offset, int size) {
+    if (!buffer) return nullptr;
+    if (size == 0) size = static_cast<int>(buffer->shadow.size()) - offset;
+    if (!InRange(offset, size, buffer->shadow.size())) return nullptr;
+    buffer->lockOffset = offset;
+    buffer->lockSize = size;
+    return buffer->shadow.data() + offset;
+}
+
+void* RendererGL::LockVertexBuffer(VertexBufferHandle buffer, int offset, int size, int) {
+    return LockShadow(buffer, offset, size);
+}
+
+void RendererGL::UnlockVertexBuffer(VertexBufferHandle buffer) {
+    if (buffer && buffer->lockSize > 0) Upload(GL_ARRAY_BUFFER, *buffer, buffer->lockOffset, buffer->lockSize);
+    if (buffer) buffer->lockSize = 0;
+}
+
+void* RendererGL::LockIndexBuffer(IndexBufferHandle buffer, int offset, int size, int) {
+    return LockShadow(buffer, offset, size);
+}
+
+void RendererGL::UnlockIndexBuffer(IndexBufferHandle buffer) {
+    if (buffer && buffer->lockSize > 0) Upload(GL_ELEMENT_ARRAY_BUFFER, *buffer, buffer->lockOffset, buffer->lockSize);
+    if (buffer) buffer->lockSize = 0;
+}
+
+VertexDeclHandle RendererGL::CreateVertexDeclaration(const VertexElement* elements, int count) {
+    if (!elements || count <= 0) return nullptr;
+    auto* decl = new GpuVertexDecl;
+    decl->elements.assign(elements, elements + count);
+    for (const VertexElement& e : decl->elements)
+        if (e.usage == UsagePositionT) decl->pretransformed = true;
+    return decl;
+}
+
+void RendererGL::ReleaseVertexDeclaration(VertexDeclHandle declaration) {
+    if (m_decl == declaration) m_decl = nullptr;
+    delete declaration;
+}
+
+void RendererGL::SetVertexDeclaration(VertexDeclHandle declaration) {
+    if (Recording([=](RendererGL& gl) { gl.SetVertexDeclaration(declaration); })) return;
+    m_decl = declaration;
+}
+
+void RendererGL::SetVertexBuffer(VertexBufferHandle buffer, int stride) {
+    if (Recording([=](RendererGL& gl) { gl.SetVertexBuffer(buffer, stride); })) return;
+    m_vertexBuffer = buffer;
+    m_stride = stride;
+}
+
+void RendererGL::SetIndexBuffer(IndexBufferHandle buffer) {
+    if (Recording([=](RendererGL& gl) { gl.SetIndexBuffer(buffer); })) return;
+    m_indexBuffer = buffer;
+}
+
+// Points the fixed-function arrays (and the two generic ones of skinning) at the bound vertex buffer as
+// the declaration describes it.
+bool RendererGL::PrepareDraw() {
+    if (!m_decl || !m_vertexBuffer || !m_context) return false;
+    Flush2D();
+    glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer->id);
+    unsigned wanted = 0;
+    bool hasColor = false;
+    for (const VertexElement& e : m_decl->elements) {
+        GLint components;
+        GLenum type;
+        bool normalized;
+        TypeOf(e.type, components, type, normalized);
+        const void* at = reinterpret_cast<const void*>(static_cast<uintptr_t>(e.offset));
+        switch (e.usage) {
+        case UsagePosition:
+        case UsagePositionT:
+            glVertexPointer(m_decl->pretransformed ? 3 : std::max(2, components), type, m_stride, at);
+            wanted |= kArrayVertex;
+            break;
+        case UsageNormal:
+            glNormalPointer(type, m_stride, at);
+            wanted |= kArrayNormal;
+            break;
+        case UsageColor:
+            if (e.usageIndex != 0) break;
+            glColorPointer(components, type, m_stride, at);
+            wanted |= kArrayColor;
+            hasColor = true;
+            break;
+        case UsageTexCoord:
+        case UsageTangent:
+        case UsageBinormal:
+            if (e.usageIndex < 0 || e.usageIndex >= kStages) break;
+            glClientActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(e.usageIndex));
+            glTexCoordPointer(components == GL_BGRA ? 4 : components, type, m_stride, at);
+            wanted |= kArrayTexCoord << e.usageIndex;
+            break;
+        case UsageBlendWeight:
+        case UsageBlendIndices: {
+            const GLuint index = e.usage == UsageBlendWeight ? kBlendWeightAttribute : kBlendIndicesAttribute;
+            glVertexAttribPointer(index, components == GL_BGRA ? 4 : components, type, normalized, m_stride, at);
+            wanted |= e.usage == UsageBlendWeight ? kArrayWeight : kArrayIndices;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    glClientActiveTexture(GL_TEXTURE0);
+    EnableArrays(wanted);
+    if (!hasColor) glColor4f(1, 1, 1, 1);
+    UseProgram();
+    return true;
+}
+
+void RendererGL::EnableArrays(unsigned wanted) {
+    const unsigned change = wanted ^ m_enabledArrays;
+    if (!change) return;
+    auto toggle = [&](unsigned bit, GLenum array) {
+        if (!(change & bit)) return;
+        (wanted & bit) ? glEnableClientState(array) : glDisableClientState(array);
+    };
+    toggle(kArrayVertex, GL_VERTEX_ARRAY);
+    toggle(kArrayNormal, GL_NORMAL_ARRAY);
+    toggle(kArrayColor, GL_COLOR_ARRAY);
+    for (int unit = 0; unit < kStages; ++unit)
+        if (change & (kArrayTexCoord << unit)) {
+            glClientActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+            (wanted & (kArrayTexCoord << unit)) ? glEnableClientState(GL_TEXTURE_COORD_ARRAY)
+                                                : glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        }
+    glClientActiveTexture(GL_TEXTURE0);
+    if (change & kArrayWeight)
+        (wanted & kArrayWeight) ? glEnableVertexAttribArray(kBlendWeightAttribute) : glDisableVertexAttribArray(kBlendWeightAttribute);
+    if (change & kArrayIndices)
+        (wanted & kArrayIndices) ? glEnableVertexAttribArray(kBlendIndicesAttribute) : glDisableVertexAttribArray(kBlendIndicesAttribute);
+    m_enabledArrays = wanted;
+}
+
+void RendererGL::DrawTriangles(int firstVertex, int triangleCount) {
+    if (triangleCount <= 0 || !PrepareDraw()) return;
+    if (m_decl->pretransformed) BeginScreenSpace();
+    glDrawArrays(GL_TRIANGLES, firstVertex, triangleCount * 3);
+    if (m_decl->pretransformed) EndScreenSpace();
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    ++m_drawCalls;
+}
+
+void RendererGL::DrawIndexedTriangles(int minVertexIndex, int vertexCount, int triangleCount) {
+    if (triangleCount <= 0 || !m_indexBuffer || !PrepareDraw()) return;
+    // Indices past the buffer would make the device read beyond it.
+    if (static_cast<size_t>(triangleCount) * 6 > m_indexBuffer->shadow.size()) return;
+    if (m_decl->pretransformed) BeginScreenSpace();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer->id);
+    glDrawRangeElements(GL_TRIANGLES, static_cast<GLuint>(minVertexIndex),
+                        static_cast<GLuint>(minVertexIndex + std::max(vertexCount, 1) - 1), triangleCount * 3,
+                        GL_UNSIGNED_SHORT, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    if (m_decl->pretransformed) EndScreenSpace();
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    ++m_drawCalls;
+}
+
+// --- Shaders ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Compiles one stage; 0 (with the file and the compiler's log reported) when the driver refuses it.
+GLuint CompileShader(GLenum stage, const std::string& source, const char* fileName) {
+    const GLuint shader = glCreateShader(stage);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return shader;
+    char log[2048] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    if (g_engine) g_engine->Error("Failed to compile shader %s: %s\n", fileName, log);
+    glDeleteShader(shader);
+    return 0;
+}
+
+// The shader's text through the file system (packed or loose); empty when missing.
+std::string ReadShaderText(const char* fileName) {
+    std::unique_ptr<char[]> text;
+    const int size = g_fileSystem && fileName ? g_fileSystem->ReadWhole(fileName, &text) : 0;
+    return size > 0 && text ? std::string(text.get(), static_cast<size_t>(size)) : std::string();
+}
+
+} // namespace
+
+VertexShaderHandle RendererGL::CreateVertexShader(const char* fileName) {
+    if (!m_shaders || !m_context) return nullptr;
+    std::string source = ReadShaderText(fileName);
+    if (source.empty()) return nullptr;
+    // Vertex shaders write Direct3D's clip space, as the effect files are written for it; the wrapper
+    // turns it into OpenGL's (depth -1..1, and y flipped when drawing into a texture).
+    const size_t main = source.find("void main");
+    if (main == std::string::npos) {
+        if (g_engine) g_engine->Error("Failed to compile shader %s: no main function\n", fileName);
+        return nullptr;
+    }
+    source.replace(main, 9, "void th_shader_main");
+    source += "\nuniform float th_flipY;\n"
+              "void main() {\n"
+              "    th_shader_main();\n"
+              "    gl_Position.y *= th_flipY;\n"
+              "    gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;\n"
+              "}\n";
+    const GLuint id = CompileShader(GL_VERTEX_SHADER, source, fileName);
+    if (!id) return nullptr;
+    auto* shader = new GpuVertexShader;
+    shader->id = id;
+    return shader;
+}
+
+PixelShaderHandle RendererGL::CreatePixelShader(const char* fileName) {
+    if (!m_shaders || !m_context) return nullptr;
+    const std::string source = ReadShaderText(fileName);
+    if (source.empty()) return nullptr;
+    const GLuint id = CompileShader(GL_FRAGMENT_SHADER, source, fileName);
+    if (!id) return nullptr;
+    auto* shader = new GpuPixelShader;
+    shader->id = id;
+    return shader;
+}
+
+void RendererGL::ForgetPrograms(const void* shader) {
+    for (auto it = m_programs.begin(); it != m_programs.end();) {
+        if (it->first.first == shader || it->first.second == shader) {
+            if (m_context && it->second.id) glDeleteProgram(it->second.id);
+            it = m_programs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void RendererGL::ReleaseVertexShader(VertexShaderHandle shader) {
+    if (!shader) return;
+    if (m_vertexShader == shader) m_vertexShader = nullptr;
+    ForgetPrograms(shader);
+    if (m_context) glDeleteShader(shader->id);
+    delete shader;
+}
+
+void RendererGL::ReleasePixelShader(PixelShaderHandle shader) {
+    if (!shader) return;
+    if (m_pixelShader == shader) m_pixelShader = nullptr;
+    ForgetPrograms(shader);
+    if (m_context) glDeleteShader(shader->id);
+    delete shader;
+}
+
+void RendererGL::SetVertexShader(VertexShaderHandle shader) {
+    if (Recording([=](RendererGL& gl) { gl.SetVertexShader(shader); })) return;
+    m_vertexShader = shader;
+}
+
+void RendererGL::SetPixelShader(PixelShaderHandle shader) {
+    if (Recording([=](RendererGL& gl) { gl.SetPixelShader(shader); })) return;
+    m_pixelShader = shader;
+}
+
+const RendererGL::Program* RendererGL::LinkProgram() {
+    const auto key = std::make_pair(m_vertexShader, m_pixelShader);
+    auto found = m_programs.find(key);
+    if (found != m_programs.end()) return found->second.id ? &found->second : nullptr;
+    Program program;
+    program.id = glCreateProgram();
+    if (m_vertexShader) glAttachShader(program.id, m_vertexShader->id);
+    if (m_pixelShader) glAttachShader(program.id, m_pixelShader->id);
+    glBindAttribLocation(program.id, kBlendWeightAttribute, "blendWeight");
+    glBindAttribLocation(program.id, kBlendIndicesAttribute, "blendIndices");
+    glLinkProgram(program.id);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(program.id, sizeof log, nullptr, log);
+        if (g_engine) g_engine->Error("Failed to link shaders: %s\n", log);
+        glDeleteProgram(program.id);
+        m_programs[key] = Program{}; // not tried again every draw
+        return nullptr;
+    }
+    // The constant registers: how long each array is in this program.
+    GLint uniforms = 0;
+    glGetProgramiv(program.id, GL_ACTIVE_UNIFORMS, &uniforms);
+    for (GLint i = 0; i < uniforms; ++i) {
+        char name[64] = {};
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(program.id, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
+        if (std::strncmp(name, "vc", 2) == 0 && (name[2] == '\0' || name[2] == '[')) program.vcCount = std::min(size, kVertexConstants);
+        if (std::strncmp(name, "pc", 2) == 0 && (name[2] == '\0' || name[2] == '[')) program.pcCount = std::min(size, kPixelConstants);
+    }
+    program.vc = glGetUniformLocation(program.id, "vc");
+    program.pc = glGetUniformLocation(program.id, "pc");
+    program.flipY = glGetUniformLocation(program.id, "th_flipY");
+    return &(m_programs[key] = program);
+}
+
+bool RendererGL::UseProgram() {
+    if (!m_vertexShader && !m_pixelShader) {
+        if (m_currentProgram) glUseProgram(0);
+        m_currentProgram = 0;
+        return false;
+    }
+    const Program* program = LinkProgram();
+    if (!program) {
+        glUseProgram(0);
+        m_currentProgram = 0;
+        return false;
+    }
+    if (m_currentProgram != program->id) {
+        glUseProgram(program->id);
+        m_currentProgram = program->id;
+        m_constantsDirty = true;
+    }
+    if (m_constantsDirty) {
+        if (program->vc >= 0 && program->vcCount > 0) glUniform4fv(program->vc, program->vcCount, m_vc);
+        if (program->pc >= 0 && program->pcCount > 0) glUniform4fv(program->pc, program->pcCount, m_pc);
+        m_constantsDirty = false;
+    }
+    if (program->flipY >= 0) glUniform1f(program->flipY, m_targetFlipped ? -1.0f : 1.0f);
+    return true;
+}
+
+void RendererGL::SetVertexConstant(int reg, const float value[4]) {
+    const std::array<float, 4> v{value[0], value[1], value[2], value[3]};
+    if (Recording([=](RendererGL& gl) { gl.SetVertexConstant(reg, v.data()); })) return;
+    if (reg < 0 || reg >= kVertexConstants) return;
+    std::memcpy(m_vc + reg * 4, value, sizeof(float) * 4);
+    m_constantsDirty = true;
+}
+
+void RendererGL::SetVertexConstant3x3(int reg, const float matrix[9]) {
+    for (int row = 0; row < 3; ++row) {
+        const float v[4] = {matrix[row * 3], matrix[row * 3 + 1], matrix[row * 3 + 2], 0};
+        SetVertexConstant(reg + row, v);
+    }
+}
+
+void RendererGL::SetVertexConstantMatrix(int reg, const Matrix4& matrix) {
+    for (int row = 0; row < 4; ++row)
+        SetVertexConstant(reg + row, matrix.m + row * 4);
+}
+
+void RendererGL::SetPixelConstant(int reg, const float value[4]) {
+    const std::array<float, 4> v{value[0], value[1], value[2], value[3]};
+    if (Recording([=](RendererGL& gl) { gl.SetPixelConstant(reg, v.data()); })) return;
+    if (reg < 0 || reg >= kPixelConstants) return;
+    std::memcpy(m_pc + reg * 4, value, sizeof(float) * 4);
+    m_constantsDirty = true;
+}
+
+} // namespace th
