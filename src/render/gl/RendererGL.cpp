@@ -468,13 +468,12 @@ void RendererGL::SetCullMode(int mode) {
 }
 
 void RendererGL::ApplyCull() {
-    // Culling codes name the winding on screen (y down). OpenGL judges winding in its own window space
-    // (y up), which reverses it; drawing into a texture flips y once more, which restores it.
-    const GLenum screenClockwise = m_targetFlipped ? GL_CW : GL_CCW;
-    glFrontFace(screenClockwise);
+    // Culling codes name the winding as seen on screen; OpenGL's window winding is the same as seen on
+    // screen, except when drawing into a texture, whose rows are flipped to stay top-down.
+    glFrontFace(m_targetFlipped ? GL_CW : GL_CCW); // "front" = counter-clockwise as seen
     if (m_cullMode == 2 || m_cullMode == 3) {
         glEnable(GL_CULL_FACE);
-        glCullFace(m_cullMode == 2 ? GL_FRONT : GL_BACK);
+        glCullFace(m_cullMode == 2 ? GL_BACK : GL_FRONT);
     } else {
         glDisable(GL_CULL_FACE);
     }
@@ -549,11 +548,12 @@ void RendererGL::SetStencilFrontOps(int fail, int depthFail, int pass) {
 }
 
 void RendererGL::ApplyStencilOps() {
-    // The clockwise-on-screen faces are the ones glFrontFace names front (see ApplyCull).
+    // Clockwise faces as seen are OpenGL's back faces (see ApplyCull); without two-sided stencil the
+    // clockwise operations serve both.
     const int* cw = m_stencilCw;
     const int* ccw = m_twoSidedStencil ? m_stencilCcw : m_stencilCw;
-    glStencilOpSeparate(GL_FRONT, GlStencilOp(cw[0]), GlStencilOp(cw[1]), GlStencilOp(cw[2]));
-    glStencilOpSeparate(GL_BACK, GlStencilOp(ccw[0]), GlStencilOp(ccw[1]), GlStencilOp(ccw[2]));
+    glStencilOpSeparate(GL_BACK, GlStencilOp(cw[0]), GlStencilOp(cw[1]), GlStencilOp(cw[2]));
+    glStencilOpSeparate(GL_FRONT, GlStencilOp(ccw[0]), GlStencilOp(ccw[1]), GlStencilOp(ccw[2]));
 }
 
 void RendererGL::SetStencilRef(int reference) {

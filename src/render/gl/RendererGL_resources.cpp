@@ -548,7 +548,7 @@ std::string ReadShaderText(const char* fileName) {
 } // namespace
 
 VertexShaderHandle RendererGL::CreateVertexShader(const char* fileName) {
-    if (!m_shaders || !m_context) return nullptr;
+    if (!m_shaders || m_forceFixed || !m_context) return nullptr; // the fixed tier has no shaders
     std::string source = ReadShaderText(fileName);
     if (source.empty()) return nullptr;
     // Vertex shaders write Direct3D's clip space, as the effect files are written for it; the wrapper
@@ -573,7 +573,7 @@ VertexShaderHandle RendererGL::CreateVertexShader(const char* fileName) {
 }
 
 PixelShaderHandle RendererGL::CreatePixelShader(const char* fileName) {
-    if (!m_shaders || !m_context) return nullptr;
+    if (!m_shaders || m_forceFixed || !m_context) return nullptr;
     const std::string source = ReadShaderText(fileName);
     if (source.empty()) return nullptr;
     const GLuint id = CompileShader(GL_FRAGMENT_SHADER, source, fileName);

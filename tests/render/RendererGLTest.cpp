@@ -1,0 +1,147 @@
+// The OpenGL back end for real, under a (virtual) display: the test card of both tiers against reference
+// pictures, one state block recorded and replayed, text metrics and batching, screenshots.
+#include <SDL.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+
+#include "RenderFixture.h"
+#include "render/PngImage.h"
+#include "render/Screenshot.h"
+#include "render/gl/RendererGL.h"
+#include "support/RunTool.h"
+
+namespace th {
+namespace {
+
+using testing::Return;
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The share of pixels whose channels differ by more than `tolerance`; 1 when the sizes differ.
+double DifferentShare(const RgbaImage& a, const RgbaImage& b, int tolerance) {
+    if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size()) return 1;
+    size_t different = 0;
+    for (size_t i = 0; i < a.pixels.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c)
+            if (std::abs(a.pixels[i + c] - b.pixels[i + c]) > tolerance) {
+                ++different;
+                break;
+            }
+    return static_cast<double>(different) / static_cast<double>(a.pixels.size() / 4);
+}
+
+class TestCardTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(TestCardTest, MatchesItsReferencePicture) {
+    TempDir dir;
+    const std::string tier = GetParam();
+    const std::string out = dir.Path() + "/card.png";
+    const ToolResult run = RunTool(RTEST_PATH, "--tier " + tier + " --out " + out);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("tier " + tier), std::string::npos) << "the tier was not the one asked for: " << run.output;
+    RgbaImage drawn, reference;
+    std::string error;
+    ASSERT_TRUE(DecodePng(ReadBytes(out), drawn, error)) << error;
+    ASSERT_TRUE(DecodePng(ReadBytes(std::string(REFERENCE_DIR) + "/card_" + tier + ".png"), reference, error))
+        << error << " (scripts/render-references makes the reference pictures)";
+    // Small differences in rasterising are allowed; a missing glyph row, a wrong colour or a flipped
+    // picture changes far more than this.
+    EXPECT_LT(DifferentShare(drawn, reference, 32), 0.004) << "see " << out;
+    if (HasFailure()) std::filesystem::copy_file(out, "/tmp/card_" + tier + "_failed.png", std::filesystem::copy_options::overwrite_existing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiers, TestCardTest, testing::Values("fixed", "tech20"));
+
+class RendererGLTest : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        ASSERT_TRUE(fs.Mount());
+        ASSERT_TRUE(gl.Init());
+        window = SDL_CreateWindow("test", 0, 0, 800, 600, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        ON_CALL(fakes.system, GetWindowHandle()).WillByDefault(Return(window));
+        ASSERT_TRUE(gl.CreateDevice());
+    }
+    void TearDown() override {
+        gl.DestroyDevice();
+        if (window) SDL_DestroyWindow(window);
+    }
+
+    RendererGL gl;
+    SDL_Window* window = nullptr;
+    ScopedGlobal<Renderer> glSlot{g_renderer, &gl};
+};
+
+TEST_F(RendererGLTest, AStateBlockRecordsWithoutApplyingAndReplaysOnApply) {
+    gl.SetBlending(false);
+    gl.SetCullMode(2);
+    gl.BeginStateBlock();
+    gl.SetBlending(true);
+    gl.SetCullMode(1);
+    gl.SetDepthTest(false);
+    StateBlockHandle block = gl.EndStateBlock();
+    ASSERT_NE(block, nullptr);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    gl.ApplyStateBlock(block);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    gl.ReleaseStateBlock(block);
+}
+
+TEST_F(RendererGLTest, TextIsMeasuredByItsGlyphsAndDrawnInOneBatch) {
+    ASSERT_TRUE(gl.CreateFont("Tahoma", true, false));
+    float sum = 0, w = 0, h = 0;
+    for (const char* c = "Tarnholt"; *c; ++c) {
+        gl.GetCharWidth(*c, w, 1);
+        sum += w;
+    }
+    gl.MeasureText("Tarnholt", -1, w, h, 1);
+    EXPECT_FLOAT_EQ(w, sum);
+    EXPECT_FLOAT_EQ(h, 20.0f * 480 / 600); // the large font at 600 pixels: 20-pixel lines
+    gl.BeginFrame();
+    gl.Begin2D();
+    gl.DrawText(10, 10, std::string(120, 'x').c_str(), Color{1, 1, 1, 1}, 0);
+    gl.DrawText(10, 40, "more", Color{1, 1, 1, 1}, 0); // the same atlas: the same batch
+    gl.End2D();
+    EXPECT_EQ(gl.GetDrawCalls(), 1);
+    // The glyphs are on the picture: white pixels where the text stands.
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(gl.ReadBackBuffer(rgba, width, height));
+    int lit = 0;
+    for (int y = 12; y < 24; ++y)
+        for (int x = 12; x < 200; ++x)
+            lit += rgba[(static_cast<size_t>(y) * width + x) * 4] > 200;
+    EXPECT_GT(lit, 100);
+}
+
+TEST_F(RendererGLTest, ScreenshotsGoToTheNextFreeNumber) {
+    dir.Write("Screenshots/0007.png", "old");
+    ASSERT_TRUE(fs.Rescan());
+    gl.SetClearColor(0, 0.5f, 1, 1);
+    gl.Clear(ClearAll);
+    std::string path;
+    ASSERT_TRUE(SaveScreenshot(path));
+    EXPECT_EQ(path, ".\\Screenshots\\0008.png");
+    RgbaImage shot;
+    std::string error;
+    ASSERT_TRUE(DecodePng(ReadBytes(dir.Path() + "/Screenshots/0008.png"), shot, error)) << error;
+    EXPECT_EQ(shot.width, 800);
+    EXPECT_NEAR(shot.pixels[2], 255, 1); // blue
+    EXPECT_NEAR(shot.pixels[1], 127, 2);
+}
+
+} // namespace
+} // namespace th
