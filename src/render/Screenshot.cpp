@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/IEngine.h"
 #include "fs/IFileSystem.h"
 #include "render/PngImage.h"
 #include "render/Renderer.h"
@@ -43,6 +44,15 @@ bool SaveScreenshot(std::string& path) {
     g_fileSystem->Close(file);
     if (written) path = name;
     return written;
+}
+
+void SaveScreenshotAndReport() {
+    std::string path;
+    if (!g_engine) return;
+    if (SaveScreenshot(path))
+        g_engine->Print("Screenshot saved: %s\n", path.c_str());
+    else
+        g_engine->Warning("Screenshot could not be saved\n");
 }
 
 } // namespace th

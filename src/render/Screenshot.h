@@ -10,5 +10,7 @@ inline constexpr const char* kScreenshotFolder = ".\\Screenshots";
 // Reads the back buffer through g_renderer and writes the picture through g_fileSystem. On success
 // `path` names the file written; false when there is nothing to read or the file cannot be written.
 bool SaveScreenshot(std::string& path);
+// SaveScreenshot, then "Screenshot saved: <path>" on the console, or a warning.
+void SaveScreenshotAndReport();
 
 } // namespace th

@@ -15,6 +15,7 @@
 #include "game/session/IGameEdit.h"
 #include "game/session/UpdateCheck.h"
 #include "render/Renderer.h"
+#include "render/Screenshot.h"
 #include "scene/Model.h"
 #include "scene/SceneManager.h"
 #include "sound/ISound.h"
@@ -55,6 +56,8 @@ void ConsoleDrawDetail(ConsoleArg) {
     g_sceneManager->GetRenderStats(calls, triangles, shadowFaces);
     g_engine->Print("Draw Calls: %d, Triangles: %d, Shadow Faces: %d\n", calls, triangles, shadowFaces);
 }
+
+void ConsoleScreenshot(ConsoleArg) { SaveScreenshotAndReport(); }
 
 template <class T>
 T* Find(const char* name) {
@@ -105,6 +108,7 @@ void CGame::RegisterConsoleCommands() {
     g_console->AddCommand("shader", ConsoleShader, ConsoleArgKind::None);
     g_console->AddCommand("frame", ConsoleFrame, ConsoleArgKind::None);
     g_console->AddCommand("drawdetail", ConsoleDrawDetail, ConsoleArgKind::None);
+    g_console->AddCommand("screenshot", ConsoleScreenshot, ConsoleArgKind::None);
 }
 
 bool CGame::CreateCamera() {

@@ -139,6 +139,7 @@ private:
 
     // Key handlers.
     bool KeyConsole(int pressed);
+    bool KeyScreenshot(int pressed); // F12: a screenshot in .\Screenshots
     bool KeyDrag(int pressed);
     bool KeyRotate(int pressed);
     bool KeyDefaultView(int pressed);

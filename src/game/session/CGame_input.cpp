@@ -10,6 +10,7 @@
 #include "game/session/CGame.h"
 #include "game/session/IGameEdit.h"
 #include "render/Renderer.h"
+#include "render/Screenshot.h"
 #include "scene/SceneManager.h"
 #include "script/IScript.h"
 #include "ui/IUIManager.h"
@@ -55,6 +56,12 @@ void CGame::RegisterKeyBindings() {
     bind(AnyState, 40, &CGame::KeyScrollDown);
     bind(WorkingTable, 27, &CGame::KeyEscapeGame);
     bind(EditingTable, 27, &CGame::KeyEscapeEdit);
+    bind(AnyState, 123, &CGame::KeyScreenshot);
+}
+
+bool CGame::KeyScreenshot(int pressed) {
+    if (pressed) SaveScreenshotAndReport();
+    return true;
 }
 
 void CGame::OnKey(int keyCode, int pressed) {

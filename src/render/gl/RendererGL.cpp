@@ -229,11 +229,13 @@ void RendererGL::SetDefaultState() {
 void RendererGL::BeginFrame() {
     if (m_context) SDL_GL_MakeCurrent(m_window, m_context);
     m_drawCalls = 0;
+    m_inFrame = true;
 }
 
 void RendererGL::EndFrame() {
     Flush2D();
     if (m_window && m_context) SDL_GL_SwapWindow(m_window);
+    m_inFrame = false;
 }
 
 void RendererGL::SetClearColor(float r, float g, float b, float a) {
@@ -348,7 +350,9 @@ bool RendererGL::ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& hei
     width = m_targetFlipped ? m_targetWidth : m_drawableWidth;
     height = m_targetFlipped ? m_targetHeight : m_drawableHeight;
     rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    if (!m_targetFlipped) glReadBuffer(GL_BACK);
+    // Inside a frame the picture being drawn is read; between frames (a key or a console command) the
+    // one on screen.
+    if (!m_targetFlipped) glReadBuffer(m_inFrame ? GL_BACK : GL_FRONT);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     if (!m_targetFlipped) {
         // OpenGL reads the bottom row first; pictures are top row first.

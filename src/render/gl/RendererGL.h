@@ -228,6 +228,7 @@ private:
     GpuTexture* m_batchTexture = nullptr;
     bool m_batchTextured = false;
     bool m_in2D = false;
+    bool m_inFrame = false;
     int m_drawCalls = 0;
 };
 

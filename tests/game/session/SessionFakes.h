@@ -151,6 +151,11 @@ public:
     }
     void DrawRect(const ScreenRect&, const Color& color) override { rects.push_back(color); }
     void DrawLine2D(const Vector2& from, const Vector2& to, const Color&) override { lines.push_back({from, to}); }
+    bool ReadBackBuffer(std::vector<uint8_t>& rgba, int& w, int& h) override {
+        w = h = 2;
+        rgba.assign(16, 200);
+        return true;
+    }
     std::vector<Color> rects;
     std::vector<std::pair<Vector2, Vector2>> lines;
     bool fontOk = true;

@@ -152,7 +152,7 @@ TEST_F(SessionTest, StartUpShowsTheMenuWithBothMissionLists) {
     EXPECT_EQ(texts["GameVersion"].text, "Ver 1.0");
     EXPECT_EQ(ui.layouts, (std::vector<std::string>{".\\UIFiles\\Game.xml", ".\\UIFiles\\Menu.xml"}));
     EXPECT_EQ(console.commands,
-              (std::vector<std::string>{"quit", "exit", "showfps", "shader", "frame", "drawdetail"}));
+              (std::vector<std::string>{"quit", "exit", "showfps", "shader", "frame", "drawdetail", "screenshot"}));
     EXPECT_EQ(dir.Read("Save.save"), ""); // created empty
     ASSERT_EQ(mapList.rows.size(), 3u);
     EXPECT_EQ(mapList.rows[0].cells[1], "A Line");
@@ -176,6 +176,17 @@ TEST_F(SessionTest, ConsoleCommandsOfTheGame) {
     EXPECT_FALSE(engine.fpsShown);
     console.handlers["drawdetail"](ConsoleArg{});
     EXPECT_EQ(engine.prints.back(), "Draw Calls: 0, Triangles: 0, Shadow Faces: 0\n");
+}
+
+TEST_F(SessionTest, F12AndTheConsoleSaveNumberedScreenshots) {
+    dir.Write("Screenshots/readme.txt", "");
+    ASSERT_TRUE(fs.Rescan());
+    game.Init();
+    game.OnKey(123, 1);
+    console.handlers["screenshot"](ConsoleArg{});
+    EXPECT_TRUE(engine.Printed("Screenshot saved: .\\Screenshots\\0001.png\n"));
+    EXPECT_TRUE(engine.Printed("Screenshot saved: .\\Screenshots\\0002.png\n"));
+    EXPECT_EQ(dir.Read("Screenshots/0002.png").substr(1, 3), "PNG");
 }
 
 TEST_F(SessionTest, MissingGameConfigEndsTheProgram) {
