@@ -1,6 +1,7 @@
 // The recording back end (see RendererNull.h).
 #include "render/null/RendererNull.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/IEngine.h"
@@ -33,6 +34,11 @@ int RendererNull::CountCalls(const std::string& operation) const {
         if (c.compare(0, operation.size(), operation) == 0 && (c.size() == operation.size() || c[operation.size()] == ' '))
             ++n;
     return n;
+}
+
+const std::vector<uint8_t>* RendererNull::BufferBytes(const void* buffer) const {
+    auto it = m_bufferData.find(const_cast<void*>(buffer));
+    return it == m_bufferData.end() ? nullptr : &it->second;
 }
 
 const RendererNull::TextureInfo* RendererNull::FindTexture(TextureHandle texture) const {
@@ -131,6 +137,7 @@ VertexBufferHandle RendererNull::CreateVertexBuffer(int size, const void* data, 
     if (size <= 0) return nullptr;
     const auto buffer = NewHandle<VertexBufferHandle>();
     m_bufferData[buffer].assign(static_cast<size_t>(size), 0);
+    if (data) std::memcpy(m_bufferData[buffer].data(), data, static_cast<size_t>(size));
     ++m_liveBuffers;
     return buffer;
 }
@@ -140,6 +147,7 @@ IndexBufferHandle RendererNull::CreateIndexBuffer(int size, const void* data, in
     if (size <= 0) return nullptr;
     const auto buffer = NewHandle<IndexBufferHandle>();
     m_bufferData[buffer].assign(static_cast<size_t>(size), 0);
+    if (data) std::memcpy(m_bufferData[buffer].data(), data, static_cast<size_t>(size));
     ++m_liveBuffers;
     return buffer;
 }
@@ -156,13 +164,29 @@ void RendererNull::ReleaseIndexBuffer(IndexBufferHandle buffer) {
     if (m_bufferData.erase(buffer)) --m_liveBuffers;
 }
 
-void RendererNull::UpdateVertexBuffer(VertexBufferHandle, int offset, int size, const void*) { Record("UpdateVertexBuffer", offset, size); }
-void RendererNull::UpdateIndexBuffer(IndexBufferHandle, int offset, int size, const void*) { Record("UpdateIndexBuffer", offset, size); }
+void RendererNull::UpdateVertexBuffer(VertexBufferHandle buffer, int offset, int size, const void* data) {
+    Record("UpdateVertexBuffer", offset, size);
+    auto it = m_bufferData.find(buffer);
+    if (it != m_bufferData.end() && data && offset >= 0 && size >= 0 &&
+        static_cast<size_t>(offset) + static_cast<size_t>(size) <= it->second.size())
+        std::memcpy(it->second.data() + offset, data, static_cast<size_t>(size));
+}
+void RendererNull::UpdateIndexBuffer(IndexBufferHandle buffer, int offset, int size, const void* data) {
+    Record("UpdateIndexBuffer", offset, size);
+    auto it = m_bufferData.find(buffer);
+    if (it != m_bufferData.end() && data && offset >= 0 && size >= 0 &&
+        static_cast<size_t>(offset) + static_cast<size_t>(size) <= it->second.size())
+        std::memcpy(it->second.data() + offset, data, static_cast<size_t>(size));
+}
 
 void* RendererNull::LockVertexBuffer(VertexBufferHandle buffer, int offset, int size, int flags) {
     Record("LockVertexBuffer", offset, size, flags);
     auto it = m_bufferData.find(buffer);
-    if (it == m_bufferData.end() || offset < 0 || static_cast<size_t>(offset) >= it->second.size()) return nullptr;
+    if (it == m_bufferData.end() || offset < 0 || size < 0) return nullptr;
+    const size_t total = it->second.size();
+    const size_t wanted = size == 0 ? total - std::min(total, static_cast<size_t>(offset)) : static_cast<size_t>(size);
+    // A lock past the end would hand out memory the buffer does not have.
+    if (static_cast<size_t>(offset) + wanted > total || wanted == 0) return nullptr;
     return it->second.data() + offset;
 }
 void RendererNull::UnlockVertexBuffer(VertexBufferHandle) { Record("UnlockVertexBuffer"); }
@@ -170,7 +194,11 @@ void RendererNull::UnlockVertexBuffer(VertexBufferHandle) { Record("UnlockVertex
 void* RendererNull::LockIndexBuffer(IndexBufferHandle buffer, int offset, int size, int flags) {
     Record("LockIndexBuffer", offset, size, flags);
     auto it = m_bufferData.find(buffer);
-    if (it == m_bufferData.end() || offset < 0 || static_cast<size_t>(offset) >= it->second.size()) return nullptr;
+    if (it == m_bufferData.end() || offset < 0 || size < 0) return nullptr;
+    const size_t total = it->second.size();
+    const size_t wanted = size == 0 ? total - std::min(total, static_cast<size_t>(offset)) : static_cast<size_t>(size);
+    // A lock past the end would hand out memory the buffer does not have.
+    if (static_cast<size_t>(offset) + wanted > total || wanted == 0) return nullptr;
     return it->second.data() + offset;
 }
 void RendererNull::UnlockIndexBuffer(IndexBufferHandle) { Record("UnlockIndexBuffer"); }

@@ -34,6 +34,11 @@ public:
     int LiveBuffers() const { return m_liveBuffers; }
     const TextureInfo* FindTexture(TextureHandle texture) const;
     const uint16_t* GammaRamp() const { return m_ramp; }
+    // The capability tier effects choose their technique by ("fixed" unless a test says otherwise).
+    void SetTechnique(const std::string& tier) { m_caps.technique = tier; }
+    void SetTwoSidedStencilCap(bool on) { m_caps.twoSidedStencil = on; }
+    // What a fake buffer holds: its initial data and everything written through locks and updates.
+    const std::vector<uint8_t>* BufferBytes(const void* buffer) const;
 
     // --- Renderer --------------------------------------------------------------------------------------
     bool Init() override;

@@ -2,6 +2,11 @@
 #include "render/resources/CResourceManager.h"
 
 #include "core/IEngine.h"
+#include "render/resources/Animation.h"
+#include "render/resources/Effect.h"
+#include "render/resources/Geometry.h"
+#include "render/resources/Material.h"
+#include "render/resources/Mesh.h"
 #include "render/resources/Texture.h"
 
 namespace th {
@@ -46,6 +51,17 @@ CResourceManager::CResourceManager() {
     m_creators[ResTexture] = [] { return static_cast<Resource*>(new Texture); };
     m_creators[ResVideoTexture] = [] { return static_cast<Resource*>(new VideoTexture); };
     m_creators[ResRenderTexture] = [] { return static_cast<Resource*>(new RenderTexture); };
+    m_creators[ResEffect] = [] { return static_cast<Resource*>(new Effect); };
+    m_creators[ResMaterial] = [] { return static_cast<Resource*>(new Material); };
+    m_creators[ResVertexDecl] = [] { return static_cast<Resource*>(new VertexDecl); };
+    m_creators[ResVertexBuffer] = [] { return static_cast<Resource*>(new VertexBuffer); };
+    m_creators[ResIndexBuffer] = [] { return static_cast<Resource*>(new IndexBuffer); };
+    m_creators[ResMesh] = [] { return static_cast<Resource*>(new Mesh); };
+    m_creators[ResSkinMesh] = [] { return static_cast<Resource*>(new SkinMesh); };
+    m_creators[ResShadowMesh] = [] { return static_cast<Resource*>(new ShadowMesh); };
+    m_creators[ResSkeleton] = [] { return static_cast<Resource*>(new Skeleton); };
+    m_creators[ResKeyFrame] = [] { return static_cast<Resource*>(new KeyFrame); };
+    m_creators[ResSkin] = [] { return static_cast<Resource*>(new Skin); };
 }
 
 // Resources still registered at exit die with the process; their device objects went with the device.

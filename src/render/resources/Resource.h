@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/math/MathTypes.h"
+
 namespace th {
 
 enum ResourceType : int32_t {
@@ -58,11 +60,14 @@ protected:
     bool m_cached = false;
 };
 
-// Meshes add their triangle count after the Resource operations.
+// Meshes add their triangle count after the Resource operations, and share an id and bounds.
 class BaseMesh : public Resource {
 public:
     using Resource::Resource;
     virtual int GetTriangleCount() = 0;
+
+    int32_t meshId = 0; // from one counter for every mesh of any kind; the render queue sorts by it
+    Vector3 boundsMin, boundsMax;
 };
 
 } // namespace th

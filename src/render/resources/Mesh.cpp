@@ -1,0 +1,464 @@
+// Mesh, skin mesh and shadow mesh files, skinning, and shadow volumes (see Mesh.h).
+#include "render/resources/Mesh.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "core/math/MathLib.h"
+#include "fs/IFileSystem.h"
+#include "render/Renderer.h"
+#include "render/resources/Animation.h"
+#include "render/resources/Effect.h"
+#include "render/resources/Geometry.h"
+#include "render/resources/Material.h"
+#include "render/resources/ResourceManager.h"
+#include "render/resources/TextLines.h"
+
+namespace th {
+
+namespace {
+
+int32_t g_nextMeshId = 0;
+constexpr int kMaxVertices = 65535;
+
+bool ReadVector(TextLines& lines, Vector3& v, const char* what) {
+    std::string line;
+    float f[3];
+    if (!lines.Expect(line, what) || !ParseFloats(line, f, 3)) return lines.Fail(std::string(what) + " is three finite numbers");
+    v = {f[0], f[1], f[2]};
+    return true;
+}
+
+bool ReadCount(TextLines& lines, int& count, int minimum, int maximum, const char* what) {
+    std::string line;
+    if (!lines.Expect(line, what) || !ParseInts(line, &count, 1) || count < minimum || count > maximum)
+        return lines.Fail(std::string(what) + " must be " + std::to_string(minimum) + " to " + std::to_string(maximum));
+    return true;
+}
+
+// T lines of three vertex numbers, each below the vertex count.
+bool ReadTriangles(TextLines& lines, int triangles, int vertices, std::vector<uint16_t>& indices) {
+    std::string line;
+    indices.reserve(static_cast<size_t>(triangles) * 3);
+    for (int t = 0; t < triangles; ++t) {
+        int v[3];
+        if (!lines.Expect(line, "a triangle") || !ParseInts(line, v, 3)) return lines.Fail("a triangle is three vertex numbers");
+        for (int k : v) {
+            if (k < 0 || k >= vertices) return lines.Fail("a triangle names a vertex past the vertex count");
+            indices.push_back(static_cast<uint16_t>(k));
+        }
+    }
+    return true;
+}
+
+const VertexDecl* DeclarationOf(const Material* material) {
+    return material && material->effect ? material->effect->declaration : nullptr;
+}
+
+void ReleaseAll(std::initializer_list<Resource*> resources) {
+    if (!g_resourceManager) return;
+    for (Resource* r : resources)
+        g_resourceManager->ReleaseResource(r);
+}
+
+} // namespace
+
+int32_t NextMeshId() { return g_nextMeshId++; }
+
+// --- Mesh ---------------------------------------------------------------------------------------------------
+
+Mesh::~Mesh() { ReleaseAll({material, vertexBuffer, indexBuffer}); }
+
+bool Mesh::Create(const char* name, bool cached) {
+    m_name = name ? name : "";
+    m_fileName = "local";
+    m_cached = cached;
+    meshId = NextMeshId();
+    ++m_refCount;
+    return true;
+}
+
+int Mesh::GetTriangleCount() { return indexBuffer ? indexBuffer->count / 3 : 0; }
+int Mesh::GetVertexCount() const { return vertexBuffer ? vertexBuffer->count : 0; }
+
+void Mesh::OnDeviceLost() {
+    if (m_cached) return; // cached meshes use cached buffers, which the resource manager notifies
+    if (vertexBuffer) vertexBuffer->OnDeviceLost();
+    if (indexBuffer) indexBuffer->OnDeviceLost();
+}
+
+void Mesh::OnDeviceRestore() {
+    if (m_cached) return;
+    if (vertexBuffer) vertexBuffer->OnDeviceRestore();
+    if (indexBuffer) indexBuffer->OnDeviceRestore();
+}
+
+bool Mesh::Load(const char* fileName, bool cached) {
+    IFile* file = fileName ? g_fileSystem->Open(fileName, FileRead) : nullptr;
+    if (!file) return false;
+    TextLines lines(*file, fileName);
+    std::string name, line;
+    bool ok = lines.Expect(name, "the mesh name") && lines.Expect(line, "the material file");
+    if (ok) {
+        material = static_cast<Material*>(g_resourceManager->CreateResource(line.c_str(), ResMaterial, true));
+        if (!material) ok = lines.Fail("material " + line + " cannot be loaded");
+        else if (!DeclarationOf(material)) ok = lines.Fail("material " + line + " has no effect for these settings");
+    }
+    ok = ok && lines.Expect(line, "the bone name");
+    if (ok && line != "none") {
+        const std::string bone = line;
+        ok = lines.Expect(line, "the skeleton");
+        const auto* skeleton = ok ? static_cast<const Skeleton*>(g_resourceManager->FindResource(line.c_str(), ResSkeleton)) : nullptr;
+        if (ok && !skeleton) ok = lines.Fail("skeleton " + line + " is not loaded");
+        if (ok) boneIndex = skeleton->FindBone(bone);
+    }
+    int vertices = 0, triangles = 0;
+    ok = ok && ReadVector(lines, boundsMin, "the lower bound") && ReadVector(lines, boundsMax, "the upper bound") &&
+         ReadCount(lines, vertices, 1, kMaxVertices, "the vertex count") &&
+         ReadCount(lines, triangles, 1, kMaxVertices / 3, "the triangle count");
+    VertexBuffer staged;
+    if (ok) staged.Resize(vertices);
+    for (int v = 0; ok && v < vertices; ++v) {
+        float uv[2];
+        ok = ReadVector(lines, staged.positions[static_cast<size_t>(v)], "a position") &&
+             ReadVector(lines, staged.normals[static_cast<size_t>(v)], "a normal") && lines.Expect(line, "a texture coordinate");
+        if (ok && !ParseFloats(line, uv, 2)) ok = lines.Fail("a texture coordinate is two finite numbers");
+        if (ok) staged.texCoords[static_cast<size_t>(v)] = {uv[0], 1 - uv[1]};
+        ok = ok && ReadVector(lines, staged.tangents[static_cast<size_t>(v)], "a tangent");
+    }
+    std::vector<uint16_t> indices;
+    ok = ok && ReadTriangles(lines, triangles, vertices, indices);
+    g_fileSystem->Close(file);
+    if (!ok) return false;
+
+    // The buffers are shared by name: a second mesh of the same name reuses what the first uploaded.
+    vertexBuffer = static_cast<VertexBuffer*>(g_resourceManager->CreateNamedResource((name + "VB").c_str(), ResVertexBuffer, true));
+    indexBuffer = static_cast<IndexBuffer*>(g_resourceManager->CreateNamedResource((name + "IB").c_str(), ResIndexBuffer, true));
+    if (!vertexBuffer || !indexBuffer) return false;
+    if (!vertexBuffer->handle) {
+        staged.count = vertices;
+        vertexBuffer->Resize(vertices);
+        vertexBuffer->positions = std::move(staged.positions);
+        vertexBuffer->normals = std::move(staged.normals);
+        vertexBuffer->texCoords = std::move(staged.texCoords);
+        vertexBuffer->tangents = std::move(staged.tangents);
+        vertexBuffer->fillFromCopy = true;
+        if (!BuildVertexBuffer(*vertexBuffer, *DeclarationOf(material), false)) return false;
+    }
+    if (!indexBuffer->handle) {
+        indexBuffer->count = triangles * 3;
+        indexBuffer->indices = std::move(indices);
+        indexBuffer->fillFromCopy = true;
+        if (!BuildIndexBuffer(*indexBuffer, false)) return false;
+    }
+    m_name = name;
+    m_fileName = fileName;
+    m_cached = cached;
+    meshId = NextMeshId();
+    ++m_refCount;
+    return true;
+}
+
+// --- SkinMesh -------------------------------------------------------------------------------------------------
+
+SkinMesh::~SkinMesh() { ReleaseAll({material, vertexBuffer, indexBuffer, skin}); }
+
+int SkinMesh::GetTriangleCount() { return indexBuffer ? indexBuffer->count / 3 : 0; }
+int SkinMesh::GetVertexCount() const { return vertexBuffer ? vertexBuffer->count : 0; }
+
+void SkinMesh::OnDeviceLost() {
+    if (vertexBuffer) vertexBuffer->OnDeviceLost();
+}
+
+void SkinMesh::OnDeviceRestore() {
+    if (vertexBuffer) vertexBuffer->OnDeviceRestore();
+}
+
+bool SkinMesh::Load(const char* fileName, bool cached) {
+    IFile* file = fileName ? g_fileSystem->Open(fileName, FileRead) : nullptr;
+    if (!file) return false;
+    TextLines lines(*file, fileName);
+    std::string name, line;
+    bool ok = lines.Expect(name, "the mesh name") && lines.Expect(line, "the material file");
+    if (ok) {
+        material = static_cast<Material*>(g_resourceManager->CreateResource(line.c_str(), ResMaterial, true));
+        if (!material) ok = lines.Fail("material " + line + " cannot be loaded");
+        else if (!DeclarationOf(material)) ok = lines.Fail("material " + line + " has no effect for these settings");
+    }
+    ok = ok && lines.Expect(line, "the skin file");
+    if (ok) {
+        skin = static_cast<Skin*>(g_resourceManager->CreateResource(line.c_str(), ResSkin, true));
+        if (!skin) ok = lines.Fail("skin " + line + " cannot be loaded");
+    }
+    int vertices = 0, triangles = 0;
+    ok = ok && ReadVector(lines, boundsMin, "the lower bound") && ReadVector(lines, boundsMax, "the upper bound") &&
+         ReadCount(lines, vertices, 1, kMaxVertices, "the vertex count") &&
+         ReadCount(lines, triangles, 1, kMaxVertices / 3, "the triangle count");
+    if (ok && static_cast<size_t>(vertices) > skin->positions.size()) ok = lines.Fail("the skin has fewer vertices than the mesh");
+    std::vector<uint16_t> indices;
+    ok = ok && ReadTriangles(lines, triangles, vertices, indices) && lines.Expect(line, "the shadow mesh name");
+    // Shadow meshes are registered nowhere, so a named one can never be found: only "none" loads.
+    if (ok && line != "none") ok = lines.Fail("skinned shadows are not supported: the shadow mesh line must be none");
+    g_fileSystem->Close(file);
+    if (!ok) return false;
+
+    vertexBuffer = static_cast<VertexBuffer*>(g_resourceManager->CreateNamedResource((name + "VB").c_str(), ResVertexBuffer, false));
+    indexBuffer = static_cast<IndexBuffer*>(g_resourceManager->CreateNamedResource((name + "IB").c_str(), ResIndexBuffer, true));
+    if (!vertexBuffer || !indexBuffer) return false;
+    vertexBuffer->count = vertices;
+    if (!BuildVertexBuffer(*vertexBuffer, *DeclarationOf(material), true)) return false;
+    if (!indexBuffer->handle) {
+        indexBuffer->count = triangles * 3;
+        indexBuffer->indices = std::move(indices);
+        indexBuffer->fillFromCopy = true;
+        if (!BuildIndexBuffer(*indexBuffer, false)) return false;
+    }
+    m_name = name;
+    m_fileName = fileName;
+    m_cached = cached;
+    meshId = NextMeshId();
+    ++m_refCount;
+    // The rest pose until the first update.
+    UpdateSkin({});
+    return true;
+}
+
+void SkinMesh::UpdateSkin(const std::vector<Matrix4>& bones) {
+    const VertexDecl* decl = DeclarationOf(material);
+    if (!decl || !vertexBuffer || !vertexBuffer->handle || !skin) return;
+    auto* bytes = static_cast<uint8_t*>(
+        g_renderer->LockVertexBuffer(vertexBuffer->handle, 0, decl->stride * vertexBuffer->count, kLockDiscard));
+    if (!bytes) return;
+    const size_t n = static_cast<size_t>(vertexBuffer->count);
+    // A discarding lock loses everything, so the texture coordinates are written again as well.
+    for (int e = 0; e < decl->elementCount; ++e) {
+        const VertexElement& el = decl->elements[e];
+        const size_t room = static_cast<size_t>(DeclTypeSize(el.type));
+        for (size_t j = 0; j < n; ++j) {
+            uint8_t* at = bytes + j * static_cast<size_t>(decl->stride) + static_cast<size_t>(el.offset);
+            Vector3 v;
+            bool write3 = true;
+            if (el.usage == UsagePosition) {
+                v = bones.empty() ? skin->positions[j] : SkinPoint(*skin, j, bones);
+            } else if (el.usage == UsageNormal) {
+                v = bones.empty() ? skin->normals[j] : SkinDirection(skin->normals[j], skin->influences[j], bones);
+            } else if (el.usage == UsageTangent) {
+                v = bones.empty() ? skin->tangents[j] : SkinDirection(skin->tangents[j], skin->influences[j], bones);
+            } else if (el.usage == UsageTexCoord) {
+                std::memcpy(at, &skin->texCoords[j], std::min<size_t>(8, room));
+                write3 = false;
+            } else {
+                write3 = false;
+            }
+            if (write3) std::memcpy(at, &v, std::min<size_t>(12, room));
+        }
+    }
+    g_renderer->UnlockVertexBuffer(vertexBuffer->handle);
+}
+
+// --- ShadowMesh ---------------------------------------------------------------------------------------------
+
+ShadowMesh::~ShadowMesh() { ReleaseAll({vertexBuffer, indexBuffer, effect}); }
+
+bool ShadowMesh::Load(const char* fileName, bool cached) {
+    IFile* file = fileName ? g_fileSystem->Open(fileName, FileRead) : nullptr;
+    if (!file) return false;
+    TextLines lines(*file, fileName);
+    std::string name, twoSided, oneSided, owner, line;
+    bool ok = lines.Expect(name, "the mesh name") && lines.Expect(twoSided, "the two-sided effect") &&
+              lines.Expect(oneSided, "the one-sided effect") && lines.Expect(owner, "the owner mesh");
+    const RendererCaps* caps = g_renderer->GetCaps();
+    if (ok) {
+        const std::string& chosen = caps && caps->twoSidedStencil ? twoSided : oneSided;
+        effect = static_cast<Effect*>(g_resourceManager->CreateResource(chosen.c_str(), ResEffect, true));
+        if (!effect || !effect->declaration) ok = lines.Fail("effect " + chosen + " cannot be loaded");
+        else cpuExtrusion = effect->techniqueName == "fixed";
+    }
+    if (ok && owner != "none") {
+        ownerMesh = static_cast<Mesh*>(g_resourceManager->FindResource(owner.c_str(), ResMesh));
+        if (!ownerMesh) ok = lines.Fail("owner mesh " + owner + " is not loaded");
+    }
+    // The CPU path doubles the vertices, the shader path adds an apex: both must stay 16-bit.
+    ok = ok && ReadCount(lines, vertexCount, 1, kMaxVertices / 2 - 1, "the vertex count");
+    for (int v = 0; ok && v < vertexCount; ++v) {
+        Vector3 p;
+        ok = ReadVector(lines, p, "a position");
+        positions.push_back(p);
+    }
+    int faceCount = 0, edgeCount = 0;
+    ok = ok && ReadCount(lines, faceCount, 0, kMaxVertices, "the face count");
+    for (int f = 0; ok && f < faceCount; ++f) {
+        Face face;
+        int v[3];
+        ok = ReadVector(lines, face.normal, "a face normal") && lines.Expect(line, "a face");
+        if (ok && !ParseInts(line, v, 3)) ok = lines.Fail("a face is three vertex numbers");
+        for (int k = 0; ok && k < 3; ++k) {
+            if (v[k] < 0 || v[k] >= vertexCount) ok = lines.Fail("a face names a vertex past the vertex count");
+            else face.v[k] = static_cast<uint16_t>(v[k]);
+        }
+        faces.push_back(face);
+    }
+    ok = ok && ReadCount(lines, edgeCount, 0, kMaxVertices / 6, "the edge count");
+    for (int e = 0; ok && e < edgeCount; ++e) {
+        int v[4];
+        if (!lines.Expect(line, "an edge") || !ParseInts(line, v, 4)) {
+            ok = lines.Fail("an edge is \"faceA faceB vertex0 vertex1\"");
+            break;
+        }
+        if (v[0] < 0 || v[0] >= faceCount || v[1] < 0 || v[1] >= faceCount || v[2] < 0 || v[2] >= vertexCount ||
+            v[3] < 0 || v[3] >= vertexCount) {
+            ok = lines.Fail("an edge names a face or vertex that does not exist");
+            break;
+        }
+        edges.push_back(Edge{static_cast<uint16_t>(v[0]), static_cast<uint16_t>(v[1]), static_cast<uint16_t>(v[2]),
+                             static_cast<uint16_t>(v[3])});
+    }
+    g_fileSystem->Close(file);
+    if (!ok) return false;
+    extruded.assign(static_cast<size_t>(vertexCount), 0);
+    apexIndex = vertexCount;
+    if (!MakeBuffers()) return false;
+    m_name = name;
+    m_fileName = fileName;
+    m_cached = cached;
+    meshId = NextMeshId();
+    ++m_refCount;
+    return true;
+}
+
+bool ShadowMesh::MakeBuffers() {
+    const VertexDecl& decl = *effect->declaration;
+    const std::string base = m_name.empty() ? std::string("shadow") : m_name;
+    if (cpuExtrusion) {
+        vertexBuffer = static_cast<VertexBuffer*>(g_resourceManager->CreateNamedResource((base + "VB").c_str(), ResVertexBuffer, false));
+        if (!vertexBuffer) return false;
+        vertexBuffer->count = 2 * vertexCount;
+        if (!BuildVertexBuffer(*vertexBuffer, decl, true)) return false;
+    } else {
+        vertexBuffer = static_cast<VertexBuffer*>(g_resourceManager->CreateNamedResource((base + "VB").c_str(), ResVertexBuffer, true));
+        if (!vertexBuffer) return false;
+        if (!vertexBuffer->handle) {
+            vertexBuffer->Resize(vertexCount + 1);
+            for (int v = 0; v < vertexCount; ++v) {
+                const Vector3& p = positions[static_cast<size_t>(v)];
+                vertexBuffer->positions4[static_cast<size_t>(v)] = {p.x, p.y, p.z, 1};
+            }
+            vertexBuffer->fillFromCopy = true;
+            if (!BuildVertexBuffer(*vertexBuffer, decl, false)) return false;
+        }
+    }
+    indexBuffer = static_cast<IndexBuffer*>(g_resourceManager->CreateNamedResource((base + "IB").c_str(), ResIndexBuffer, false));
+    if (!indexBuffer) return false;
+    indexBuffer->count = 6 * static_cast<int32_t>(edges.size());
+    if (indexBuffer->count == 0) indexBuffer->count = 6; // a hull without edges casts nothing but keeps a buffer
+    if (!BuildIndexBuffer(*indexBuffer, true)) return false;
+    lastLight = Vector3{};
+    if (cpuExtrusion) OnDeviceRestore(); // writes the positions of the first half
+    return true;
+}
+
+void ShadowMesh::OnDeviceLost() {
+    if (cpuExtrusion && vertexBuffer) vertexBuffer->OnDeviceLost();
+    if (indexBuffer) indexBuffer->OnDeviceLost();
+}
+
+void ShadowMesh::OnDeviceRestore() {
+    if (cpuExtrusion && vertexBuffer) {
+        vertexBuffer->OnDeviceRestore();
+        const int stride = effect && effect->declaration ? effect->declaration->stride : 12;
+        if (vertexBuffer->handle && stride >= 12) {
+            auto* bytes = static_cast<uint8_t*>(g_renderer->LockVertexBuffer(vertexBuffer->handle, 0, stride * 2 * vertexCount, 0));
+            if (bytes) {
+                for (int v = 0; v < vertexCount; ++v)
+                    std::memcpy(bytes + static_cast<size_t>(v) * static_cast<size_t>(stride), &positions[static_cast<size_t>(v)], 12);
+                g_renderer->UnlockVertexBuffer(vertexBuffer->handle);
+            }
+        }
+        std::fill(extruded.begin(), extruded.end(), 0);
+    }
+    if (indexBuffer) indexBuffer->OnDeviceRestore();
+    lastLight = Vector3{}; // the next build always runs
+    builtTriangles = 0;
+}
+
+void ShadowMesh::BuildShadowVolume(const Vector4& light, const Matrix4& world) {
+    if (light.w != 0 || !vertexBuffer || !indexBuffer || !vertexBuffer->handle || !indexBuffer->handle) return;
+    const Matrix4 inverse = Matrix4Inverse(world);
+    const Vector3 l{light.x * inverse.At(0, 0) + light.y * inverse.At(1, 0) + light.z * inverse.At(2, 0),
+                    light.x * inverse.At(0, 1) + light.y * inverse.At(1, 1) + light.z * inverse.At(2, 1),
+                    light.x * inverse.At(0, 2) + light.y * inverse.At(1, 2) + light.z * inverse.At(2, 2)};
+    if (!std::isfinite(l.x) || !std::isfinite(l.y) || !std::isfinite(l.z)) return; // a world matrix without inverse
+    if (l.x == lastLight.x && l.y == lastLight.y && l.z == lastLight.z) return;
+    lastLight = l;
+    for (Face& f : faces)
+        f.lit = l.x * f.normal.x + l.y * f.normal.y + l.z * f.normal.z < 0;
+
+    auto* index = static_cast<uint16_t*>(g_renderer->LockIndexBuffer(indexBuffer->handle, 0, 2 * indexBuffer->count, kLockDiscard));
+    if (!index) return;
+    builtTriangles = 0;
+    const size_t indexRoom = static_cast<size_t>(indexBuffer->count);
+    size_t written = 0;
+    auto triangle = [&](int a, int b, int c) {
+        if (written + 3 > indexRoom) return;
+        index[written++] = static_cast<uint16_t>(a);
+        index[written++] = static_cast<uint16_t>(b);
+        index[written++] = static_cast<uint16_t>(c);
+        ++builtTriangles;
+    };
+    if (cpuExtrusion) {
+        const int stride = effect->declaration->stride;
+        auto* bytes = static_cast<uint8_t*>(g_renderer->LockVertexBuffer(vertexBuffer->handle, 0, stride * 2 * vertexCount, 0));
+        if (!bytes) {
+            g_renderer->UnlockIndexBuffer(indexBuffer->handle);
+            return;
+        }
+        std::fill(extruded.begin(), extruded.end(), 0);
+        // M = W x T x W^-1: out to world space, along the light by the extrusion distance, and back.
+        Matrix4 t;
+        t.At(3, 0) = kExtrusion * light.x, t.At(3, 1) = kExtrusion * light.y, t.At(3, 2) = kExtrusion * light.z;
+        const Matrix4 m = Matrix4Multiply(Matrix4Multiply(world, t), inverse);
+        auto extrude = [&](int v) {
+            if (extruded[static_cast<size_t>(v)]) return;
+            extruded[static_cast<size_t>(v)] = 1;
+            const Vector3& p = positions[static_cast<size_t>(v)];
+            const float w = p.x * m.At(0, 3) + p.y * m.At(1, 3) + p.z * m.At(2, 3) + m.At(3, 3);
+            const float div = w != 0 ? 1 / w : 1;
+            const float q[3] = {(p.x * m.At(0, 0) + p.y * m.At(1, 0) + p.z * m.At(2, 0) + m.At(3, 0)) * div,
+                                (p.x * m.At(0, 1) + p.y * m.At(1, 1) + p.z * m.At(2, 1) + m.At(3, 1)) * div,
+                                (p.x * m.At(0, 2) + p.y * m.At(1, 2) + p.z * m.At(2, 2) + m.At(3, 2)) * div};
+            std::memcpy(bytes + static_cast<size_t>(v + vertexCount) * static_cast<size_t>(stride), q, 12);
+        };
+        for (const Edge& e : edges) {
+            if (faces[e.faceA].lit == faces[e.faceB].lit) continue;
+            const int c = faces[e.faceA].lit ? e.v0 : e.v1;
+            const int d = faces[e.faceA].lit ? e.v1 : e.v0;
+            extrude(c);
+            extrude(d);
+            triangle(c, c + vertexCount, d);
+            triangle(d, c + vertexCount, d + vertexCount);
+        }
+        g_renderer->UnlockVertexBuffer(vertexBuffer->handle);
+        g_renderer->UnlockIndexBuffer(indexBuffer->handle);
+        return;
+    }
+    for (const Edge& e : edges) {
+        if (faces[e.faceA].lit == faces[e.faceB].lit) continue;
+        const int b = faces[e.faceA].lit ? e.v0 : e.v1;
+        const int a = faces[e.faceA].lit ? e.v1 : e.v0;
+        triangle(b, apexIndex, a);
+    }
+    g_renderer->UnlockIndexBuffer(indexBuffer->handle);
+    // The apex: a point at infinity along the light, kept on screen by the infinite projection.
+    const int stride = effect->declaration->stride;
+    if (stride >= 16) {
+        auto* apex = static_cast<uint8_t*>(g_renderer->LockVertexBuffer(vertexBuffer->handle, apexIndex * stride, 16, kLockDiscard));
+        if (apex) {
+            const float q[4] = {l.x, l.y, l.z, 0};
+            std::memcpy(apex, q, 16);
+            g_renderer->UnlockVertexBuffer(vertexBuffer->handle);
+        }
+    }
+}
+
+} // namespace th

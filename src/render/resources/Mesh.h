@@ -1,0 +1,104 @@
+// Meshes: static geometry with a material (Mesh), geometry deformed every frame by a skin and a pose
+// (SkinMesh), and the closed hull from which a stencil shadow volume is built for a directional light
+// (ShadowMesh).
+#pragma once
+
+#include <vector>
+
+#include "core/math/MathTypes.h"
+#include "render/resources/Resource.h"
+
+namespace th {
+
+class Material;
+class VertexBuffer;
+class IndexBuffer;
+class Skin;
+class Effect;
+
+// The next id of the counter all meshes share.
+int32_t NextMeshId();
+
+class Mesh final : public BaseMesh {
+public:
+    Mesh() : BaseMesh(ResMesh) {}
+    ~Mesh() override;
+    bool Load(const char* fileName, bool cached) override;
+    // An in-memory mesh whose owner fills material and buffers (particles, terrain).
+    bool Create(const char* name, bool cached) override;
+    void OnDeviceLost() override;
+    void OnDeviceRestore() override;
+    int GetRefCount() override { return m_refCount; }
+    int GetTriangleCount() override;
+    int GetVertexCount() const;
+
+    Material* material = nullptr;
+    VertexBuffer* vertexBuffer = nullptr;
+    IndexBuffer* indexBuffer = nullptr;
+    int32_t boneIndex = -1;
+};
+
+class SkinMesh final : public BaseMesh {
+public:
+    SkinMesh() : BaseMesh(ResSkinMesh) {}
+    ~SkinMesh() override;
+    bool Load(const char* fileName, bool cached) override;
+    bool Create(const char*, bool) override { return false; }
+    void OnDeviceLost() override;
+    void OnDeviceRestore() override;
+    int GetRefCount() override { return m_refCount; }
+    int GetTriangleCount() override;
+    int GetVertexCount() const;
+    // Rewrites the deformed vertices from the skin's rest pose and the bone matrices.
+    void UpdateSkin(const std::vector<Matrix4>& bones);
+
+    Material* material = nullptr;
+    VertexBuffer* vertexBuffer = nullptr;
+    IndexBuffer* indexBuffer = nullptr;
+    Skin* skin = nullptr;
+};
+
+class ShadowMesh final : public BaseMesh {
+public:
+    struct Face {
+        uint16_t v[3] = {};
+        Vector3 normal;
+        bool lit = false;
+    };
+    struct Edge {
+        uint16_t faceA = 0, faceB = 0, v0 = 0, v1 = 0;
+    };
+    static constexpr float kExtrusion = 100.0f;
+
+    ShadowMesh() : BaseMesh(ResShadowMesh) {}
+    ~ShadowMesh() override;
+    bool Load(const char* fileName, bool cached) override;
+    bool Create(const char*, bool) override { return false; }
+    void OnDeviceLost() override;
+    void OnDeviceRestore() override;
+    int GetRefCount() override { return m_refCount; }
+    int GetTriangleCount() override { return builtTriangles; }
+    int GetVertexCount() const { return cpuExtrusion ? 2 * vertexCount : vertexCount + 1; }
+    // Builds the volume for a directional light (w = 0) and a world matrix; nothing when the light in object
+    // space is the one of the last build, or for a point light.
+    void BuildShadowVolume(const Vector4& light, const Matrix4& world);
+
+    VertexBuffer* vertexBuffer = nullptr;
+    IndexBuffer* indexBuffer = nullptr;
+    int32_t builtTriangles = 0;
+    int32_t vertexCount = 0;
+    int32_t apexIndex = 0;
+    std::vector<Face> faces;
+    std::vector<Edge> edges;
+    std::vector<uint8_t> extruded;
+    std::vector<Vector3> positions;
+    Mesh* ownerMesh = nullptr; // borrowed
+    Effect* effect = nullptr;
+    bool cpuExtrusion = true;
+    Vector3 lastLight;
+
+private:
+    bool MakeBuffers();
+};
+
+} // namespace th
