@@ -130,6 +130,7 @@ TEST_F(RendererGLTest, TextIsMeasuredByItsGlyphsAndDrawnInOneBatch) {
 TEST_F(RendererGLTest, ScreenshotsGoToTheNextFreeNumber) {
     dir.Write("Screenshots/0007.png", "old");
     ASSERT_TRUE(fs.Rescan());
+    gl.BeginFrame();
     gl.SetClearColor(0, 0.5f, 1, 1);
     gl.Clear(ClearAll);
     std::string path;

@@ -350,9 +350,10 @@ bool RendererGL::ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& hei
     width = m_targetFlipped ? m_targetWidth : m_drawableWidth;
     height = m_targetFlipped ? m_targetHeight : m_drawableHeight;
     rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    // Inside a frame the picture being drawn is read; between frames (a key or a console command) the
-    // one on screen.
-    if (!m_targetFlipped) glReadBuffer(m_inFrame ? GL_BACK : GL_FRONT);
+    // The back buffer: inside a frame the picture being drawn; between frames (a key, a console command)
+    // what the last swap left there, which is the last frame where the swap copies (Mesa's X11 swaps do)
+    // and an earlier one where it exchanges buffers.
+    if (!m_targetFlipped) glReadBuffer(GL_BACK);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     if (!m_targetFlipped) {
         // OpenGL reads the bottom row first; pictures are top row first.
