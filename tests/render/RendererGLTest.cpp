@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 
 #include "RenderFixture.h"
+#include "SceneCard.h"
 #include "render/PngImage.h"
 #include "render/Screenshot.h"
 #include "render/gl/RendererGL.h"
@@ -38,27 +40,75 @@ double DifferentShare(const RgbaImage& a, const RgbaImage& b, int tolerance) {
     return static_cast<double>(different) / static_cast<double>(a.pixels.size() / 4);
 }
 
-class TestCardTest : public testing::TestWithParam<const char*> {};
+struct CardCase {
+    const char* card;
+    const char* tier;
+};
+
+// Draws a card with rtest and returns the picture (and its file, for a failure message).
+RgbaImage DrawCard(const TempDir& dir, const CardCase& c, std::string& file) {
+    file = dir.Path() + "/" + c.card + "_" + c.tier + ".png";
+    const ToolResult run = RunTool(RTEST_PATH, std::string("--card ") + c.card + " --tier " + c.tier + " --out " + file);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find(std::string("tier ") + c.tier), std::string::npos) << "not the tier asked for: " << run.output;
+    RgbaImage image;
+    std::string error;
+    EXPECT_TRUE(DecodePng(ReadBytes(file), image, error)) << error;
+    return image;
+}
+
+class TestCardTest : public testing::TestWithParam<CardCase> {};
 
 TEST_P(TestCardTest, MatchesItsReferencePicture) {
     TempDir dir;
-    const std::string tier = GetParam();
-    const std::string out = dir.Path() + "/card.png";
-    const ToolResult run = RunTool(RTEST_PATH, "--tier " + tier + " --out " + out);
-    ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("tier " + tier), std::string::npos) << "the tier was not the one asked for: " << run.output;
-    RgbaImage drawn, reference;
+    const CardCase& c = GetParam();
+    std::string file;
+    const RgbaImage drawn = DrawCard(dir, c, file);
+    RgbaImage reference;
     std::string error;
-    ASSERT_TRUE(DecodePng(ReadBytes(out), drawn, error)) << error;
-    ASSERT_TRUE(DecodePng(ReadBytes(std::string(REFERENCE_DIR) + "/card_" + tier + ".png"), reference, error))
+    const std::string name = std::string(c.card == std::string("basic") ? "card_" : "scene_") + c.tier + ".png";
+    ASSERT_TRUE(DecodePng(ReadBytes(std::string(REFERENCE_DIR) + "/" + name), reference, error))
         << error << " (scripts/render-references makes the reference pictures)";
-    // Small differences in rasterising are allowed; a missing glyph row, a wrong colour or a flipped
-    // picture changes far more than this.
-    EXPECT_LT(DifferentShare(drawn, reference, 32), 0.004) << "see " << out;
-    if (HasFailure()) std::filesystem::copy_file(out, "/tmp/card_" + tier + "_failed.png", std::filesystem::copy_options::overwrite_existing);
+    // Small differences in rasterising are allowed; a missing glyph row, a wrong colour, a flipped picture
+    // or a lost shadow changes far more than this.
+    EXPECT_LT(DifferentShare(drawn, reference, 32), 0.004) << "see " << file;
+    if (HasFailure())
+        std::filesystem::copy_file(file, "/tmp/failed_" + name, std::filesystem::copy_options::overwrite_existing);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tiers, TestCardTest, testing::Values("fixed", "tech20"));
+INSTANTIATE_TEST_SUITE_P(Cards, TestCardTest,
+                         testing::Values(CardCase{"basic", "fixed"}, CardCase{"basic", "tech20"},
+                                         CardCase{"scene", "fixed"}, CardCase{"scene", "tech20"}),
+                         [](const testing::TestParamInfo<CardCase>& info) {
+                             return std::string(info.param.card) + "_" + info.param.tier;
+                         });
+
+class SceneCardTest : public testing::TestWithParam<const char*> {};
+
+// The scene in each tier: the face towards the light is brighter than the face turned away, and the floor
+// in the crate's shadow darker than the lit floor.
+TEST_P(SceneCardTest, LightFacesAndShadowsShow) {
+    TempDir dir;
+    std::string file;
+    const RgbaImage image = DrawCard(dir, CardCase{"scene", GetParam()}, file);
+    ASSERT_EQ(image.width, 640);
+    std::map<std::string, float> brightness;
+    for (const SceneProbe& p : SceneCardProbes(image.width, image.height)) {
+        const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+        ASSERT_TRUE(x >= 2 && y >= 2 && x < image.width - 2 && y < image.height - 2) << p.name;
+        float sum = 0; // the mean luminance of a 5 x 5 patch, so texture detail does not decide
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const uint8_t* px = &image.pixels[(static_cast<size_t>(y + dy) * image.width + x + dx) * 4];
+                sum += 0.299f * px[0] + 0.587f * px[1] + 0.114f * px[2];
+            }
+        brightness[p.name] = sum / 25;
+    }
+    EXPECT_GT(brightness["lit face"], brightness["dark face"] * 1.3f) << "see " << file;
+    EXPECT_GT(brightness["lit floor"], brightness["shadow"] * 1.5f) << "see " << file;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiers, SceneCardTest, testing::Values("fixed", "tech20"));
 
 class RendererGLTest : public RenderFixture {
 protected:

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "SceneCard.h"
 #include "TestCard.h"
 #include "core/CEngine.h"
 #include "core/CSystem.h"
@@ -17,11 +18,13 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: rtest --out FILE.png [--tier fixed|tech20] [--resolution N]\n"
+    "usage: rtest --out FILE.png [--tier fixed|tech20] [--resolution N] [--card basic|scene]\n"
     "  Draws the render test card (text in both fonts, rectangles, lines, a TGA picture, a render-texture\n"
     "  round trip, a replayed state block, lit 3D geometry and, on tech20, a GLSL shader pair) and writes\n"
     "  what the back buffer holds as a PNG. --tier fixed forces the fixed-function tier; tech20 uses shaders\n"
     "  when the driver has GLSL 1.20. --resolution is an index of the resolution table (default 0, 640x480).\n"
+    "  --card scene draws the 3D card instead: a lit, textured, shadowed crate on a tiled floor beside a\n"
+    "  skinned strip bent by its key frame, from effect, material, mesh and animation files.\n"
     "  Needs a display (run under xvfb-run without one).\n";
 
 int Fail(const std::string& message) {
@@ -32,7 +35,7 @@ int Fail(const std::string& message) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string out, tier = "tech20";
+    std::string out, tier = "tech20", card = "basic";
     int resolution = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -44,11 +47,13 @@ int main(int argc, char** argv) {
         if (arg == "--out") out = argv[++i];
         else if (arg == "--tier") tier = argv[++i];
         else if (arg == "--resolution") resolution = std::atoi(argv[++i]);
+        else if (arg == "--card") card = argv[++i];
         else return std::fprintf(stderr, "rtest: unknown option %s\n%s", arg.c_str(), kUsage), 2;
     }
     if (out.empty()) return std::fputs(kUsage, stderr), 2;
     if (tier != "fixed" && tier != "tech20") return Fail("the tier must be fixed or tech20");
     if (resolution < 0 || resolution > 16) return Fail("the resolution index must be 0 to 16");
+    if (card != "basic" && card != "scene") return Fail("the card must be basic or scene");
     if (tier == "fixed") setenv("TARNHOLT_TIER", "fixed", 1);
     else unsetenv("TARNHOLT_TIER");
     setenv("TARNHOLT_UNATTENDED", "1", 1); // errors go to standard error, never to a box
@@ -71,13 +76,14 @@ int main(int argc, char** argv) {
         th::g_resourceManager = &resources;
         th::RgbaImage image;
         std::vector<uint8_t> png;
-        if (!th::WriteTestCardFolder(folder, resolution, error) || !fileSystem.Mount()) {
+        if (!th::WriteTestCardFolder(folder, resolution, error) || !th::WriteSceneCardFolder(folder, error) ||
+            !fileSystem.Mount()) {
             status = Fail(error.empty() ? "cannot prepare the program folder" : error);
         } else if (!renderer.Init() || !system.Init() || !renderer.CreateDevice()) {
             status = Fail("no OpenGL window (is there a display?)");
         } else if (!renderer.CreateFont("Tahoma", true, false)) {
             status = Fail("no font could be rasterised");
-        } else if (!th::DrawTestCard(error)) {
+        } else if (!(card == "scene" ? th::DrawSceneCard(error) : th::DrawTestCard(error))) {
             status = Fail(error);
         } else if (!renderer.ReadBackBuffer(image.pixels, image.width, image.height) || !th::EncodePng(image, png)) {
             status = Fail("cannot read the back buffer");
