@@ -362,6 +362,34 @@ TEST_F(AnimationTest, AClipBendsTheStripAsComputedByHand) {
     resources.ReleaseResource(skin);
 }
 
+TEST_F(AnimationTest, SkinningIntoAVertexBufferMatchesTheSumOfBones) {
+    auto* skin = Create<Skin>(".\\Entity\\strip.skin", ResSkin);
+    auto* clip = Create<KeyFrame>(".\\Entity\\bend.anim", ResKeyFrame);
+    auto* decl = Create<VertexDecl>(".\\Effect\\posnormuv.decl", ResVertexDecl);
+    ASSERT_TRUE(skin && clip && decl);
+    Pose pose(skeleton);
+    pose.StartClip(clip, false, 0);
+    pose.AdvanceAnimation(400);
+    std::vector<uint8_t> bytes(32 * 3, 0xEE);
+    SkinVertices(*skin, pose.Final(), *decl, bytes.data(), 3);
+    for (size_t v = 0; v < 3; ++v) {
+        const Vector3 expected = SkinPoint(*skin, v, pose.Final());
+        float p[3], uv[2];
+        std::memcpy(p, bytes.data() + 32 * v, 12);
+        std::memcpy(uv, bytes.data() + 32 * v + 24, 8);
+        EXPECT_NEAR(p[0], expected.x, 1e-5) << v;
+        EXPECT_NEAR(p[1], expected.y, 1e-5) << v;
+        EXPECT_EQ(uv[1], 0.25f);
+    }
+    // Without bones the rest pose is written.
+    SkinVertices(*skin, {}, *decl, bytes.data(), 3);
+    float p[3];
+    std::memcpy(p, bytes.data() + 64, 12);
+    EXPECT_EQ(p[0], 2);
+    for (Resource* r : std::initializer_list<Resource*>{skin, clip, decl})
+        resources.ReleaseResource(r);
+}
+
 TEST_F(AnimationTest, ClipsEndOrLoopAtTheirLength) {
     auto* clip = Create<KeyFrame>(".\\Entity\\bend.anim", ResKeyFrame);
     ASSERT_NE(clip, nullptr);

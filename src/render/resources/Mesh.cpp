@@ -1,6 +1,7 @@
 // Mesh, skin mesh and shadow mesh files, skinning, and shadow volumes (see Mesh.h).
 #include "render/resources/Mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -230,31 +231,63 @@ void SkinMesh::UpdateSkin(const std::vector<Matrix4>& bones) {
     auto* bytes = static_cast<uint8_t*>(
         g_renderer->LockVertexBuffer(vertexBuffer->handle, 0, decl->stride * vertexBuffer->count, kLockDiscard));
     if (!bytes) return;
-    const size_t n = static_cast<size_t>(vertexBuffer->count);
-    // A discarding lock loses everything, so the texture coordinates are written again as well.
-    for (int e = 0; e < decl->elementCount; ++e) {
-        const VertexElement& el = decl->elements[e];
-        const size_t room = static_cast<size_t>(DeclTypeSize(el.type));
-        for (size_t j = 0; j < n; ++j) {
-            uint8_t* at = bytes + j * static_cast<size_t>(decl->stride) + static_cast<size_t>(el.offset);
-            Vector3 v;
-            bool write3 = true;
-            if (el.usage == UsagePosition) {
-                v = bones.empty() ? skin->positions[j] : SkinPoint(*skin, j, bones);
-            } else if (el.usage == UsageNormal) {
-                v = bones.empty() ? skin->normals[j] : SkinDirection(skin->normals[j], skin->influences[j], bones);
-            } else if (el.usage == UsageTangent) {
-                v = bones.empty() ? skin->tangents[j] : SkinDirection(skin->tangents[j], skin->influences[j], bones);
-            } else if (el.usage == UsageTexCoord) {
-                std::memcpy(at, &skin->texCoords[j], std::min<size_t>(8, room));
-                write3 = false;
-            } else {
-                write3 = false;
+    SkinVertices(*skin, bones, *decl, bytes, static_cast<size_t>(vertexBuffer->count));
+    g_renderer->UnlockVertexBuffer(vertexBuffer->handle);
+}
+
+void SkinVertices(const Skin& skin, const std::vector<Matrix4>& bones, const VertexDecl& decl, uint8_t* bytes,
+                  size_t count) {
+    count = std::min(count, skin.positions.size());
+    // Where each vertex gets what (a discarding lock loses everything, so texture coordinates are written
+    // again too), each write bounded by its element's size.
+    struct Slot {
+        size_t offset, room;
+        int usage;
+    };
+    Slot slots[VertexDecl::kMaxElements];
+    int slotCount = 0;
+    for (int e = 0; e < decl.elementCount; ++e) {
+        const VertexElement& el = decl.elements[e];
+        if (el.usage == UsagePosition || el.usage == UsageNormal || el.usage == UsageTangent || el.usage == UsageTexCoord)
+            slots[slotCount++] = {static_cast<size_t>(el.offset), static_cast<size_t>(DeclTypeSize(el.type)), el.usage};
+    }
+    const size_t stride = static_cast<size_t>(decl.stride);
+    for (size_t j = 0; j < count; ++j) {
+        // One blended matrix per vertex (the weighted sum of its bones), shared by position, normal and
+        // tangent; a vertex without influences, or with a bone the pose lacks, collapses to the origin.
+        float m[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+        if (!bones.empty()) {
+            std::fill(m, m + 12, 0.0f);
+            const Influence& in = skin.influences[j];
+            for (int k = 0; k < in.count; ++k) {
+                if (static_cast<size_t>(in.bones[k]) >= bones.size()) {
+                    std::fill(m, m + 12, 0.0f);
+                    break;
+                }
+                const float* b = bones[static_cast<size_t>(in.bones[k])].m;
+                const float w = in.weights[k];
+                for (int row = 0; row < 4; ++row)
+                    for (int col = 0; col < 3; ++col)
+                        m[row * 3 + col] += w * b[row * 4 + col];
             }
-            if (write3) std::memcpy(at, &v, std::min<size_t>(12, room));
+        }
+        auto transform = [&m](const Vector3& v, float w) {
+            return Vector3{v.x * m[0] + v.y * m[3] + v.z * m[6] + w * m[9], v.x * m[1] + v.y * m[4] + v.z * m[7] + w * m[10],
+                           v.x * m[2] + v.y * m[5] + v.z * m[8] + w * m[11]};
+        };
+        uint8_t* vertex = bytes + j * stride;
+        for (int s = 0; s < slotCount; ++s) {
+            const Slot& slot = slots[s];
+            if (slot.usage == UsageTexCoord) {
+                std::memcpy(vertex + slot.offset, &skin.texCoords[j], std::min<size_t>(8, slot.room));
+                continue;
+            }
+            const Vector3 v = slot.usage == UsagePosition ? transform(skin.positions[j], 1)
+                            : slot.usage == UsageNormal   ? transform(skin.normals[j], 0)
+                                                          : transform(skin.tangents[j], 0);
+            std::memcpy(vertex + slot.offset, &v, std::min<size_t>(12, slot.room));
         }
     }
-    g_renderer->UnlockVertexBuffer(vertexBuffer->handle);
 }
 
 // --- ShadowMesh ---------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // (ShadowMesh).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/math/MathTypes.h"
@@ -15,6 +16,7 @@ class VertexBuffer;
 class IndexBuffer;
 class Skin;
 class Effect;
+class VertexDecl;
 
 // The next id of the counter all meshes share.
 int32_t NextMeshId();
@@ -57,6 +59,12 @@ public:
     IndexBuffer* indexBuffer = nullptr;
     Skin* skin = nullptr;
 };
+
+// Skins `count` vertices of a skin with the bone matrices into interleaved bytes laid out by the declaration:
+// positions with the full matrices, normals and tangents with their upper 3 x 3 (not renormalised), and the
+// texture coordinates as they are. No bones: the rest pose.
+void SkinVertices(const Skin& skin, const std::vector<Matrix4>& bones, const VertexDecl& declaration, uint8_t* bytes,
+                  size_t count);
 
 class ShadowMesh final : public BaseMesh {
 public:
