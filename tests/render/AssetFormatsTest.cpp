@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "RenderFixture.h"
+#include "SceneCard.h"
 #include "game/objects/ViewRecord.h"
 #include "render/resources/Animation.h"
 #include "render/resources/Effect.h"
@@ -46,41 +47,6 @@ constexpr const char* kMaterial =
     "low\n.\\Effect\\wrong.fx\n"
     "mid\n.\\Effect\\lit.fx\n"
     "technique fixed\npass\nvalue 4 1 2 3 4\ntexture .\\Entity\\crate.tga\nstexture .\\Entity\\crate.tga\nend\npass\nend\nend\n";
-
-// A 2 x 2 x 2 cube as a closed hull: 8 corners, 12 faces, 18 edges (each face pair across an edge).
-std::string CubeShadowMesh() {
-    const float c[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
-                           {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
-    const int f[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
-                          {3, 7, 6}, {3, 6, 2}, {0, 4, 7}, {0, 7, 3}, {1, 2, 6}, {1, 6, 5}};
-    std::string s = "cube\n.\\Effect\\shadow.fx\n.\\Effect\\shadow.fx\nnone\n8\n";
-    for (auto& p : c)
-        s += std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + "\n";
-    s += "12\n";
-    for (auto& t : f) {
-        float n[3] = {0, 0, 0};
-        for (int k = 0; k < 3; ++k) // a cube face's normal is the axis all three corners share
-            if (c[t[0]][k] == c[t[1]][k] && c[t[1]][k] == c[t[2]][k]) n[k] = c[t[0]][k];
-        s += std::to_string(n[0]) + " " + std::to_string(n[1]) + " " + std::to_string(n[2]) + "\n";
-        s += std::to_string(t[0]) + " " + std::to_string(t[1]) + " " + std::to_string(t[2]) + "\n";
-    }
-    // Edges: every pair of faces sharing two corners.
-    std::string edges;
-    int count = 0;
-    for (int a = 0; a < 12; ++a)
-        for (int b = a + 1; b < 12; ++b) {
-            int shared[2], n = 0;
-            for (int i : f[a])
-                for (int j : f[b])
-                    if (i == j && n < 2) shared[n++] = i;
-            if (n == 2) {
-                edges += std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(shared[0]) + " " +
-                         std::to_string(shared[1]) + "\n";
-                ++count;
-            }
-        }
-    return s + std::to_string(count) + "\n" + edges;
-}
 
 class AssetFormatsTest : public RenderFixture {
 protected:
@@ -258,7 +224,7 @@ TEST_F(AssetFormatsTest, MeshesRefuseIndicesPastTheirVertices) {
 }
 
 TEST_F(AssetFormatsTest, ShadowVolumesOfACubeOnBothPaths) {
-    dir.Write("Entity/cube.shadow", CubeShadowMesh());
+    dir.Write("Entity/cube.shadow", CubeHullText(".\\Effect\\shadow.fx", -1));
     Start();
     const Vector4 down{0, -1, 0, 0};
     const struct {

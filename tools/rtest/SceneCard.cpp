@@ -180,14 +180,16 @@ std::string GroundMesh() {
     return out.str();
 }
 
-// The cube's hull for the shadow: 8 corners, 12 faces with outward normals, the 18 edges between them.
-std::string CubeShadow() {
-    const float c[8][3] = {{-1, 0, -1}, {1, 0, -1}, {1, 2, -1}, {-1, 2, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 2, 1}, {-1, 2, 1}};
+} // namespace
+
+std::string CubeHullText(const std::string& effectFile, float bottom) {
+    const float lo = bottom, hi = bottom + 2;
+    const float c[8][3] = {{-1, lo, -1}, {1, lo, -1}, {1, hi, -1}, {-1, hi, -1}, {-1, lo, 1}, {1, lo, 1}, {1, hi, 1}, {-1, hi, 1}};
     const int f[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
                           {3, 7, 6}, {3, 6, 2}, {0, 4, 7}, {0, 7, 3}, {1, 2, 6}, {1, 6, 5}};
     const float normals[6][3] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0}};
     std::ostringstream out;
-    out << "crateshadow\n.\\Scene\\shadow.fx\n.\\Scene\\shadow.fx\nnone\n8\n";
+    out << "cubehull\n" << effectFile << '\n' << effectFile << "\nnone\n8\n";
     for (const auto& p : c)
         Vec(out, p[0], p[1], p[2]);
     out << "12\n";
@@ -195,6 +197,7 @@ std::string CubeShadow() {
         Vec(out, normals[i / 2][0], normals[i / 2][1], normals[i / 2][2]);
         out << f[i][0] << ' ' << f[i][1] << ' ' << f[i][2] << '\n';
     }
+    // The edges: every pair of faces that shares two corners.
     std::ostringstream edges;
     int count = 0;
     for (int a = 0; a < 12; ++a)
@@ -211,6 +214,8 @@ std::string CubeShadow() {
     out << count << '\n' << edges.str();
     return out.str();
 }
+
+namespace {
 
 // The strip: two bones along +x, 11 pairs of vertices from x = 0 to 4, weights blending over the joint.
 constexpr int kStripPairs = 11;
@@ -376,7 +381,7 @@ bool WriteSceneCardFolder(const std::string& folder, std::string& error) {
                     WriteFile(s / "ground.mtrl", MaterialFile("ground", ".\\Scene\\floor.tga")) &&
                     WriteFile(s / "strip.mtrl", MaterialFile("strip", ".\\Scene\\crate.tga")) &&
                     WriteFile(s / "crate.mesh", CubeMesh()) && WriteFile(s / "ground.mesh", GroundMesh()) &&
-                    WriteFile(s / "crate.shadow", CubeShadow()) && WriteFile(s / "strip.skel", StripSkeleton()) &&
+                    WriteFile(s / "crate.shadow", CubeHullText(".\\Scene\\shadow.fx", 0)) && WriteFile(s / "strip.skel", StripSkeleton()) &&
                     WriteFile(s / "strip.skin", StripSkin()) && WriteFile(s / "strip.smesh", StripMesh()) &&
                     WriteFile(s / "strip.anim", StripClip());
     if (!ok) error = "cannot write the scene's files under " + folder;

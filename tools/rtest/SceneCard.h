@@ -12,6 +12,10 @@ namespace th {
 // Writes the card's asset files into a program folder (beside what WriteTestCardFolder writes).
 bool WriteSceneCardFolder(const std::string& folder, std::string& error);
 
+// A shadow mesh file of a cube of side 2 standing on y = bottom (x and z from -1 to 1): 8 corners, 12
+// faces with outward normals, 18 edges, drawn with `effectFile` on either kind of device.
+std::string CubeHullText(const std::string& effectFile, float bottom);
+
 // Where the picture tests look: the pixel (in a back buffer of width x height) of the lit face of the
 // crate, its face turned from the light, a floor point in its shadow, and a lit floor point.
 struct SceneProbe {

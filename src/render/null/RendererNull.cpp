@@ -36,6 +36,16 @@ int RendererNull::CountCalls(const std::string& operation) const {
     return n;
 }
 
+void* RendererNull::LockBytes(const void* buffer, int offset, int size) {
+    auto it = m_bufferData.find(const_cast<void*>(buffer));
+    if (it == m_bufferData.end() || offset < 0 || size < 0) return nullptr;
+    const size_t total = it->second.size();
+    const size_t wanted = size == 0 ? total - std::min(total, static_cast<size_t>(offset)) : static_cast<size_t>(size);
+    // A lock past the end would hand out memory the buffer does not have.
+    if (static_cast<size_t>(offset) + wanted > total || wanted == 0) return nullptr;
+    return it->second.data() + offset;
+}
+
 const std::vector<uint8_t>* RendererNull::BufferBytes(const void* buffer) const {
     auto it = m_bufferData.find(const_cast<void*>(buffer));
     return it == m_bufferData.end() ? nullptr : &it->second;
@@ -166,40 +176,22 @@ void RendererNull::ReleaseIndexBuffer(IndexBufferHandle buffer) {
 
 void RendererNull::UpdateVertexBuffer(VertexBufferHandle buffer, int offset, int size, const void* data) {
     Record("UpdateVertexBuffer", offset, size);
-    auto it = m_bufferData.find(buffer);
-    if (it != m_bufferData.end() && data && offset >= 0 && size >= 0 &&
-        static_cast<size_t>(offset) + static_cast<size_t>(size) <= it->second.size())
-        std::memcpy(it->second.data() + offset, data, static_cast<size_t>(size));
+    if (void* at = data && size > 0 ? LockBytes(buffer, offset, size) : nullptr) std::memcpy(at, data, static_cast<size_t>(size));
 }
 void RendererNull::UpdateIndexBuffer(IndexBufferHandle buffer, int offset, int size, const void* data) {
     Record("UpdateIndexBuffer", offset, size);
-    auto it = m_bufferData.find(buffer);
-    if (it != m_bufferData.end() && data && offset >= 0 && size >= 0 &&
-        static_cast<size_t>(offset) + static_cast<size_t>(size) <= it->second.size())
-        std::memcpy(it->second.data() + offset, data, static_cast<size_t>(size));
+    if (void* at = data && size > 0 ? LockBytes(buffer, offset, size) : nullptr) std::memcpy(at, data, static_cast<size_t>(size));
 }
 
 void* RendererNull::LockVertexBuffer(VertexBufferHandle buffer, int offset, int size, int flags) {
     Record("LockVertexBuffer", offset, size, flags);
-    auto it = m_bufferData.find(buffer);
-    if (it == m_bufferData.end() || offset < 0 || size < 0) return nullptr;
-    const size_t total = it->second.size();
-    const size_t wanted = size == 0 ? total - std::min(total, static_cast<size_t>(offset)) : static_cast<size_t>(size);
-    // A lock past the end would hand out memory the buffer does not have.
-    if (static_cast<size_t>(offset) + wanted > total || wanted == 0) return nullptr;
-    return it->second.data() + offset;
+    return LockBytes(buffer, offset, size);
 }
 void RendererNull::UnlockVertexBuffer(VertexBufferHandle) { Record("UnlockVertexBuffer"); }
 
 void* RendererNull::LockIndexBuffer(IndexBufferHandle buffer, int offset, int size, int flags) {
     Record("LockIndexBuffer", offset, size, flags);
-    auto it = m_bufferData.find(buffer);
-    if (it == m_bufferData.end() || offset < 0 || size < 0) return nullptr;
-    const size_t total = it->second.size();
-    const size_t wanted = size == 0 ? total - std::min(total, static_cast<size_t>(offset)) : static_cast<size_t>(size);
-    // A lock past the end would hand out memory the buffer does not have.
-    if (static_cast<size_t>(offset) + wanted > total || wanted == 0) return nullptr;
-    return it->second.data() + offset;
+    return LockBytes(buffer, offset, size);
 }
 void RendererNull::UnlockIndexBuffer(IndexBufferHandle) { Record("UnlockIndexBuffer"); }
 

@@ -141,6 +141,8 @@ protected:
 private:
     template <class... Args>
     void Record(const char* operation, const Args&... args);
+    // The bytes of a fake buffer from offset on (size 0: to its end); null for a range it does not have.
+    void* LockBytes(const void* buffer, int offset, int size);
     template <class H>
     H NewHandle() {
         return reinterpret_cast<H>(static_cast<uintptr_t>(++m_nextHandle) << 4);

@@ -29,21 +29,6 @@ bool ReadMatrixRows(TextLines& lines, Matrix4& m) {
     return true;
 }
 
-bool ReadCount(TextLines& lines, int& count, int maximum, const char* what) {
-    std::string line;
-    if (!lines.Expect(line, what) || !ParseInts(line, &count, 1) || count < 0 || count > maximum)
-        return lines.Fail(std::string(what) + " must be 0 to " + std::to_string(maximum));
-    return true;
-}
-
-bool ReadVector3(TextLines& lines, Vector3& v, const char* what) {
-    std::string line;
-    float f[3];
-    if (!lines.Expect(line, what) || !ParseFloats(line, f, 3)) return lines.Fail(std::string(what) + " is three finite numbers");
-    v = {f[0], f[1], f[2]};
-    return true;
-}
-
 // Largest counts the formats accept: 16-bit vertex numbers, and keys far beyond any clip of the game.
 constexpr int kMaxVertices = 65535, kMaxKeys = 100000;
 
@@ -57,7 +42,7 @@ bool Skeleton::Load(const char* fileName, bool cached) {
     TextLines lines(*file, fileName);
     const std::string reported = file->GetFileName() ? file->GetFileName() : "";
     int count = 0;
-    bool ok = ReadCount(lines, count, kMaxBones, "the bone count");
+    bool ok = lines.ReadCount(count, 0, kMaxBones, "the bone count");
     std::string line;
     for (int b = 0; ok && b < count; ++b) {
         Bone bone;
@@ -70,10 +55,7 @@ bool Skeleton::Load(const char* fileName, bool cached) {
     }
     g_fileSystem->Close(file);
     if (!ok) return false;
-    m_name = reported;
-    m_fileName = fileName;
-    m_cached = cached;
-    ++m_refCount;
+    Loaded(reported, fileName, cached);
     return true;
 }
 
@@ -91,15 +73,15 @@ bool Skin::Load(const char* fileName, bool cached) {
     TextLines lines(*file, fileName);
     std::string name, line;
     int count = 0;
-    bool ok = lines.Expect(name, "the skin's name") && ReadCount(lines, count, kMaxVertices, "the vertex count");
+    bool ok = lines.Expect(name, "the skin's name") && lines.ReadCount(count, 0, kMaxVertices, "the vertex count");
     for (int v = 0; ok && v < count; ++v) {
         Vector3 p, n, t;
         float uv[2];
         Influence influence;
-        ok = ReadVector3(lines, p, "a position") && ReadVector3(lines, n, "a normal") &&
+        ok = lines.ReadVector(p, "a position") && lines.ReadVector(n, "a normal") &&
              lines.Expect(line, "a texture coordinate");
         if (ok && !ParseFloats(line, uv, 2)) ok = lines.Fail("a texture coordinate is two finite numbers");
-        ok = ok && ReadVector3(lines, t, "a tangent") && ReadCount(lines, influence.count, 4, "the influence count");
+        ok = ok && lines.ReadVector(t, "a tangent") && lines.ReadCount(influence.count, 0, 4, "the influence count");
         for (int k = 0; ok && k < influence.count; ++k) {
             if (!lines.Expect(line, "an influence")) {
                 ok = false;
@@ -121,10 +103,7 @@ bool Skin::Load(const char* fileName, bool cached) {
     }
     g_fileSystem->Close(file);
     if (!ok) return false;
-    m_name = name;
-    m_fileName = fileName;
-    m_cached = cached;
-    ++m_refCount;
+    Loaded(name, fileName, cached);
     return true;
 }
 
@@ -141,7 +120,7 @@ bool KeyFrame::Load(const char* fileName, bool cached) {
         skeleton = static_cast<const Skeleton*>(g_resourceManager->FindResource(key.c_str(), ResSkeleton));
         if (!skeleton) ok = lines.Fail("skeleton " + key + " is not loaded");
     }
-    ok = ok && ReadCount(lines, frameCount, kMaxKeys, "the frame count");
+    ok = ok && lines.ReadCount(frameCount, 0, kMaxKeys, "the frame count");
     if (ok && frameCount < 1) ok = lines.Fail("a clip has at least one frame");
     while (ok && lines.Next(line)) {
         if (line.empty()) continue;
@@ -152,13 +131,13 @@ bool KeyFrame::Load(const char* fileName, bool cached) {
             break;
         }
         int count = 0;
-        ok = ReadCount(lines, count, kMaxKeys, "the position key count");
+        ok = lines.ReadCount(count, 0, kMaxKeys, "the position key count");
         for (int i = 0; ok && i < count; ++i) {
             Vector3 p;
-            ok = ReadVector3(lines, p, "a position key");
+            ok = lines.ReadVector(p, "a position key");
             track.positions.push_back(p);
         }
-        ok = ok && ReadCount(lines, count, kMaxKeys, "the rotation key count");
+        ok = ok && lines.ReadCount(count, 0, kMaxKeys, "the rotation key count");
         for (int i = 0; ok && i < count; ++i) {
             float q[4];
             if (!lines.Expect(line, "a rotation key") || !ParseFloats(line, q, 4)) {
@@ -171,10 +150,7 @@ bool KeyFrame::Load(const char* fileName, bool cached) {
     }
     g_fileSystem->Close(file);
     if (!ok) return false;
-    m_name = reported;
-    m_fileName = fileName;
-    m_cached = cached;
-    ++m_refCount;
+    Loaded(reported, fileName, cached);
     return true;
 }
 

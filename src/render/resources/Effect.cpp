@@ -309,10 +309,7 @@ bool Effect::Load(const char* fileName, bool cached) {
     g_fileSystem->Close(file);
     if (!ok) return false; // the destructor releases what was made
     techniqueName = tier;
-    m_name = name;
-    m_fileName = fileName;
-    m_cached = cached;
-    ++m_refCount;
+    Loaded(name, fileName, cached);
     return true;
 }
 

@@ -84,10 +84,7 @@ bool VertexDecl::Load(const char* fileName, bool cached) {
         elementCount = 0;
         return false;
     }
-    m_name = name;
-    m_fileName = fileName;
-    m_cached = cached;
-    ++m_refCount;
+    Loaded(name, fileName, cached);
     return true;
 }
 
@@ -97,11 +94,8 @@ VertexBuffer::~VertexBuffer() {
     if (g_renderer) g_renderer->ReleaseVertexBuffer(handle);
 }
 
-bool VertexBuffer::Create(const char* name, bool cached) {
-    m_name = name ? name : "";
-    m_fileName = kLocal;
-    m_cached = cached;
-    ++m_refCount;
+bool BaseBuffer::Create(const char* name, bool cached) {
+    Loaded(name ? name : "", kLocal, cached);
     return true;
 }
 
@@ -129,14 +123,6 @@ void VertexBuffer::OnDeviceRestore() {
 
 IndexBuffer::~IndexBuffer() {
     if (g_renderer) g_renderer->ReleaseIndexBuffer(handle);
-}
-
-bool IndexBuffer::Create(const char* name, bool cached) {
-    m_name = name ? name : "";
-    m_fileName = kLocal;
-    m_cached = cached;
-    ++m_refCount;
-    return true;
 }
 
 void IndexBuffer::OnDeviceLost() {

@@ -40,6 +40,8 @@ public:
     using Resource::Resource;
     int GetRefCount() override { return m_refCount; }
     bool Load(const char*, bool) override { return false; }
+    // Buffers are made by name only.
+    bool Create(const char* name, bool cached) override;
 
     bool dynamic = false;
     bool locked = false;
@@ -51,7 +53,6 @@ class VertexBuffer final : public BaseBuffer {
 public:
     VertexBuffer() : BaseBuffer(ResVertexBuffer) {}
     ~VertexBuffer() override;
-    bool Create(const char* name, bool cached) override;
     void OnDeviceLost() override;
     void OnDeviceRestore() override;
     // Sizes the CPU arrays for `vertices` vertices (zeroed).
@@ -71,7 +72,6 @@ class IndexBuffer final : public BaseBuffer {
 public:
     IndexBuffer() : BaseBuffer(ResIndexBuffer) { elementSize = 2; }
     ~IndexBuffer() override;
-    bool Create(const char* name, bool cached) override;
     void OnDeviceLost() override;
     void OnDeviceRestore() override;
 

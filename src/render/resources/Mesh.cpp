@@ -23,21 +23,6 @@ namespace {
 int32_t g_nextMeshId = 0;
 constexpr int kMaxVertices = 65535;
 
-bool ReadVector(TextLines& lines, Vector3& v, const char* what) {
-    std::string line;
-    float f[3];
-    if (!lines.Expect(line, what) || !ParseFloats(line, f, 3)) return lines.Fail(std::string(what) + " is three finite numbers");
-    v = {f[0], f[1], f[2]};
-    return true;
-}
-
-bool ReadCount(TextLines& lines, int& count, int minimum, int maximum, const char* what) {
-    std::string line;
-    if (!lines.Expect(line, what) || !ParseInts(line, &count, 1) || count < minimum || count > maximum)
-        return lines.Fail(std::string(what) + " must be " + std::to_string(minimum) + " to " + std::to_string(maximum));
-    return true;
-}
-
 // T lines of three vertex numbers, each below the vertex count.
 bool ReadTriangles(TextLines& lines, int triangles, int vertices, std::vector<uint16_t>& indices) {
     std::string line;
@@ -57,6 +42,17 @@ const VertexDecl* DeclarationOf(const Material* material) {
     return material && material->effect ? material->effect->declaration : nullptr;
 }
 
+// The material line of a mesh: the material must load and have an effect (and so a declaration) for the
+// current quality settings.
+bool ReadMaterial(TextLines& lines, Material*& material) {
+    std::string line;
+    if (!lines.Expect(line, "the material file")) return false;
+    material = static_cast<Material*>(g_resourceManager->CreateResource(line.c_str(), ResMaterial, true));
+    if (!material) return lines.Fail("material " + line + " cannot be loaded");
+    if (!DeclarationOf(material)) return lines.Fail("material " + line + " has no effect for these settings");
+    return true;
+}
+
 void ReleaseAll(std::initializer_list<Resource*> resources) {
     if (!g_resourceManager) return;
     for (Resource* r : resources)
@@ -72,11 +68,8 @@ int32_t NextMeshId() { return g_nextMeshId++; }
 Mesh::~Mesh() { ReleaseAll({material, vertexBuffer, indexBuffer}); }
 
 bool Mesh::Create(const char* name, bool cached) {
-    m_name = name ? name : "";
-    m_fileName = "local";
-    m_cached = cached;
     meshId = NextMeshId();
-    ++m_refCount;
+    Loaded(name ? name : "", "local", cached);
     return true;
 }
 
@@ -100,12 +93,7 @@ bool Mesh::Load(const char* fileName, bool cached) {
     if (!file) return false;
     TextLines lines(*file, fileName);
     std::string name, line;
-    bool ok = lines.Expect(name, "the mesh name") && lines.Expect(line, "the material file");
-    if (ok) {
-        material = static_cast<Material*>(g_resourceManager->CreateResource(line.c_str(), ResMaterial, true));
-        if (!material) ok = lines.Fail("material " + line + " cannot be loaded");
-        else if (!DeclarationOf(material)) ok = lines.Fail("material " + line + " has no effect for these settings");
-    }
+    bool ok = lines.Expect(name, "the mesh name") && ReadMaterial(lines, material);
     ok = ok && lines.Expect(line, "the bone name");
     if (ok && line != "none") {
         const std::string bone = line;
@@ -115,18 +103,18 @@ bool Mesh::Load(const char* fileName, bool cached) {
         if (ok) boneIndex = skeleton->FindBone(bone);
     }
     int vertices = 0, triangles = 0;
-    ok = ok && ReadVector(lines, boundsMin, "the lower bound") && ReadVector(lines, boundsMax, "the upper bound") &&
-         ReadCount(lines, vertices, 1, kMaxVertices, "the vertex count") &&
-         ReadCount(lines, triangles, 1, kMaxVertices / 3, "the triangle count");
+    ok = ok && lines.ReadVector(boundsMin, "the lower bound") && lines.ReadVector(boundsMax, "the upper bound") &&
+         lines.ReadCount(vertices, 1, kMaxVertices, "the vertex count") &&
+         lines.ReadCount(triangles, 1, kMaxVertices / 3, "the triangle count");
     VertexBuffer staged;
     if (ok) staged.Resize(vertices);
     for (int v = 0; ok && v < vertices; ++v) {
         float uv[2];
-        ok = ReadVector(lines, staged.positions[static_cast<size_t>(v)], "a position") &&
-             ReadVector(lines, staged.normals[static_cast<size_t>(v)], "a normal") && lines.Expect(line, "a texture coordinate");
+        ok = lines.ReadVector(staged.positions[static_cast<size_t>(v)], "a position") &&
+             lines.ReadVector(staged.normals[static_cast<size_t>(v)], "a normal") && lines.Expect(line, "a texture coordinate");
         if (ok && !ParseFloats(line, uv, 2)) ok = lines.Fail("a texture coordinate is two finite numbers");
         if (ok) staged.texCoords[static_cast<size_t>(v)] = {uv[0], 1 - uv[1]};
-        ok = ok && ReadVector(lines, staged.tangents[static_cast<size_t>(v)], "a tangent");
+        ok = ok && lines.ReadVector(staged.tangents[static_cast<size_t>(v)], "a tangent");
     }
     std::vector<uint16_t> indices;
     ok = ok && ReadTriangles(lines, triangles, vertices, indices);
@@ -153,11 +141,8 @@ bool Mesh::Load(const char* fileName, bool cached) {
         indexBuffer->fillFromCopy = true;
         if (!BuildIndexBuffer(*indexBuffer, false)) return false;
     }
-    m_name = name;
-    m_fileName = fileName;
-    m_cached = cached;
     meshId = NextMeshId();
-    ++m_refCount;
+    Loaded(name, fileName, cached);
     return true;
 }
 
@@ -181,21 +166,16 @@ bool SkinMesh::Load(const char* fileName, bool cached) {
     if (!file) return false;
     TextLines lines(*file, fileName);
     std::string name, line;
-    bool ok = lines.Expect(name, "the mesh name") && lines.Expect(line, "the material file");
-    if (ok) {
-        material = static_cast<Material*>(g_resourceManager->CreateResource(line.c_str(), ResMaterial, true));
-        if (!material) ok = lines.Fail("material " + line + " cannot be loaded");
-        else if (!DeclarationOf(material)) ok = lines.Fail("material " + line + " has no effect for these settings");
-    }
+    bool ok = lines.Expect(name, "the mesh name") && ReadMaterial(lines, material);
     ok = ok && lines.Expect(line, "the skin file");
     if (ok) {
         skin = static_cast<Skin*>(g_resourceManager->CreateResource(line.c_str(), ResSkin, true));
         if (!skin) ok = lines.Fail("skin " + line + " cannot be loaded");
     }
     int vertices = 0, triangles = 0;
-    ok = ok && ReadVector(lines, boundsMin, "the lower bound") && ReadVector(lines, boundsMax, "the upper bound") &&
-         ReadCount(lines, vertices, 1, kMaxVertices, "the vertex count") &&
-         ReadCount(lines, triangles, 1, kMaxVertices / 3, "the triangle count");
+    ok = ok && lines.ReadVector(boundsMin, "the lower bound") && lines.ReadVector(boundsMax, "the upper bound") &&
+         lines.ReadCount(vertices, 1, kMaxVertices, "the vertex count") &&
+         lines.ReadCount(triangles, 1, kMaxVertices / 3, "the triangle count");
     if (ok && static_cast<size_t>(vertices) > skin->positions.size()) ok = lines.Fail("the skin has fewer vertices than the mesh");
     std::vector<uint16_t> indices;
     ok = ok && ReadTriangles(lines, triangles, vertices, indices) && lines.Expect(line, "the shadow mesh name");
@@ -215,11 +195,8 @@ bool SkinMesh::Load(const char* fileName, bool cached) {
         indexBuffer->fillFromCopy = true;
         if (!BuildIndexBuffer(*indexBuffer, false)) return false;
     }
-    m_name = name;
-    m_fileName = fileName;
-    m_cached = cached;
     meshId = NextMeshId();
-    ++m_refCount;
+    Loaded(name, fileName, cached);
     // The rest pose until the first update.
     UpdateSkin({});
     return true;
@@ -313,18 +290,18 @@ bool ShadowMesh::Load(const char* fileName, bool cached) {
         if (!ownerMesh) ok = lines.Fail("owner mesh " + owner + " is not loaded");
     }
     // The CPU path doubles the vertices, the shader path adds an apex: both must stay 16-bit.
-    ok = ok && ReadCount(lines, vertexCount, 1, kMaxVertices / 2 - 1, "the vertex count");
+    ok = ok && lines.ReadCount(vertexCount, 1, kMaxVertices / 2 - 1, "the vertex count");
     for (int v = 0; ok && v < vertexCount; ++v) {
         Vector3 p;
-        ok = ReadVector(lines, p, "a position");
+        ok = lines.ReadVector(p, "a position");
         positions.push_back(p);
     }
     int faceCount = 0, edgeCount = 0;
-    ok = ok && ReadCount(lines, faceCount, 0, kMaxVertices, "the face count");
+    ok = ok && lines.ReadCount(faceCount, 0, kMaxVertices, "the face count");
     for (int f = 0; ok && f < faceCount; ++f) {
         Face face;
         int v[3];
-        ok = ReadVector(lines, face.normal, "a face normal") && lines.Expect(line, "a face");
+        ok = lines.ReadVector(face.normal, "a face normal") && lines.Expect(line, "a face");
         if (ok && !ParseInts(line, v, 3)) ok = lines.Fail("a face is three vertex numbers");
         for (int k = 0; ok && k < 3; ++k) {
             if (v[k] < 0 || v[k] >= vertexCount) ok = lines.Fail("a face names a vertex past the vertex count");
@@ -332,7 +309,7 @@ bool ShadowMesh::Load(const char* fileName, bool cached) {
         }
         faces.push_back(face);
     }
-    ok = ok && ReadCount(lines, edgeCount, 0, kMaxVertices / 6, "the edge count");
+    ok = ok && lines.ReadCount(edgeCount, 0, kMaxVertices / 6, "the edge count");
     for (int e = 0; ok && e < edgeCount; ++e) {
         int v[4];
         if (!lines.Expect(line, "an edge") || !ParseInts(line, v, 4)) {
@@ -351,18 +328,14 @@ bool ShadowMesh::Load(const char* fileName, bool cached) {
     if (!ok) return false;
     extruded.assign(static_cast<size_t>(vertexCount), 0);
     apexIndex = vertexCount;
-    if (!MakeBuffers()) return false;
-    m_name = name;
-    m_fileName = fileName;
-    m_cached = cached;
+    if (!MakeBuffers(name)) return false;
     meshId = NextMeshId();
-    ++m_refCount;
+    Loaded(name, fileName, cached);
     return true;
 }
 
-bool ShadowMesh::MakeBuffers() {
+bool ShadowMesh::MakeBuffers(const std::string& base) {
     const VertexDecl& decl = *effect->declaration;
-    const std::string base = m_name.empty() ? std::string("shadow") : m_name;
     if (cpuExtrusion) {
         vertexBuffer = static_cast<VertexBuffer*>(g_resourceManager->CreateNamedResource((base + "VB").c_str(), ResVertexBuffer, false));
         if (!vertexBuffer) return false;

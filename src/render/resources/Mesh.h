@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/math/MathTypes.h"
@@ -106,7 +107,7 @@ public:
     Vector3 lastLight;
 
 private:
-    bool MakeBuffers();
+    bool MakeBuffers(const std::string& name);
 };
 
 } // namespace th

@@ -53,6 +53,14 @@ public:
     int32_t DropRef() { return --m_refCount; }
 
 protected:
+    // What a successful Load or Create records: the names, the cached flag, and one reference.
+    void Loaded(std::string name, std::string fileName, bool cached) {
+        m_name = std::move(name);
+        m_fileName = std::move(fileName);
+        m_cached = cached;
+        ++m_refCount;
+    }
+
     int32_t m_type;
     std::string m_name;
     std::string m_fileName;

@@ -35,6 +35,21 @@ bool TextLines::Fail(const std::string& what) const {
     return false;
 }
 
+bool TextLines::ReadCount(int& count, int minimum, int maximum, const char* what) {
+    std::string line;
+    if (!Expect(line, what) || !ParseInts(line, &count, 1) || count < minimum || count > maximum)
+        return Fail(std::string(what) + " must be " + std::to_string(minimum) + " to " + std::to_string(maximum));
+    return true;
+}
+
+bool TextLines::ReadVector(Vector3& v, const char* what) {
+    std::string line;
+    float f[3];
+    if (!Expect(line, what) || !ParseFloats(line, f, 3)) return Fail(std::string(what) + " is three finite numbers");
+    v = {f[0], f[1], f[2]};
+    return true;
+}
+
 void SplitKeyword(const std::string& line, std::string& keyword, std::string& rest) {
     const size_t blank = line.find(' ');
     keyword = line.substr(0, blank);

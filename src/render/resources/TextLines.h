@@ -23,6 +23,10 @@ public:
     int LineNumber() const { return m_line; }
     // Logs "<file>:<line>: <what>\n" as a warning and returns false, for the caller to fail with.
     bool Fail(const std::string& what) const;
+    // The next line as a whole number within minimum..maximum, or as three finite numbers; false (with
+    // a message naming `what`) otherwise.
+    bool ReadCount(int& count, int minimum, int maximum, const char* what);
+    bool ReadVector(Vector3& v, const char* what);
 
 private:
     IFile& m_file;

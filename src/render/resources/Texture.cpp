@@ -72,10 +72,7 @@ bool Texture::Load(const char* fileName, bool cached) {
     }
     g_fileSystem->Close(file);
     if (!ok) return false;
-    m_name = name;
-    m_fileName = fileName;
-    m_cached = cached;
-    ++m_refCount;
+    Loaded(name, fileName, cached);
     return true;
 }
 
@@ -84,10 +81,7 @@ RenderTexture::~RenderTexture() {
 }
 
 bool RenderTexture::Create(const char* name, bool cached) {
-    m_name = name ? name : "";
-    m_fileName = kLocalFileName;
-    m_cached = cached;
-    ++m_refCount;
+    Loaded(name ? name : "", kLocalFileName, cached);
     return true;
 }
 
@@ -142,10 +136,7 @@ bool VideoTexture::Load(const char* fileName, bool cached) {
     height = frames[0]->height;
     formatKind = frames[0]->formatKind;
     deviceTexture = frames[0]->deviceTexture;
-    m_name = fileName;
-    m_fileName = fileName;
-    m_cached = cached;
-    ++m_refCount;
+    Loaded(fileName, fileName, cached);
     return true;
 }
 
