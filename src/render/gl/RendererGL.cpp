@@ -104,6 +104,9 @@ bool RendererGL::Init() {
 void RendererGL::Shutdown() {}
 
 bool RendererGL::CreateDevice() {
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && SDL_BITSPERPIXEL(desktop.format) == 16)
+        return RendererFatal("Desktop display mode must be 32bit");
     m_window = static_cast<SDL_Window*>(g_system ? g_system->GetWindowHandle() : nullptr);
     if (!m_window) return RendererFatal("Failed to create OpenGL device");
     m_context = SDL_GL_CreateContext(m_window);
