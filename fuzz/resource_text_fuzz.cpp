@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "MemoryFileSystem.h"
+#include "FuzzWorld.h"
 #include "game/objects/ViewRecord.h"
 #include "render/null/RendererNull.h"
 #include "render/resources/Animation.h"
@@ -19,35 +19,8 @@
 #error "TH_FUZZ_TYPE names the resource type under test"
 #endif
 
-namespace {
-
-std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
-
-struct World {
-    th::MemoryFileSystem fs;
-    th::RendererNull renderer;
-    World() {
-        fs.files[".\\Config.cfg"] = Bytes("resolution 1\r\n");
-        fs.files[".\\d.decl"] = Bytes("d\n32\n0 FLOAT3 POSITION 0\n12 FLOAT3 NORMAL 0\n24 FLOAT2 TEXCOORD 0\n");
-        fs.files[".\\s.decl"] = Bytes("s\n12\n0 FLOAT3 POSITION 0\n");
-        fs.files[".\\e.fx"] = Bytes("E\ntechnique fixed\ndecl .\\d.decl\npass\nLight\n1\nstate\nCullMode Cw\nend\nend\nend\n");
-        fs.files[".\\s.fx"] = Bytes("S\ntechnique fixed\ndecl .\\s.decl\npass\nShadow\n1\nend\nend\n");
-        fs.files[".\\m.mtrl"] = Bytes("M\nnoshadow\nlow\n.\\e.fx\ntechnique fixed\npass\nend\nend\n");
-        fs.files[".\\k.skel"] = Bytes("2\nroot\n0\n1 0 0\n0 1 0\n0 0 1\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n0 0 0\n"
-                                      "tip\n0\n1 0 0\n0 1 0\n0 0 1\n1 0 0\n1 0 0\n0 1 0\n0 0 1\n-1 0 0\n");
-        fs.files[".\\k.skin"] = Bytes("k\n3\n0 0 0\n0 1 0\n0 0\n1 0 0\n1\n0 1\n1 0 0\n0 1 0\n0 0\n1 0 0\n1\n1 1\n"
-                                      "2 0 0\n0 1 0\n0 0\n1 0 0\n1\n1 1\n");
-        th::g_fileSystem = &fs;
-        th::g_renderer = &renderer;
-        renderer.Init();
-        renderer.CreateDevice();
-    }
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static World world;
+    static th::FuzzWorld world;
     world.renderer.ClearCalls(); // the recording would otherwise grow with every input
     th::CResourceManager resources;
     th::g_resourceManager = &resources;

@@ -118,7 +118,7 @@ void VertexBuffer::OnDeviceLost() {
 
 void VertexBuffer::OnDeviceRestore() {
     if (!dynamic || handle) return;
-    handle = g_renderer->CreateVertexBuffer(elementSize * count, nullptr, kBufferDynamic | kBufferWriteOnly);
+    handle = g_renderer->CreateVertexBuffer(elementSize * capacity, nullptr, kBufferDynamic | kBufferWriteOnly);
 }
 
 IndexBuffer::~IndexBuffer() {
@@ -133,12 +133,13 @@ void IndexBuffer::OnDeviceLost() {
 
 void IndexBuffer::OnDeviceRestore() {
     if (!dynamic || handle) return;
-    handle = g_renderer->CreateIndexBuffer(2 * count, nullptr, kBufferDynamic | kBufferWriteOnly);
+    handle = g_renderer->CreateIndexBuffer(2 * capacity, nullptr, kBufferDynamic | kBufferWriteOnly);
 }
 
 bool BuildVertexBuffer(VertexBuffer& buffer, const VertexDecl& decl, bool dynamic) {
     buffer.dynamic = dynamic;
     buffer.elementSize = decl.stride;
+    buffer.capacity = buffer.count;
     const int size = decl.stride * buffer.count;
     if (size <= 0) return false;
     const int usage = dynamic ? kBufferDynamic | kBufferWriteOnly : kBufferWriteOnly;
@@ -194,6 +195,7 @@ bool BuildVertexBuffer(VertexBuffer& buffer, const VertexDecl& decl, bool dynami
 
 bool BuildIndexBuffer(IndexBuffer& buffer, bool dynamic) {
     buffer.dynamic = dynamic;
+    buffer.capacity = buffer.count;
     const int size = 2 * buffer.count;
     if (size <= 0) return false;
     const bool fill = !dynamic && buffer.fillFromCopy && buffer.indices.size() >= static_cast<size_t>(buffer.count);

@@ -46,7 +46,8 @@ public:
     bool dynamic = false;
     bool locked = false;
     int32_t elementSize = 0;
-    int32_t count = 0; // vertices or indices (at most 65,535: indices are 16-bit)
+    int32_t count = 0;    // vertices or indices in use (at most 65,535: indices are 16-bit)
+    int32_t capacity = 0; // what the device buffer holds; owners may use fewer (particles)
 };
 
 class VertexBuffer final : public BaseBuffer {
