@@ -7,7 +7,9 @@
 #include "fs/FileSystem.h"
 #include "game/session/CGame.h"
 #include "render/gl/RendererGL.h"
+#include "render/post/CRenderConfig.h"
 #include "render/resources/CResourceManager.h"
+#include "scene/BaseSceneManager.h"
 
 namespace th {
 namespace {
@@ -20,6 +22,8 @@ FileSystem s_fileSystem(".");
 CGame s_game;
 RendererGL s_renderer;
 CResourceManager s_resourceManager;
+BaseSceneManager s_sceneManager;
+CRenderConfig s_renderConfig;
 
 struct Wiring {
     Wiring() {
@@ -30,6 +34,8 @@ struct Wiring {
         g_game = &s_game;
         g_renderer = &s_renderer;
         g_resourceManager = &s_resourceManager;
+        g_sceneManager = &s_sceneManager;
+        g_renderConfig = &s_renderConfig;
     }
 } s_wiring;
 

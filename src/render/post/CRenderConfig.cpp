@@ -1,0 +1,249 @@
+// The render configuration (see CRenderConfig.h).
+#include "render/post/CRenderConfig.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/IEngine.h"
+#include "fs/IFileSystem.h"
+#include "game/objects/ViewRecord.h"
+#include "game/session/IGame.h"
+#include "render/Renderer.h"
+#include "render/RendererCommon.h"
+#include "render/resources/Effect.h"
+#include "render/resources/Geometry.h"
+#include "render/resources/Material.h"
+#include "render/resources/Mesh.h"
+#include "render/resources/Texture.h"
+#include "scene/BaseSceneManager.h"
+#include "scene/ModelDef.h"
+
+namespace th {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The vertex and index buffers of any kind of mesh, and its vertex count.
+void BuffersOf(const BaseMesh* mesh, VertexBuffer*& vb, IndexBuffer*& ib) {
+    vb = nullptr;
+    ib = nullptr;
+    if (!mesh) return;
+    switch (mesh->GetType()) {
+    case ResMesh:
+        vb = static_cast<const Mesh*>(mesh)->vertexBuffer, ib = static_cast<const Mesh*>(mesh)->indexBuffer;
+        break;
+    case ResSkinMesh:
+        vb = static_cast<const SkinMesh*>(mesh)->vertexBuffer, ib = static_cast<const SkinMesh*>(mesh)->indexBuffer;
+        break;
+    case ResShadowMesh:
+        vb = static_cast<const ShadowMesh*>(mesh)->vertexBuffer, ib = static_cast<const ShadowMesh*>(mesh)->indexBuffer;
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+bool CRenderConfig::ReadSettings() {
+    IFile* file = g_fileSystem ? g_fileSystem->Open(kVideoConfigPath, FileRead) : nullptr;
+    if (!file) return false;
+    char line[256];
+    while (!file->IsEOF()) {
+        line[0] = '\0';
+        file->ReadLine(line, 255);
+        line[255] = '\0';
+        char* blank = std::strchr(line, ' ');
+        if (!blank) continue;
+        *blank = '\0';
+        const int value = std::atoi(blank + 1);
+        if (std::strcmp(line, "shadow") == 0) m_settings.shadow = value != 0 ? 1 : 0;
+        else if (std::strcmp(line, "textureresolution") == 0) m_settings.textureResolution = value;
+        else if (std::strcmp(line, "texturefilter") == 0) m_settings.textureFilter = value;
+        else if (std::strcmp(line, "material") == 0) m_settings.material = value;
+        else if (std::strcmp(line, "effect") == 0) m_settings.effect = value;
+    }
+    g_fileSystem->Close(file);
+    return true;
+}
+
+bool CRenderConfig::Init() {
+    if (g_engine) g_engine->Print("Initializing Render System...\n");
+    if (!ReadSettings()) return false;
+    g_renderer->SetClearColor(0, 0, 0, 1);
+    g_renderer->SetClearDepth(1.0f);
+    g_renderer->SetClearStencil(0);
+    const RendererCaps* caps = g_renderer->GetCaps();
+    m_maxAnisotropy = caps ? std::min(caps->maxAnisotropy, 8) : 1;
+    if (m_maxAnisotropy < 1) m_maxAnisotropy = 1;
+    // Not handled yet: the glow chain of ".\Effect\PostProcess.txt"; the frame ends without post-processing.
+    return true;
+}
+
+void CRenderConfig::OnDeviceLost() {}
+
+void CRenderConfig::OnDeviceRestore() { ReadSettings(); }
+
+void CRenderConfig::Release() {}
+
+void CRenderConfig::GetCounters(int& drawCalls, int& triangles, int& shadowFaces) {
+    drawCalls = m_drawCalls;
+    triangles = m_triangles;
+    shadowFaces = m_shadowFaces;
+}
+
+void CRenderConfig::ApplyTextureFilter(int stage) {
+    switch (m_filter) {
+    case 0:
+        g_renderer->SetTextureFilter(stage, 2, 2, 0);
+        break;
+    case 1:
+        g_renderer->SetTextureFilter(stage, 2, 2, 2);
+        break;
+    default:
+        g_renderer->SetTextureFilter(stage, 3, 3, 3);
+        g_renderer->SetMaxAnisotropy(stage, m_maxAnisotropy);
+        break;
+    }
+}
+
+void CRenderConfig::ResetCaches() {
+    m_mesh = nullptr;
+    m_pass = nullptr;
+    m_materialPass = nullptr;
+}
+
+void CRenderConfig::DrawItem(const RenderItem& item, const ViewRecord* camera, const SceneLight* light) {
+    Renderer& r = *g_renderer;
+    if (item.pass != m_pass && item.effect) {
+        m_pass = item.pass;
+        ApplyEffectPass(*item.effect, *item.pass, camera, light);
+    }
+    if (item.materialPass && item.materialPass != m_materialPass) {
+        m_materialPass = item.materialPass;
+        const MaterialPass& mp = *item.materialPass;
+        for (int k = 0; k < mp.valueCount; ++k) {
+            const float v[4] = {mp.values[k].x, mp.values[k].y, mp.values[k].z, mp.values[k].w};
+            r.SetVertexConstant(mp.registers[k], v);
+        }
+        for (int j = 0; j < mp.textureCount; ++j) {
+            r.SetTexture(j, mp.textures[j]->deviceTexture);
+            ApplyTextureFilter(j);
+        }
+    }
+    VertexBuffer* vb = nullptr;
+    IndexBuffer* ib = nullptr;
+    BuffersOf(item.mesh, vb, ib);
+    BaseMesh* mesh = item.mesh;
+    const int triangles = mesh ? mesh->GetTriangleCount() : 0;
+    if (mesh != m_mesh) {
+        m_mesh = mesh;
+        m_triangles += triangles;
+        if (item.mesh->GetType() == ResShadowMesh) m_shadowFaces += triangles;
+        const int stride = item.effect && item.effect->declaration ? item.effect->declaration->stride : 0;
+        r.SetVertexBuffer(vb ? vb->handle : nullptr, stride);
+        r.SetIndexBuffer(ib ? ib->handle : nullptr);
+    }
+    if (item.pass->kind != PassBlend && item.entry)
+        SetEffectTransform(*item.pass, BaseSceneManager::ItemWorld(item), camera);
+    else
+        r.SetWorldMatrix(Matrix4{});
+    if (triangles <= 0 || !vb) return;
+    const int vertices = item.mesh->GetType() == ResShadowMesh ? static_cast<ShadowMesh*>(item.mesh)->GetVertexCount() : vb->count;
+    r.DrawIndexedTriangles(0, vertices, triangles);
+    ++m_drawCalls;
+}
+
+void CRenderConfig::DrawShadowItem(const RenderItem& item, const ViewRecord* camera, const SceneLight* light) {
+    DrawItem(item, camera, light); // the shadow mesh's own effect pass; its faces count as shadow faces too
+}
+
+void CRenderConfig::DrawQueue(RenderQueue& queue, int first, int end, const ViewRecord* camera, const SceneLight* light,
+                              bool shadow) {
+    for (int i = first; i < end; ++i) {
+        RenderItem& item = queue.items[static_cast<size_t>(i)];
+        if (!item.pass) continue;
+        shadow ? DrawShadowItem(item, camera, light) : DrawItem(item, camera, light);
+        BaseSceneManager::ClearQueued(item.entry);
+    }
+}
+
+void CRenderConfig::DrawScene(float time, const ViewRecord* camera) {
+    auto* scene = dynamic_cast<BaseSceneManager*>(g_sceneManager);
+    if (!camera || !scene) return;
+    const auto start = Clock::now();
+    Renderer& r = *g_renderer;
+    m_filter = m_settings.textureFilter < 0 ? 0 : m_settings.textureFilter > 2 ? 2 : m_settings.textureFilter;
+    r.SetViewMatrix(camera->view);
+    r.SetProjectionMatrix(camera->projection);
+    scene->BeginFrame(camera->eye, camera->view, camera->projection);
+    ResetCaches();
+    m_drawCalls = m_triangles = m_shadowFaces = 0;
+    r.Clear(ClearColor | ClearDepth);
+
+    RenderQueue& opaque = scene->CollectVisible(time);
+    SortRenderQueue(opaque);
+    r.SetAmbient(Color{0, 0, 0, 0});
+    int rest = 0;
+    while (rest < opaque.count && opaque.items[static_cast<size_t>(rest)].pass->kind == PassAmbient)
+        ++rest;
+    DrawQueue(opaque, 0, rest, camera, nullptr, false);
+
+    int lightCount = 0;
+    SceneLight* light = scene->GetLights(lightCount);
+    if (light) {
+        r.SetLight(0, light->direction, light->color, 0);
+        if (m_settings.shadow) {
+            r.Clear(ClearStencil);
+            RenderQueue& shadows = scene->CollectShadowCasters(time);
+            SortRenderQueue(shadows);
+            DrawQueue(shadows, 0, shadows.count, camera, light, true);
+        }
+        RenderQueue& lit = scene->GetLightQueue();
+        SortRenderQueue(lit);
+        m_mesh = nullptr;
+        DrawQueue(lit, 0, lit.count, camera, light, false);
+    }
+    r.SetViewMatrix(Matrix4{});
+    DrawQueue(opaque, rest, opaque.count, camera, nullptr, false);
+    r.SetViewMatrix(camera->view);
+
+    const bool editing = g_game && g_game->GetState() == GameEditing;
+    if (!editing && !scene->GetEffectList().empty()) {
+        r.ApplyStateBlock(nullptr);
+        r.SetWorldMatrix(Matrix4{});
+        r.SetViewMatrix(Matrix4{});
+        r.SetCullMode(2);
+        r.SetLighting(false);
+        r.SetBlending(false);
+        r.SetStencilTest(false);
+        r.SetTwoSidedStencil(false);
+        r.SetDepthTest(true);
+        r.SetDepthWrite(true);
+        TextureStageBlend select;
+        select.colorOp = select.alphaOp = select.colorArg1 = select.alphaArg1 = 2;
+        select.colorArg2 = select.alphaArg2 = 2;
+        r.SetTextureStage(0, select);
+        r.SetVertexShader(nullptr);
+        r.SetPixelShader(nullptr);
+        for (ModelDef* model : scene->GetEffectList()) {
+            ModelDef::Icon& icon = *model->icon;
+            if (!icon.declaration || !icon.vertexBuffer || !icon.indexBuffer) continue;
+            r.SetVertexDeclaration(icon.declaration->handle);
+            r.SetVertexBuffer(icon.vertexBuffer->handle, icon.declaration->stride);
+            r.SetIndexBuffer(icon.indexBuffer->handle);
+            const bool hasTexture = icon.textureIndex >= 0 && static_cast<size_t>(icon.textureIndex) < icon.textures.size();
+            r.SetTexture(0, hasTexture ? icon.textures[static_cast<size_t>(icon.textureIndex)]->deviceTexture : nullptr);
+            r.DrawIndexedTriangles(0, 4, 2);
+            ++m_drawCalls;
+        }
+        r.SetViewMatrix(camera->view);
+    }
+    scene->EndFrame();
+    m_backEndMs = std::chrono::duration<float, std::milli>(Clock::now() - start).count();
+}
+
+} // namespace th

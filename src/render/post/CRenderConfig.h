@@ -1,0 +1,48 @@
+// The render configuration: the five quality settings of ".\Config.cfg", the texture filter routines, and
+// the scene draw from the scene manager's queues in the order ambient, shadow volumes, lit, the rest, icons.
+#pragma once
+
+#include "render/post/RenderConfig.h"
+
+namespace th {
+
+struct RenderItem;
+struct RenderQueue;
+struct EffectPass;
+struct MaterialPass;
+class BaseMesh;
+
+class CRenderConfig final : public RenderConfig {
+public:
+    bool Init() override;
+    void OnDeviceLost() override;
+    void OnDeviceRestore() override;
+    void Release() override;
+    void DrawScene(float time, const ViewRecord* camera) override;
+    int GetBackEndTime() override { return static_cast<int>(m_backEndMs); }
+    void GetCounters(int& drawCalls, int& triangles, int& shadowFaces) override;
+    RenderSettings& GetSettings() override { return m_settings; }
+
+    // Reads the five quality keys; false when the file is missing.
+    bool ReadSettings();
+    // The texture filter routine of the current setting, for one stage.
+    void ApplyTextureFilter(int stage);
+    int GetMaxAnisotropy() const { return m_maxAnisotropy; }
+
+private:
+    void ResetCaches();
+    void DrawItem(const RenderItem& item, const ViewRecord* camera, const struct SceneLight* light);
+    void DrawShadowItem(const RenderItem& item, const ViewRecord* camera, const struct SceneLight* light);
+    void DrawQueue(RenderQueue& queue, int first, int end, const ViewRecord* camera, const SceneLight* light, bool shadow);
+
+    RenderSettings m_settings;
+    int m_filter = 0;
+    int m_maxAnisotropy = 1;
+    float m_backEndMs = 0;
+    const BaseMesh* m_mesh = nullptr;
+    const EffectPass* m_pass = nullptr;
+    const MaterialPass* m_materialPass = nullptr;
+    int m_drawCalls = 0, m_triangles = 0, m_shadowFaces = 0;
+};
+
+} // namespace th

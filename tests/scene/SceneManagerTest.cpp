@@ -1,0 +1,196 @@
+// The scene manager and the render configuration on the recording renderer: terrain and partition,
+// entries across cell borders, culling on a fixed camera, full queues, and the scene draw's order.
+#include <algorithm>
+#include <cmath>
+
+#include "../render/RenderFixture.h"
+#include "SceneCard.h"
+#include "render/post/CRenderConfig.h"
+#include "render/resources/Effect.h"
+#include "scene/BaseSceneManager.h"
+#include "scene/BasePhysics.h"
+
+namespace th {
+namespace {
+
+constexpr const char* kDecl = "lit\n32\n0 FLOAT3 POSITION 0\n12 FLOAT3 NORMAL 0\n24 FLOAT2 TEXCOORD 0\n";
+constexpr const char* kEffect = "Lit\ntechnique fixed\ndecl .\\Effect\\lit.decl\npass\nAmbient\n10\nend\npass\nLight\n30\nend\nend\n";
+constexpr const char* kShadowDecl = "s\n12\n0 FLOAT3 POSITION 0\n";
+constexpr const char* kShadowEffect = "S\ntechnique fixed\ndecl .\\Effect\\s.decl\npass\nShadow\n20\nend\nend\n";
+constexpr const char* kMaterial = "M\nshadow\nlow\n.\\Effect\\lit.fx\ntechnique fixed\npass\nend\npass\nend\nend\n"
+                                  "noshadow\nlow\n.\\Effect\\lit.fx\ntechnique fixed\npass\nend\npass\nend\nend\n";
+constexpr const char* kMesh = "tri\n.\\Effect\\lit.mtrl\nnone\n-5 0 -5\n5 5 5\n3\n1\n"
+                              "0 0 0\n0 1 0\n0 0\n1 0 0\n5 0 0\n0 1 0\n1 0\n1 0 0\n0 0 5\n0 1 0\n0 1\n1 0 0\n0 2 1\n";
+
+Matrix4 LookDown(const Vector3& eye, const Vector3& target) {
+    auto n = [](Vector3 v) {
+        const float l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+        return Vector3{v.x / l, v.y / l, v.z / l};
+    };
+    const Vector3 f = n({eye.x - target.x, eye.y - target.y, eye.z - target.z});
+    const Vector3 r = n({f.z, 0, -f.x});
+    const Vector3 u{f.y * r.z - f.z * r.y, f.z * r.x - f.x * r.z, f.x * r.y - f.y * r.x};
+    Matrix4 m;
+    m.At(0, 0) = r.x, m.At(0, 1) = u.x, m.At(0, 2) = f.x;
+    m.At(1, 0) = r.y, m.At(1, 1) = u.y, m.At(1, 2) = f.y;
+    m.At(2, 0) = r.z, m.At(2, 1) = u.z, m.At(2, 2) = f.z;
+    m.At(3, 0) = -(r.x * eye.x + r.y * eye.y + r.z * eye.z);
+    m.At(3, 1) = -(u.x * eye.x + u.y * eye.y + u.z * eye.z);
+    m.At(3, 2) = -(f.x * eye.x + f.y * eye.y + f.z * eye.z);
+    return m;
+}
+
+class SceneManagerTest : public RenderFixture {
+protected:
+    struct Entity {
+        BasePhysics physics;
+        SceneObject object;
+        SceneEntry* entry = nullptr;
+    };
+
+    void SetUp() override {
+        RenderFixture::SetUp();
+        dir.Write("Effect/lit.decl", kDecl);
+        dir.Write("Effect/lit.fx", kEffect);
+        dir.Write("Effect/s.decl", kShadowDecl);
+        dir.Write("Effect/s.fx", kShadowEffect);
+        dir.Write("Effect/lit.mtrl", kMaterial);
+        dir.Write("Effect/Terrain.mtrl", kMaterial);
+        dir.Write("M/tri.mesh", kMesh);
+        dir.Write("M/hull.shadow", CubeHullText(".\\Effect\\s.fx", 0));
+        dir.Write("M/thing.mdl", "Thing\n-5 0 -5\n5 5 5\nmesh .\\M\\tri.mesh\nshadowmesh .\\M\\hull.shadow\n");
+        quality.shadow = 1;
+        Start();
+        ScopedGlobalSwap();
+        ASSERT_TRUE(scene.Init());
+        ASSERT_TRUE(scene.CreateTerrain(8, 8, 200.0f, 25.0f));
+        light.direction = {0.3f, -1, 0.2f, 0};
+        scene.SetLight(&light);
+    }
+    void TearDown() override {
+        for (auto& e : entities) {
+            scene.RemoveObject(e->entry);
+            scene.DeleteModel(e->object.model);
+        }
+        scene.DestroyTerrain();
+    }
+    void ScopedGlobalSwap() { sceneSlot = std::make_unique<ScopedGlobal<SceneManager>>(g_sceneManager, &scene); }
+
+    Entity* Add(float x, float z) {
+        auto e = std::make_unique<Entity>();
+        e->physics.SetPosition({x, 0, z});
+        e->object.physics = &e->physics;
+        e->object.model = scene.CreateModel(".\\M\\thing.mdl");
+        EXPECT_NE(e->object.model, nullptr);
+        e->entry = scene.AddObject(&e->object);
+        entities.push_back(std::move(e));
+        return entities.back().get();
+    }
+    ViewRecord Camera(const Vector3& eye, const Vector3& target) {
+        ViewRecord camera;
+        camera.eye = eye;
+        camera.view = LookDown(eye, target);
+        renderer.BuildProjectionMatrix(camera.projection, 0.8f, 4.0f / 3, 1.0f);
+        return camera;
+    }
+
+    BaseSceneManager scene;
+    SceneLight light;
+    std::unique_ptr<ScopedGlobal<SceneManager>> sceneSlot;
+    std::vector<std::unique_ptr<Entity>> entities;
+};
+
+TEST_F(SceneManagerTest, TerrainPartitionAndPortals) {
+    float w = 0, d = 0;
+    scene.GetWorldSize(w, d);
+    EXPECT_EQ(w, 1600);
+    EXPECT_EQ(scene.CellCount(), 64);
+    EXPECT_EQ(scene.FirstSplitX(), 1); // as many distinct x as z: the first split is on x
+    EXPECT_EQ(scene.PortalCount(), 2 * 8 * 7); // every pair of neighbours, the last row and column too
+    EXPECT_EQ(scene.LocateCell({-799, 0, -799}), scene.LocateCell({-601, 0, -601}));
+    EXPECT_NE(scene.LocateCell({-799, 0, -799}), scene.LocateCell({-599, 0, -799}));
+    EXPECT_EQ(scene.LocateCell({-900, 0, 0}), nullptr); // beyond the edge
+}
+
+TEST_F(SceneManagerTest, EntriesAcrossBordersAreHeldByEveryCellTheyTouch) {
+    EXPECT_EQ(scene.EntryCellCount(Add(100, 100)->entry), 1);
+    EXPECT_EQ(scene.EntryCellCount(Add(200, 100)->entry), 2);  // on a border between columns
+    EXPECT_EQ(scene.EntryCellCount(Add(200, 700)->entry), 2);  // the same in the last row
+    EXPECT_EQ(scene.EntryCellCount(Add(200, 200)->entry), 3);  // a corner: home and the two across its portals
+    Entity* moving = Add(100, 100);
+    moving->physics.SetPosition({500, 0, 100});
+    EXPECT_EQ(scene.UpdateObject(moving->entry), 1);
+    moving->physics.SetPosition({5000, 0, 100}); // off the terrain: refused, the entry stays
+    EXPECT_EQ(scene.UpdateObject(moving->entry), 0);
+    EXPECT_EQ(scene.AddObject(nullptr), nullptr);
+}
+
+TEST_F(SceneManagerTest, CullingQueuesWhatTheCameraSees) {
+    Entity* seen = Add(0, 0);
+    Entity* behind = Add(0, 700); // behind a camera at z = 300 looking towards -z
+    Entity* hidden = Add(20, -20);
+    hidden->object.visible = false;
+    const ViewRecord camera = Camera({0, 300, 300}, {0, 0, -100});
+    scene.BeginFrame(camera.eye, camera.view, camera.projection);
+    RenderQueue& opaque = scene.CollectVisible(0);
+    auto holds = [](const RenderQueue& q, const Entity* e) {
+        return std::any_of(q.items.begin(), q.items.begin() + q.count, [e](const RenderItem& i) { return i.entry == e->entry; });
+    };
+    EXPECT_TRUE(holds(opaque, seen));
+    EXPECT_FALSE(holds(opaque, behind));
+    EXPECT_FALSE(holds(opaque, hidden));
+    EXPECT_TRUE(holds(scene.GetLightQueue(), seen)); // the Light pass goes to the light queue
+    EXPECT_FALSE(std::any_of(opaque.items.begin(), opaque.items.begin() + opaque.count,
+                             [](const RenderItem& i) { return i.pass->kind == PassLight; }));
+    Vector2 corners[4];
+    scene.GetGroundCorners(corners);
+    EXPECT_LT(corners[0].y, corners[2].y); // the far edge first (towards -z), then round the quad
+    scene.EndFrame();
+}
+
+TEST_F(SceneManagerTest, AFullQueueDropsAndCountsWhatDoesNotFit) {
+    for (int i = 0; i < 520; ++i)
+        Add(-90.0f + static_cast<float>(i % 26) * 7, -90.0f + static_cast<float>(i / 26) * 9);
+    const ViewRecord camera = Camera({0, 300, 200}, {0, 0, 0});
+    scene.BeginFrame(camera.eye, camera.view, camera.projection);
+    RenderQueue& opaque = scene.CollectVisible(0);
+    EXPECT_EQ(opaque.count, RenderQueue::kCapacity);
+    EXPECT_GT(opaque.dropped, 0);
+    scene.EndFrame();
+    EXPECT_EQ(opaque.count, 0);
+}
+
+TEST_F(SceneManagerTest, TheSceneDrawsAmbientShadowsThenLight) {
+    CRenderConfig config;
+    ScopedGlobal<RenderConfig> configSlot(g_renderConfig, &config);
+    dir.Write("Config.cfg", "shadow 1\r\ntexturefilter 2\r\neffect 1\r\n");
+    ASSERT_TRUE(fs.Rescan());
+    ASSERT_TRUE(config.Init());
+    EXPECT_EQ(config.GetMaxAnisotropy(), 8); // the device says 8 or more; never above 8
+    Add(0, 0);
+    const ViewRecord camera = Camera({0, 300, 300}, {0, 0, -100});
+    renderer.ClearCalls();
+    config.DrawScene(0, &camera);
+    const std::vector<std::string>& calls = renderer.Calls();
+    auto at = [&](const std::string& call) {
+        return std::find(calls.begin(), calls.end(), call) - calls.begin();
+    };
+    EXPECT_LT(at("Clear 3"), at("SetAmbient 0"));
+    EXPECT_LT(at("SetAmbient 0"), at("Clear 4")); // the stencil is cleared for the shadow volumes
+    EXPECT_LT(at("Clear 4"), static_cast<std::ptrdiff_t>(calls.size()));
+    int draws = 0, triangles = 0, shadowFaces = 0;
+    config.GetCounters(draws, triangles, shadowFaces);
+    EXPECT_GT(draws, 0);
+    EXPECT_GT(shadowFaces, 0);
+
+    // Without shadows: no stencil clear and no shadow faces.
+    config.GetSettings().shadow = 0;
+    renderer.ClearCalls();
+    config.DrawScene(16, &camera);
+    EXPECT_EQ(renderer.CountCalls("Clear"), 1);
+    config.GetCounters(draws, triangles, shadowFaces);
+    EXPECT_EQ(shadowFaces, 0);
+}
+
+} // namespace
+} // namespace th
