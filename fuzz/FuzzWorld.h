@@ -32,6 +32,9 @@ struct FuzzWorld {
                                             "2 0 0\n0 1 0\n0 0\n1 0 0\n1\n1 1\n");
         fs.files[".\\q.mesh"] = FuzzBytes("q\n.\\m.mtrl\nnone\n0 0 0\n1 0 1\n3\n1\n0 0 0\n0 1 0\n0 0\n1 0 0\n"
                                             "1 0 0\n0 1 0\n1 0\n1 0 0\n0 0 1\n0 1 0\n0 1\n1 0 0\n0 2 1\n");
+        fs.files[".\\q4.decl"] = FuzzBytes("q\n24\n0 FLOAT4 POSITIONT 0\n16 FLOAT2 TEXCOORD 0\n");
+        fs.files[".\\g.fx"] = FuzzBytes("G\ntechnique fixed\ndecl .\\q4.decl\npass\nPostProcess\n1\nsamples 4\nend\n"
+                                          "pass\nPostProcess\n1\nsamples 3\nend\nend\n");
         fs.files[".\\k.anim"] = FuzzBytes(".\\k.skel\n2\ntip\n1\n1 0 0\n2\n1 0 0 0\n0.9 0 0 0.4\n");
         fs.files[".\\k.prt"] = FuzzBytes("spark\n0 0 0\n0 1 0\nnone\n4\n.\\p.mtrl\n1\n0.5\n3\n1 1 1 1\n0 0 0 0\n0.2\n0.2\n0\n"
                                            "0 -9.8 0\n1\nsphere\n2\n30\n1\n2\n1\n1\n1\n1\n1\n.\\p.mtrl\n3\n0.05\n");

@@ -1,9 +1,10 @@
-// Fuzzes the model definition reader (TH_FUZZ_MODEL) or the particle reader: the input is the file under
-// test, loaded at full quality, then driven as the scene would (clips, emitters, updates).
+// Fuzzes the model definition reader (TH_FUZZ_MODEL), the post-process list (TH_FUZZ_POSTPROCESS) or the
+// particle reader: the input is the file under test, loaded at full quality, then driven as the scene would (clips, emitters, updates).
 #include <cstdint>
 #include <vector>
 
 #include "FuzzWorld.h"
+#include "render/post/GlowChain.h"
 #include "render/post/RenderConfig.h"
 #include "render/resources/CResourceManager.h"
 #include "scene/ModelDef.h"
@@ -37,7 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     world.fs.files[".\\input.txt"] = std::vector<uint8_t>(data, data + size);
     th::Matrix4 world4, view;
     view.At(3, 2) = -10;
-#ifdef TH_FUZZ_MODEL
+#if defined(TH_FUZZ_POSTPROCESS)
+    {
+        world.fs.files[".\\Effect\\PostProcess.txt"] = std::vector<uint8_t>(data, data + size);
+        th::GlowChain chain;
+        for (int quality = 0; quality < 3; ++quality)
+            if (chain.Build(quality)) chain.Run();
+    }
+#elif defined(TH_FUZZ_MODEL)
     {
         th::ModelDef model;
         if (model.LoadModel(".\\input.txt")) {

@@ -164,6 +164,7 @@ TEST_F(SceneManagerTest, TheSceneDrawsAmbientShadowsThenLight) {
     CRenderConfig config;
     ScopedGlobal<RenderConfig> configSlot(g_renderConfig, &config);
     dir.Write("Config.cfg", "shadow 1\r\ntexturefilter 2\r\neffect 1\r\n");
+    dir.Write("Effect/PostProcess.txt", "quality 5\nCombine .\\Effect\\none.fx\nend\n"); // no block for 1: no glow
     ASSERT_TRUE(fs.Rescan());
     ASSERT_TRUE(config.Init());
     EXPECT_EQ(config.GetMaxAnisotropy(), 8); // the device says 8 or more; never above 8

@@ -79,15 +79,17 @@ bool CRenderConfig::Init() {
     const RendererCaps* caps = g_renderer->GetCaps();
     m_maxAnisotropy = caps ? std::min(caps->maxAnisotropy, 8) : 1;
     if (m_maxAnisotropy < 1) m_maxAnisotropy = 1;
-    // Not handled yet: the glow chain of ".\Effect\PostProcess.txt"; the frame ends without post-processing.
-    return true;
+    return m_chain.Build(m_settings.effect);
 }
 
-void CRenderConfig::OnDeviceLost() {}
+void CRenderConfig::OnDeviceLost() { m_chain.Release(); }
 
-void CRenderConfig::OnDeviceRestore() { ReadSettings(); }
+void CRenderConfig::OnDeviceRestore() {
+    ReadSettings();
+    m_chain.Build(m_settings.effect);
+}
 
-void CRenderConfig::Release() {}
+void CRenderConfig::Release() { m_chain.Release(); }
 
 void CRenderConfig::GetCounters(int& drawCalls, int& triangles, int& shadowFaces) {
     drawCalls = m_drawCalls;
@@ -242,6 +244,7 @@ void CRenderConfig::DrawScene(float time, const ViewRecord* camera) {
         }
         r.SetViewMatrix(camera->view);
     }
+    m_chain.Run();
     scene->EndFrame();
     m_backEndMs = std::chrono::duration<float, std::milli>(Clock::now() - start).count();
 }

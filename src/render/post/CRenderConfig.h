@@ -2,6 +2,7 @@
 // the scene draw from the scene manager's queues in the order ambient, shadow volumes, lit, the rest, icons.
 #pragma once
 
+#include "render/post/GlowChain.h"
 #include "render/post/RenderConfig.h"
 
 namespace th {
@@ -28,6 +29,7 @@ public:
     // The texture filter routine of the current setting, for one stage.
     void ApplyTextureFilter(int stage);
     int GetMaxAnisotropy() const { return m_maxAnisotropy; }
+    const GlowChain& GetChain() const { return m_chain; }
 
 private:
     void ResetCaches();
@@ -36,6 +38,7 @@ private:
     void DrawQueue(RenderQueue& queue, int first, int end, const ViewRecord* camera, const SceneLight* light, bool shadow);
 
     RenderSettings m_settings;
+    GlowChain m_chain;
     int m_filter = 0;
     int m_maxAnisotropy = 1;
     float m_backEndMs = 0;
