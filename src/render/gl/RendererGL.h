@@ -158,6 +158,7 @@ private:
     void BeginScreenSpace();
     void EndScreenSpace();
     void BindStage0(GpuTexture* texture);
+    void UseFixedFunction();
     // One line through the current transforms (3 components) or in back-buffer pixels (2, screen).
     void DrawLines(const float* points, int components, const Color& color, bool screen);
     // A pixel rectangle of the back buffer (or target) in the current framebuffer's own coordinates.

@@ -71,10 +71,11 @@ void RendererGL::BeginScreenSpace() {
         glViewport(0, 0, m_drawableWidth, m_drawableHeight);
     m_savedLighting = glIsEnabled(GL_LIGHTING);
     glDisable(GL_LIGHTING);
-    if (m_currentProgram) {
-        glUseProgram(0);
-        m_currentProgram = 0;
-    }
+}
+
+void RendererGL::UseFixedFunction() {
+    if (m_currentProgram) glUseProgram(0);
+    m_currentProgram = 0;
 }
 
 void RendererGL::EndScreenSpace() {
@@ -109,6 +110,7 @@ void RendererGL::Flush2D() {
     if (m_batchPositions.empty() || m_flushing) return;
     m_flushing = true;
     BeginScreenSpace();
+    UseFixedFunction();
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     BindStage0(m_batchTextured ? m_batchTexture : nullptr);
     glVertexPointer(2, GL_FLOAT, 0, m_batchPositions.data());
@@ -170,6 +172,7 @@ void RendererGL::DrawLines(const float* points, int components, const Color& col
     if (!m_context) return;
     Flush2D();
     if (screen) BeginScreenSpace();
+    UseFixedFunction();
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glDisable(GL_LIGHTING);
     BindStage0(nullptr);
@@ -191,10 +194,6 @@ void RendererGL::DrawLine2D(const Vector2& from, const Vector2& to, const Color&
 
 void RendererGL::DrawLine3D(const Vector3& from, const Vector3& to, const Color& color) {
     const float points[6] = {from.x, from.y, from.z, to.x, to.y, to.z};
-    if (m_currentProgram) {
-        glUseProgram(0);
-        m_currentProgram = 0;
-    }
     DrawLines(points, 3, color, false);
 }
 

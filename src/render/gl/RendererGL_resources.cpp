@@ -495,25 +495,31 @@ void RendererGL::EnableArrays(unsigned wanted) {
 }
 
 void RendererGL::DrawTriangles(int firstVertex, int triangleCount) {
-    if (triangleCount <= 0 || !PrepareDraw()) return;
-    if (m_decl->pretransformed) BeginScreenSpace();
-    glDrawArrays(GL_TRIANGLES, firstVertex, triangleCount * 3);
-    if (m_decl->pretransformed) EndScreenSpace();
+    if (triangleCount <= 0 || !m_decl) return;
+    Flush2D(); // before the screen space below, which a flush would otherwise nest in
+    const bool screen = m_decl->pretransformed;
+    if (screen) BeginScreenSpace();
+    if (PrepareDraw()) glDrawArrays(GL_TRIANGLES, firstVertex, triangleCount * 3);
+    if (screen) EndScreenSpace();
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     ++m_drawCalls;
 }
 
 void RendererGL::DrawIndexedTriangles(int minVertexIndex, int vertexCount, int triangleCount) {
-    if (triangleCount <= 0 || !m_indexBuffer || !PrepareDraw()) return;
+    if (triangleCount <= 0 || !m_indexBuffer || !m_decl) return;
     // Indices past the buffer would make the device read beyond it.
     if (static_cast<size_t>(triangleCount) * 6 > m_indexBuffer->shadow.size()) return;
-    if (m_decl->pretransformed) BeginScreenSpace();
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer->id);
-    glDrawRangeElements(GL_TRIANGLES, static_cast<GLuint>(minVertexIndex),
-                        static_cast<GLuint>(minVertexIndex + std::max(vertexCount, 1) - 1), triangleCount * 3,
-                        GL_UNSIGNED_SHORT, nullptr);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    if (m_decl->pretransformed) EndScreenSpace();
+    Flush2D();
+    const bool screen = m_decl->pretransformed;
+    if (screen) BeginScreenSpace();
+    if (PrepareDraw()) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer->id);
+        glDrawRangeElements(GL_TRIANGLES, static_cast<GLuint>(minVertexIndex),
+                            static_cast<GLuint>(minVertexIndex + std::max(vertexCount, 1) - 1), triangleCount * 3,
+                            GL_UNSIGNED_SHORT, nullptr);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+    if (screen) EndScreenSpace();
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     ++m_drawCalls;
 }

@@ -1,0 +1,67 @@
+// thview on the hand-made test model under a (virtual) display, in both tiers: the glow chain brightens
+// the lamp's surroundings, a clip moves the piston's bone, a started emitter draws smoke and "Stop" ends it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "render/PngImage.h"
+#include "support/RunTool.h"
+#include "support/TempDir.h"
+
+namespace th {
+namespace {
+
+class ThviewTest : public testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(RunTool(THVIEW_PATH, "--make-test-model " + dir.Path() + "/game").status, 0);
+    }
+    RgbaImage Shot(const std::string& args, const char* name) {
+        const std::string out = dir.Path() + "/" + name + ".png";
+        const ToolResult run = RunTool(THVIEW_PATH, "--root " + dir.Path() + "/game .\\\\Entity\\\\Machine.mdl --tier " +
+                                                        GetParam() + " --out " + out + " " + args);
+        EXPECT_EQ(run.status, 0) << run.output;
+        std::ifstream in(out, std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        RgbaImage image;
+        std::string error;
+        EXPECT_TRUE(DecodePng(bytes, image, error)) << error;
+        return image;
+    }
+    // Mean brightness of a rectangle of the 800 x 600 picture.
+    static float Mean(const RgbaImage& image, int x0, int y0, int x1, int y1) {
+        if (image.width != 800) return -1;
+        float sum = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint8_t* p = &image.pixels[(static_cast<size_t>(y) * 800 + x) * 4];
+                sum += (p[0] + p[1] + p[2]) / 3.0f;
+            }
+        return sum / static_cast<float>((x1 - x0) * (y1 - y0));
+    }
+    TempDir dir;
+};
+
+TEST_P(ThviewTest, GlowClipAndSmoke) {
+    const RgbaImage glow = Shot("--quality 1", "glow");
+    const RgbaImage plain = Shot("--quality 0", "plain");
+    // Just left of the lamp (which stands at about x 315-372, y 200-258): a halo with the glow chain.
+    EXPECT_GT(Mean(glow, 305, 210, 314, 250), Mean(plain, 305, 210, 314, 250) + 4);
+
+    const RgbaImage rest = Shot("--quality 1 --clip start --time 40", "rest");
+    const RgbaImage sunk = Shot("--quality 1 --clip start --time 500", "sunk");
+    // The piston's top (about y 175-200 over x 430-515) goes down into the machine halfway through the clip.
+    EXPECT_GT(Mean(rest, 440, 180, 505, 200), Mean(sunk, 440, 180, 505, 200) + 20);
+
+    const RgbaImage smoke = Shot("--quality 1 --time 1600 --emitter smoke1", "smoke");
+    const RgbaImage stopped = Shot("--quality 1 --time 1600 --emitter smoke1 --emitter Stop", "stopped");
+    // Above the chimney: puffs while the emitter runs, the bare background once it is stopped.
+    EXPECT_GT(Mean(smoke, 380, 60, 440, 120), Mean(stopped, 380, 60, 440, 120) + 3);
+    EXPECT_NEAR(Mean(stopped, 380, 60, 440, 120), Mean(plain, 380, 60, 440, 120), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiers, ThviewTest, testing::Values("fixed", "tech20"));
+
+} // namespace
+} // namespace th
