@@ -115,9 +115,13 @@ int main() {
     const char* folder = mkdtemp(pattern);
     std::string error;
     if (!folder || !th::WriteTestModel(folder, error)) return std::fprintf(stderr, "scene bench: %s\n", error.c_str()), 1;
+    // TH_BENCH_SHADOW=0 and TH_BENCH_EFFECT=0 take shadows or the glow chain out, to see what they cost.
+    const char* shadow = std::getenv("TH_BENCH_SHADOW");
+    const char* effect = std::getenv("TH_BENCH_EFFECT");
     std::ofstream(std::string(folder) + "/Config.cfg")
-        << "fullscreen 0\r\nverticalsync 0\r\nresolution 2\r\nantialiasing 0\r\nbrightness 1.000000\r\nshadow 1\r\n"
-           "textureresolution 2\r\ntexturefilter 2\r\nmaterial 2\r\neffect 2\r\n";
+        << "fullscreen 0\r\nverticalsync 0\r\nresolution 2\r\nantialiasing 0\r\nbrightness 1.000000\r\nshadow "
+        << (shadow ? shadow : "1") << "\r\ntextureresolution 2\r\ntexturefilter " << (std::getenv("TH_BENCH_FILTER") ? std::getenv("TH_BENCH_FILTER") : "2") << "\r\nmaterial 2\r\neffect " << (effect ? effect : "2")
+        << "\r\n";
     th::CEngine engine;
     th::CSystem system;
     th::FileSystem fileSystem(folder);

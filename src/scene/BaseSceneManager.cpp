@@ -552,6 +552,10 @@ void BaseSceneManager::EndFrame() {
         p->visited = false;
     for (Tile& t : m_tiles)
         t.queued = false;
+    // The drawing clears the flag of what it drew; an entry whose items were dropped, or a frame
+    // collected but not drawn, must not leave an entry hidden in the frames after.
+    for (SceneEntry* e : m_entries)
+        e->queued = false;
     m_effectList.clear();
 }
 

@@ -3,6 +3,7 @@
 // and the traversal that fills the three render queues the render configuration draws.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -34,15 +35,25 @@ struct RenderItem {
     class Effect* effect = nullptr;
 };
 
-// A render queue: a fixed array reused every frame. What does not fit is dropped and counted.
+// A render queue, reused every frame. It starts with room for a busy mission view and grows (keeping its
+// storage, so steady frames allocate nothing) up to `maximum` items; what does not fit then is dropped for
+// the frame and counted.
 struct RenderQueue {
-    static constexpr int kCapacity = 500;
-    std::array<RenderItem, kCapacity> items;
+    static constexpr int kInitial = 2048;
+    static constexpr int kMaximum = 65536;
+    std::vector<RenderItem> items = std::vector<RenderItem>(kInitial);
     int count = 0;
     int dropped = 0; // items that did not fit this frame
+    int maximum = kMaximum;
     void Push(const RenderItem& item) {
-        if (count < kCapacity) items[static_cast<size_t>(count++)] = item;
-        else ++dropped;
+        if (count >= maximum) {
+            ++dropped;
+            return;
+        }
+        if (count == static_cast<int>(items.size())) {
+            items.resize(static_cast<size_t>(std::min(maximum, std::max(1, count * 2))));
+        }
+        items[static_cast<size_t>(count++)] = item;
     }
 };
 
@@ -86,6 +97,7 @@ public:
     RenderQueue& CollectVisible(float time);
     RenderQueue& CollectShadowCasters(float time);
     RenderQueue& GetLightQueue() { return m_lightQueue; }
+    RenderQueue& GetOpaqueQueue() { return m_opaqueQueue; }
     const std::vector<ModelDef*>& GetEffectList() const { return m_effectList; }
     // Clears the queued flag of an entry whose items were drawn.
     static void ClearQueued(SceneEntry* entry);

@@ -148,16 +148,24 @@ TEST_F(SceneManagerTest, CullingQueuesWhatTheCameraSees) {
     scene.EndFrame();
 }
 
-TEST_F(SceneManagerTest, AFullQueueDropsAndCountsWhatDoesNotFit) {
-    for (int i = 0; i < 520; ++i)
-        Add(-90.0f + static_cast<float>(i % 26) * 7, -90.0f + static_cast<float>(i / 26) * 9);
+TEST_F(SceneManagerTest, QueuesGrowToTheirMaximumThenDropAndCount) {
+    for (int i = 0; i < 60; ++i)
+        Add(-90.0f + static_cast<float>(i % 10) * 18, -90.0f + static_cast<float>(i / 10) * 30);
     const ViewRecord camera = Camera({0, 300, 200}, {0, 0, 0});
+    scene.GetOpaqueQueue().maximum = 40;
     scene.BeginFrame(camera.eye, camera.view, camera.projection);
     RenderQueue& opaque = scene.CollectVisible(0);
-    EXPECT_EQ(opaque.count, RenderQueue::kCapacity);
+    EXPECT_EQ(opaque.count, 40); // never past its maximum
     EXPECT_GT(opaque.dropped, 0);
+    const int seen = opaque.count + opaque.dropped;
     scene.EndFrame();
     EXPECT_EQ(opaque.count, 0);
+    // Below the maximum a queue grows instead: the same view keeps every item.
+    scene.GetOpaqueQueue().maximum = RenderQueue::kMaximum;
+    scene.BeginFrame(camera.eye, camera.view, camera.projection);
+    EXPECT_EQ(scene.CollectVisible(0).count, seen);
+    EXPECT_EQ(scene.GetOpaqueQueue().dropped, 0);
+    scene.EndFrame();
 }
 
 TEST_F(SceneManagerTest, TheSceneDrawsAmbientShadowsThenLight) {
