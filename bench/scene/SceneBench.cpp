@@ -115,13 +115,16 @@ int main() {
     const char* folder = mkdtemp(pattern);
     std::string error;
     if (!folder || !th::WriteTestModel(folder, error)) return std::fprintf(stderr, "scene bench: %s\n", error.c_str()), 1;
-    // TH_BENCH_SHADOW=0 and TH_BENCH_EFFECT=0 take shadows or the glow chain out, to see what they cost.
-    const char* shadow = std::getenv("TH_BENCH_SHADOW");
-    const char* effect = std::getenv("TH_BENCH_EFFECT");
+    // TH_BENCH_SHADOW=0, TH_BENCH_EFFECT=0 and TH_BENCH_FILTER=0|1 take shadows, the glow chain or
+    // anisotropic filtering out, to see what they cost. Only a single digit is taken from each.
+    auto knob = [](const char* name, char fallback) {
+        const char* value = std::getenv(name);
+        return value && value[0] >= '0' && value[0] <= '9' && !value[1] ? value[0] : fallback;
+    };
     std::ofstream(std::string(folder) + "/Config.cfg")
         << "fullscreen 0\r\nverticalsync 0\r\nresolution 2\r\nantialiasing 0\r\nbrightness 1.000000\r\nshadow "
-        << (shadow ? shadow : "1") << "\r\ntextureresolution 2\r\ntexturefilter " << (std::getenv("TH_BENCH_FILTER") ? std::getenv("TH_BENCH_FILTER") : "2") << "\r\nmaterial 2\r\neffect " << (effect ? effect : "2")
-        << "\r\n";
+        << knob("TH_BENCH_SHADOW", '1') << "\r\ntextureresolution 2\r\ntexturefilter " << knob("TH_BENCH_FILTER", '2')
+        << "\r\nmaterial 2\r\neffect " << knob("TH_BENCH_EFFECT", '2') << "\r\n";
     th::CEngine engine;
     th::CSystem system;
     th::FileSystem fileSystem(folder);
