@@ -19,6 +19,8 @@ constexpr const char* kShadowDecl = "s\n12\n0 FLOAT3 POSITION 0\n";
 constexpr const char* kShadowEffect = "S\ntechnique fixed\ndecl .\\Effect\\s.decl\npass\nShadow\n20\nend\nend\n";
 constexpr const char* kMaterial = "M\nshadow\nlow\n.\\Effect\\lit.fx\ntechnique fixed\npass\nend\npass\nend\nend\n"
                                   "noshadow\nlow\n.\\Effect\\lit.fx\ntechnique fixed\npass\nend\npass\nend\nend\n";
+constexpr const char* kQuadDecl = "q\n24\n0 FLOAT4 POSITIONT 0\n16 FLOAT2 TEXCOORD 0\n";
+constexpr const char* kQuadEffect = "G\ntechnique fixed\ndecl .\\Effect\\q.decl\npass\nPostProcess\n1\nend\nend\n";
 constexpr const char* kMesh = "tri\n.\\Effect\\lit.mtrl\nnone\n-5 0 -5\n5 5 5\n3\n1\n"
                               "0 0 0\n0 1 0\n0 0\n1 0 0\n5 0 0\n0 1 0\n1 0\n1 0 0\n0 0 5\n0 1 0\n0 1\n1 0 0\n0 2 1\n";
 
@@ -40,6 +42,10 @@ Matrix4 LookDown(const Vector3& eye, const Vector3& target) {
     return m;
 }
 
+bool Holds(const RenderQueue& q, const SceneEntry* entry) {
+    return std::any_of(q.items.begin(), q.items.begin() + q.count, [entry](const RenderItem& i) { return i.entry == entry; });
+}
+
 class SceneManagerTest : public RenderFixture {
 protected:
     struct Entity {
@@ -59,6 +65,8 @@ protected:
         dir.Write("M/tri.mesh", kMesh);
         dir.Write("M/hull.shadow", CubeHullText(".\\Effect\\s.fx", 0));
         dir.Write("M/thing.mdl", "Thing\n-5 0 -5\n5 5 5\nmesh .\\M\\tri.mesh\nshadowmesh .\\M\\hull.shadow\n");
+        // A chimney: the same small mesh under a bound 200 high, so its shadow reaches far.
+        dir.Write("M/tall.mdl", "Tall\n-5 0 -5\n5 200 5\nmesh .\\M\\tri.mesh\nshadowmesh .\\M\\hull.shadow\n");
         quality.shadow = 1;
         Start();
         ScopedGlobalSwap();
@@ -76,11 +84,11 @@ protected:
     }
     void ScopedGlobalSwap() { sceneSlot = std::make_unique<ScopedGlobal<SceneManager>>(g_sceneManager, &scene); }
 
-    Entity* Add(float x, float z) {
+    Entity* Add(float x, float z, const char* model = ".\\M\\thing.mdl") {
         auto e = std::make_unique<Entity>();
         e->physics.SetPosition({x, 0, z});
         e->object.physics = &e->physics;
-        e->object.model = scene.CreateModel(".\\M\\thing.mdl");
+        e->object.model = scene.CreateModel(model);
         EXPECT_NE(e->object.model, nullptr);
         e->entry = scene.AddObject(&e->object);
         entities.push_back(std::move(e));
@@ -133,19 +141,93 @@ TEST_F(SceneManagerTest, CullingQueuesWhatTheCameraSees) {
     const ViewRecord camera = Camera({0, 300, 300}, {0, 0, -100});
     scene.BeginFrame(camera.eye, camera.view, camera.projection);
     RenderQueue& opaque = scene.CollectVisible(0);
-    auto holds = [](const RenderQueue& q, const Entity* e) {
-        return std::any_of(q.items.begin(), q.items.begin() + q.count, [e](const RenderItem& i) { return i.entry == e->entry; });
-    };
-    EXPECT_TRUE(holds(opaque, seen));
-    EXPECT_FALSE(holds(opaque, behind));
-    EXPECT_FALSE(holds(opaque, hidden));
-    EXPECT_TRUE(holds(scene.GetLightQueue(), seen)); // the Light pass goes to the light queue
+    EXPECT_TRUE(Holds(opaque, seen->entry));
+    EXPECT_FALSE(Holds(opaque, behind->entry));
+    EXPECT_FALSE(Holds(opaque, hidden->entry));
+    EXPECT_TRUE(Holds(scene.GetLightQueue(), seen->entry)); // the Light pass goes to the light queue
     EXPECT_FALSE(std::any_of(opaque.items.begin(), opaque.items.begin() + opaque.count,
                              [](const RenderItem& i) { return i.pass->kind == PassLight; }));
     Vector2 corners[4];
     scene.GetGroundCorners(corners);
     EXPECT_LT(corners[0].y, corners[2].y); // the far edge first (towards -z), then round the quad
     scene.EndFrame();
+}
+
+TEST_F(SceneManagerTest, ShadowCastersOutsideTheViewAreQueuedForTheirShadowsOnly) {
+    // A low camera over the middle of the map, so the ground it sees lies well inside the terrain.
+    const ViewRecord camera = Camera({0, 40, 30}, {0, 0, -10});
+    scene.BeginFrame(camera.eye, camera.view, camera.projection);
+    Vector2 corners[4];
+    scene.GetGroundCorners(corners);
+    scene.EndFrame();
+    float left = corners[0].x, nearZ = corners[0].y, farZ = corners[0].y;
+    for (const Vector2& c : corners) {
+        left = std::min(left, c.x);
+        nearZ = std::max(nearZ, c.y);
+        farZ = std::min(farZ, c.y);
+    }
+    ASSERT_GT(left, -80.0f);
+    const float middle = (nearZ + farZ) / 2;
+    // Left of the seen ground the frustum narrows upwards, so neither is seen. The light falls towards +x:
+    // the chimney's shadow reaches into the view, the low box's does not.
+    Entity* chimney = Add(left - 25, middle, ".\\M\\tall.mdl");
+    Entity* low = Add(left - 25, middle + 8);
+    Entity* seen = Add(0, middle);
+    scene.BeginFrame(camera.eye, camera.view, camera.projection);
+    const RenderQueue& opaque = scene.CollectVisible(0);
+    const RenderQueue& shadows = scene.CollectShadowCasters(0);
+    EXPECT_TRUE(Holds(opaque, seen->entry));
+    EXPECT_TRUE(Holds(shadows, seen->entry));
+    EXPECT_FALSE(Holds(opaque, chimney->entry));
+    EXPECT_TRUE(Holds(shadows, chimney->entry));
+    EXPECT_FALSE(Holds(opaque, low->entry));
+    EXPECT_FALSE(Holds(shadows, low->entry));
+    scene.EndFrame();
+}
+
+TEST_F(SceneManagerTest, DeviceLossReleasesEverythingAndTheRestoreBringsItAllBack) {
+    CRenderConfig config;
+    ScopedGlobal<RenderConfig> configSlot(g_renderConfig, &config);
+    dir.Write("Config.cfg", "shadow 1\r\ntexturefilter 1\r\neffect 1\r\n");
+    dir.Write("Effect/q.decl", kQuadDecl);
+    dir.Write("Effect/glow.fx", kQuadEffect);
+    dir.Write("Effect/PostProcess.txt", "quality 1\nGlowDetect .\\Effect\\glow.fx\nCombine .\\Effect\\glow.fx\nend\n");
+    ASSERT_TRUE(fs.Rescan());
+    ASSERT_TRUE(config.Init());
+    Add(0, 0);
+    Add(30, -20);
+    const ViewRecord camera = Camera({0, 300, 300}, {0, 0, -100});
+    auto draw = [&] {
+        renderer.ClearCalls();
+        config.DrawScene(0, &camera);
+        return renderer.Calls();
+    };
+    const std::vector<std::string> before = draw();
+    const int textures = renderer.LiveTextures(), buffers = renderer.LiveBuffers();
+    ASSERT_GT(textures, 0); // the chain's two render textures at least
+    ASSERT_GT(buffers, 0);
+    ASSERT_GT(std::count_if(before.begin(), before.end(), [](const std::string& c) { return c.rfind("CopyRenderTarget", 0) == 0; }), 0);
+
+    scene.OnDeviceLost();
+    EXPECT_EQ(renderer.LiveTextures(), 0);
+    // Only the static buffers of the one shared mesh stay, as managed buffers survive a reset; the tiles,
+    // the shadow volumes' dynamic buffers and the chain's quad go.
+    EXPECT_EQ(renderer.LiveBuffers(), 2);
+    scene.OnDeviceRestore();
+    EXPECT_EQ(renderer.LiveTextures(), textures);
+    EXPECT_EQ(renderer.LiveBuffers(), buffers);
+    // The same frame again, the glow chain included. Rebuilt meshes have new ids, so the sort within a
+    // priority may differ: compare the calls as a multiset of their names.
+    const std::vector<std::string> after = draw();
+    auto names = [](const std::vector<std::string>& calls) {
+        std::vector<std::string> out;
+        for (const std::string& c : calls)
+            out.push_back(c.substr(0, c.find(' ')));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(names(after), names(before));
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(SceneManagerTest, QueuesGrowToTheirMaximumThenDropAndCount) {
