@@ -275,12 +275,16 @@ void BaseSceneManager::DestroyPartition() {
     m_cells.clear();
 }
 
-SceneCell* BaseSceneManager::LocateCell(const Vector3& point) const {
+SceneCell* BaseSceneManager::NearestCell(const Vector3& point) const {
     const PartitionNode* node = m_root.get();
     while (node && !node->cell)
         node = Side(node->plane, point) > 0 ? node->front.get() : node->back.get();
+    return node ? node->cell : nullptr;
+}
+
+SceneCell* BaseSceneManager::LocateCell(const Vector3& point) const {
     // The planes split the whole ground; a point beyond the terrain's edge lies in no cell.
-    SceneCell* cell = node ? node->cell : nullptr;
+    SceneCell* cell = NearestCell(point);
     if (cell && (point.x < cell->box.minX || point.x > cell->box.maxX || point.z < cell->box.minZ || point.z > cell->box.maxZ))
         return nullptr;
     return cell;
@@ -529,7 +533,8 @@ void BaseSceneManager::Visit(SceneCell* cell, const Plane* planes, int planeCoun
 
 RenderQueue& BaseSceneManager::CollectVisible(float time) {
     const auto start = Clock::now();
-    if (SceneCell* cell = LocateCell(m_cameraPosition)) Visit(cell, m_planes, 5, false, time);
+    // A camera beyond the terrain's edge (scrolled or tilted past it) starts from the edge cell below it.
+    if (SceneCell* cell = NearestCell(m_cameraPosition)) Visit(cell, m_planes, 5, false, time);
     m_frontEndMs += std::chrono::duration<float, std::milli>(Clock::now() - start).count();
     return m_opaqueQueue;
 }
@@ -538,7 +543,7 @@ RenderQueue& BaseSceneManager::CollectShadowCasters(float time) {
     const auto start = Clock::now();
     for (auto& p : m_portals)
         p->visited = false;
-    if (SceneCell* cell = LocateCell(m_cameraPosition)) Visit(cell, m_shadowPlanes, 5, true, time);
+    if (SceneCell* cell = NearestCell(m_cameraPosition)) Visit(cell, m_shadowPlanes, 5, true, time);
     m_frontEndMs += std::chrono::duration<float, std::milli>(Clock::now() - start).count();
     return m_shadowQueue;
 }

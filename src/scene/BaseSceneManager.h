@@ -106,6 +106,8 @@ public:
 
     // For tests and tools.
     SceneCell* LocateCell(const Vector3& point) const;
+    // The cell the partition puts a point in, also for a point beyond the terrain's edge.
+    SceneCell* NearestCell(const Vector3& point) const;
     int CellCount() const { return static_cast<int>(m_cells.size()); }
     int PortalCount() const { return static_cast<int>(m_portals.size()); }
     int EntryCellCount(const SceneEntry* entry) const;

@@ -151,6 +151,13 @@ TEST_F(SceneManagerTest, CullingQueuesWhatTheCameraSees) {
     scene.GetGroundCorners(corners);
     EXPECT_LT(corners[0].y, corners[2].y); // the far edge first (towards -z), then round the quad
     scene.EndFrame();
+
+    // A camera beyond the terrain's edge (which ends at z = 800) still sees the map.
+    const ViewRecord outside = Camera({0, 300, 1000}, {0, 0, 0});
+    scene.BeginFrame(outside.eye, outside.view, outside.projection);
+    EXPECT_TRUE(Holds(scene.CollectVisible(0), seen->entry));
+    EXPECT_TRUE(Holds(scene.CollectShadowCasters(0), seen->entry));
+    scene.EndFrame();
 }
 
 TEST_F(SceneManagerTest, ShadowCastersOutsideTheViewAreQueuedForTheirShadowsOnly) {

@@ -130,11 +130,11 @@ const char* const kShadowStates =
 // Smoke: soft puffs drawn after the scene, blended, with no depth writes.
 const char* const kSmoke =
     "Smoke\ntechnique fixed\ndecl .\\Effect\\particle.decl\npass\nBlend\n60\nstate\nCullMode None\nLightingEnable 0\n"
-    "DepthWriteEnable 0\nDepthCheckEnable 1\nBlendEnable 1\nBlendState SrcAlpha One\nStencilEnable 0\nTextureState 0\n"
+    "DepthWriteEnable 0\nDepthCheckEnable 1\nBlendEnable 1\nBlendState SrcAlpha InvSrcAlpha\nStencilEnable 0\nTextureState 0\n"
     "Filter Linear Linear None\nBlend\nColorOp Modulate\nColorSrc Texture Diffuse\nAlphaOp Modulate\nAlphaSrc Texture Diffuse\n"
     "end\nend\nTextureState 1\nBlend\nColorOp Disable\nAlphaOp Disable\nend\nend\nend\nend\nend\n"
     "technique tech20\ndecl .\\Effect\\particle.decl\npass\nBlend\n60\nstate\nCullMode None\nLightingEnable 0\nDepthWriteEnable 0\n"
-    "DepthCheckEnable 1\nBlendEnable 1\nBlendState SrcAlpha One\nStencilEnable 0\nTextureState 0\nFilter Linear Linear None\n"
+    "DepthCheckEnable 1\nBlendEnable 1\nBlendState SrcAlpha InvSrcAlpha\nStencilEnable 0\nTextureState 0\nFilter Linear Linear None\n"
     "Blend\nColorOp Modulate\nColorSrc Texture Diffuse\nAlphaOp Modulate\nAlphaSrc Texture Diffuse\nend\nend\n"
     "TextureState 1\nBlend\nColorOp Disable\nAlphaOp Disable\nend\nend\nend\nend\nend\n";
 
@@ -189,7 +189,9 @@ const char* const kLightPsh = "#version 120\nuniform sampler2D t;\nuniform vec4 
 const char* const kLampPsh = "#version 120\nuniform sampler2D t;\nvarying vec2 uv;\nvarying float diffuse;\n"
                              "void main() { gl_FragColor = vec4(texture2D(t, uv).rgb, 1.0); }\n";
 const char* const kGlowDetectPsh = "#version 120\nuniform sampler2D t;\n"
-                                   "void main() { vec3 c = texture2D(t, gl_TexCoord[0].xy).rgb; gl_FragColor = vec4(c * c * c * c, 1.0); }\n";
+                                   "void main() { vec3 c = texture2D(t, gl_TexCoord[0].xy).rgb;\n"
+                                   "    // Only what is near full brightness glows (lamps), in its own colour; lit steel does not.\n"
+                                   "    gl_FragColor = vec4(c * c * smoothstep(0.8, 0.97, max(c.r, max(c.g, c.b))), 1.0); }\n";
 const char* const kBlurPsh = "#version 120\nuniform sampler2D s;\nuniform vec4 pc[4];\n"
                              "void main() { vec3 c = texture2D(s, gl_TexCoord[0].xy).rgb * pc[0].w + texture2D(s, gl_TexCoord[1].xy).rgb * pc[1].w\n"
                              "    + texture2D(s, gl_TexCoord[2].xy).rgb * pc[2].w + texture2D(s, gl_TexCoord[3].xy).rgb * pc[3].w;\n"
@@ -238,14 +240,14 @@ bool WriteTestModel(const std::string& folder, std::string& error) {
     auto puff = [](float x, float y, int c[4]) {
         const float d = std::sqrt((x - 0.5f) * (x - 0.5f) + (y - 0.5f) * (y - 0.5f)) * 2;
         c[0] = c[1] = c[2] = 230;
-        c[3] = static_cast<int>(std::fmin(1.0f, std::fmax(0.0f, 1 - d) * 1.6f) * 255);
+        c[3] = static_cast<int>(std::fmax(0.0f, 1 - d) * std::fmax(0.0f, 1 - d) * 255); // soft to the edge
     };
     std::string postProcess = "quality 0\nend\nquality 1\nGlowDetect .\\Effect\\glowdetect.fx\nBlurH .\\Effect\\blur.fx\n"
                               "BlurV .\\Effect\\blur.fx\nCombine .\\Effect\\combine.fx\nend\nquality 2\nGlowDetect .\\Effect\\glowdetect.fx\n"
                               "BlurH .\\Effect\\blur.fx\nBlurV .\\Effect\\blur.fx\nCombine .\\Effect\\combine.fx\nend\n";
     std::ostringstream smoke;
-    smoke << "smoke\n0 3.4 0\n0 1 0\n.\\Entity\\machine.skel\nchimney\n40\n.\\Entity\\smoke.mtrl\n1.5\n1.5\n1000\n1 1 1 1\n"
-             "0.7 0.7 0.75 0\n0.2\n0.5\n0\n0 0.6 0\n1\ncylinder\n0.2\n0.3\n20\n1.2\n0.6\n0.7\n1.8\n0.7\n1.8\n0\n";
+    smoke << "smoke\n0 3.4 0\n0 1 0\n.\\Entity\\machine.skel\nchimney\n40\n.\\Entity\\smoke.mtrl\n1.5\n1.5\n1000\n0.72 0.73 0.76 0.55\n"
+             "0.55 0.56 0.6 0\n0.2\n0.5\n0\n0 0.0004 0\n1\ncylinder\n0.2\n0.3\n15\n1.2\n1.2\n0.6\n1.6\n0.6\n1.6\n0\n";
     const bool ok =
         Write(e / "lit.decl", "lit\n32\n0 FLOAT3 POSITION 0\n12 FLOAT3 NORMAL 0\n24 FLOAT2 TEXCOORD 0\n") &&
         Write(e / "shadow.decl", "shadow\n12\n0 FLOAT3 POSITION 0\n") && Write(e / "shadow4.decl", "shadow4\n16\n0 FLOAT4 POSITION 0\n") &&

@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
             status = Fail("no OpenGL window (is there a display?)");
         } else if (!renderer.CreateFont("Tahoma", true, false) || !scene.Init() || !config.Init()) {
             status = Fail("the render system did not start (is .\\Effect\\PostProcess.txt there?)");
-        } else if (!scene.CreateTerrain(1, 1, 12.0f, 1.0f)) {
+        } else if (!scene.CreateTerrain(2, 2, 6.0f, 1.0f)) {
             status = Fail("no floor tile (is .\\Effect\\Terrain.mtrl there?)");
         } else if (!(loaded = scene.CreateModel(model.c_str()))) {
             status = Fail("cannot load " + model + " (the console messages above say why)");
