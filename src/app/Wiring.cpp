@@ -10,6 +10,8 @@
 #include "render/post/CRenderConfig.h"
 #include "render/resources/CResourceManager.h"
 #include "scene/BaseSceneManager.h"
+#include "script/CScript.h"
+#include "ui/CUIManager.h"
 
 namespace th {
 namespace {
@@ -24,6 +26,8 @@ RendererGL s_renderer;
 CResourceManager s_resourceManager;
 BaseSceneManager s_sceneManager;
 CRenderConfig s_renderConfig;
+CScript s_script;
+CUIManager s_uiManager;
 
 struct Wiring {
     Wiring() {
@@ -36,6 +40,8 @@ struct Wiring {
         g_resourceManager = &s_resourceManager;
         g_sceneManager = &s_sceneManager;
         g_renderConfig = &s_renderConfig;
+        g_script = &s_script;
+        g_uiManager = &s_uiManager;
     }
 } s_wiring;
 

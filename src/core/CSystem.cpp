@@ -311,7 +311,11 @@ void CSystem::HandleEvent(const SDL_Event& event) {
         if (pressed && !m_controlDown && ControlCharacter(code)) g_engine->PostEvent(EventChar, code, 1);
         break;
     }
+    case SDL_TEXTEDITING:
+        m_composing = event.edit.text[0] != '\0';
+        break;
     case SDL_TEXTINPUT:
+        m_composing = false;
         PostText(event.text.text);
         break;
     case SDL_MOUSEMOTION: {
@@ -354,6 +358,15 @@ void CSystem::HandleEvent(const SDL_Event& event) {
     default:
         break;
     }
+}
+
+bool CSystem::GetClipboardText(std::string& text) {
+    if (!SDL_HasClipboardText()) return false;
+    char* clip = SDL_GetClipboardText();
+    if (!clip) return false;
+    text = clip;
+    SDL_free(clip);
+    return true;
 }
 
 } // namespace th

@@ -49,6 +49,8 @@ public:
     void SetMousePosition(int x, int y) override;
     void ShowMouseCursor(bool show) override;
     void PumpMessages() override;
+    bool IsComposingText() override { return m_composing; }
+    bool GetClipboardText(std::string& text) override;
 
     // Turns one SDL event into engine input events (what the window procedure does on Win32).
     void HandleEvent(const SDL_Event& event);
@@ -65,6 +67,7 @@ private:
     int m_timeZoneOffset = 0;
     void* m_instance = nullptr;
     bool m_fullscreen = false;
+    bool m_composing = false;
     int m_clientWidth = 0, m_clientHeight = 0;
     int m_maxClientWidth = 0, m_maxClientHeight = 0;
     int64_t m_frequency = 1;

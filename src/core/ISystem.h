@@ -5,6 +5,8 @@
 #include "core/IEngine.h"
 #include "core/InputEvent.h"
 
+#include <string>
+
 namespace th {
 
 class ISystem {
@@ -45,6 +47,12 @@ public:
     // Turns every pending window event into engine input events without waiting; a quit request calls the
     // game's Quit.
     virtual void PumpMessages() = 0;
+
+    // Additions of this platform, after the operations above.
+    // True while an input method is composing text (the edit box then leaves keys to it).
+    virtual bool IsComposingText() = 0;
+    // The clipboard's text; false when it holds none or cannot be read.
+    virtual bool GetClipboardText(std::string& text) = 0;
 };
 
 // The one ISystem of the program (see core/Globals.cpp).

@@ -88,12 +88,17 @@ void ReadGameConfig(IFile& file, GameOptions& options, bool help[kHelpPanelCount
     });
 }
 
-bool WriteGameConfig(IFile& file, const GameOptions& options, const bool help[kHelpPanelCount]) {
+bool WriteGameOptions(IFile& file, const GameOptions& options) {
     int n = 0;
     n += file.Printf("mouse %d\r\n", options.mouseSpeed) > 0;
     n += file.Printf("keyboard %d\r\n", options.keyboardSpeed) > 0;
     n += file.Printf("tooltip %d\r\n", options.tooltip ? 1 : 0) > 0;
     n += file.Printf("help %d\r\n", options.help ? 1 : 0) > 0;
+    return n == 4;
+}
+
+bool WriteGameConfig(IFile& file, const GameOptions& options, const bool help[kHelpPanelCount]) {
+    int n = WriteGameOptions(file, options) ? 4 : 0;
     for (int i = 0; i < kHelpPanelCount; ++i)
         n += file.Printf("h%d %d\r\n", i, help[i] ? 1 : 0) > 0;
     return n == 13;

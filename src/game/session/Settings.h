@@ -45,6 +45,8 @@ bool WriteConfigValues(IFile& file, const ConfigValues& values);
 
 // Reads ".\GameConfig.cfg": the four options and the nine help flags.
 void ReadGameConfig(IFile& file, GameOptions& options, bool help[kHelpPanelCount]);
+// The first four lines of ".\GameConfig.cfg": the game options (the help flags follow them).
+bool WriteGameOptions(IFile& file, const GameOptions& options);
 // The 13 lines of ".\GameConfig.cfg".
 bool WriteGameConfig(IFile& file, const GameOptions& options, const bool help[kHelpPanelCount]);
 

@@ -39,6 +39,8 @@ public:
     MOCK_METHOD(void, SetMousePosition, (int, int), (override));
     MOCK_METHOD(void, ShowMouseCursor, (bool), (override));
     MOCK_METHOD(void, PumpMessages, (), (override));
+    MOCK_METHOD(bool, IsComposingText, (), (override));
+    MOCK_METHOD(bool, GetClipboardText, (std::string&), (override));
 };
 
 } // namespace th

@@ -26,6 +26,8 @@ public:
     void SetMousePosition(int, int) override {}
     void ShowMouseCursor(bool) override {}
     void PumpMessages() override {}
+    bool IsComposingText() override { return {}; }
+    bool GetClipboardText(std::string&) override { return {}; }
 };
 
 } // namespace th

@@ -1,0 +1,41 @@
+// The window: the container of the interface. Draws an optional background, holds its children in document
+// order, passes visibility, layout and device events down, and runs its show, hide and ESC scripts.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "ui/WidgetBase.h"
+
+namespace th {
+
+class uiWindow final : public Widget<Window> {
+public:
+    uiWindow(const std::string& name, UI* parent) : Widget(name, parent, kWhite) {}
+    ~uiWindow() override;
+    // The background texture ("NULL" for none) and the three scripts; false when the background does not load.
+    bool Init(const WidgetInit& init);
+
+    const char* GetType() override { return "Window"; }
+    UI* FindChild(const char* name) override;
+    void AddChild(UI* child) override;
+    UI* HitTest(int x, int y) override;
+    void Draw() override;
+    void SetVisible(bool visible) override;
+    void UpdateLayout() override;
+    void OnDeviceLost() override;
+    void OnDeviceRestore() override;
+    void OnShow() override { RunWidgetScript(m_showScript); }
+    void OnHide() override { RunWidgetScript(m_hideScript); }
+    bool OnESC() override { return RunWidgetScript(m_escScript); }
+    void RemoveChild(const char* name) override;
+
+    size_t GetChildCount() const { return m_children.size(); }
+
+private:
+    std::string m_showScript, m_hideScript, m_escScript;
+    UITexture m_background;
+    std::vector<std::unique_ptr<UI>> m_children;
+};
+
+} // namespace th
