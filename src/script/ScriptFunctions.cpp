@@ -5,6 +5,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -386,7 +387,9 @@ int SaveVideoOptions(lua_State* L) {
     VideoSettings* video = g_renderer ? g_renderer->GetVideoSettings() : nullptr;
     if (!video || !g_renderConfig) return 0;
     g_renderer->SetResolution(Integer(L, 1));
-    video->antialiasing = Integer(L, 2) * 2;
+    const long long samples = 2LL * Integer(L, 2);
+    video->antialiasing = static_cast<int>(std::clamp<long long>(samples, std::numeric_limits<int>::min(),
+                                                                 std::numeric_limits<int>::max()));
     RenderSettings& quality = g_renderConfig->GetSettings();
     quality.textureResolution = Integer(L, 3);
     quality.textureFilter = Integer(L, 4);

@@ -56,10 +56,14 @@ public:
     void startElement(const XMLElementDecl& decl, const unsigned int urlId, const XMLCh* const prefix,
                       const RefVectorOf<XMLAttr>& attributes, const XMLSize_t count, const bool isEmpty,
                       const bool isRoot) override {
-        DOMNode* before = getCurrentNode();
+        // The node that will hold an empty element: the current one, or the parent of a text node just read.
+        DOMNode* holder = getCurrentNode();
+        if (holder && holder->getNodeType() != DOMNode::ELEMENT_NODE && holder->getNodeType() != DOMNode::DOCUMENT_NODE)
+            holder = holder->getParentNode();
         const XMLFileLoc line = getScanner() && getScanner()->getLocator() ? getScanner()->getLocator()->getLineNumber() : 0;
         XercesDOMParser::startElement(decl, urlId, prefix, attributes, count, isEmpty, isRoot);
-        DOMNode* element = isEmpty ? (before ? before->getLastChild() : nullptr) : getCurrentNode();
+        // An empty element is closed at once, so it is the holder's last child.
+        DOMNode* element = isEmpty ? (holder ? holder->getLastChild() : nullptr) : getCurrentNode();
         if (element) element->setUserData(kLineKey, reinterpret_cast<void*>(static_cast<uintptr_t>(line)), nullptr);
     }
 };

@@ -1,0 +1,2 @@
+-- Run by the layout's Script element before its windows are built.
+scriptElementRan = true
