@@ -14,6 +14,7 @@
 #include "core/math/SmallAlloc.h"
 #include "fs/FileSystem.h"
 #include "game/session/CGame.h"
+#include "script/CScript.h"
 #include "game/session/SessionFakes.h"
 #include "support/ScopedGlobal.h"
 #include "support/TempDir.h"
@@ -544,6 +545,37 @@ TEST_F(SessionTest, RestartKeepsTheLineAndNextMissionOpensTheFollowingRow) {
     Load(1, GameModeNormal);
     game.NextMission(); // the last official row is followed by the custom one
     EXPECT_EQ(texts["MapInfoText"].text, "Broken");
+}
+
+} // namespace
+} // namespace th
+
+namespace th {
+namespace {
+
+// The interface's scripts drive the real session through the host functions.
+TEST_F(SessionTest, ScriptFunctionsDriveTheRealSession) {
+    game.Init();
+    CScript lua;
+    ASSERT_TRUE(lua.Init());
+    ScopedGlobal<IScript> luaSlot{g_script, &lua};
+    auto run = [&](const char* statement) { EXPECT_EQ(lua.DoString(statement), 0) << statement; };
+    run("SetGameMode('Survival')"); // the comparison is exact: nothing changes
+    EXPECT_EQ(game.GetMode(), GameModeNone);
+    run("SetGameMode('normal') loaded = LoadMap(0)");
+    EXPECT_EQ(lua.GetInteger("loaded"), 1);
+    EXPECT_EQ(game.GetState(), GameLoading);
+    RunUntil(0, 2000, [&] { return game.GetState() != GameLoading; });
+    run("SetGameState('working')");
+    EXPECT_EQ(game.GetState(), GameWorking);
+    run("SetGameState('pause')");
+    EXPECT_EQ(game.GetState(), GamePaused);
+    run("mouse, keys, tips, help = LoadGameOptions()");
+    EXPECT_EQ(lua.GetInteger("mouse"), 5);
+    EXPECT_EQ(lua.GetInteger("tips"), 1);
+    run("StopGame()");
+    EXPECT_TRUE(windows["Start"].visible || windows["Menu"].visible);
+    run("assert(LoadMap(99) == 0)"); // no such row
 }
 
 } // namespace
