@@ -11,6 +11,7 @@
 #include "render/resources/CResourceManager.h"
 #include "scene/BaseSceneManager.h"
 #include "script/CScript.h"
+#include "sound/CSound.h"
 #include "ui/CUIManager.h"
 
 namespace th {
@@ -28,6 +29,7 @@ BaseSceneManager s_sceneManager;
 CRenderConfig s_renderConfig;
 CScript s_script;
 CUIManager s_uiManager;
+CSound s_sound;
 
 struct Wiring {
     Wiring() {
@@ -42,6 +44,7 @@ struct Wiring {
         g_renderConfig = &s_renderConfig;
         g_script = &s_script;
         g_uiManager = &s_uiManager;
+        g_sound = &s_sound;
     }
 } s_wiring;
 

@@ -1,0 +1,71 @@
+// The sound system on OpenAL Soft: up to 16 decoded sounds and 128 sources, effect and music volumes and
+// their switches from ".\Config.cfg". Included only inside sound/, by the program's wiring and its tests.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "sound/ISound.h"
+
+
+namespace th {
+
+class CSound final : public ISound {
+public:
+    static constexpr int kSoundCount = 16;
+    static constexpr int kSourceCount = 128;
+
+    ~CSound() override;
+
+    bool Init() override;
+    void Shutdown() override;
+    bool IsSoundEnabled() override { return m_soundEnabled; }
+    bool IsMusicEnabled() override { return m_musicEnabled; }
+    void SetSoundEnabled(bool enabled) override { m_soundEnabled = enabled; }
+    void SetMusicEnabled(bool enabled) override { m_musicEnabled = enabled; }
+    int GetSoundVolume() override { return m_soundVolume; }
+    int GetMusicVolume() override { return m_musicVolume; }
+    void SetSoundVolume(int volume) override;
+    void SetMusicVolume(int volume) override;
+    int LoadSound(const char* path, int kind) override;
+    void ReleaseSound(int sound) override;
+    void ReleaseAllSounds() override;
+    int CreateSource(int sound) override;
+    void Play(int source, bool loop) override;
+    void Pause(int source) override;
+    void Stop(int source) override;
+    int GetSourceState(int source) override;
+
+    // False when no audio device could be opened: the game then runs silently.
+    bool HasDevice() const { return m_device != nullptr; }
+
+private:
+    struct Sound {
+        int kind = 0;
+        int32_t inUse = 0;
+        uint32_t buffer = 0;
+    };
+    struct Source {
+        int kind = 0;
+        int state = SourceFree;
+        int sound = -1;
+        uint32_t source = 0;
+    };
+
+    bool ValidSound(int sound) const { return sound >= 0 && sound < kSoundCount && m_sounds[static_cast<std::size_t>(sound)].inUse; }
+    bool ValidSource(int source) const {
+        return source >= 0 && source < kSourceCount && m_sources[static_cast<std::size_t>(source)].state != SourceFree;
+    }
+
+    void* m_device = nullptr;  // the ALCdevice
+    void* m_context = nullptr; // the ALCcontext
+    std::array<Sound, kSoundCount> m_sounds{};
+    std::array<Source, kSourceCount> m_sources{};
+    int m_soundVolume = 100;
+    int m_musicVolume = 100;
+    bool m_soundEnabled = false;
+    bool m_musicEnabled = false;
+};
+
+} // namespace th
