@@ -6,6 +6,7 @@
 #include "core/CSystem.h"
 #include "fs/FileSystem.h"
 #include "game/session/CGame.h"
+#include "game/session/CGameEdit.h"
 #include "render/gl/RendererGL.h"
 #include "render/post/CRenderConfig.h"
 #include "render/resources/CResourceManager.h"
@@ -23,6 +24,7 @@ CConsole s_console;
 // ".\" is the working folder, which the entry function makes the program folder.
 FileSystem s_fileSystem(".");
 CGame s_game;
+CGameEdit s_gameEdit(s_game);
 RendererGL s_renderer;
 CResourceManager s_resourceManager;
 BaseSceneManager s_sceneManager;
@@ -38,6 +40,7 @@ struct Wiring {
         g_console = &s_console;
         g_fileSystem = &s_fileSystem;
         g_game = &s_game;
+        g_gameEdit = &s_gameEdit;
         g_renderer = &s_renderer;
         g_resourceManager = &s_resourceManager;
         g_sceneManager = &s_sceneManager;

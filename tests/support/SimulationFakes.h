@@ -56,6 +56,7 @@ public:
     }
     int UpdateObject(SceneEntry*) override { return 1; }
     void RemoveObject(SceneEntry*) override { --liveEntries; }
+    bool CreateTerrain(int, int, float, float) override { return !failTerrain; }
     void GetGroundCorners(Vector2 corners[4]) override {
         for (int i = 0; i < 4; ++i)
             corners[i] = groundCorners[i];
@@ -63,6 +64,7 @@ public:
 
     bool record = true;
     bool failModels = false;
+    bool failTerrain = false;
     Vector2 groundCorners[4] = {};
     int modelsCreated = 0, modelsDeleted = 0, liveEntries = 0;
 

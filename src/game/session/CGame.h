@@ -147,6 +147,8 @@ private:
     bool KeyWheelBackward(int pressed);
     bool KeyEditClick(int pressed);
     bool KeyEditCancel(int pressed);
+    bool KeyEditUndo(int pressed);
+    bool KeyEditRedo(int pressed);
     bool KeyNodeClick(int pressed);
     bool KeyScrollLeft(int pressed) { return KeyScroll(pressed, 1); }
     bool KeyScrollRight(int pressed) { return KeyScroll(pressed, 2); }
@@ -168,6 +170,7 @@ private:
     int m_state = GamePaused;
     int m_mode = GameModeNone;
     bool m_editorTest = false;
+    bool m_controlHeld = false, m_shiftHeld = false;
     bool m_official = false;
     int m_row = -1;
 

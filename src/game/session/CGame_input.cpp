@@ -56,6 +56,8 @@ void CGame::RegisterKeyBindings() {
     bind(AnyState, 40, &CGame::KeyScrollDown);
     bind(WorkingTable, 27, &CGame::KeyEscapeGame);
     bind(EditingTable, 27, &CGame::KeyEscapeEdit);
+    bind(EditingTable, 'Z', &CGame::KeyEditUndo);
+    bind(EditingTable, 'Y', &CGame::KeyEditRedo);
     bind(AnyState, 123, &CGame::KeyScreenshot);
 }
 
@@ -65,6 +67,9 @@ bool CGame::KeyScreenshot(int pressed) {
 }
 
 void CGame::OnKey(int keyCode, int pressed) {
+    // The modifiers are followed here; their own bindings (Shift rotates the camera) still run below.
+    if (keyCode == KEY_CONTROL) m_controlHeld = pressed != 0;
+    if (keyCode == KEY_SHIFT) m_shiftHeld = pressed != 0;
     const int table = TableOf(m_state);
     if (table >= 0) {
         auto it = m_bindings[table].find(keyCode);
@@ -116,6 +121,22 @@ bool CGame::KeyWheelBackward(int pressed) {
 
 bool CGame::KeyEditClick(int pressed) {
     if (pressed) g_gameEdit->Click();
+    return true;
+}
+
+// Ctrl+Z undoes the editor's last step, Ctrl+Y or Ctrl+Shift+Z redoes it.
+bool CGame::KeyEditUndo(int pressed) {
+    if (!m_controlHeld) return false;
+    if (pressed) {
+        if (m_shiftHeld) g_gameEdit->Redo();
+        else g_gameEdit->Undo();
+    }
+    return true;
+}
+
+bool CGame::KeyEditRedo(int pressed) {
+    if (!m_controlHeld) return false;
+    if (pressed) g_gameEdit->Redo();
     return true;
 }
 

@@ -32,6 +32,11 @@ public:
     virtual void DrawOverlay(const ViewRecord* camera) = 0;
     // The point where the mouse ray meets the ground, every frame in edit mode.
     virtual void MoveCursor(float x, float z) = 0;
+
+    // Additions of this game, after the operations above: the edit history (placements, deletions and
+    // turns). False when there is nothing to undo or redo. The history is cleared by a new or closed map.
+    virtual bool Undo() = 0;
+    virtual bool Redo() = 0;
 };
 
 // The one IGameEdit of the program (see core/Globals.cpp).

@@ -96,6 +96,11 @@ public:
             if (p == text) return true;
         return false;
     }
+    bool Errored(const std::string& text) const {
+        for (const std::string& e : errors)
+            if (e == text) return true;
+        return false;
+    }
     float time = 0;
     float fps = 60;
     bool fpsShown = false;
@@ -150,6 +155,12 @@ public:
         out.At(3, 3) = 0;
     }
     void DrawRect(const ScreenRect&, const Color& color) override { rects.push_back(color); }
+    struct Line3D {
+        Vector3 from, to;
+        Color color;
+    };
+    void DrawLine3D(const Vector3& from, const Vector3& to, const Color& color) override { lines3D.push_back({from, to, color}); }
+    std::vector<Line3D> lines3D;
     void DrawLine2D(const Vector2& from, const Vector2& to, const Color&) override { lines.push_back({from, to}); }
     bool ReadBackBuffer(std::vector<uint8_t>& rgba, int& w, int& h) override {
         w = h = 2;

@@ -28,6 +28,8 @@ public:
     MOCK_METHOD(void, Cancel, (), (override));
     MOCK_METHOD(void, DrawOverlay, (const ViewRecord*), (override));
     MOCK_METHOD(void, MoveCursor, (float, float), (override));
+    MOCK_METHOD(bool, Undo, (), (override));
+    MOCK_METHOD(bool, Redo, (), (override));
 };
 
 } // namespace th

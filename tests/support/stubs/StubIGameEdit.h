@@ -22,6 +22,8 @@ public:
     void Cancel() override {}
     void DrawOverlay(const ViewRecord*) override {}
     void MoveCursor(float, float) override {}
+    bool Undo() override { return {}; }
+    bool Redo() override { return {}; }
 };
 
 } // namespace th

@@ -1,0 +1,451 @@
+// The map editor (see CGameEdit.h).
+// Builds on the session (its entity list, camera, state and test run), the scene manager for models and
+// bodies, the file system for descriptors and maps, and the renderer for the overlay.
+#include "game/session/CGameEdit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/IEngine.h"
+#include "core/math/MathLib.h"
+#include "fs/IFileSystem.h"
+#include "fs/SafeWrite.h"
+#include "game/objects/CCameraView.h"
+#include "game/objects/Grid.h"
+#include "game/session/CGame.h"
+#include "game/session/EntityDescriptor.h"
+#include "render/Renderer.h"
+#include "scene/Physics.h"
+#include "scene/SceneManager.h"
+#include "ui/IUIManager.h"
+#include "ui/Widgets.h"
+
+namespace th {
+namespace {
+
+constexpr float kCell = 25;
+constexpr float kHalfCell = 12.5f;
+constexpr float kCursorLimit = 387.5f;
+constexpr float kPi = 3.14159265f;
+constexpr int kMaxDescriptorBytes = 4096;
+const Color kGridWhite{1, 1, 1, 1}, kGridGreen{0, 1, 0, 1}, kCursorMagenta{1, 0, 1, 1};
+
+Matrix3 TurnMatrix(float angle) {
+    const Matrix4 r = RotationY(angle);
+    return Matrix3{{r.At(0, 0), r.At(0, 1), r.At(0, 2), r.At(1, 0), r.At(1, 1), r.At(1, 2), r.At(2, 0), r.At(2, 1),
+                    r.At(2, 2)}};
+}
+
+float AngleOf(int rotation) { return static_cast<float>(rotation - 1) * kPi / 2; }
+
+const char* TextOf(const char* widget) {
+    EditBox* box = g_uiManager ? dynamic_cast<EditBox*>(g_uiManager->FindUI(widget)) : nullptr;
+    return box && box->GetText() ? box->GetText() : "";
+}
+
+} // namespace
+
+CGameEdit::CGameEdit(CGame& game) : m_game(game) {}
+
+CGameEdit::~CGameEdit() = default;
+
+void CGameEdit::EnterEditState() { m_game.SetState(GameEditing); }
+
+// --- Entities and the grid -----------------------------------------------------------------------------------
+
+bool CGameEdit::MakeEntity(MapEntity& e) {
+    e.sceneObject.visible = true;
+    e.sceneObject.model = g_sceneManager->CreateModel(e.modelPath.c_str());
+    if (!e.sceneObject.model) {
+        g_engine->Error("Can't create model: %s\n", e.modelPath.c_str());
+        return false;
+    }
+    e.sceneObject.physics = g_sceneManager->CreatePhysics();
+    if (!e.sceneObject.physics) return false;
+    e.sceneObject.physics->SetPosition({e.x, 0, e.z});
+    e.sceneObject.physics->SetRotation(TurnMatrix(AngleOf(e.rotation)));
+    e.sceneEntry = g_sceneManager->AddObject(&e.sceneObject);
+    return e.sceneEntry != nullptr;
+}
+
+void CGameEdit::ReleaseEntity(MapEntity& e) {
+    if (e.sceneEntry) g_sceneManager->RemoveObject(e.sceneEntry);
+    if (e.sceneObject.model) g_sceneManager->DeleteModel(e.sceneObject.model);
+    if (e.sceneObject.physics) g_sceneManager->DeletePhysics(e.sceneObject.physics);
+    e.sceneEntry = nullptr;
+    e.sceneObject = SceneObject{};
+}
+
+const MapEntity* CGameEdit::CellAt(int row, int column) const {
+    if (!IsCellIndex(row) || !IsCellIndex(column)) return nullptr;
+    return m_grid[static_cast<size_t>(row * kGridSize + column)];
+}
+
+// The cells an entity at (x, z) covers; false when one of them lies off the grid (a big entity snapped to
+// the map's edge), which refuses the placement rather than reaching outside the grid.
+bool CGameEdit::Footprint(float x, float z, bool big, std::vector<std::pair<int, int>>& cells) const {
+    cells.clear();
+    const float half = big ? kHalfCell : 0;
+    for (float dz : {-half, half})
+        for (float dx : {-half, half}) {
+            const int row = CellIndex(z + dz), column = CellIndex(x + dx);
+            if (!IsCellIndex(row) || !IsCellIndex(column)) return false;
+            if (std::find(cells.begin(), cells.end(), std::make_pair(row, column)) == cells.end())
+                cells.emplace_back(row, column);
+        }
+    return true;
+}
+
+void CGameEdit::RebuildGrid() {
+    m_grid.fill(nullptr);
+    std::vector<std::pair<int, int>> cells;
+    for (MapEntity& e : m_game.MapEntities())
+        if (Footprint(e.x, e.z, e.size == 1, cells))
+            for (const auto& [row, column] : cells) m_grid[static_cast<size_t>(row * kGridSize + column)] = &e;
+}
+
+// A record placed on free cells: appended to the list with its own scene object.
+bool CGameEdit::PlaceRecord(const MapEntity& record) {
+    std::vector<std::pair<int, int>> cells;
+    if (!Footprint(record.x, record.z, record.size == 1, cells)) return false;
+    for (const auto& [row, column] : cells)
+        if (CellAt(row, column)) return false;
+    MapEntity& e = m_game.MapEntities().emplace_back();
+    e.kind = record.kind, e.size = record.size, e.rotation = record.rotation;
+    e.x = record.x, e.z = record.z;
+    e.descriptor = record.descriptor, e.modelPath = record.modelPath;
+    if (!MakeEntity(e)) {
+        ReleaseEntity(e);
+        m_game.MapEntities().pop_back();
+        return false;
+    }
+    for (const auto& [row, column] : cells) m_grid[static_cast<size_t>(row * kGridSize + column)] = &e;
+    return true;
+}
+
+// Takes the entity covering the cell of (x, z) out of the list. The list keeps its order; the records after
+// it move, so their scene objects are handed to the scene again at their new places.
+bool CGameEdit::RemoveAt(float x, float z, MapEntity* removed) {
+    const MapEntity* target = CellAt(CellIndex(z), CellIndex(x));
+    if (!target) return false;
+    auto& list = m_game.MapEntities();
+    auto it = std::find_if(list.begin(), list.end(), [&](const MapEntity& e) { return &e == target; });
+    if (it == list.end()) return false;
+    for (auto later = it + 1; later != list.end(); ++later)
+        if (later->sceneEntry) {
+            g_sceneManager->RemoveObject(later->sceneEntry);
+            later->sceneEntry = nullptr;
+        }
+    if (removed) {
+        *removed = MapEntity{};
+        removed->kind = it->kind, removed->size = it->size, removed->rotation = it->rotation;
+        removed->x = it->x, removed->z = it->z;
+        removed->descriptor = it->descriptor, removed->modelPath = it->modelPath;
+    }
+    ReleaseEntity(*it);
+    const auto index = it - list.begin();
+    list.erase(it);
+    for (auto later = list.begin() + index; later != list.end(); ++later)
+        later->sceneEntry = g_sceneManager->AddObject(&later->sceneObject);
+    RebuildGrid();
+    return true;
+}
+
+// --- Modes ---------------------------------------------------------------------------------------------------
+
+bool CGameEdit::StartEditMode() {
+    g_sceneManager->DestroyTerrain();
+    if (!g_sceneManager->CreateTerrain(8, 8, 200.0f, 25.0f)) return false;
+    for (MapEntity& e : m_game.MapEntities()) ReleaseEntity(e);
+    m_game.MapEntities().clear();
+    if (CCameraView* camera = m_game.GetActiveCamera()) {
+        camera->Reset();
+        camera->SetEye({0, 400, std::tan(40 * kPi / 180) * 400 * 0.70710677f});
+        camera->SetTarget({0, 0, 0});
+    }
+    m_grid.fill(nullptr);
+    ClearHistory();
+    g_engine->Print("Start Edit Mode\n");
+    return true;
+}
+
+void CGameEdit::QuitEditMode() {
+    for (MapEntity& e : m_game.MapEntities()) ReleaseEntity(e);
+    m_game.MapEntities().clear();
+    m_grid.fill(nullptr);
+    m_game.SetState(GamePaused);
+    g_sceneManager->DestroyTerrain();
+    if (m_hand) ReleaseEntity(*m_hand);
+    m_hand.reset();
+    m_holding = m_deleteMode = false;
+    SetRotation(1);
+    m_cursorX = m_cursorZ = 0;
+    m_lastDescriptor.clear();
+    ClearHistory();
+    g_engine->Print("Quit Edit Mode\n");
+}
+
+void CGameEdit::EnterDeleteMode() {
+    if (m_holding) Cancel();
+    m_deleteMode = true;
+}
+
+void CGameEdit::DiscardHand() {
+    if (m_hand) ReleaseEntity(*m_hand);
+    m_hand.reset();
+    m_holding = false;
+}
+
+void CGameEdit::Cancel() {
+    if (m_holding && !m_deleteMode) {
+        DiscardHand();
+        m_lastDescriptor.clear();
+    } else if (m_deleteMode) {
+        m_deleteMode = false;
+    }
+}
+
+void CGameEdit::SetRotation(int rotation) {
+    m_rotation = rotation;
+    m_angle = AngleOf(rotation);
+    m_turn = TurnMatrix(m_angle);
+}
+
+// --- Taking, turning, placing ----------------------------------------------------------------------------------
+
+const char* CGameEdit::GetHeldDescriptor() { return m_hand ? m_hand->descriptor.c_str() : nullptr; }
+
+bool CGameEdit::TakeEntity(const char* descriptorPath) {
+    if (!descriptorPath) return false;
+    const std::string path = descriptorPath;
+    // The rotation carries over only between entities of the same descriptor.
+    return TakeFresh(path, path == m_lastDescriptor);
+}
+
+bool CGameEdit::TakeFresh(const std::string& path, bool keepRotation) {
+    DiscardHand();
+    m_deleteMode = false;
+    if (!keepRotation) SetRotation(1);
+    m_lastDescriptor.clear();
+    auto record = std::make_unique<MapEntity>();
+    record->descriptor = path;
+    IFile* file = g_fileSystem->Open(path.c_str(), FileRead);
+    if (!file) {
+        g_engine->Error("Can't find file: %s\n", path.c_str());
+        return false;
+    }
+    const int size = file->GetSize();
+    std::string text;
+    if (size > 0 && size <= kMaxDescriptorBytes) {
+        text.resize(static_cast<size_t>(size));
+        if (file->Read(text.data(), size) != size) text.clear();
+    }
+    g_fileSystem->Close(file);
+    EntityDescriptor descriptor;
+    const DescriptorResult result = ParseEntityDescriptor(text, descriptor);
+    if (result == DescriptorResult::WrongSize) {
+        g_engine->Error("Wrong size: %s\n", path.c_str());
+        return false;
+    }
+    if (result != DescriptorResult::Ok) {
+        g_engine->Error("Can't read entity descriptor: %s\n", path.c_str());
+        return false;
+    }
+    record->kind = descriptor.kind;
+    record->size = descriptor.size;
+    record->modelPath = descriptor.modelPath;
+    record->rotation = m_rotation;
+    record->x = m_cursorX;
+    record->z = m_cursorZ;
+    if (!MakeEntity(*record)) {
+        ReleaseEntity(*record);
+        return false;
+    }
+    m_hand = std::move(record);
+    m_holding = true;
+    m_lastDescriptor = path;
+    return true;
+}
+
+void CGameEdit::RotateHeld() {
+    const int before = m_rotation;
+    SetRotation(m_rotation >= 4 ? 1 : m_rotation + 1);
+    if (m_hand) {
+        Step step;
+        step.kind = Step::Rotate;
+        step.rotation = before;
+        Remember(step);
+    }
+    if (g_uiManager) g_uiManager->SetFocus(nullptr); // the next keys go to the game
+}
+
+void CGameEdit::MoveCursor(float px, float pz) {
+    const float offset = m_hand && m_hand->size == 1 ? kCell : kHalfCell;
+    m_cursorX = std::floor(px / kCell) * kCell + offset;
+    m_cursorZ = std::floor(pz / -kCell) * -kCell - offset;
+    // The raw point is clamped, not the snapped one.
+    if (px < -kCursorLimit) m_cursorX = -kCursorLimit;
+    else if (px > kCursorLimit) m_cursorX = kCursorLimit;
+    if (pz < -kCursorLimit) m_cursorZ = -kCursorLimit;
+    else if (pz > kCursorLimit) m_cursorZ = kCursorLimit;
+    if (!std::isfinite(px) || !std::isfinite(pz)) m_cursorX = m_cursorZ = 0;
+    if (m_hand && m_hand->sceneObject.physics) {
+        m_hand->x = m_cursorX, m_hand->z = m_cursorZ;
+        m_hand->sceneObject.physics->SetPosition({m_cursorX, 0, m_cursorZ});
+        m_hand->sceneObject.physics->SetRotation(m_turn);
+        if (m_hand->sceneEntry) g_sceneManager->UpdateObject(m_hand->sceneEntry);
+    }
+}
+
+void CGameEdit::Click() {
+    if (m_holding && !m_deleteMode && m_hand) {
+        MapEntity record;
+        record.kind = m_hand->kind, record.size = m_hand->size, record.rotation = m_rotation;
+        record.x = m_cursorX, record.z = m_cursorZ;
+        record.descriptor = m_hand->descriptor, record.modelPath = m_hand->modelPath;
+        if (!PlaceRecord(record)) return; // an occupied or off-grid cell: nothing happens
+        Step step;
+        step.kind = Step::Place;
+        step.record = record;
+        Remember(step);
+        // A fresh entity of the same kind comes into hand with the same rotation.
+        const std::string path = m_hand->descriptor;
+        TakeFresh(path, true);
+    } else if (m_deleteMode) {
+        Step step;
+        step.kind = Step::Delete;
+        if (RemoveAt(m_cursorX, m_cursorZ, &step.record)) Remember(step);
+    }
+}
+
+// --- Undo and redo ---------------------------------------------------------------------------------------------
+
+void CGameEdit::Remember(const Step& step) {
+    m_history.resize(m_done); // a new step drops what could have been redone
+    m_history.push_back(step);
+    if (m_history.size() > kHistorySteps) m_history.erase(m_history.begin());
+    m_done = m_history.size();
+}
+
+void CGameEdit::ClearHistory() {
+    m_history.clear();
+    m_done = 0;
+}
+
+bool CGameEdit::Undo() {
+    if (m_done == 0) return false;
+    const Step& step = m_history[m_done - 1];
+    switch (step.kind) {
+    case Step::Place:
+        RemoveAt(step.record.x, step.record.z, nullptr);
+        break;
+    case Step::Delete:
+        PlaceRecord(step.record);
+        break;
+    case Step::Rotate:
+        SetRotation(step.rotation);
+        break;
+    }
+    --m_done;
+    return true;
+}
+
+bool CGameEdit::Redo() {
+    if (m_done >= m_history.size()) return false;
+    const Step& step = m_history[m_done];
+    switch (step.kind) {
+    case Step::Place:
+        PlaceRecord(step.record);
+        break;
+    case Step::Delete:
+        RemoveAt(step.record.x, step.record.z, nullptr);
+        break;
+    case Step::Rotate:
+        SetRotation(step.rotation >= 4 ? 1 : step.rotation + 1);
+        break;
+    }
+    ++m_done;
+    return true;
+}
+
+// --- Test run and saving ----------------------------------------------------------------------------------------
+
+bool CGameEdit::TestRun() {
+    const std::string time = TextOf("TimeEditBox"), cars = TextOf("CarEditBox");
+    // The same checks as saving, with a name that passes them.
+    const std::string message = CheckMapForSave("test", time, cars, {});
+    if (!message.empty()) {
+        g_engine->Error("%s", message.c_str());
+        return false;
+    }
+    if (!m_game.StartMission(true)) {
+        g_engine->Error("Can't create map\n");
+        return false;
+    }
+    m_game.SetMode(GameModeNormal);
+    return true;
+}
+
+bool CGameEdit::SaveMap(const char* name) {
+    const std::string mapName = name ? name : "";
+    std::vector<std::string> existing;
+    if (List* list = g_uiManager ? dynamic_cast<List*>(g_uiManager->FindUI("MapListList")) : nullptr)
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            if (const char* text = list->GetItemText(row, 1)) existing.push_back(text);
+    const std::string time = TextOf("TimeEditBox"), cars = TextOf("CarEditBox");
+    const std::string message = CheckMapForSave(mapName, time, cars, existing);
+    if (message == "-") return false;
+    if (!message.empty()) {
+        g_engine->Error("%s", message.c_str());
+        return false;
+    }
+    const std::vector<MapEntity> entities(m_game.MapEntities().begin(), m_game.MapEntities().end());
+    const float minutes = ParseFloat(time.c_str());
+    const int target = ParseInt(cars.c_str());
+    const std::string path = ".\\CustomMap\\" + mapName + ".fct";
+    if (!SafeWriteFile(*g_fileSystem, path.c_str(),
+                       [&](IFile& file) { return WriteMap(file, minutes, target, entities); })) {
+        g_engine->Error("Can't write map: %s\n", path.c_str());
+        return false;
+    }
+    g_engine->Print("Save map: %s, successfully\n", mapName.c_str());
+    return true;
+}
+
+// --- Overlay -------------------------------------------------------------------------------------------------------
+
+void CGameEdit::DrawOverlay(const ViewRecord* camera) {
+    if (!camera || !g_renderer) return;
+    Renderer& r = *g_renderer;
+    r.SetVertexShader(nullptr);
+    r.SetPixelShader(nullptr);
+    r.SetWorldMatrix(Matrix4{});
+    r.SetViewMatrix(camera->view);
+    r.SetProjectionMatrix(camera->projection);
+    r.SetLighting(false);
+    r.SetTexture(0, nullptr);
+    constexpr float y = 1.15f, edge = 400;
+    const float cx = m_cursorX, cz = m_cursorZ;
+    for (int i = 0; i <= kGridSize; ++i) {
+        const float w = static_cast<float>(i) * kCell - edge;
+        const Color& color = i % 8 == 0 ? kGridGreen : kGridWhite;
+        if (w == cx - kHalfCell || w == cx + kHalfCell) {
+            r.DrawLine3D({w, y, -edge}, {w, y, cz - kHalfCell}, color);
+            r.DrawLine3D({w, y, cz + kHalfCell}, {w, y, edge}, color);
+        } else {
+            r.DrawLine3D({w, y, -edge}, {w, y, edge}, color);
+        }
+        if (w == cz - kHalfCell || w == cz + kHalfCell) {
+            r.DrawLine3D({-edge, y, w}, {cx - kHalfCell, y, w}, color);
+            r.DrawLine3D({cx + kHalfCell, y, w}, {edge, y, w}, color);
+        } else {
+            r.DrawLine3D({-edge, y, w}, {edge, y, w}, color);
+        }
+    }
+    const Vector3 corners[4] = {{cx - kHalfCell, y, cz - kHalfCell}, {cx + kHalfCell, y, cz - kHalfCell},
+                                {cx + kHalfCell, y, cz + kHalfCell}, {cx - kHalfCell, y, cz + kHalfCell}};
+    for (int i = 0; i < 4; ++i) r.DrawLine3D(corners[i], corners[(i + 1) % 4], kCursorMagenta);
+}
+
+} // namespace th

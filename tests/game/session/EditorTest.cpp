@@ -1,0 +1,299 @@
+// The map editor with the real session and simulation: placing, turning and deleting on the grid's edges and
+// corners, big entities, the test run, saving and loading a custom map and winning it, undo and redo, names
+// that would leave the custom map folder, descriptor problems and the overlay.
+#include <filesystem>
+
+#include "SessionFixture.h"
+#include "game/session/CGameEdit.h"
+
+namespace th {
+namespace {
+
+class EditorTest : public SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        // One descriptor per kind; the models are recording fakes, so any path serves.
+        // The model paths are those of the map texts, so a built map reads back the same.
+        const std::pair<const char*, const char*> kinds[] = {{"path", "Path"},   {"turnpoint", "TurnPoint"},
+                                                             {"start", "Start"}, {"end", "End"},
+                                                             {"engine", "Engine"}, {"color", "Color"},
+                                                             {"body", "Body"},   {"assembly", "Assembly"}};
+        for (const auto& [kind, model] : kinds) {
+            const bool big = std::string(kind) != "path" && std::string(kind) != "turnpoint";
+            dir.Write(std::string("Entity/") + kind + ".ent", std::string(kind) + "\r\n" + (big ? "big" : "small") +
+                                                                   "\r\n.\\Entity\\" + model + "\\" + model + ".mdl\r\n");
+        }
+        dir.Write("Entity/wrongsize.ent", "path\r\nhuge\r\n.\\Entity\\path.mdl\r\n");
+        dir.Write("CustomMap/.keep", "");
+        ASSERT_TRUE(fs.Rescan());
+        game.Init();
+        edit.EnterEditState();
+        ASSERT_TRUE(edit.StartEditMode());
+    }
+    static std::string Descriptor(const std::string& kind) { return ".\\Entity\\" + kind + ".ent"; }
+    // Takes an entity of a kind (if not already in hand), turns it to `rotation` and places it at (x, z).
+    bool Place(const std::string& kind, int rotation, float x, float z) {
+        if (!edit.GetHeldDescriptor() || Descriptor(kind) != edit.GetHeldDescriptor()) {
+            EXPECT_TRUE(edit.TakeEntity(Descriptor(kind).c_str()));
+        }
+        while (edit.GetRotation() != rotation) edit.RotateHeld();
+        const size_t before = game.MapEntities().size();
+        edit.MoveCursor(x, z);
+        edit.Click();
+        return game.MapEntities().size() == before + 1;
+    }
+    // Builds a map text's entities through the editor, in the text's order.
+    void BuildFromText(const char* fixture) {
+        MapDocument map;
+        std::string error;
+        ASSERT_TRUE(MapFromText(ReadFixture(fixture), map, error)) << error;
+        // A big entity stands on a cell corner: the ground point half a cell inside it snaps there.
+        for (const MapEntity& e : map.entities) {
+            const float half = e.size == 1 ? 12.5f : 0;
+            ASSERT_TRUE(Place(KindKeyword(e.kind), e.rotation, e.x - half, e.z + half))
+                << KindKeyword(e.kind) << " " << e.x << " " << e.z;
+        }
+        edit.Cancel();
+        ASSERT_EQ(game.MapEntities().size(), map.entities.size());
+    }
+    std::string SavedText(const std::string& name) {
+        IFile* file = fs.Open((".\\CustomMap\\" + name + ".fct").c_str(), FileRead);
+        if (!file) return "<none>";
+        MapDocument doc;
+        ReadMapHeader(*file, doc.header);
+        for (int i = 0; i < doc.header.entityCount; ++i) {
+            MapEntity e;
+            if (!ReadMapRecord(*file, e)) break;
+            doc.entities.push_back(e);
+        }
+        fs.Close(file);
+        return MapToText(doc);
+    }
+
+    CGameEdit edit{game};
+    ScopedGlobal<IGameEdit> realEditorSlot{g_gameEdit, &edit};
+};
+
+TEST_F(EditorTest, PlacesTurnsAndDeletesOnTheGridsEdgesAndCorners) {
+    EXPECT_TRUE(engine.Printed("Start Edit Mode\n"));
+    // The four corner cells, from ground points far outside the map: the cursor never leaves -387.5..387.5.
+    const std::pair<float, float> corners[] = {{-900, -900}, {900, -900}, {-900, 900}, {900, 900}};
+    for (const auto& [x, z] : corners) {
+        ASSERT_TRUE(Place("path", 1, x, z));
+        EXPECT_EQ(std::fabs(edit.GetCursorX()), 387.5f);
+        EXPECT_EQ(std::fabs(edit.GetCursorZ()), 387.5f);
+    }
+    for (int row : {0, 31})
+        for (int column : {0, 31}) EXPECT_NE(edit.CellAt(row, column), nullptr) << row << "," << column;
+    // An occupied cell refuses a second entity.
+    EXPECT_FALSE(Place("turnpoint", 1, -900, -900));
+    // Four turns come back to rotation 1 and angle 0 exactly; the placed entity keeps the turn it had.
+    ASSERT_TRUE(Place("path", 3, 0, 0));
+    EXPECT_EQ(game.MapEntities().back().rotation, 3);
+    EXPECT_EQ(edit.GetRotation(), 3); // the next one in hand keeps it
+    for (int i = 0; i < 2; ++i) edit.RotateHeld();
+    EXPECT_EQ(edit.GetRotation(), 1);
+    EXPECT_EQ(edit.GetAngle(), 0.0f);
+    // Another descriptor starts at rotation 1 again.
+    for (int i = 0; i < 2; ++i) edit.RotateHeld();
+    ASSERT_TRUE(edit.TakeEntity(Descriptor("turnpoint").c_str()));
+    EXPECT_EQ(edit.GetRotation(), 1);
+    // Delete mode drops the entity in hand and removes what the cursor points at.
+    edit.EnterDeleteMode();
+    EXPECT_EQ(edit.GetHeldDescriptor(), nullptr);
+    edit.MoveCursor(900, -900);
+    edit.Click();
+    EXPECT_EQ(edit.CellAt(0, 31), nullptr);
+    EXPECT_EQ(game.MapEntities().size(), 4u);
+    edit.MoveCursor(100, 100); // nothing there
+    edit.Click();
+    EXPECT_EQ(game.MapEntities().size(), 4u);
+    edit.Cancel();
+    EXPECT_FALSE(edit.IsDeleteMode());
+    EXPECT_EQ(scene.liveEntries, 4); // no scene object left behind by the deletion or the dropped hand
+}
+
+TEST_F(EditorTest, BigEntitiesCoverFourCellsAndNeedThemAllFree) {
+    ASSERT_TRUE(Place("turnpoint", 1, 10, -10)); // the cell with centre (12.5, -12.5)
+    ASSERT_NE(edit.CellAt(CellIndex(-12.5f), CellIndex(12.5f)), nullptr);
+    ASSERT_TRUE(edit.TakeEntity(Descriptor("engine").c_str()));
+    edit.MoveCursor(10, -10);
+    EXPECT_EQ(edit.GetCursorX(), 25);
+    EXPECT_EQ(edit.GetCursorZ(), -25);
+    // A big node whose footprint takes in that cell is refused.
+    EXPECT_FALSE(Place("engine", 1, 10, -10));
+    ASSERT_TRUE(Place("engine", 1, 60, -60));
+    EXPECT_EQ(edit.GetCursorX(), 75);
+    EXPECT_EQ(edit.GetCursorZ(), -75);
+    const MapEntity* engine = &game.MapEntities().back();
+    int covered = 0;
+    for (int row = 0; row < 32; ++row)
+        for (int column = 0; column < 32; ++column) covered += edit.CellAt(row, column) == engine;
+    EXPECT_EQ(covered, 4);
+    // Near the map's edge a big node's corner can snap onto the border, and its footprint would leave the
+    // grid: refused. A ground point beyond the edge clamps to the last cell centre, which stays on the grid.
+    EXPECT_FALSE(Place("engine", 1, 380, -380));
+    EXPECT_EQ(edit.GetCursorX(), 400);
+    EXPECT_EQ(edit.GetCursorZ(), -400);
+    // Deleting it from any of its cells frees all four.
+    edit.EnterDeleteMode();
+    edit.MoveCursor(85, -85);
+    edit.Click();
+    covered = 0;
+    for (int row = 0; row < 32; ++row)
+        for (int column = 0; column < 32; ++column) covered += edit.CellAt(row, column) != nullptr;
+    EXPECT_EQ(covered, 1); // the turn point
+}
+
+TEST_F(EditorTest, ABuiltLineTestRunsToRedCarsAndStopsBackInTheEditorIntact) {
+    BuildFromText("line.txt");
+    const std::string before = MapToText(MapDocument{{}, {game.MapEntities().begin(), game.MapEntities().end()}});
+    timeBox.text = "";
+    EXPECT_FALSE(edit.TestRun());
+    EXPECT_TRUE(engine.Errored("Time is empty\n"));
+    timeBox.text = "5";
+    carBox.text = "2";
+    ASSERT_TRUE(edit.TestRun());
+    EXPECT_EQ(game.GetMode(), GameModeNormal);
+    RunUntil(0, 300000, [&] { return game.CarsBuilt() >= 1; });
+    EXPECT_GE(game.CarsBuilt(), 1);
+    game.StopMission();
+    EXPECT_EQ(game.GetState(), GameEditing);
+    EXPECT_EQ(MapToText(MapDocument{{}, {game.MapEntities().begin(), game.MapEntities().end()}}), before);
+    // The editor still works on the same map.
+    edit.EnterDeleteMode();
+    edit.MoveCursor(-262.5f, -12.5f);
+    edit.Click();
+    EXPECT_EQ(edit.CellAt(CellIndex(-12.5f), CellIndex(-262.5f)), nullptr);
+}
+
+TEST_F(EditorTest, ASavedMapReadsBackTheSameAndIsWonAsAMission) {
+    BuildFromText("line.txt");
+    timeBox.text = "5";
+    carBox.text = "2";
+    ASSERT_TRUE(edit.SaveMap("Mine"));
+    EXPECT_TRUE(engine.Printed("Save map: Mine, successfully\n"));
+    MapDocument expected;
+    std::string error;
+    ASSERT_TRUE(MapFromText(ReadFixture("line.txt"), expected, error));
+    expected.header.timeLimitMinutes = 5;
+    expected.header.carTarget = 2;
+    ASSERT_TRUE(fs.Rescan());
+    EXPECT_EQ(SavedText("Mine"), MapToText(expected));
+    // Back to the menu, the lists rebuilt, the custom map chosen, loaded and played to a win.
+    edit.QuitEditMode();
+    game.RefreshMissionLists();
+    int row = -1;
+    for (size_t r = 0; r < mapList.rows.size(); ++r)
+        if (mapList.rows[r].cells.size() > 1 && mapList.rows[r].cells[1] == "Mine") row = static_cast<int>(r);
+    ASSERT_GE(row, 0) << "the saved map is not in the mission list";
+    Load(row, GameModeNormal);
+    ASSERT_EQ(game.GetState(), GameWorking);
+    RunUntil(0, 400000, [&] { return game.GetState() != GameWorking; });
+    EXPECT_TRUE(windows["Win"].visible) << "cars " << game.CarsBuilt();
+    EXPECT_EQ(game.CarsBuilt(), 2);
+}
+
+TEST_F(EditorTest, UndoAndRedoStepThroughPlacementsTurnsAndDeletions) {
+    ASSERT_TRUE(Place("path", 1, 0, 0));
+    ASSERT_TRUE(Place("path", 1, 25, 0));
+    edit.RotateHeld(); // rotation 2
+    edit.EnterDeleteMode();
+    edit.MoveCursor(0, 0);
+    edit.Click();
+    ASSERT_EQ(game.MapEntities().size(), 1u);
+    EXPECT_EQ(edit.UndoSteps(), 4u);
+    // Undo brings the deleted path back, then the turn, then the second placement.
+    ASSERT_TRUE(edit.Undo());
+    EXPECT_EQ(game.MapEntities().size(), 2u);
+    EXPECT_NE(edit.CellAt(CellIndex(-12.5f), CellIndex(12.5f)), nullptr);
+    ASSERT_TRUE(edit.Undo());
+    EXPECT_EQ(edit.GetRotation(), 1);
+    ASSERT_TRUE(edit.Undo());
+    EXPECT_EQ(game.MapEntities().size(), 1u);
+    // Redo replays them; Ctrl+Y and Ctrl+Shift+Z through the session's keys.
+    game.OnKey(KEY_CONTROL, 1);
+    game.OnKey('Y', 1);
+    EXPECT_EQ(game.MapEntities().size(), 2u);
+    game.OnKey(KEY_SHIFT, 1);
+    game.OnKey('Z', 1);
+    game.OnKey(KEY_SHIFT, 0);
+    EXPECT_EQ(edit.GetRotation(), 2);
+    game.OnKey('Z', 1); // Ctrl+Z: undo the turn again
+    EXPECT_EQ(edit.GetRotation(), 1);
+    game.OnKey(KEY_CONTROL, 0);
+    game.OnKey('Z', 1); // without Control nothing happens
+    EXPECT_EQ(edit.GetRotation(), 1);
+    // A new step drops what could have been redone; saving does not touch the history.
+    ASSERT_TRUE(Place("turnpoint", 1, 100, 100));
+    EXPECT_FALSE(edit.Redo());
+    timeBox.text = "3";
+    carBox.text = "1";
+    ASSERT_TRUE(edit.SaveMap("Undoable"));
+    ASSERT_TRUE(edit.Undo());
+    EXPECT_EQ(game.MapEntities().size(), 2u);
+    // The list keeps its order and every record its scene object after removals in the middle.
+    EXPECT_EQ(scene.liveEntries, static_cast<int>(game.MapEntities().size()) + (edit.GetHeldDescriptor() ? 1 : 0));
+    // A new map starts with an empty history.
+    ASSERT_TRUE(edit.StartEditMode());
+    EXPECT_FALSE(edit.Undo());
+}
+
+TEST_F(EditorTest, NamesThatWouldLeaveTheCustomMapFolderAreRefused) {
+    ASSERT_TRUE(Place("path", 1, 0, 0));
+    timeBox.text = "3";
+    carBox.text = "1";
+    const std::string before = dir.Path();
+    for (const char* name : {"../x", "a/b", "a\\b", "tab\there", ".."}) {
+        engine.errors.clear();
+        EXPECT_FALSE(edit.SaveMap(name)) << name;
+        ASSERT_FALSE(engine.errors.empty()) << name;
+        EXPECT_NE(engine.errors.back().find("Invalid map name"), std::string::npos) << engine.errors.back();
+    }
+    engine.errors.clear();
+    EXPECT_FALSE(edit.SaveMap("")); // an empty name is refused without a message
+    EXPECT_TRUE(engine.errors.empty());
+    // Nothing but the placeholder exists in or around the custom map folder.
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(before))
+        files += entry.path().extension() == ".fct" && entry.path().parent_path().filename() != "Map";
+    EXPECT_EQ(files, 1u); // the broken custom map of the fixture
+    // A name of the mission list is taken.
+    EXPECT_FALSE(edit.SaveMap("A Line"));
+    EXPECT_TRUE(engine.Errored("A file named 'A Line' already exists\n"));
+}
+
+TEST_F(EditorTest, DescriptorProblemsAreReportedAndLeaveNothingInHand) {
+    EXPECT_FALSE(edit.TakeEntity(".\\Entity\\missing.ent"));
+    EXPECT_TRUE(engine.Errored("Can't find file: .\\Entity\\missing.ent\n"));
+    EXPECT_FALSE(edit.TakeEntity(".\\Entity\\wrongsize.ent"));
+    EXPECT_TRUE(engine.Errored("Wrong size: .\\Entity\\wrongsize.ent\n"));
+    scene.failModels = true;
+    EXPECT_FALSE(edit.TakeEntity(Descriptor("engine").c_str()));
+    EXPECT_TRUE(engine.Errored("Can't create model: .\\Entity\\Engine\\Engine.mdl\n"));
+    EXPECT_EQ(edit.GetHeldDescriptor(), nullptr);
+    EXPECT_EQ(scene.liveEntries, 0);
+    edit.Click(); // holding nothing: nothing happens
+    EXPECT_TRUE(game.MapEntities().empty());
+}
+
+TEST_F(EditorTest, TheOverlayDrawsTheGridWithAGapForTheCursorSquare) {
+    edit.MoveCursor(10, -10); // the cursor square spans 0..25 on x and -25..0 on z
+    ViewRecord camera;
+    renderer.lines3D.clear();
+    edit.DrawOverlay(&camera);
+    // 33 lines each way, two of them split on each axis, and the four sides of the square.
+    EXPECT_EQ(renderer.lines3D.size(), 33u * 2 + 4 + 4);
+    int green = 0, magenta = 0;
+    for (const auto& line : renderer.lines3D) {
+        EXPECT_FLOAT_EQ(line.from.y, 1.15f);
+        green += line.color.g == 1 && line.color.r == 0;
+        magenta += line.color.r == 1 && line.color.g == 0 && line.color.b == 1;
+    }
+    EXPECT_EQ(magenta, 4);
+    EXPECT_EQ(green, 5 * 2 + 2); // every eighth line each way; the ones through 0 touch the square and split
+}
+
+} // namespace
+} // namespace th
