@@ -7,6 +7,7 @@
 #include "fs/FileSystem.h"
 #include "game/session/CGame.h"
 #include "game/session/CGameEdit.h"
+#include "game/session/CUpdateCheck.h"
 #include "render/gl/RendererGL.h"
 #include "render/post/CRenderConfig.h"
 #include "render/resources/CResourceManager.h"
@@ -25,6 +26,7 @@ CConsole s_console;
 FileSystem s_fileSystem(".");
 CGame s_game;
 CGameEdit s_gameEdit(s_game);
+CUpdateCheck s_updateCheck;
 RendererGL s_renderer;
 CResourceManager s_resourceManager;
 BaseSceneManager s_sceneManager;
@@ -41,6 +43,7 @@ struct Wiring {
         g_fileSystem = &s_fileSystem;
         g_game = &s_game;
         g_gameEdit = &s_gameEdit;
+        g_updateCheck = &s_updateCheck;
         g_renderer = &s_renderer;
         g_resourceManager = &s_resourceManager;
         g_sceneManager = &s_sceneManager;

@@ -2,21 +2,25 @@
 // descriptions give the same bytes); run by the build into the game folder.
 //
 //   assetgen ui-textures DESCRIPTION OUT_DIR   the interface textures (see assets/ui/textures.txt)
+//   assetgen glow-chain OUT_DIR                   ".\Effect\PostProcess.txt" and the glow chain's effects
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "PostEffects.h"
 #include "UiTextures.h"
 
 namespace {
 
 int Usage(FILE* out) {
     std::fputs("usage: assetgen ui-textures DESCRIPTION OUT_DIR\n"
+               "       assetgen glow-chain OUT_DIR\n"
                "Writes the interface textures a description lists, one .tga file each, into OUT_DIR.\n"
                "A description line is \"Name.tga WIDTH HEIGHT STYLE COLOUR [COLOUR]\"; lines starting with # are\n"
-               "comments. Styles: flat, panel, bevel, pressed, field, arrow-up, arrow-down, tick, thumb.\n",
+               "comments. Styles: flat, panel, bevel, pressed, field, arrow-up, arrow-down, tick, thumb.\n"
+               "glow-chain writes PostProcess.txt (effect qualities 0, 1 and 2) and the glow chain's files into OUT_DIR.\n",
                out);
     return out == stdout ? 0 : 2;
 }
@@ -41,6 +45,16 @@ bool WriteIfChanged(const std::filesystem::path& path, const std::string& bytes)
 int main(int argc, char** argv) {
     using namespace th::assetgen;
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) return Usage(stdout);
+    if (argc == 3 && std::string(argv[1]) == "glow-chain") {
+        std::error_code ec;
+        std::filesystem::create_directories(argv[2], ec);
+        for (const auto& [name, text] : GlowChainFiles())
+            if (!WriteIfChanged(std::filesystem::path(argv[2]) / name, text)) {
+                std::fprintf(stderr, "assetgen: cannot write %s\n", name.c_str());
+                return 1;
+            }
+        return 0;
+    }
     if (argc != 4 || std::string(argv[1]) != "ui-textures") return Usage(stderr);
     std::ifstream in(argv[2], std::ios::binary);
     if (!in) {

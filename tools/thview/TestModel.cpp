@@ -1,6 +1,8 @@
 // The test model's files (see TestModel.h).
 #include "TestModel.h"
 
+#include "PostEffects.h"
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -138,45 +140,6 @@ const char* const kSmoke =
     "Blend\nColorOp Modulate\nColorSrc Texture Diffuse\nAlphaOp Modulate\nAlphaSrc Texture Diffuse\nend\nend\n"
     "TextureState 1\nBlend\nColorOp Disable\nAlphaOp Disable\nend\nend\nend\nend\nend\n";
 
-// The glow chain: bright parts (squared twice), blurred across and down, added back onto the frame.
-const char* const kGlowDetect =
-    "GlowDetect\ntechnique fixed\ndecl .\\Effect\\quad.decl\npass\nPostProcess\n1\nstate\nCullMode None\nLightingEnable 0\n"
-    "DepthCheckEnable 0\nDepthWriteEnable 0\nBlendEnable 0\nStencilEnable 0\nTextureState 0\nFilter Linear Linear None\n"
-    "Address Clamp Clamp\nBlend\nColorOp Modulate\nColorSrc Texture Texture\nAlphaOp Src1\nAlphaSrc Texture Current\nend\nend\n"
-    "TextureState 1\nBlend\nColorOp Modulate\nColorSrc Current Current\nAlphaOp Src1\nAlphaSrc Current Current\nend\nend\nend\nend\nend\n"
-    "technique tech20\ndecl .\\Effect\\quad.decl\npass\nPostProcess\n1\nps\nfilename .\\Effect\\glowdetect.psh\nend\nstate\n"
-    "CullMode None\nLightingEnable 0\nDepthCheckEnable 0\nDepthWriteEnable 0\nBlendEnable 0\nStencilEnable 0\nTextureState 0\n"
-    "Filter Linear Linear None\nAddress Clamp Clamp\nend\nend\nend\nend\n";
-
-std::string BlurEffect() {
-    std::string fixedPasses;
-    for (int p = 0; p < 4; ++p)
-        fixedPasses += std::string("pass\nPostProcess\n1\nstate\nCullMode None\nLightingEnable 0\nDepthCheckEnable 0\n"
-                                   "DepthWriteEnable 0\nStencilEnable 0\nBlendEnable 1\nBlendState ") +
-                       (p == 0 ? "SrcAlpha Zero" : "SrcAlpha One") +
-                       "\nTextureState 0\nFilter Linear Linear None\nAddress Clamp Clamp\nBlend\nColorOp Src1\nColorSrc Texture Current\n"
-                       "AlphaOp Src1\nAlphaSrc Diffuse Current\nend\nend\nTextureState 1\nFilter Linear Linear None\nAddress Clamp Clamp\n"
-                       "Blend\nColorOp Add\nColorSrc Texture Current\nAlphaOp Src2\nAlphaSrc Texture Current\nend\nend\nend\nend\n";
-    std::string shaderPasses;
-    for (int p = 0; p < 2; ++p)
-        shaderPasses += std::string("pass\nPostProcess\n1\nsamples ") + (p == 0 ? "4" : "3") +
-                        "\nps\nfilename .\\Effect\\blur.psh\nend\nstate\nCullMode None\nLightingEnable 0\nDepthCheckEnable 0\n"
-                        "DepthWriteEnable 0\nStencilEnable 0\nBlendEnable " + (p == 0 ? "0" : "1\nBlendState One One") +
-                        "\nTextureState 0\nFilter Linear Linear None\nAddress Clamp Clamp\nend\nTextureState 1\nAddress Clamp Clamp\nend\n"
-                        "TextureState 2\nAddress Clamp Clamp\nend\nTextureState 3\nAddress Clamp Clamp\nend\nend\nend\n";
-    return "Blur\ntechnique fixed\ndecl .\\Effect\\blurquad.decl\n" + fixedPasses + "end\ntechnique tech20\ndecl .\\Effect\\blur4.decl\n" +
-           shaderPasses + "end\n";
-}
-
-const char* const kCombine =
-    "Combine\ntechnique fixed\ndecl .\\Effect\\quad.decl\npass\nPostProcess\n1\nstate\nCullMode None\nLightingEnable 0\n"
-    "DepthCheckEnable 0\nDepthWriteEnable 0\nStencilEnable 0\nBlendEnable 1\nBlendState One One\nTextureState 0\n"
-    "Filter Linear Linear None\nAddress Clamp Clamp\nBlend\nColorOp Modulate2x\nColorSrc Texture Texture\nAlphaOp Src1\n"
-    "AlphaSrc Texture Current\nend\nend\nTextureState 1\nBlend\nColorOp Disable\nAlphaOp Disable\nend\nend\nend\nend\nend\n"
-    "technique tech20\ndecl .\\Effect\\quad.decl\npass\nPostProcess\n1\nps\nfilename .\\Effect\\combine.psh\nend\nstate\n"
-    "CullMode None\nLightingEnable 0\nDepthCheckEnable 0\nDepthWriteEnable 0\nStencilEnable 0\nBlendEnable 1\nBlendState One One\n"
-    "TextureState 0\nFilter Linear Linear None\nAddress Clamp Clamp\nend\nend\nend\nend\n";
-
 const char* const kLitVsh =
     "#version 120\nuniform vec4 vc[12];\nvarying vec2 uv;\nvarying float diffuse;\n"
     "void main() {\n    vec4 p = gl_Vertex;\n    gl_Position = p.x * vc[0] + p.y * vc[1] + p.z * vc[2] + p.w * vc[3];\n"
@@ -188,17 +151,6 @@ const char* const kLightPsh = "#version 120\nuniform sampler2D t;\nuniform vec4 
                               "void main() { gl_FragColor = vec4(texture2D(t, uv).rgb * pc[0].rgb * diffuse, 1.0); }\n";
 const char* const kLampPsh = "#version 120\nuniform sampler2D t;\nvarying vec2 uv;\nvarying float diffuse;\n"
                              "void main() { gl_FragColor = vec4(texture2D(t, uv).rgb, 1.0); }\n";
-const char* const kGlowDetectPsh = "#version 120\nuniform sampler2D t;\n"
-                                   "void main() { vec3 c = texture2D(t, gl_TexCoord[0].xy).rgb;\n"
-                                   "    // Only what is near full brightness glows (lamps), in its own colour; lit steel does not.\n"
-                                   "    gl_FragColor = vec4(c * c * smoothstep(0.8, 0.97, max(c.r, max(c.g, c.b))), 1.0); }\n";
-const char* const kBlurPsh = "#version 120\nuniform sampler2D s;\nuniform vec4 pc[4];\n"
-                             "void main() { vec3 c = texture2D(s, gl_TexCoord[0].xy).rgb * pc[0].w + texture2D(s, gl_TexCoord[1].xy).rgb * pc[1].w\n"
-                             "    + texture2D(s, gl_TexCoord[2].xy).rgb * pc[2].w + texture2D(s, gl_TexCoord[3].xy).rgb * pc[3].w;\n"
-                             "    gl_FragColor = vec4(c, 1.0); }\n";
-const char* const kCombinePsh = "#version 120\nuniform sampler2D t;\n"
-                                "void main() { gl_FragColor = vec4(texture2D(t, gl_TexCoord[0].xy).rgb * 1.2, 1.0); }\n";
-
 std::string Material(const char* name, const char* effect, const char* texture, int passes) {
     std::string body = std::string(effect) + "\n";
     std::string pass;
@@ -222,6 +174,13 @@ std::string Stroke() {
     return out.str();
 }
 
+// The game's own glow chain, as assetgen writes it for the game.
+bool WriteGlowChain(const std::filesystem::path& folder) {
+    for (const auto& [name, text] : assetgen::GlowChainFiles())
+        if (!Write(folder / name, text)) return false;
+    return true;
+}
+
 } // namespace
 
 bool WriteTestModel(const std::string& folder, std::string& error) {
@@ -242,9 +201,6 @@ bool WriteTestModel(const std::string& folder, std::string& error) {
         c[0] = c[1] = c[2] = 230;
         c[3] = static_cast<int>(std::fmax(0.0f, 1 - d) * std::fmax(0.0f, 1 - d) * 255); // soft to the edge
     };
-    std::string postProcess = "quality 0\nend\nquality 1\nGlowDetect .\\Effect\\glowdetect.fx\nBlurH .\\Effect\\blur.fx\n"
-                              "BlurV .\\Effect\\blur.fx\nCombine .\\Effect\\combine.fx\nend\nquality 2\nGlowDetect .\\Effect\\glowdetect.fx\n"
-                              "BlurH .\\Effect\\blur.fx\nBlurV .\\Effect\\blur.fx\nCombine .\\Effect\\combine.fx\nend\n";
     std::ostringstream smoke;
     smoke << "smoke\n0 3.4 0\n0 1 0\n.\\Entity\\machine.skel\nchimney\n40\n.\\Entity\\smoke.mtrl\n1.5\n1.5\n1000\n0.72 0.73 0.76 0.55\n"
              "0.55 0.56 0.6 0\n0.2\n0.5\n0\n0 0.0004 0\n1\ncylinder\n0.2\n0.3\n15\n1.2\n1.2\n0.6\n1.6\n0.6\n1.6\n0\n";
@@ -252,17 +208,11 @@ bool WriteTestModel(const std::string& folder, std::string& error) {
         Write(e / "lit.decl", "lit\n32\n0 FLOAT3 POSITION 0\n12 FLOAT3 NORMAL 0\n24 FLOAT2 TEXCOORD 0\n") &&
         Write(e / "shadow.decl", "shadow\n12\n0 FLOAT3 POSITION 0\n") && Write(e / "shadow4.decl", "shadow4\n16\n0 FLOAT4 POSITION 0\n") &&
         Write(e / "particle.decl", "particle\n24\n0 FLOAT3 POSITION 0\n12 FLOAT2 TEXCOORD 0\n20 COLOR COLOR 0\n") &&
-        Write(e / "quad.decl", "quad\n24\n0 FLOAT4 POSITIONT 0\n16 FLOAT2 TEXCOORD 0\n") &&
-        Write(e / "blurquad.decl", "blurquad\n36\n0 FLOAT4 POSITIONT 0\n16 COLOR COLOR 0\n20 FLOAT2 TEXCOORD 0\n28 FLOAT2 TEXCOORD 1\n") &&
-        Write(e / "blur4.decl", "blur4\n48\n0 FLOAT4 POSITIONT 0\n16 FLOAT2 TEXCOORD 0\n24 FLOAT2 TEXCOORD 1\n32 FLOAT2 TEXCOORD 2\n"
-                                "40 FLOAT2 TEXCOORD 3\n") &&
         Write(e / "lit.fx", kLit) && Write(e / "lamp.fx", kLamp) && Write(e / "smoke.fx", kSmoke) &&
         Write(e / "shadow.fx", std::string("Shadow\ntechnique fixed\ndecl .\\Effect\\shadow.decl\npass\nShadow\n20\n") + kShadowStates +
                                    "end\nend\ntechnique tech20\ndecl .\\Effect\\shadow4.decl\npass\nShadow\n20\n" + kShadowStates + "end\nend\n") &&
-        Write(e / "glowdetect.fx", kGlowDetect) && Write(e / "blur.fx", BlurEffect()) && Write(e / "combine.fx", kCombine) &&
         Write(e / "lit.vsh", kLitVsh) && Write(e / "ambient.psh", kAmbientPsh) && Write(e / "light.psh", kLightPsh) &&
-        Write(e / "lamp.psh", kLampPsh) && Write(e / "glowdetect.psh", kGlowDetectPsh) && Write(e / "blur.psh", kBlurPsh) &&
-        Write(e / "combine.psh", kCombinePsh) && Write(e / "PostProcess.txt", postProcess) &&
+        Write(e / "lamp.psh", kLampPsh) && WriteGlowChain(e) &&
         Write(e / "steel.tga", Tga(false, steel)) && Write(e / "orange.tga", Tga(false, orange)) &&
         Write(e / "lamp.tga", Tga(false, lamp)) && Write(e / "floor.tga", Tga(false, floor)) && Write(e / "puff.tga", Tga(true, puff)) &&
         Write(e / "Terrain.mtrl", Material("Terrain", ".\\Effect\\lit.fx", ".\\Effect\\floor.tga", 2)) &&

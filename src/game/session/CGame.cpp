@@ -196,6 +196,7 @@ void CGame::EnsureSaveFile() {
 }
 
 void CGame::Quit() {
+    if (g_updateCheck) g_updateCheck->Stop();
     if (g_gameEdit) g_gameEdit->QuitEditMode();
     DestroyItems();
     ClearGameEvents();

@@ -9,6 +9,7 @@
 #include "core/math/MathLib.h"
 #include "game/session/CGame.h"
 #include "game/session/IGameEdit.h"
+#include "game/session/UpdateCheck.h"
 #include "render/Renderer.h"
 #include "render/Screenshot.h"
 #include "scene/SceneManager.h"
@@ -180,6 +181,7 @@ bool CGame::KeyEscapeEdit(int pressed) {
 }
 
 void CGame::Update(float time) {
+    if (g_updateCheck) g_updateCheck->ApplyUiChanges(); // the update check's window changes, in order
     if (m_state == GamePaused) {
         m_lastTimeStamp = time;
         return;

@@ -1,0 +1,94 @@
+// The online update: once per run a background thread asks the update server for a newer version, downloads
+// the new executable with its signature, and puts it in place only when the signature verifies with the
+// configured key. The thread touches no global pointer: the windows it wants changed go through a queue
+// that the main thread applies each frame. Included by the program's wiring and the update tests.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "game/session/UpdateCheck.h"
+
+namespace th {
+
+class IFile;
+
+inline constexpr const char* kUpdateConfigPath = ".\\Update.cfg";
+inline constexpr const char* kUpdateBackupName = "tarnholt.bak";
+inline constexpr int kUpdateBlock = 4094;
+
+enum UpdateResult {
+    UpdateInstalled = 0,
+    UpdateNoConnection = 1,
+    UpdateCannotOpen = 2,
+    UpdateNoVersionFile = 3,
+    UpdateDownloadFailed = 4,
+    UpdateNoLocalVersion = 5,
+    UpdateNotNewer = 6,
+    UpdateCannotReplace = 7,
+};
+
+// One change to the update windows, made on the main thread.
+struct UpdateUiChange {
+    enum Kind { Show, Hide, SetRange, SetPos, SetStep, Step } kind = Show;
+    std::string widget;
+    int a = 0, b = 0;
+    bool operator==(const UpdateUiChange&) const = default;
+};
+
+class UpdateUiQueue {
+public:
+    void Push(UpdateUiChange change);
+    // Everything pushed so far, in order; the queue is empty afterwards.
+    std::vector<UpdateUiChange> Take();
+
+private:
+    std::mutex m_mutex;
+    std::vector<UpdateUiChange> m_changes;
+};
+
+// Applies one change through the UI manager (main thread only); unknown widgets are skipped.
+void ApplyUpdateUiChange(const UpdateUiChange& change);
+
+// Everything the check needs, handed to the thread at its start.
+struct UpdateJob {
+    std::string baseUrl;                 // the update folder's address, ending in "/"
+    std::array<uint8_t, 32> key{};       // the Ed25519 public key
+    std::string executablePath;          // the running executable
+    std::string temporaryFolder;
+    std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
+};
+
+// Reads "updateurl" and "updatekey" (64 hex digits); false when either is missing or malformed, or the
+// address is not an http or https address.
+bool ReadUpdateSettings(IFile& file, std::string& baseUrl, std::array<uint8_t, 32>& key);
+// The whole check (the result codes above), reporting the window changes to `ui`.
+int CheckForUpdate(const UpdateJob& job, UpdateUiQueue& ui);
+// Moves `current` to the backup beside it, then `fresh` into its place (made executable). When the second
+// move fails the backup is moved back, so a program always stands under its own name. False on failure.
+// `move` renames (tests hand in one that fails).
+using RenameFunction = int (*)(const char* from, const char* to);
+bool ReplaceExecutable(const std::string& current, const std::string& fresh, RenameFunction move = &std::rename);
+
+class CUpdateCheck final : public IUpdateCheck {
+public:
+    ~CUpdateCheck() override;
+    void Start() override;
+    void ApplyUiChanges() override;
+    void Stop() override;
+
+    // The result of the finished check, or -1 while it runs or when none was started.
+    int GetResult() const;
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> m_shared;
+};
+
+} // namespace th
