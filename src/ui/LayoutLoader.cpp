@@ -177,6 +177,10 @@ UI* LayoutLoader::Load(const char* path, const Adopt& adopt) {
         if (g_engine) g_engine->Warning("Layout %s cannot be read\n", m_path.c_str());
         return nullptr;
     }
+    // The parser holds pointers to these two, so they outlive it.
+    SecurityManager security;
+    security.setEntityExpansionLimit(1000);
+    FirstError errors;
     LineDOMParser parser;
     parser.setValidationScheme(XercesDOMParser::Val_Auto);
     parser.setDoNamespaces(false);
@@ -184,10 +188,7 @@ UI* LayoutLoader::Load(const char* path, const Adopt& adopt) {
     parser.setLoadExternalDTD(false);
     // Layouts never need outside entities, and a file must not be able to pull one in or blow up in memory.
     parser.setDisableDefaultEntityResolution(true);
-    SecurityManager security;
-    security.setEntityExpansionLimit(1000);
     parser.setSecurityManager(&security);
-    FirstError errors;
     parser.setErrorHandler(&errors);
     MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), "XML Parser");
     try {
