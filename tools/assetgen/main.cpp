@@ -3,6 +3,7 @@
 //
 //   assetgen ui-textures DESCRIPTION OUT_DIR   the interface textures (see assets/ui/textures.txt)
 //   assetgen glow-chain OUT_DIR                   ".\Effect\PostProcess.txt" and the glow chain's effects
+//   assetgen sounds OUT_DIR                       the machines' sounds, the interface click and the music
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "PostEffects.h"
+#include "Sounds.h"
 #include "UiTextures.h"
 
 namespace {
@@ -17,10 +19,12 @@ namespace {
 int Usage(FILE* out) {
     std::fputs("usage: assetgen ui-textures DESCRIPTION OUT_DIR\n"
                "       assetgen glow-chain OUT_DIR\n"
+               "       assetgen sounds OUT_DIR\n"
                "Writes the interface textures a description lists, one .tga file each, into OUT_DIR.\n"
                "A description line is \"Name.tga WIDTH HEIGHT STYLE COLOUR [COLOUR]\"; lines starting with # are\n"
                "comments. Styles: flat, panel, bevel, pressed, field, arrow-up, arrow-down, tick, thumb.\n"
-               "glow-chain writes PostProcess.txt (effect qualities 0, 1 and 2) and the glow chain's files into OUT_DIR.\n",
+               "glow-chain writes PostProcess.txt (effect qualities 0, 1 and 2) and the glow chain's files into OUT_DIR.\n"
+               "sounds writes Engine, Body, Color, Assembly, End and Click.wav and the music loop BGM.wav into OUT_DIR.\n",
                out);
     return out == stdout ? 0 : 2;
 }
@@ -45,10 +49,10 @@ bool WriteIfChanged(const std::filesystem::path& path, const std::string& bytes)
 int main(int argc, char** argv) {
     using namespace th::assetgen;
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) return Usage(stdout);
-    if (argc == 3 && std::string(argv[1]) == "glow-chain") {
+    if (argc == 3 && (std::string(argv[1]) == "glow-chain" || std::string(argv[1]) == "sounds")) {
         std::error_code ec;
         std::filesystem::create_directories(argv[2], ec);
-        for (const auto& [name, text] : GlowChainFiles())
+        for (const auto& [name, text] : std::string(argv[1]) == "sounds" ? SoundFiles() : GlowChainFiles())
             if (!WriteIfChanged(std::filesystem::path(argv[2]) / name, text)) {
                 std::fprintf(stderr, "assetgen: cannot write %s\n", name.c_str());
                 return 1;

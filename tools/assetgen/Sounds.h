@@ -1,0 +1,23 @@
+// The game's sounds, synthesized: the machines' short effects, the interface click and the music loop.
+// 16-bit PCM mono WAVE files at 44,100 Hz; deterministic (the noise comes from a fixed-seed generator).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace th::assetgen {
+
+inline constexpr int kSoundRate = 44100;
+
+// (file name in the Sound folder, WAVE bytes), in a fixed order: Engine, Body, Color, Assembly, End,
+// Click and BGM (the music loop, 64 seconds, seamless).
+std::vector<std::pair<std::string, std::string>> SoundFiles();
+
+// A RIFF WAVE file of 16-bit mono samples at kSoundRate.
+std::string EncodeWav(const std::vector<int16_t>& samples);
+// Floating samples (-1..1) to 16-bit ones, scaled so the loudest sample reaches `peak`.
+std::vector<int16_t> Normalise(const std::vector<float>& samples, float peak);
+
+} // namespace th::assetgen
