@@ -349,12 +349,23 @@ std::unique_ptr<UI> LayoutLoader::BuildWidget(const DOMElement* element, UI* par
 }
 
 std::unique_ptr<UI> LayoutLoader::CreateWidget(const std::string& kind, WidgetInit& init, const DOMElement* element) {
-    const std::string captionName = init.name + "Text";
     const char* text = init.Attribute("text");
-    auto caption = [&](UI* owner) { return new uiText(captionName, owner, text ? text : "", init.ColorAt(0), 0); };
-    auto fail = [&](std::unique_ptr<UI>) -> std::unique_ptr<UI> {
+    // A widget of class T initialised from what was read; null (and the reason logged) when a texture fails.
+    auto made = [&]<class T>(T*) -> std::unique_ptr<T> {
+        auto widget = std::make_unique<T>(init.name, init.parent);
+        if (widget->Init(init)) return widget;
         Fail(element, kind + " " + init.name + ": a texture does not load");
         return nullptr;
+    };
+    auto caption = [&](UI* owner) { return new uiText(init.name + "Text", owner, text ? text : "", init.ColorAt(0), 0); };
+    // Buttons and progress bars centre their caption, when they have one.
+    auto withCentredCaption = [&](std::unique_ptr<UI> widget) -> std::unique_ptr<UI> {
+        if (widget && text) {
+            uiText* c = caption(widget.get());
+            widget->AddChild(c);
+            c->CentreIn(init.rect);
+        }
+        return widget;
     };
     if (kind == "Text") {
         auto w = std::make_unique<uiText>(init.name, init.parent, text ? text : "", init.ColorAt(0), init.font);
@@ -363,57 +374,22 @@ std::unique_ptr<UI> LayoutLoader::CreateWidget(const std::string& kind, WidgetIn
         if (!init.layout.anchors.empty() && (init.layout.anchors.front().point & AnchorCenter)) w->CentreIn(init.rect);
         return w;
     }
-    if (kind == "Picture") {
-        auto w = std::make_unique<uiPicture>(init.name, init.parent);
-        return w->Init(init) ? std::move(w) : fail(std::move(w));
-    }
-    if (kind == "Button") {
-        auto w = std::make_unique<uiButton>(init.name, init.parent);
-        if (!w->Init(init)) return fail(std::move(w));
-        if (text) {
-            uiText* c = caption(w.get());
-            w->AddChild(c);
-            c->CentreIn(init.rect);
-        }
-        return w;
-    }
     if (kind == "CheckButton") {
-        auto w = std::make_unique<uiCheckButton>(init.name, init.parent);
-        if (!w->Init(init)) return fail(std::move(w));
-        w->AddChild(caption(w.get()));
-        w->PlaceFrom(init.rect);
-        return w;
-    }
-    if (kind == "Progress") {
-        auto w = std::make_unique<uiProgress>(init.name, init.parent);
-        if (!w->Init(init)) return fail(std::move(w));
-        if (text) {
-            uiText* c = caption(w.get());
-            w->AddChild(c);
-            c->CentreIn(init.rect);
+        auto w = made(static_cast<uiCheckButton*>(nullptr));
+        if (w) {
+            w->AddChild(caption(w.get()));
+            w->PlaceFrom(init.rect);
         }
         return w;
     }
-    if (kind == "EditBox") {
-        auto w = std::make_unique<uiEditBox>(init.name, init.parent);
-        return w->Init(init) ? std::move(w) : fail(std::move(w));
-    }
-    if (kind == "ComboBox") {
-        auto w = std::make_unique<uiComboBox>(init.name, init.parent);
-        return w->Init(init) ? std::move(w) : fail(std::move(w));
-    }
-    if (kind == "Slider") {
-        auto w = std::make_unique<uiSlider>(init.name, init.parent);
-        return w->Init(init) ? std::move(w) : fail(std::move(w));
-    }
-    if (kind == "List") {
-        auto w = std::make_unique<uiList>(init.name, init.parent);
-        return w->Init(init) ? std::move(w) : fail(std::move(w));
-    }
-    if (kind == "Minimap") {
-        auto w = std::make_unique<uiMinimap>(init.name, init.parent);
-        return w->Init(init) ? std::move(w) : fail(std::move(w));
-    }
+    if (kind == "Button") return withCentredCaption(made(static_cast<uiButton*>(nullptr)));
+    if (kind == "Progress") return withCentredCaption(made(static_cast<uiProgress*>(nullptr)));
+    if (kind == "Picture") return made(static_cast<uiPicture*>(nullptr));
+    if (kind == "EditBox") return made(static_cast<uiEditBox*>(nullptr));
+    if (kind == "ComboBox") return made(static_cast<uiComboBox*>(nullptr));
+    if (kind == "Slider") return made(static_cast<uiSlider*>(nullptr));
+    if (kind == "List") return made(static_cast<uiList*>(nullptr));
+    if (kind == "Minimap") return made(static_cast<uiMinimap*>(nullptr));
     return nullptr;
 }
 

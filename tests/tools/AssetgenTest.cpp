@@ -61,20 +61,20 @@ TEST(AssetgenTest, SoundsAreDeterministicReadableAndLevelled) {
 }
 
 TEST(AssetgenTest, TexturesComeFromDescriptionsAndBadLinesAreNamed) {
-    std::vector<TextureSpec> specs;
+    std::vector<TextureRecipe> recipes;
     std::string error;
-    ASSERT_TRUE(ReadTextureSpecs("# a comment\nPanel.tga 8 4 panel #1E2530E6 #3C4656\n\nTick.tga 16 16 tick #00000000 #F0E442\n",
-                                 "textures.txt", specs, error))
+    ASSERT_TRUE(ReadTextureDescriptions("# a comment\nPanel.tga 8 4 panel #1E2530E6 #3C4656\n\nTick.tga 16 16 tick #00000000 #F0E442\n",
+                                 "textures.txt", recipes, error))
         << error;
-    ASSERT_EQ(specs.size(), 2u);
-    const std::vector<Rgba> panel = DrawTexture(specs[0]);
+    ASSERT_EQ(recipes.size(), 2u);
+    const std::vector<Rgba> panel = DrawTexture(recipes[0]);
     ASSERT_EQ(panel.size(), 32u);
     EXPECT_EQ(panel[0].r, 0x3C);   // the border
     EXPECT_EQ(panel[9].r, 0x1E);   // the inside
     EXPECT_EQ(panel[9].a, 0xE6);
     const std::string tga = EncodeTga(8, 4, panel);
     EXPECT_EQ(tga.size(), 18u + 8 * 4 * 4);
-    EXPECT_EQ(tga, EncodeTga(8, 4, DrawTexture(specs[0])));
+    EXPECT_EQ(tga, EncodeTga(8, 4, DrawTexture(recipes[0])));
     const struct {
         const char* text;
         const char* reason;
@@ -85,8 +85,8 @@ TEST(AssetgenTest, TexturesComeFromDescriptionsAndBadLinesAreNamed) {
                {"../A.tga 8 8 flat #FFFFFF\n", "not a plain .tga file name"},
                {"A.tga x 8 flat #FFFFFF\n", "two whole numbers"}};
     for (const auto& c : bad) {
-        specs.clear();
-        EXPECT_FALSE(ReadTextureSpecs(c.text, "textures.txt", specs, error)) << c.text;
+        recipes.clear();
+        EXPECT_FALSE(ReadTextureDescriptions(c.text, "textures.txt", recipes, error)) << c.text;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
 }

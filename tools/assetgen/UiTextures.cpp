@@ -63,7 +63,7 @@ bool IsTextureStyle(const std::string& style) {
     return std::find(std::begin(kStyles), std::end(kStyles), style) != std::end(kStyles);
 }
 
-bool ReadTextureSpecs(const std::string& text, const std::string& fileName, std::vector<TextureSpec>& specs,
+bool ReadTextureDescriptions(const std::string& text, const std::string& fileName, std::vector<TextureRecipe>& recipes,
                       std::string& error) {
     std::istringstream in(text);
     std::string line;
@@ -78,7 +78,7 @@ bool ReadTextureSpecs(const std::string& text, const std::string& fileName, std:
             return false;
         };
         if (w.size() < 5 || w.size() > 6) return fail("expected \"Name.tga WIDTH HEIGHT STYLE COLOUR [COLOUR]\"");
-        TextureSpec s;
+        TextureRecipe s;
         s.name = w[0];
         if (s.name.size() < 5 || s.name.substr(s.name.size() - 4) != ".tga" ||
             s.name.find_first_of("/\\") != std::string::npos || s.name[0] == '.')
@@ -96,12 +96,12 @@ bool ReadTextureSpecs(const std::string& text, const std::string& fileName, std:
         if (!ParseColour(w[4], s.fill)) return fail("\"" + w[4] + "\" is not a colour (#RRGGBB or #RRGGBBAA)");
         s.detail = s.fill;
         if (w.size() == 6 && !ParseColour(w[5], s.detail)) return fail("\"" + w[5] + "\" is not a colour");
-        specs.push_back(s);
+        recipes.push_back(s);
     }
     return true;
 }
 
-std::vector<Rgba> DrawTexture(const TextureSpec& s) {
+std::vector<Rgba> DrawTexture(const TextureRecipe& s) {
     const int w = s.width, h = s.height;
     std::vector<Rgba> px(static_cast<size_t>(w) * static_cast<size_t>(h), s.fill);
     for (int y = 0; y < h; ++y)

@@ -13,7 +13,7 @@ struct Rgba {
 };
 
 // One line of a texture description: "Name.tga WIDTH HEIGHT STYLE COLOUR [COLOUR]".
-struct TextureSpec {
+struct TextureRecipe {
     std::string name;
     int width = 0, height = 0;
     std::string style;
@@ -21,12 +21,12 @@ struct TextureSpec {
 };
 
 // Reads a description; false with "FILE:LINE: reason" in `error` at the first bad line.
-bool ReadTextureSpecs(const std::string& text, const std::string& fileName, std::vector<TextureSpec>& specs,
+bool ReadTextureDescriptions(const std::string& text, const std::string& fileName, std::vector<TextureRecipe>& recipes,
                       std::string& error);
 // The styles: flat, panel, bevel, pressed, field, arrow-up, arrow-down, tick, thumb.
 bool IsTextureStyle(const std::string& style);
 // The pixels, top row first.
-std::vector<Rgba> DrawTexture(const TextureSpec& spec);
+std::vector<Rgba> DrawTexture(const TextureRecipe& recipe);
 // An uncompressed 32-bit TGA (rows stored bottom first, as the game's reader expects).
 std::string EncodeTga(int width, int height, const std::vector<Rgba>& topFirst);
 

@@ -66,15 +66,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), {});
-    std::vector<TextureSpec> specs;
+    std::vector<TextureRecipe> recipes;
     std::string error;
-    if (!ReadTextureSpecs(text, argv[2], specs, error)) {
+    if (!ReadTextureDescriptions(text, argv[2], recipes, error)) {
         std::fprintf(stderr, "assetgen: %s\n", error.c_str());
         return 1;
     }
     std::error_code ec;
     std::filesystem::create_directories(argv[3], ec);
-    for (const TextureSpec& s : specs) {
+    for (const TextureRecipe& s : recipes) {
         const auto path = std::filesystem::path(argv[3]) / s.name;
         if (!WriteIfChanged(path, EncodeTga(s.width, s.height, DrawTexture(s)))) {
             std::fprintf(stderr, "assetgen: cannot write %s\n", path.string().c_str());

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "TestModel.h"
+#include "ViewerFolder.h"
 #include "core/CEngine.h"
 #include "core/CSystem.h"
 #include "core/math/MathLib.h"
 #include "fs/FileSystem.h"
 #include "game/objects/ViewRecord.h"
 #include "render/PngImage.h"
-#include "render/RendererCommon.h"
 #include "render/gl/RendererGL.h"
 #include "render/post/CRenderConfig.h"
 #include "render/resources/CResourceManager.h"
@@ -47,14 +47,6 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-int ResolutionIndex(int w, int h) {
-    for (int i = 0; i < th::kResolutionCount; ++i) {
-        int rw = 0, rh = 0;
-        th::ResolutionSize(i, rw, rh);
-        if (rw == w && rh == h) return i;
-    }
-    return -1;
-}
 
 th::Matrix4 Orbit(float yaw, float pitch, float distance, const th::Vector3& target, th::Vector3& eye) {
     eye = {target.x + distance * std::cos(pitch) * std::sin(yaw), target.y + distance * std::sin(pitch),
@@ -106,7 +98,7 @@ int main(int argc, char** argv) {
     if (model.empty()) return std::fputs(kUsage, stderr), 2;
     if (tier != "fixed" && tier != "tech20") return Fail("the tier must be fixed or tech20");
     if (quality < 0 || quality > 2) return Fail("the quality must be 0, 1 or 2");
-    const int resolution = ResolutionIndex(width, height);
+    const int resolution = th::ResolutionIndex(width, height);
     if (resolution < 0) return Fail("the size must be one of the game's resolutions, such as 800x600 or 1024x768");
     if (!std::filesystem::is_directory(root)) return Fail("no folder " + root);
     if (model.rfind(".\\", 0) != 0) {
@@ -118,16 +110,12 @@ int main(int argc, char** argv) {
     setenv("TARNHOLT_UNATTENDED", "1", 1);
 
     // The settings go in a private copy of the root's files: a temporary program folder that links to them.
-    char pattern[] = "/tmp/thview-XXXXXX";
-    const char* folder = mkdtemp(pattern);
-    if (!folder) return Fail("cannot make a temporary folder");
-    for (const auto& entry : std::filesystem::directory_iterator(root))
-        if (entry.path().filename() != "Config.cfg")
-            std::filesystem::create_symlink(std::filesystem::absolute(entry.path()), std::filesystem::path(folder) / entry.path().filename());
-    std::ofstream(std::string(folder) + "/Config.cfg")
-        << "fullscreen 0\r\nverticalsync " << (out.empty() ? 1 : 0) << "\r\nresolution " << resolution
-        << "\r\nantialiasing 0\r\nbrightness 1.000000\r\nshadow " << (quality > 0) << "\r\ntextureresolution 2\r\ntexturefilter "
-        << (quality > 0 ? 1 : 0) << "\r\nmaterial " << quality << "\r\neffect " << quality << "\r\n";
+    std::ostringstream config;
+    config << "fullscreen 0\r\nverticalsync " << (out.empty() ? 1 : 0) << "\r\nresolution " << resolution
+           << "\r\nantialiasing 0\r\nbrightness 1.000000\r\nshadow " << (quality > 0) << "\r\ntextureresolution 2\r\ntexturefilter "
+           << (quality > 0 ? 1 : 0) << "\r\nmaterial " << quality << "\r\neffect " << quality << "\r\n";
+    const std::string folder = th::MakeViewerFolder(root, "thview", config.str());
+    if (folder.empty()) return Fail("cannot make a temporary folder");
 
     int status = 0;
     {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "ViewerFolder.h"
 #include "core/CEngine.h"
 #include "core/CSystem.h"
 #include "core/IConsole.h"
 #include "fs/FileSystem.h"
 #include "render/PngImage.h"
-#include "render/RendererCommon.h"
 #include "render/gl/RendererGL.h"
 #include "render/resources/CResourceManager.h"
 #include "script/CScript.h"
@@ -63,14 +63,6 @@ private:
     th::Text* m_output = nullptr;
 };
 
-int ResolutionIndex(int w, int h) {
-    for (int i = 0; i < th::kResolutionCount; ++i) {
-        int rw = 0, rh = 0;
-        th::ResolutionSize(i, rw, rh);
-        if (rw == w && rh == h) return i;
-    }
-    return -1;
-}
 
 } // namespace
 
@@ -96,19 +88,15 @@ int main(int argc, char** argv) {
         else root = arg;
     }
     if (root.empty() || out.empty()) return std::fputs(kUsage, stderr), 2;
-    const int resolution = ResolutionIndex(width, height);
+    const int resolution = th::ResolutionIndex(width, height);
     if (resolution < 0) return Fail("the size must be one of the game's resolutions, such as 800x600 or 1920x1080");
     if (!std::filesystem::is_directory(root + "/UIFiles")) return Fail("no UIFiles folder in " + root);
     setenv("TARNHOLT_UNATTENDED", "1", 1);
     // The screen size goes in a private Config.cfg: a temporary program folder that links to the rest.
-    char pattern[] = "/tmp/uiview-XXXXXX";
-    const char* folder = mkdtemp(pattern);
-    if (!folder) return Fail("cannot make a temporary folder");
-    for (const auto& entry : std::filesystem::directory_iterator(root))
-        if (entry.path().filename() != "Config.cfg")
-            std::filesystem::create_symlink(std::filesystem::absolute(entry.path()), std::filesystem::path(folder) / entry.path().filename());
-    std::ofstream(std::string(folder) + "/Config.cfg") << "fullscreen 0\r\nverticalsync 0\r\nresolution " << resolution
-                                                       << "\r\nantialiasing 0\r\nbrightness 1.000000\r\n";
+    const std::string folder = th::MakeViewerFolder(root, "uiview", "fullscreen 0\r\nverticalsync 0\r\nresolution " +
+                                                                         std::to_string(resolution) +
+                                                                         "\r\nantialiasing 0\r\nbrightness 1.000000\r\n");
+    if (folder.empty()) return Fail("cannot make a temporary folder");
     int status = 0;
     {
         th::CEngine engine;
