@@ -46,7 +46,7 @@ const char* const kCombine =
 const char* const kGlowDetectPsh = "#version 120\nuniform sampler2D t;\n"
                                    "void main() { vec3 c = texture2D(t, gl_TexCoord[0].xy).rgb;\n"
                                    "    // Only what is near full brightness glows (lamps), in its own colour; lit steel does not.\n"
-                                   "    gl_FragColor = vec4(c * c * smoothstep(0.8, 0.97, max(c.r, max(c.g, c.b))), 1.0); }\n";
+                                   "    gl_FragColor = vec4(c * c * smoothstep(0.88, 0.99, max(c.r, max(c.g, c.b))), 1.0); }\n";
 const char* const kBlurPsh = "#version 120\nuniform sampler2D s;\nuniform vec4 pc[4];\n"
                              "void main() { vec3 c = texture2D(s, gl_TexCoord[0].xy).rgb * pc[0].w + texture2D(s, gl_TexCoord[1].xy).rgb * pc[1].w\n"
                              "    + texture2D(s, gl_TexCoord[2].xy).rgb * pc[2].w + texture2D(s, gl_TexCoord[3].xy).rgb * pc[3].w;\n"

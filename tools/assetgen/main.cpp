@@ -4,12 +4,16 @@
 //   assetgen ui-textures DESCRIPTION OUT_DIR   the interface textures (see assets/ui/textures.txt)
 //   assetgen glow-chain OUT_DIR                   ".\Effect\PostProcess.txt" and the glow chain's effects
 //   assetgen sounds OUT_DIR                       the machines' sounds, the interface click and the music
+//   assetgen models MODELS_DIR GAME_DIR            every model of assets/models, their shared effects and the
+//                                                 assembly's status icons
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "Models.h"
 #include "PostEffects.h"
 #include "Sounds.h"
 #include "UiTextures.h"
@@ -20,11 +24,14 @@ int Usage(FILE* out) {
     std::fputs("usage: assetgen ui-textures DESCRIPTION OUT_DIR\n"
                "       assetgen glow-chain OUT_DIR\n"
                "       assetgen sounds OUT_DIR\n"
+               "       assetgen models MODELS_DIR GAME_DIR\n"
                "Writes the interface textures a description lists, one .tga file each, into OUT_DIR.\n"
                "A description line is \"Name.tga WIDTH HEIGHT STYLE COLOUR [COLOUR]\"; lines starting with # are\n"
                "comments. Styles: flat, panel, bevel, pressed, field, arrow-up, arrow-down, tick, thumb.\n"
                "glow-chain writes PostProcess.txt (effect qualities 0, 1 and 2) and the glow chain's files into OUT_DIR.\n"
-               "sounds writes Engine, Body, Color, Assembly, End and Click.wav and the music loop BGM.wav into OUT_DIR.\n",
+               "sounds writes Engine, Body, Color, Assembly, End and Click.wav and the music loop BGM.wav into OUT_DIR.\n"
+               "models reads MODELS_DIR/palette.txt and every other MODELS_DIR/*.txt (one model each) and writes\n"
+               "Entity/NAME/..., the shared Effect/ files and UIFiles/Icon*.tga under GAME_DIR.\n",
                out);
     return out == stdout ? 0 : 2;
 }
@@ -44,6 +51,58 @@ bool WriteIfChanged(const std::filesystem::path& path, const std::string& bytes)
     return !ec;
 }
 
+bool ReadText(const std::filesystem::path& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), {});
+    return true;
+}
+
+bool WriteAll(const std::filesystem::path& root, const th::assetgen::FileList& files) {
+    for (const auto& [name, bytes] : files) {
+        std::error_code ec;
+        std::filesystem::create_directories((root / name).parent_path(), ec);
+        if (!WriteIfChanged(root / name, bytes)) {
+            std::fprintf(stderr, "assetgen: cannot write %s\n", (root / name).string().c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every model description in a folder (sorted by name, so the output does not depend on the folder's order).
+int Models(const std::filesystem::path& folder, const std::filesystem::path& game) {
+    using namespace th::assetgen;
+    std::string text, error;
+    Palette palette;
+    const auto paletteFile = folder / "palette.txt";
+    if (!ReadText(paletteFile, text)) {
+        std::fprintf(stderr, "assetgen: cannot read %s\n", paletteFile.string().c_str());
+        return 1;
+    }
+    if (!ReadPalette(text, paletteFile.string(), palette, error)) {
+        std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+        return 1;
+    }
+    std::vector<std::filesystem::path> descriptions;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.path().extension() == ".txt" && entry.path().filename() != "palette.txt") descriptions.push_back(entry.path());
+    std::sort(descriptions.begin(), descriptions.end());
+    FileList files = SharedModelFiles(palette);
+    for (const FileList& more : {AssemblyIcons()}) files.insert(files.end(), more.begin(), more.end());
+    for (const auto& path : descriptions) {
+        ModelRecipe model;
+        if (!ReadText(path, text) || !ReadModelDescription(text, path.string(), palette, model, error)) {
+            std::fprintf(stderr, "assetgen: %s\n", error.empty() ? ("cannot read " + path.string()).c_str() : error.c_str());
+            return 1;
+        }
+        const FileList more = ModelFiles(model);
+        files.insert(files.end(), more.begin(), more.end());
+    }
+    return WriteAll(game, files) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +118,7 @@ int main(int argc, char** argv) {
             }
         return 0;
     }
+    if (argc == 4 && std::string(argv[1]) == "models") return Models(argv[2], argv[3]);
     if (argc != 4 || std::string(argv[1]) != "ui-textures") return Usage(stderr);
     std::ifstream in(argv[2], std::ios::binary);
     if (!in) {

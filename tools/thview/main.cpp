@@ -33,6 +33,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: thview MODEL.mdl [--root DIR] [--out shot.png] [--clip NAME] [--time MS] [--emitter NAME]...\n"
     "              [--tier fixed|tech20] [--quality 0..2] [--size WxH]\n"
+    "       thview --sheet SHEET.png [--append] [--columns N] MODEL.mdl... [options as above]\n"
     "       thview --make-test-model DIR\n"
     "  Renders a model definition (a program path such as .\\\\Entity\\\\Machine.mdl, under --root, default the\n"
     "  current folder) on a floor tile under the game's light, with shadows and glow as --quality sets them\n"
@@ -40,7 +41,13 @@ constexpr const char* kUsage =
     "  scene on so many milliseconds; --emitter starts an emitter (\"Stop\" stops them all), in order. With\n"
     "  --out the picture is written as a PNG; without it a window opens: drag to orbit, wheel to zoom, Escape\n"
     "  quits. --size must be one of the game's resolutions (default 800x600).\n"
+    "  --sheet renders every model at half size into one grid, labelled with its name and the tier, playing its\n"
+    "  clip \"start\" and its working emitters for --time ms (default 500); --append adds the rows under an\n"
+    "  existing sheet (a second tier, say).\n"
     "  --make-test-model writes a box machine with a glowing lamp, a clip \"start\" and a smoke emitter.\n";
+
+// The emitters the game starts when a machine works.
+constexpr const char* kWorkingEmitters[] = {"start", "smoke1", "smoke2", "spark1", "spark2", "color"};
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "thview: %s\n", message.c_str());
@@ -68,9 +75,11 @@ th::Matrix4 Orbit(float yaw, float pitch, float distance, const th::Vector3& tar
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string model, root = ".", out, clip, tier = "tech20";
-    std::vector<std::string> emitters;
-    float time = 0;
+    std::string root = ".", out, clip, tier = "tech20", sheet;
+    std::vector<std::string> emitters, models;
+    float time = -1;
+    int columns = 4;
+    bool append = false;
     int quality = 2, width = 800, height = 600;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -82,6 +91,10 @@ int main(int argc, char** argv) {
             std::string error;
             return th::WriteTestModel(value, error) ? 0 : Fail(error);
         }
+        if (arg == "--append") {
+            append = true;
+            continue;
+        }
         if (arg.rfind("--", 0) == 0 && !(value = next())) return std::fprintf(stderr, "thview: %s needs a value\n", arg.c_str()), 2;
         if (arg == "--root") root = value;
         else if (arg == "--out") out = value;
@@ -89,21 +102,32 @@ int main(int argc, char** argv) {
         else if (arg == "--time") time = static_cast<float>(std::atof(value));
         else if (arg == "--emitter") emitters.push_back(value);
         else if (arg == "--tier") tier = value;
+        else if (arg == "--sheet") sheet = value;
+        else if (arg == "--columns") columns = std::max(1, std::atoi(value));
         else if (arg == "--quality") quality = std::atoi(value);
         else if (arg == "--size") {
             if (std::sscanf(value, "%dx%d", &width, &height) != 2) return Fail("--size is WxH, for example 800x600");
         } else if (arg.rfind("--", 0) == 0) return std::fprintf(stderr, "thview: unknown option %s\n%s", arg.c_str(), kUsage), 2;
-        else model = arg;
+        else models.push_back(arg);
     }
-    if (model.empty()) return std::fputs(kUsage, stderr), 2;
+    if (models.empty() || (sheet.empty() && models.size() > 1)) return std::fputs(kUsage, stderr), 2;
+    if (time < 0) time = sheet.empty() ? 0 : 500;
     if (tier != "fixed" && tier != "tech20") return Fail("the tier must be fixed or tech20");
     if (quality < 0 || quality > 2) return Fail("the quality must be 0, 1 or 2");
     const int resolution = th::ResolutionIndex(width, height);
     if (resolution < 0) return Fail("the size must be one of the game's resolutions, such as 800x600 or 1024x768");
     if (!std::filesystem::is_directory(root)) return Fail("no folder " + root);
-    if (model.rfind(".\\", 0) != 0) {
-        std::replace(model.begin(), model.end(), '/', '\\');
-        model = ".\\" + model;
+    for (std::string& model : models)
+        if (model.rfind(".\\", 0) != 0) {
+            std::replace(model.begin(), model.end(), '/', '\\');
+            model = ".\\" + model;
+        }
+    th::RgbaImage grid;
+    if (!sheet.empty() && append) {
+        std::ifstream in(sheet, std::ios::binary);
+        const std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), {});
+        std::string error;
+        if (!th::DecodePng(png, grid, error)) return Fail("cannot read " + sheet + ": " + error);
     }
     if (tier == "fixed") setenv("TARNHOLT_TIER", "fixed", 1);
     else unsetenv("TARNHOLT_TIER");
@@ -111,7 +135,7 @@ int main(int argc, char** argv) {
 
     // The settings go in a private copy of the root's files: a temporary program folder that links to them.
     std::ostringstream config;
-    config << "fullscreen 0\r\nverticalsync " << (out.empty() ? 1 : 0) << "\r\nresolution " << resolution
+    config << "fullscreen 0\r\nverticalsync " << (out.empty() && sheet.empty() ? 1 : 0) << "\r\nresolution " << resolution
            << "\r\nantialiasing 0\r\nbrightness 1.000000\r\nshadow " << (quality > 0) << "\r\ntextureresolution 2\r\ntexturefilter "
            << (quality > 0 ? 1 : 0) << "\r\nmaterial " << quality << "\r\neffect " << quality << "\r\n";
     const std::string folder = th::MakeViewerFolder(root, "thview", config.str());
@@ -133,36 +157,56 @@ int main(int argc, char** argv) {
         th::g_resourceManager = &resources;
         th::g_sceneManager = &scene;
         th::g_renderConfig = &config;
-        th::Model* loaded = nullptr;
-        th::Physics* body = nullptr;
-        th::SceneObject object;
-        th::SceneEntry* entry = nullptr;
         th::SceneLight light;
         light.direction = {0.4242641f, -0.5656855f, -0.7071068f, 0}; // the game's light
         if (!fileSystem.Mount() || !renderer.Init() || !system.Init() || !renderer.CreateDevice()) {
             status = Fail("no OpenGL window (is there a display?)");
         } else if (!renderer.CreateFont("Tahoma", true, false) || !scene.Init() || !config.Init()) {
             status = Fail("the render system did not start (is .\\Effect\\PostProcess.txt there?)");
-        } else if (!scene.CreateTerrain(2, 2, 6.0f, 1.0f)) {
+        } else if (!scene.CreateTerrain(2, 2, 200.0f, 25.0f)) { // the game's floor: 25-unit cells
             status = Fail("no floor tile (is .\\Effect\\Terrain.mtrl there?)");
-        } else if (!(loaded = scene.CreateModel(model.c_str()))) {
-            status = Fail("cannot load " + model + " (the console messages above say why)");
         }
-        if (status == 0) {
-            body = scene.CreatePhysics();
+        scene.SetLight(&light);
+        const int cellWidth = width / 2, cellHeight = height / 2;
+        const int rowsBefore = grid.height / std::max(1, cellHeight);
+        if (!sheet.empty() && status == 0) {
+            const int rows = rowsBefore + static_cast<int>((models.size() + static_cast<size_t>(columns) - 1) / static_cast<size_t>(columns));
+            th::RgbaImage bigger;
+            bigger.width = std::max(grid.width, cellWidth * columns);
+            bigger.height = rows * cellHeight;
+            bigger.pixels.assign(static_cast<size_t>(bigger.width) * static_cast<size_t>(bigger.height) * 4, 0);
+            for (int y = 0; y < grid.height; ++y)
+                std::copy_n(&grid.pixels[static_cast<size_t>(y * grid.width) * 4], static_cast<size_t>(grid.width) * 4,
+                            &bigger.pixels[static_cast<size_t>(y * bigger.width) * 4]);
+            grid = std::move(bigger);
+        }
+        for (size_t index = 0; index < models.size() && status == 0; ++index) {
+            const std::string& model = models[index];
+            th::Model* loaded = scene.CreateModel(model.c_str());
+            if (!loaded) {
+                status = Fail("cannot load " + model + " (the console messages above say why)");
+                break;
+            }
+            th::Physics* body = scene.CreatePhysics();
+            th::SceneObject object;
             object.model = loaded;
             object.physics = body;
-            entry = scene.AddObject(&object);
-            scene.SetLight(&light);
+            th::SceneEntry* entry = scene.AddObject(&object);
             const th::Vector3* bounds = loaded->GetBounds();
             const th::Vector3 centre{(bounds[0].x + bounds[1].x) / 2, (bounds[0].y + bounds[1].y) / 2, (bounds[0].z + bounds[1].z) / 2};
             const float size = std::fmax(1.0f, std::fmax(bounds[1].x - bounds[0].x, std::fmax(bounds[1].y - bounds[0].y, bounds[1].z - bounds[0].z)));
-            float yaw = 0.6f, pitch = 0.55f, distance = size * 2.6f;
-            float clock = 0;
-            // Clips and emitters start at time 0; the scene then moves on in frames of 40 ms.
-            if (!clip.empty()) loaded->PlayAnimation(clip.c_str(), true);
-            for (const std::string& name : emitters)
-                loaded->PlayEmitter(name.c_str(), name != "Stop", body->GetWorldMatrix());
+            float yaw = 0.6f, pitch = 0.55f, distance = size * 2.2f;
+            float clock = engine.GetTime();
+            const float start = clock;
+            // Clips and emitters start now; the scene then moves on in frames of 40 ms.
+            const std::string play = sheet.empty() ? clip : "start";
+            if (!play.empty()) loaded->PlayAnimation(play.c_str(), sheet.empty());
+            if (sheet.empty()) {
+                for (const std::string& name : emitters)
+                    loaded->PlayEmitter(name.c_str(), name != "Stop", body->GetWorldMatrix());
+            } else {
+                for (const char* name : kWorkingEmitters) loaded->PlayEmitter(name, true, body->GetWorldMatrix());
+            }
             th::ViewRecord camera;
             camera.projection = th::Matrix4{};
             renderer.BuildProjectionMatrix(camera.projection, 0.8f, static_cast<float>(width) / height, 0.5f);
@@ -172,23 +216,39 @@ int main(int argc, char** argv) {
                 renderer.SetClearColor(0x1E / 255.0f, 0x25 / 255.0f, 0x30 / 255.0f, 1);
                 renderer.Clear(th::ClearAll);
                 config.DrawScene(clock, &camera);
+                if (!sheet.empty()) {
+                    std::string label = model.substr(model.find_last_of('\\') + 1);
+                    label = label.substr(0, label.find('.')) + "  (" + renderer.GetCaps()->technique + ")";
+                    renderer.DrawText(16, 12, label.c_str(), th::Color{0.95f, 0.95f, 0.95f, 1}, 1);
+                }
                 if (present) renderer.EndFrame();
             };
             for (float t = 0; t < time; t += 40) {
-                clock = t;
+                clock = start + t;
                 frame(true);
             }
-            clock = time;
-            if (!out.empty()) {
+            clock = start + time;
+            if (!out.empty() || !sheet.empty()) {
                 frame(false);
                 th::RgbaImage image;
-                std::vector<uint8_t> png;
-                if (!renderer.ReadBackBuffer(image.pixels, image.width, image.height) || !th::EncodePng(image, png)) {
+                if (!renderer.ReadBackBuffer(image.pixels, image.width, image.height)) {
                     status = Fail("cannot read the back buffer");
+                } else if (!sheet.empty()) {
+                    // half size: each cell pixel is the mean of four
+                    const int cx = static_cast<int>(index % static_cast<size_t>(columns)) * cellWidth;
+                    const int cy = (rowsBefore + static_cast<int>(index / static_cast<size_t>(columns))) * cellHeight;
+                    for (int y = 0; y < cellHeight && 2 * y + 1 < image.height; ++y)
+                        for (int x = 0; x < cellWidth && 2 * x + 1 < image.width; ++x)
+                            for (int c = 0; c < 4; ++c) {
+                                auto at = [&](int px, int py) { return image.pixels[static_cast<size_t>(py * image.width + px) * 4 + static_cast<size_t>(c)]; };
+                                grid.pixels[static_cast<size_t>((cy + y) * grid.width + cx + x) * 4 + static_cast<size_t>(c)] = static_cast<uint8_t>(
+                                    (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) + 2) / 4);
+                            }
                 } else {
+                    std::vector<uint8_t> png;
                     std::ofstream file(out, std::ios::binary | std::ios::trunc);
-                    file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-                    if (!file) status = Fail("cannot write " + out);
+                    if (th::EncodePng(image, png)) file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+                    if (png.empty() || !file) status = Fail("cannot write " + out);
                     else std::printf("%s: %dx%d, tier %s, quality %d\n", out.c_str(), image.width, image.height,
                                      renderer.GetCaps()->technique.c_str(), quality);
                 }
@@ -196,7 +256,7 @@ int main(int argc, char** argv) {
             } else {
                 // Interactive: drag to orbit, wheel to zoom, Escape or the close box to quit.
                 bool running = true, dragging = false;
-                const Uint64 start = SDL_GetTicks64();
+                const Uint64 startTicks = SDL_GetTicks64();
                 while (running) {
                     SDL_Event e;
                     while (SDL_PollEvent(&e)) {
@@ -209,13 +269,20 @@ int main(int argc, char** argv) {
                         }
                         if (e.type == SDL_MOUSEWHEEL) distance = std::fmax(size, distance * (e.wheel.y > 0 ? 0.9f : 1.1f));
                     }
-                    clock = time + static_cast<float>(SDL_GetTicks64() - start);
+                    clock = start + time + static_cast<float>(SDL_GetTicks64() - startTicks);
                     frame(true);
                 }
             }
             scene.RemoveObject(entry);
             scene.DeletePhysics(body);
             scene.DeleteModel(loaded);
+        }
+        if (!sheet.empty() && status == 0) {
+            std::vector<uint8_t> png;
+            std::ofstream file(sheet, std::ios::binary | std::ios::trunc);
+            if (th::EncodePng(grid, png)) file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+            if (png.empty() || !file) status = Fail("cannot write " + sheet);
+            else std::printf("%s: %dx%d\n", sheet.c_str(), grid.width, grid.height);
         }
         scene.DestroyTerrain();
         config.Release();

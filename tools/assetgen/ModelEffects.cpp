@@ -1,0 +1,224 @@
+// The effects, materials and textures that every model shares, and the assembly's status icons (see Models.h).
+#include <algorithm>
+#include <cmath>
+
+#include "Models.h"
+#include "PostEffects.h"
+
+namespace th::assetgen {
+namespace {
+
+// Fixed tier: ambient, then the scene light where the stencil is clear. Shader tier: the same two passes with
+// per-pixel lighting and a little sky light from above, so faces turned away from the sun keep their shape.
+const char* const kLitFixedPasses =
+    "pass\nAmbient\n10\nstate\nCullMode Cw\nLightingEnable 1\nLighting 0 0\nGlobalAmbient 0.35 0.35 0.35 1\n"
+    "DepthWriteEnable 1\nDepthCheckEnable 1\nDepthCheckFunc LessEqual\nBlendEnable 0\nStencilEnable 0\nTextureState 0\n"
+    "Filter Linear Linear Linear\nAddress Wrap Wrap\nBlend\nColorOp Modulate\nColorSrc Texture Diffuse\nAlphaOp Src1\n"
+    "AlphaSrc Diffuse Current\nend\nend\nTextureState 1\nBlend\nColorOp Disable\nAlphaOp Disable\nend\nend\nend\nend\n"
+    "pass\nLight\n30\nstate\nCullMode Cw\nLightingEnable 1\nLighting 0 1\nGlobalAmbient 0 0 0 1\nDepthWriteEnable 0\n"
+    "DepthCheckFunc LessEqual\nBlendEnable 1\nBlendState One One\nStencilEnable 1\nStencilFunc Equal\nStencilOp Keep Keep Keep\n"
+    "TextureState 0\nBlend\nColorOp Modulate\nColorSrc Texture Diffuse\nAlphaOp Src1\nAlphaSrc Diffuse Current\nend\nend\n"
+    "TextureState 1\nBlend\nColorOp Disable\nAlphaOp Disable\nend\nend\nend\nend\n";
+
+const char* const kLitShaderPasses =
+    "pass\nAmbient\n10\nvs\nfilename .\\Effect\\lit.vsh\nparam 0 WorldViewProj\nparam 8 InvWorld\nparam 11 Position\nend\n"
+    "ps\nfilename .\\Effect\\ambient.psh\nend\nstate\nCullMode Cw\nDepthWriteEnable 1\nDepthCheckEnable 1\n"
+    "DepthCheckFunc LessEqual\nBlendEnable 0\nStencilEnable 0\nTextureState 0\nFilter Linear Linear Linear\nAddress Wrap Wrap\n"
+    "end\nend\nend\n"
+    "pass\nLight\n30\nvs\nfilename .\\Effect\\lit.vsh\nparam 0 WorldViewProj\nparam 8 InvWorld\nparam 11 Position\nend\n"
+    "ps\nfilename .\\Effect\\light.psh\nparam 0 Color\nend\nstate\nCullMode Cw\nDepthWriteEnable 0\nDepthCheckFunc LessEqual\n"
+    "BlendEnable 1\nBlendState One One\nStencilEnable 1\nStencilFunc Equal\nStencilOp Keep Keep Keep\nTextureState 0\n"
+    "Filter Linear Linear Linear\nAddress Wrap Wrap\nend\nend\nend\n";
+
+// The lamp: full bright, no lighting, in one pass (the glow chain finds it).
+const char* const kLamp =
+    "Lamp\n"
+    "technique fixed\ndecl .\\Effect\\lit.decl\npass\nAmbient\n11\nstate\nCullMode Cw\nLightingEnable 0\nDepthWriteEnable 1\n"
+    "DepthCheckEnable 1\nDepthCheckFunc LessEqual\nBlendEnable 0\nStencilEnable 0\nTextureState 0\nFilter Linear Linear Linear\n"
+    "Blend\nColorOp Src1\nColorSrc Texture Current\nAlphaOp Src1\nAlphaSrc Texture Current\nend\nend\nTextureState 1\nBlend\n"
+    "ColorOp Disable\nAlphaOp Disable\nend\nend\nend\nend\nend\n"
+    "technique tech20\ndecl .\\Effect\\lit.decl\npass\nAmbient\n11\nvs\nfilename .\\Effect\\lit.vsh\nparam 0 WorldViewProj\n"
+    "param 8 InvWorld\nparam 11 Position\nend\nps\nfilename .\\Effect\\lamp.psh\nend\nstate\nCullMode Cw\nDepthWriteEnable 1\n"
+    "DepthCheckEnable 1\nDepthCheckFunc LessEqual\nBlendEnable 0\nStencilEnable 0\nTextureState 0\nFilter Linear Linear Linear\n"
+    "end\nend\nend\nend\n";
+
+const char* const kShadowStates =
+    "state\nCullMode None\nLightingEnable 0\nDepthWriteEnable 0\nDepthCheckFunc Less\nBlendEnable 1\nBlendState Zero One\n"
+    "StencilEnable 1\nStencilFunc Always\nTwoSidedStencilEnable 1\nStencilFrontFaceOp Keep Keep Incr\n"
+    "StencilBackFaceOp Keep Keep Decr\nend\n";
+
+// Particles: drawn after the scene without depth writes; smoke and paint blend over, fire and sparks add light.
+std::string ParticleEffect(const char* name, const char* blend) {
+    const std::string states = std::string("state\nCullMode None\nLightingEnable 0\nDepthWriteEnable 0\nDepthCheckEnable 1\n"
+                                           "BlendEnable 1\nBlendState ") + blend + "\nStencilEnable 0\nTextureState 0\n"
+                                           "Filter Linear Linear None\nAddress Clamp Clamp\n";
+    const std::string fixedStates = states + "Blend\nColorOp Modulate\nColorSrc Texture Diffuse\nAlphaOp Modulate\n"
+                                             "AlphaSrc Texture Diffuse\nend\nend\nTextureState 1\nBlend\nColorOp Disable\n"
+                                             "AlphaOp Disable\nend\nend\nend\n";
+    return std::string(name) + "\ntechnique fixed\ndecl .\\Effect\\particle.decl\npass\nBlend\n60\n" + fixedStates +
+           "end\nend\ntechnique tech20\ndecl .\\Effect\\particle.decl\npass\nBlend\n60\nvs\nfilename .\\Effect\\particle.vsh\n"
+           "param 0 WorldViewProj\nend\nps\nfilename .\\Effect\\particle.psh\nend\n" + states + "end\nend\nend\nend\n";
+}
+
+const char* const kLitVsh =
+    "#version 120\nuniform vec4 vc[12];\nvarying vec2 uv;\nvarying vec3 normal;\nvarying vec3 toLight;\n"
+    "void main() {\n    vec4 p = gl_Vertex;\n    gl_Position = p.x * vc[0] + p.y * vc[1] + p.z * vc[2] + p.w * vc[3];\n"
+    "    normal = vec3(dot(gl_Normal, vc[8].xyz), dot(gl_Normal, vc[9].xyz), dot(gl_Normal, vc[10].xyz));\n"
+    "    toLight = vc[11].xyz;\n    uv = gl_MultiTexCoord0.xy;\n}\n";
+const char* const kAmbientPsh =
+    "#version 120\nuniform sampler2D t;\nvarying vec2 uv;\nvarying vec3 normal;\nvarying vec3 toLight;\n"
+    "void main() {\n    vec3 n = normalize(normal);\n"
+    "    gl_FragColor = vec4(texture2D(t, uv).rgb * (0.3 + 0.1 * n.y), 1.0);\n}\n";
+const char* const kLightPsh =
+    "#version 120\nuniform sampler2D t;\nuniform vec4 pc[1];\nvarying vec2 uv;\nvarying vec3 normal;\nvarying vec3 toLight;\n"
+    "void main() {\n    float diffuse = max(dot(normalize(normal), normalize(toLight)), 0.0);\n"
+    "    gl_FragColor = vec4(texture2D(t, uv).rgb * pc[0].rgb * diffuse * 0.8, 1.0);\n}\n";
+const char* const kLampPsh = "#version 120\nuniform sampler2D t;\nvarying vec2 uv;\nvarying vec3 normal;\nvarying vec3 toLight;\n"
+                             "void main() { gl_FragColor = vec4(texture2D(t, uv).rgb, 1.0); }\n";
+const char* const kParticleVsh = "#version 120\nuniform vec4 vc[4];\nvarying vec2 uv;\nvarying vec4 tint;\n"
+                                 "void main() {\n    vec4 p = gl_Vertex;\n"
+                                 "    gl_Position = p.x * vc[0] + p.y * vc[1] + p.z * vc[2] + p.w * vc[3];\n"
+                                 "    uv = gl_MultiTexCoord0.xy;\n    tint = gl_Color;\n}\n";
+const char* const kParticlePsh = "#version 120\nuniform sampler2D t;\nvarying vec2 uv;\nvarying vec4 tint;\n"
+                                 "void main() { gl_FragColor = texture2D(t, uv) * tint; }\n";
+
+// A material with the same effect and texture in every variant: shadows on and off, every quality.
+std::string MaterialFile(const std::string& name, const std::string& effect, const std::string& texture, int passes) {
+    std::string pass;
+    for (int p = 0; p < passes; ++p) pass += "pass\nstexture " + texture + "\nend\n";
+    const std::string body = effect + "\ntechnique fixed\n" + pass + "end\ntechnique tech20\n" + pass + "end\n";
+    std::string all = name + "\n";
+    for (const char* variant : {"shadow", "noshadow"})
+        for (const char* quality : {"low", "mid", "high"}) all += std::string(variant) + "\n" + quality + "\n" + body;
+    return all;
+}
+
+using Shader = void (*)(float s, float t, Rgba& out);
+
+std::vector<Rgba> Draw(int size, Shader shader) {
+    std::vector<Rgba> pixels(static_cast<size_t>(size) * static_cast<size_t>(size));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            shader((static_cast<float>(x) + 0.5f) / static_cast<float>(size), (static_cast<float>(y) + 0.5f) / static_cast<float>(size),
+                   pixels[static_cast<size_t>(y * size + x)]);
+    return pixels;
+}
+
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+// The floor: one terrain tile of 8 x 8 cells, a grid line on every cell edge and a faint tile texture.
+void Floor(float s, float t, Rgba& out) {
+    const float cs = s * 8 - std::floor(s * 8), ct = t * 8 - std::floor(t * 8);
+    const bool line = cs < 0.035f || cs > 0.965f || ct < 0.035f || ct > 0.965f;
+    const float grain = 0.012f * std::sin(s * 97.0f + t * 53.0f) + 0.01f * std::sin(t * 211.0f);
+    if (line) out = {0x4A, 0x51, 0x5B, 255};
+    else out = {Byte(0x3A / 255.0f + grain), Byte(0x3F / 255.0f + grain), Byte(0x47 / 255.0f + grain), 255};
+}
+void Puff(float s, float t, Rgba& out) {
+    const float d = std::min(1.0f, std::sqrt((s - 0.5f) * (s - 0.5f) + (t - 0.5f) * (t - 0.5f)) * 2);
+    out = {255, 255, 255, Byte((1 - d) * (1 - d) * (0.85f + 0.15f * std::sin(s * 17 + t * 11)))};
+}
+void Spark(float s, float t, Rgba& out) {
+    const float d = std::min(1.0f, std::sqrt((s - 0.5f) * (s - 0.5f) + (t - 0.5f) * (t - 0.5f)) * 2);
+    const float core = std::max(0.0f, 1 - d * 3);
+    out = {255, Byte(0.85f + core), Byte(0.6f + core), Byte(std::pow(1 - d, 3.0f))};
+}
+
+// --- Assembly status icons -------------------------------------------------------------------------------------
+
+struct IconCanvas {
+    static constexpr int kSize = 64;
+    std::vector<Rgba> pixels = std::vector<Rgba>(kSize * kSize, Rgba{0x1E, 0x25, 0x30, 255});
+    void Put(int x, int y, Rgba c) {
+        if (x >= 0 && y >= 0 && x < kSize && y < kSize) pixels[static_cast<size_t>(y * kSize + x)] = c;
+    }
+};
+
+// Three slots side by side: motor (a gear, orange), body (a car shell, blue), misc (a crate, grey). A part that is
+// held is drawn solid; a missing one as a dim outline, so the icon reads without its colours.
+std::string AssemblyIcon(bool motor, bool body, bool misc) {
+    IconCanvas c;
+    const Rgba border{0x3C, 0x46, 0x56, 255}, dim{0x4A, 0x51, 0x5B, 255};
+    for (int i = 0; i < IconCanvas::kSize; ++i) {
+        c.Put(i, 0, border), c.Put(i, 63, border), c.Put(0, i, border), c.Put(63, i, border);
+    }
+    const bool held[3] = {motor, body, misc};
+    const Rgba colours[3] = {{0xE6, 0x9F, 0x00, 255}, {0x1E, 0x8F, 0xD6, 255}, {0xC9, 0xD1, 0xD9, 255}};
+    for (int slot = 0; slot < 3; ++slot) {
+        const int x0 = 3 + slot * 20, y0 = 20;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 18; ++x) {
+                const float s = (static_cast<float>(x) + 0.5f) / 18 - 0.5f, t = (static_cast<float>(y) + 0.5f) / 24 - 0.5f;
+                bool inside = false, edge = false;
+                if (slot == 0) { // gear: a ring with teeth
+                    const float r = std::sqrt(s * s + t * t * 0.56f), a = std::atan2(t, s);
+                    const float outer = 0.36f + (std::cos(a * 8) > 0.3f ? 0.1f : 0);
+                    inside = r < outer && r > 0.13f;
+                    edge = inside && (r > outer - 0.06f || r < 0.19f);
+                } else if (slot == 1) { // car shell: a low body with a cabin
+                    const bool lower = t > 0.0f && t < 0.25f && std::fabs(s) < 0.47f;
+                    const bool cabin = t > -0.22f && t <= 0.0f && std::fabs(s) < 0.3f - (0.22f + t) * 0.0f;
+                    inside = lower || cabin;
+                    edge = inside && (t > 0.19f || std::fabs(s) > 0.41f || (cabin && (t < -0.16f || std::fabs(s) > 0.24f)));
+                } else { // crate with corner bolts
+                    inside = std::fabs(s) < 0.42f && std::fabs(t) < 0.32f;
+                    edge = inside && (std::fabs(s) > 0.36f || std::fabs(t) > 0.26f || std::fabs(std::fabs(s) - std::fabs(t) * 1.3f) < 0.05f);
+                }
+                if (!inside) continue;
+                if (held[slot]) c.Put(x0 + x, y0 + y, edge ? Rgba{255, 255, 255, 255} : colours[slot]);
+                else if (edge) c.Put(x0 + x, y0 + y, dim);
+            }
+        // a tick bar under each held part
+        for (int x = 0; x < 14; ++x)
+            for (int y = 0; y < 3; ++y) c.Put(x0 + 2 + x, 50 + y, held[slot] ? colours[slot] : dim);
+    }
+    return EncodeTga(IconCanvas::kSize, IconCanvas::kSize, c.pixels);
+}
+
+} // namespace
+
+FileList SharedModelFiles(const Palette& palette) {
+    FileList files = {
+        {"Effect/lit.decl", "lit\n32\n0 FLOAT3 POSITION 0\n12 FLOAT3 NORMAL 0\n24 FLOAT2 TEXCOORD 0\n"},
+        {"Effect/shadow.decl", "shadow\n12\n0 FLOAT3 POSITION 0\n"},
+        {"Effect/shadow4.decl", "shadow4\n16\n0 FLOAT4 POSITION 0\n"},
+        {"Effect/particle.decl", "particle\n24\n0 FLOAT3 POSITION 0\n12 FLOAT2 TEXCOORD 0\n20 COLOR COLOR 0\n"},
+        {"Effect/Icon.decl", "Icon\n20\n0 FLOAT3 POSITION 0\n12 FLOAT2 TEXCOORD 0\n"},
+        {"Effect/lit.fx", std::string("Lit\ntechnique fixed\ndecl .\\Effect\\lit.decl\n") + kLitFixedPasses +
+                              "end\ntechnique tech20\ndecl .\\Effect\\lit.decl\n" + kLitShaderPasses + "end\n"},
+        {"Effect/lamp.fx", kLamp},
+        {"Effect/shadow.fx", std::string("Shadow\ntechnique fixed\ndecl .\\Effect\\shadow.decl\npass\nShadow\n20\n") + kShadowStates +
+                                 "end\nend\ntechnique tech20\ndecl .\\Effect\\shadow4.decl\npass\nShadow\n20\n" + kShadowStates +
+                                 "end\nend\n"},
+        {"Effect/smoke.fx", ParticleEffect("Smoke", "SrcAlpha InvSrcAlpha")},
+        {"Effect/spark.fx", ParticleEffect("Spark", "SrcAlpha One")},
+        {"Effect/lit.vsh", kLitVsh},
+        {"Effect/ambient.psh", kAmbientPsh},
+        {"Effect/light.psh", kLightPsh},
+        {"Effect/lamp.psh", kLampPsh},
+        {"Effect/particle.vsh", kParticleVsh},
+        {"Effect/particle.psh", kParticlePsh},
+        {"Effect/atlas.tga", EncodeTga(256, 256, DrawAtlas(palette))},
+        {"Effect/floor.tga", EncodeTga(256, 256, Draw(256, Floor))},
+        {"Effect/puff.tga", EncodeTga(32, 32, Draw(32, Puff))},
+        {"Effect/spark.tga", EncodeTga(16, 16, Draw(16, Spark))},
+        {"Effect/Atlas.mtrl", MaterialFile("Atlas", ".\\Effect\\lit.fx", ".\\Effect\\atlas.tga", 2)},
+        {"Effect/Lamp.mtrl", MaterialFile("Lamp", ".\\Effect\\lamp.fx", ".\\Effect\\atlas.tga", 1)},
+        {"Effect/Terrain.mtrl", MaterialFile("Terrain", ".\\Effect\\lit.fx", ".\\Effect\\floor.tga", 2)},
+        {"Effect/Smoke.mtrl", MaterialFile("Smoke", ".\\Effect\\smoke.fx", ".\\Effect\\puff.tga", 1)},
+        {"Effect/Paint.mtrl", MaterialFile("Paint", ".\\Effect\\smoke.fx", ".\\Effect\\puff.tga", 1)},
+        {"Effect/Fire.mtrl", MaterialFile("Fire", ".\\Effect\\spark.fx", ".\\Effect\\puff.tga", 1)},
+        {"Effect/Spark.mtrl", MaterialFile("Spark", ".\\Effect\\spark.fx", ".\\Effect\\spark.tga", 1)},
+    };
+    for (const auto& [name, text] : GlowChainFiles()) files.emplace_back("Effect/" + name, text);
+    return files;
+}
+
+FileList AssemblyIcons() {
+    FileList files;
+    for (const char* bits : {"000", "100", "010", "001", "110", "101", "011"})
+        files.emplace_back(std::string("UIFiles/Icon") + bits + ".tga", AssemblyIcon(bits[0] == '1', bits[1] == '1', bits[2] == '1'));
+    return files;
+}
+
+} // namespace th::assetgen
