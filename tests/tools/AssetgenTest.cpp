@@ -6,11 +6,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 
+#include "Models.h"
 #include "PostEffects.h"
 #include "Sounds.h"
 #include "UiTextures.h"
 #include "sound/WavReader.h"
+#include "support/RunTool.h"
+#include "support/TempDir.h"
 
 namespace th {
 namespace {
@@ -97,6 +104,110 @@ TEST(AssetgenTest, TheGlowChainListsABlockForEveryEffectQuality) {
     ASSERT_NE(list, files.end());
     for (const char* block : {"quality 0\n", "quality 1\n", "quality 2\n"})
         EXPECT_NE(list->second.find(block), std::string::npos) << block;
+}
+
+// Every file under a folder, by relative path.
+std::map<std::string, std::string> FolderBytes(const std::string& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+        if (e.is_regular_file()) {
+            std::ifstream in(e.path(), std::ios::binary);
+            files[std::filesystem::relative(e.path(), root).string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    return files;
+}
+
+TEST(AssetgenTest, TheModelsAreTheSameBytesOnEveryRun) {
+    TempDir dir;
+    for (const char* out : {"a", "b"}) {
+        const ToolResult run = RunTool(ASSETGEN_PATH, std::string("models ") + MODELS_DIR + " " + dir.Path() + "/" + out);
+        ASSERT_EQ(run.status, 0) << run.output;
+    }
+    const auto a = FolderBytes(dir.Path() + "/a"), b = FolderBytes(dir.Path() + "/b");
+    EXPECT_GT(a.size(), 100u);
+    EXPECT_TRUE(a == b);
+    for (const char* must : {"Effect/Terrain.mtrl", "Effect/PostProcess.txt", "UIFiles/Icon000.tga", "UIFiles/Icon011.tga",
+                             "Entity/Platform/Platform.mdl", "Entity/RedCar/RedCar.mdl", "Entity/Path/Path.ent"})
+        EXPECT_TRUE(a.count(must)) << must;
+}
+
+Palette TestPalette() {
+    Palette palette;
+    std::string error;
+    EXPECT_TRUE(ReadPalette("# grey\nswatch steel panel #8A939E\nswatch lamp glow #FFD27A\n", "palette.txt", palette, error)) << error;
+    return palette;
+}
+
+TEST(AssetgenTest, ModelDescriptionsBuildMeshesPerBoneAndMaterialAndNameTheirBadLines) {
+    const Palette palette = TestPalette();
+    ModelRecipe model;
+    std::string error;
+    ASSERT_TRUE(ReadModelDescription("model Press big press\nbone ram base 0 10 0\nbox steel -20 0 -20 20 10 20\n"
+                                     "cyl steel 0 10 0 3 5 seg=8 bone=ram\nbox lamp -1 10 -1 1 11 1\nshadow -20 0 -20 20 10 20\n"
+                                     "clip start ram move 31 0 -4 0\nemit smoke1 smoke 0 20 0\n",
+                                     "Press.txt", palette, model, error))
+        << error;
+    std::map<std::string, std::string> files;
+    for (const auto& [name, bytes] : ModelFiles(model)) files[name] = bytes;
+    for (const char* name : {"Entity/Press/Press.mdl", "Entity/Press/Press_body.mesh", "Entity/Press/Press_ram.mesh",
+                             "Entity/Press/Press_body_lamp.mesh", "Entity/Press/Press.skel", "Entity/Press/Press_start.anim",
+                             "Entity/Press/Press_smoke1.prt", "Entity/Press/Press_hull0.shadow", "Entity/Press/Press.ent"})
+        EXPECT_TRUE(files.count(name)) << name;
+    EXPECT_EQ(files["Entity/Press/Press.ent"], "press\r\nbig\r\n.\\Entity\\Press\\Press.mdl\r\n");
+    EXPECT_NE(files["Entity/Press/Press_ram.mesh"].find("\nram\n.\\Entity\\Press\\Press.skel\n"), std::string::npos);
+    EXPECT_NE(files["Entity/Press/Press_body_lamp.mesh"].find("Lamp.mtrl"), std::string::npos);
+    const auto [lo, hi] = ModelBounds(model);
+    EXPECT_FLOAT_EQ(lo.x, -20);
+    EXPECT_FLOAT_EQ(hi.y, 15);
+
+    const struct {
+        const char* text;
+        const char* reason;
+    } bad[] = {{"box steel 0 0 0 1 1 1\n", "M.txt:1: the first line"},
+               {"model M small\n\nbox rust 0 0 0 1 1 1\n", "M.txt:3: unknown swatch"},
+               {"model M small\nbox steel 0 0 0 1 1\n", "M.txt:2: expected \"box SWATCH"},
+               {"model M small\nbox steel 1 0 0 0 1 1\n", "below the second"},
+               {"model M small\nbox steel 0 0 0 1 1 1 bone=arm\n", "no bone \"arm\""},
+               {"model M small\nbox steel 0 0 0 1 1 1 wobble=2\n", "unknown option"},
+               {"model M small\nbox steel 0 0 0 1 1 nan\n", "M.txt:2"},
+               {"model M small\nbone a base 0 0 0\nclip go b move 31 0 1 0\n", "M.txt:3: expected \"clip"},
+               {"model M small\nemit e lava 0 0 0\n", "M.txt:2: expected \"emit"},
+               {"model M small\nspin 1\n", "unknown keyword \"spin\""},
+               {"model M small\n", "no shapes"}};
+    for (const auto& c : bad) {
+        EXPECT_FALSE(ReadModelDescription(c.text, "M.txt", palette, model, error)) << c.text;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    Palette broken;
+    EXPECT_FALSE(ReadPalette("swatch a plain #112233\nswatch b swirl #112233\n", "palette.txt", broken, error));
+    EXPECT_NE(error.find("palette.txt:2: unknown pattern"), std::string::npos) << error;
+}
+
+// Each shipped model keeps to its footprint: one cell for small nodes, four for big ones, and items small enough
+// that two on neighbouring cells never touch.
+TEST(AssetgenTest, ShippedModelsFitTheirCells) {
+    Palette palette;
+    std::string text, error;
+    std::ifstream in(std::string(MODELS_DIR) + "/palette.txt");
+    text.assign(std::istreambuf_iterator<char>(in), {});
+    ASSERT_TRUE(ReadPalette(text, "palette.txt", palette, error)) << error;
+    int count = 0;
+    for (const auto& e : std::filesystem::directory_iterator(MODELS_DIR)) {
+        if (e.path().filename() == "palette.txt") continue;
+        std::ifstream file(e.path());
+        text.assign(std::istreambuf_iterator<char>(file), {});
+        ModelRecipe model;
+        ASSERT_TRUE(ReadModelDescription(text, e.path().string(), palette, model, error)) << error;
+        const auto [lo, hi] = ModelBounds(model);
+        const float half = model.size == "big" ? 25.0f : model.size == "small" ? 12.5f : 8.0f;
+        EXPECT_GE(lo.x, -half) << model.name;
+        EXPECT_GE(lo.z, -half) << model.name;
+        EXPECT_LE(hi.x, half) << model.name;
+        EXPECT_LE(hi.z, half) << model.name;
+        EXPECT_GE(lo.y, 0.0f) << model.name;
+        ++count;
+    }
+    EXPECT_EQ(count, 16); // eight map entities, seven items and the platform
 }
 
 } // namespace

@@ -163,8 +163,6 @@ int main(int argc, char** argv) {
             status = Fail("no OpenGL window (is there a display?)");
         } else if (!renderer.CreateFont("Tahoma", true, false) || !scene.Init() || !config.Init()) {
             status = Fail("the render system did not start (is .\\Effect\\PostProcess.txt there?)");
-        } else if (!scene.CreateTerrain(2, 2, 200.0f, 25.0f)) { // the game's floor: 25-unit cells
-            status = Fail("no floor tile (is .\\Effect\\Terrain.mtrl there?)");
         }
         scene.SetLight(&light);
         const int cellWidth = width / 2, cellHeight = height / 2;
@@ -187,6 +185,15 @@ int main(int argc, char** argv) {
                 status = Fail("cannot load " + model + " (the console messages above say why)");
                 break;
             }
+            // The floor (made before the first object goes in): the game's 25-unit cells under models of the
+            // game's size, a small tile under small ones.
+            const th::Vector3* extent = loaded->GetBounds();
+            const bool large = extent[1].x - extent[0].x > 10 || extent[1].z - extent[0].z > 10;
+            if (index == 0 && !(large ? scene.CreateTerrain(2, 2, 200.0f, 25.0f) : scene.CreateTerrain(2, 2, 6.0f, 1.0f))) {
+                status = Fail("no floor tile (is .\\Effect\\Terrain.mtrl there?)");
+                scene.DeleteModel(loaded);
+                break;
+            }
             th::Physics* body = scene.CreatePhysics();
             th::SceneObject object;
             object.model = loaded;
@@ -195,7 +202,8 @@ int main(int argc, char** argv) {
             const th::Vector3* bounds = loaded->GetBounds();
             const th::Vector3 centre{(bounds[0].x + bounds[1].x) / 2, (bounds[0].y + bounds[1].y) / 2, (bounds[0].z + bounds[1].z) / 2};
             const float size = std::fmax(1.0f, std::fmax(bounds[1].x - bounds[0].x, std::fmax(bounds[1].y - bounds[0].y, bounds[1].z - bounds[0].z)));
-            float yaw = 0.6f, pitch = 0.55f, distance = size * 2.2f;
+            float yaw = 0.6f, pitch = 0.55f, distance = size * (sheet.empty() ? 2.6f : 2.2f);
+
             float clock = engine.GetTime();
             const float start = clock;
             // Clips and emitters start now; the scene then moves on in frames of 40 ms.

@@ -149,10 +149,10 @@ void CRenderConfig::DrawItem(const RenderItem& item, const ViewRecord* camera, c
         r.SetVertexBuffer(vb ? vb->handle : nullptr, stride);
         r.SetIndexBuffer(ib ? ib->handle : nullptr);
     }
-    if (item.pass->kind != PassBlend && item.entry)
-        SetEffectTransform(*item.pass, BaseSceneManager::ItemWorld(item), camera);
-    else
-        r.SetWorldMatrix(Matrix4{});
+    // Blended passes (particles) are in view space already: identity world, and the caller's identity view.
+    // A shader pass still needs its transform constants, or it would draw with the last mesh's.
+    const bool viewSpace = item.pass->kind == PassBlend || !item.entry;
+    SetEffectTransform(*item.pass, viewSpace ? Matrix4{} : BaseSceneManager::ItemWorld(item), camera);
     if (triangles <= 0 || !vb) return;
     const int vertices = item.mesh->GetType() == ResShadowMesh ? static_cast<ShadowMesh*>(item.mesh)->GetVertexCount() : vb->count;
     r.DrawIndexedTriangles(0, vertices, triangles);
@@ -209,8 +209,11 @@ void CRenderConfig::DrawScene(float time, const ViewRecord* camera) {
         m_mesh = nullptr;
         DrawQueue(lit, 0, lit.count, camera, light, false);
     }
+    // Particles and other view-space geometry: identity view for the fixed pipeline and for shaders alike.
+    ViewRecord viewSpace = *camera;
+    viewSpace.view = Matrix4{};
     r.SetViewMatrix(Matrix4{});
-    DrawQueue(opaque, rest, opaque.count, camera, nullptr, false);
+    DrawQueue(opaque, rest, opaque.count, &viewSpace, nullptr, false);
     r.SetViewMatrix(camera->view);
 
     const bool editing = g_game && g_game->GetState() == GameEditing;
