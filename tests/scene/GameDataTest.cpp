@@ -1,6 +1,6 @@
 // The game folder the build assembles, walked file by file through the real readers on the recording renderer:
 // every model in both tiers and at every quality, every texture, effect, descriptor and sound, with no error or
-// warning on the console.
+// warning on the console; and the same files read back out of the play folder's pack.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,6 +31,13 @@ std::string ProgramPath(const fs::path& file) {
     return s;
 }
 
+// A file's bytes through the mounted file system (so from the pack when the folder has one).
+std::string Bytes(const fs::path& file) {
+    std::unique_ptr<char[]> data;
+    const int size = g_fileSystem->ReadWhole(ProgramPath(file).c_str(), &data);
+    return size > 0 ? std::string(data.get(), static_cast<size_t>(size)) : std::string();
+}
+
 std::vector<fs::path> Files(const char* folder, const char* extension) {
     std::vector<fs::path> files;
     for (const auto& e : fs::recursive_directory_iterator(fs::path(GAME_DIR) / folder))
@@ -39,21 +46,27 @@ std::vector<fs::path> Files(const char* folder, const char* extension) {
     return files;
 }
 
-class GameDataTest : public testing::TestWithParam<const char*> {
+// The tier, and the folder mounted: the assembled game folder (loose files) or the play folder (one pack).
+struct Setup {
+    const char* tier;
+    const char* root;
+};
+
+class GameDataTest : public testing::TestWithParam<Setup> {
 protected:
     void SetUp() override {
         using testing::_;
         ON_CALL(fakes.engine, ErrorText(_)).WillByDefault([this](const std::string& t) { messages.push_back("error: " + t); });
         ON_CALL(fakes.engine, WarningText(_)).WillByDefault([this](const std::string& t) { messages.push_back("warning: " + t); });
         ON_CALL(fakes.renderConfig, GetSettings()).WillByDefault(testing::ReturnRef(quality));
-        renderer.SetTechnique(GetParam());
+        renderer.SetTechnique(GetParam().tier);
         ASSERT_TRUE(fileSystem.Mount());
         ASSERT_TRUE(renderer.Init());
         ASSERT_TRUE(renderer.CreateDevice());
     }
 
     FakeSubsystems fakes;
-    FileSystem fileSystem{GAME_DIR};
+    FileSystem fileSystem{GetParam().root};
     RendererNull renderer;
     CResourceManager resources;
     RenderSettings quality;
@@ -114,8 +127,7 @@ TEST_P(GameDataTest, EveryTextureEffectDescriptorAndSoundReads) {
     const auto descriptors = Files("Entity", ".ent");
     EXPECT_EQ(descriptors.size(), 8u); // one per placeable kind
     for (const fs::path& file : descriptors) {
-        std::ifstream in(file, std::ios::binary);
-        const std::string text(std::istreambuf_iterator<char>(in), {});
+        const std::string text = Bytes(file);
         EntityDescriptor descriptor;
         ASSERT_EQ(ParseEntityDescriptor(text, descriptor), DescriptorResult::Ok) << file;
         EXPECT_GT(descriptor.kind, 0) << file;
@@ -127,8 +139,8 @@ TEST_P(GameDataTest, EveryTextureEffectDescriptorAndSoundReads) {
     const auto sounds = Files("Sound", ".wav");
     EXPECT_EQ(sounds.size(), 7u);
     for (const fs::path& file : sounds) {
-        std::ifstream in(file, std::ios::binary);
-        const std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+        const std::string data = Bytes(file);
+        const std::vector<uint8_t> bytes(data.begin(), data.end());
         WavData wav;
         std::string error;
         EXPECT_TRUE(ReadWav(bytes, wav, error)) << file << ": " << error;
@@ -136,7 +148,8 @@ TEST_P(GameDataTest, EveryTextureEffectDescriptorAndSoundReads) {
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
-INSTANTIATE_TEST_SUITE_P(Tiers, GameDataTest, testing::Values("fixed", "tech20"));
+INSTANTIATE_TEST_SUITE_P(Folders, GameDataTest,
+                         testing::Values(Setup{"fixed", GAME_DIR}, Setup{"tech20", GAME_DIR}, Setup{"tech20", PLAY_DIR}));
 
 } // namespace
 } // namespace th

@@ -58,8 +58,22 @@ bool ReadText(const std::filesystem::path& path, std::string& text) {
     return true;
 }
 
+// Text files get "\r\n" line ends: packed files end their lines only there (loose ones take either).
+std::string GameBytes(const std::filesystem::path& name, const std::string& bytes) {
+    const std::string ext = name.extension().string();
+    if (ext == ".tga" || ext == ".wav") return bytes;
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 16);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) out += '\r';
+        out += bytes[i];
+    }
+    return out;
+}
+
 bool WriteAll(const std::filesystem::path& root, const th::assetgen::FileList& files) {
-    for (const auto& [name, bytes] : files) {
+    for (const auto& [name, text] : files) {
+        const std::string bytes = GameBytes(name, text);
         std::error_code ec;
         std::filesystem::create_directories((root / name).parent_path(), ec);
         if (!WriteIfChanged(root / name, bytes)) {
@@ -112,7 +126,7 @@ int main(int argc, char** argv) {
         std::error_code ec;
         std::filesystem::create_directories(argv[2], ec);
         for (const auto& [name, text] : std::string(argv[1]) == "sounds" ? SoundFiles() : GlowChainFiles())
-            if (!WriteIfChanged(std::filesystem::path(argv[2]) / name, text)) {
+            if (!WriteIfChanged(std::filesystem::path(argv[2]) / name, GameBytes(name, text))) {
                 std::fprintf(stderr, "assetgen: cannot write %s\n", name.c_str());
                 return 1;
             }
