@@ -65,3 +65,124 @@ function ConsoleEnter()
   local line = ConsoleEdit:GetText()
   if line and line ~= "" then ConsoleCmd(line) end
 end
+
+-- The main menu.
+function ShowMissions()
+  Menu:Hide()
+  Start:Show()
+  ReloadGame() -- lists the missions again, custom maps saved by the editor included
+end
+
+function ShowSurvivalMissions()
+  SurvivalShow()
+end
+
+-- Opens the selected row of a mission list in a mode ("normal" or "survival").
+function PlayMission(mode, listName)
+  local row = ListGetCurSel(listName)
+  if row == nil or row < 0 then return end
+  SetGameMode(mode)
+  LoadMap(row)
+end
+
+-- Pause and resume a running mission. (Function names must differ from the widgets' names: "MenuPlay" is a
+-- button of the menu.)
+function PauseGame()
+  GameQuit:Show()
+  SetGameState("pause")
+end
+
+function ResumeGame()
+  Options:Hide()
+  GameQuit:Hide()
+  SetGameState("working")
+end
+
+-- A help panel's OK: the mission goes on.
+function CloseHelp(name)
+  HideUI(name)
+  SetGameState("working")
+end
+
+function LeaveEditor()
+  EditQuit:Hide()
+  EditClose()
+  Edit:Hide()
+  SetGameState("pause")
+  Menu:Show()
+end
+
+-- Options. The lists hold the names of the settings' values, in the settings' order.
+local resolutions = { "640 x 480", "800 x 600", "1024 x 768", "1152 x 864", "1280 x 720", "1280 x 768", "1280 x 800",
+  "1280 x 960", "1280 x 1024", "1360 x 768", "1400 x 1050", "1440 x 900", "1600 x 900", "1600 x 1024", "1600 x 1200",
+  "1680 x 1050", "1920 x 1080" }
+local antialiasing = { "Off", "2 x", "4 x", "8 x" }
+local antialiasingHalf = { 0, 1, 2, 4 } -- the setting divided by two, per row
+local levels = { "Low", "Medium", "High" }
+local filters = { "Bilinear", "Trilinear", "Anisotropic" }
+local effects = { "Off", "Glow", "Full glow" }
+
+local function Fill(combo, names, selected)
+  combo:Clear()
+  for _, name in ipairs(names) do combo:Insert(name) end
+  combo:SetSel(selected)
+end
+
+local function Clamp(value, low, high)
+  if value < low then return low end
+  if value > high then return high end
+  return value
+end
+
+function OptionsLoad()
+  local resolution, aa, textures, filter, material, effect, fullscreen, vsync, shadow, brightness = LoadVideoOptions()
+  Fill(OptionsResolution, resolutions, Clamp(resolution, 0, #resolutions - 1))
+  local aaRow = 0
+  for row, half in ipairs(antialiasingHalf) do if half == aa then aaRow = row - 1 end end
+  Fill(OptionsAntialiasing, antialiasing, aaRow)
+  Fill(OptionsTextures, levels, Clamp(textures, 0, 2))
+  Fill(OptionsFilter, filters, Clamp(filter, 0, 2))
+  Fill(OptionsMaterials, levels, Clamp(material, 0, 2))
+  Fill(OptionsEffects, effects, Clamp(effect, 0, 2))
+  OptionsFullscreen:SetChecked(fullscreen == 1)
+  OptionsVsync:SetChecked(vsync == 1)
+  OptionsShadows:SetChecked(shadow == 1)
+  OptionsBrightness:SetRange(6, 30)
+  OptionsBrightness:SetPos(Clamp(math.floor(brightness * 10 + 0.5), 6, 30))
+  OptionsSound:SetChecked(IsSound() == 1)
+  OptionsSoundVolume:SetRange(0, 100)
+  OptionsSoundVolume:SetPos(GetSoundVolume())
+  OptionsMusic:SetChecked(IsMusic() == 1)
+  OptionsMusicVolume:SetRange(0, 100)
+  OptionsMusicVolume:SetPos(GetMusicVolume())
+  local mouse, keyboard, tooltip, help = LoadGameOptions()
+  OptionsMouse:SetRange(1, 10)
+  OptionsMouse:SetPos(Clamp(mouse, 1, 10))
+  OptionsKeyboard:SetRange(1, 10)
+  OptionsKeyboard:SetPos(Clamp(keyboard, 1, 10))
+  OptionsTooltips:SetChecked(tooltip == 1)
+  OptionsHelp:SetChecked(help == 1)
+  optionsShown = { resolution = resolution, aa = aa, fullscreen = fullscreen, vsync = vsync }
+end
+
+local function Flag(check) if check:IsChecked() then return 1 end return 0 end
+
+function OptionsApply()
+  local resolution = math.max(OptionsResolution:GetSel(), 0)
+  local aa = antialiasingHalf[math.max(OptionsAntialiasing:GetSel(), 0) + 1]
+  local fullscreen, vsync = Flag(OptionsFullscreen), Flag(OptionsVsync)
+  SaveVideoOptions(resolution, aa, math.max(OptionsTextures:GetSel(), 0), math.max(OptionsFilter:GetSel(), 0),
+    math.max(OptionsMaterials:GetSel(), 0), math.max(OptionsEffects:GetSel(), 0), fullscreen, vsync, Flag(OptionsShadows),
+    OptionsBrightness:GetPos() / 10)
+  SetBrightness(OptionsBrightness:GetPos() / 10)
+  EnableSound(Flag(OptionsSound))
+  SetSoundVolume(OptionsSoundVolume:GetPos())
+  EnableMusic(Flag(OptionsMusic))
+  SetMusicVolume(OptionsMusicVolume:GetPos())
+  SaveConfig()
+  SaveGameOptions(OptionsMouse:GetPos(), OptionsKeyboard:GetPos(), Flag(OptionsTooltips), Flag(OptionsHelp))
+  local shown = optionsShown or {}
+  if shown.resolution ~= resolution or shown.aa ~= aa or shown.fullscreen ~= fullscreen or shown.vsync ~= vsync then
+    ResetRender(fullscreen) -- the display is rebuilt with the new mode
+  end
+end

@@ -74,8 +74,10 @@ void CSound::Shutdown() {
 void CSound::SetSoundVolume(int volume) { m_soundVolume = std::clamp(volume, 0, 100); }
 void CSound::SetMusicVolume(int volume) { m_musicVolume = std::clamp(volume, 0, 100); }
 
+// Without an audio device the game runs silently: sounds are still read and checked and get handles, and
+// sources keep their states, but nothing reaches OpenAL. The session then behaves as it does with sound.
 int CSound::LoadSound(const char* path, int kind) {
-    if (!m_device || !path || !g_fileSystem) return -1;
+    if (!path || !g_fileSystem) return -1;
     const auto free = std::find_if(m_sounds.begin(), m_sounds.end(), [](const Sound& s) { return !s.inUse; });
     if (free == m_sounds.end()) return -1;
     IFile* file = g_fileSystem->Open(path, FileRead);
@@ -94,6 +96,10 @@ int CSound::LoadSound(const char* path, int kind) {
         if (g_engine) g_engine->Warning("Failed to load sound %s: %s\n", path, error.c_str());
         return -1;
     }
+    if (!m_device) {
+        *free = Sound{kind, 1, 0};
+        return static_cast<int>(free - m_sounds.begin());
+    }
     alGetError();
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
@@ -111,12 +117,14 @@ void CSound::ReleaseSound(int sound) {
     if (!ValidSound(sound)) return;
     for (Source& s : m_sources) {
         if (s.state == SourceFree || s.sound != sound) continue;
-        alSourceStop(s.source);
-        alDeleteSources(1, &s.source);
+        if (m_device) {
+            alSourceStop(s.source);
+            alDeleteSources(1, &s.source);
+        }
         s = Source{};
     }
     Sound& record = m_sounds[static_cast<size_t>(sound)];
-    alDeleteBuffers(1, &record.buffer);
+    if (m_device) alDeleteBuffers(1, &record.buffer);
     record = Sound{};
 }
 
@@ -128,6 +136,10 @@ int CSound::CreateSource(int sound) {
     if (!ValidSound(sound)) return -1;
     const auto free = std::find_if(m_sources.begin(), m_sources.end(), [](const Source& s) { return s.state == SourceFree; });
     if (free == m_sources.end()) return -1;
+    if (!m_device) {
+        *free = Source{m_sounds[static_cast<size_t>(sound)].kind, SourceReady, sound, 0};
+        return static_cast<int>(free - m_sources.begin());
+    }
     alGetError();
     ALuint source = 0;
     alGenSources(1, &source);
@@ -144,6 +156,10 @@ int CSound::CreateSource(int sound) {
 void CSound::Play(int source, bool loop) {
     if (!ValidSource(source)) return;
     Source& s = m_sources[static_cast<size_t>(source)];
+    if (!m_device) {
+        s.state = SourcePlaying;
+        return;
+    }
     if (s.state == SourcePlaying) alSourceStop(s.source);
     const int volume = s.kind == SoundEffect ? m_soundVolume : m_musicVolume;
     alSourcef(s.source, AL_GAIN, static_cast<float>(volume) / 100.0f);
@@ -155,14 +171,14 @@ void CSound::Play(int source, bool loop) {
 void CSound::Pause(int source) {
     if (!ValidSource(source)) return;
     Source& s = m_sources[static_cast<size_t>(source)];
-    alSourcePause(s.source);
+    if (m_device) alSourcePause(s.source);
     s.state = SourcePaused;
 }
 
 void CSound::Stop(int source) {
     if (!ValidSource(source)) return;
     Source& s = m_sources[static_cast<size_t>(source)];
-    alSourceStop(s.source);
+    if (m_device) alSourceStop(s.source);
     s.state = SourceStopped;
 }
 

@@ -277,9 +277,20 @@ TEST_F(SoundTest, WithoutAnyAudioDeviceTheGameRunsSilently) {
     if (sound.HasDevice()) GTEST_SKIP() << "an earlier case in this process chose another driver";
     ASSERT_FALSE(warnings.empty());
     EXPECT_NE(warnings.back().find("without sound"), std::string::npos) << warnings.back();
-    EXPECT_EQ(sound.LoadSound(".\\Sound\\tone.wav", SoundEffect), -1);
-    EXPECT_EQ(sound.CreateSource(0), -1);
-    sound.Play(0, true);
+    // Sounds still load (and are checked) and sources keep their states, so the session runs as with sound
+    // and logs no errors; only nothing is heard.
+    const int effect = sound.LoadSound(".\\Sound\\tone.wav", SoundEffect);
+    ASSERT_GE(effect, 0);
+    const int source = sound.CreateSource(effect);
+    ASSERT_GE(source, 0);
+    sound.Play(source, true);
+    EXPECT_EQ(sound.GetSourceState(source), SourcePlaying);
+    sound.Pause(source);
+    EXPECT_EQ(sound.GetSourceState(source), SourcePaused);
+    sound.Stop(source);
+    EXPECT_EQ(sound.GetSourceState(source), SourceStopped);
+    sound.ReleaseAllSounds();
+    EXPECT_EQ(sound.GetSourceState(source), SourceFree);
     sound.Shutdown();
 }
 

@@ -175,6 +175,97 @@ std::string AssemblyIcon(bool motor, bool body, bool misc) {
     return EncodeTga(IconCanvas::kSize, IconCanvas::kSize, c.pixels);
 }
 
+// --- Item pictures for the help panels -----------------------------------------------------------------------
+
+// A 64 x 64 picture on a transparent ground, drawn from filled shapes with a dark outline round each.
+class Sketch {
+public:
+    static constexpr int kSize = 64;
+    std::vector<Rgba> pixels = std::vector<Rgba>(kSize * kSize, Rgba{0, 0, 0, 0});
+
+    template <class Inside>
+    void Fill(Rgba colour, Inside&& inside) {
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+                if (!inside(px, py)) continue;
+                const bool edge = !inside(px - 1.5f, py) || !inside(px + 1.5f, py) || !inside(px, py - 1.5f) || !inside(px, py + 1.5f);
+                pixels[static_cast<size_t>(y * kSize + x)] = edge ? Rgba{0x12, 0x17, 0x1E, 255} : colour;
+            }
+    }
+    void Box(Rgba c, float x0, float y0, float x1, float y1) {
+        Fill(c, [=](float x, float y) { return x >= x0 && x < x1 && y >= y0 && y < y1; });
+    }
+    void Disc(Rgba c, float cx, float cy, float rx, float ry) {
+        Fill(c, [=](float x, float y) { return (x - cx) * (x - cx) / (rx * rx) + (y - cy) * (y - cy) / (ry * ry) <= 1; });
+    }
+    // A convex outline, points in order.
+    void Shape(Rgba c, std::vector<std::pair<float, float>> points) {
+        Fill(c, [points](float x, float y) {
+            bool positive = false, negative = false;
+            for (size_t i = 0; i < points.size(); ++i) {
+                const auto& a = points[i];
+                const auto& b = points[(i + 1) % points.size()];
+                const float cross = (b.first - a.first) * (y - a.second) - (b.second - a.second) * (x - a.first);
+                (cross > 0 ? positive : negative) = true;
+            }
+            return !(positive && negative);
+        });
+    }
+    void Car(Rgba body) {
+        Shape(body, {{16, 22}, {42, 22}, {50, 32}, {10, 32}});
+        Box(body, 4, 31, 60, 44);
+    }
+    void Wheels() {
+        Disc({0x1F, 0x22, 0x26, 255}, 16, 45, 6.5f, 6.5f);
+        Disc({0x1F, 0x22, 0x26, 255}, 48, 45, 6.5f, 6.5f);
+    }
+};
+
+FileList ItemPictures() {
+    const Rgba iron{0x6E, 0x77, 0x81, 255}, hot{0xFF, 0x8A, 0x2A, 255}, armor{0x7F, 0x97, 0xB0, 255}, crate{0xA8, 0x80, 0x4F, 255},
+        bolt{0xDD, 0xE3, 0xEA, 255}, block{0x4F, 0x56, 0x5F, 255}, head{0xE6, 0x9F, 0x00, 255}, shell{0x9C, 0xB4, 0xCC, 255},
+        primer{0x9A, 0xA1, 0xA8, 255}, red{0xD5, 0x5E, 0x00, 255}, white{0xF2, 0xF2, 0xF2, 255};
+    FileList files;
+    auto add = [&](const char* name, const Sketch& s) {
+        files.emplace_back(std::string("UIFiles/Item") + name + ".tga", EncodeTga(Sketch::kSize, Sketch::kSize, s.pixels));
+    };
+    Sketch crucible;
+    crucible.Shape(iron, {{12, 20}, {52, 20}, {44, 54}, {20, 54}});
+    crucible.Disc(hot, 32, 20, 20, 6);
+    add("Crucible", crucible);
+    Sketch plates;
+    plates.Box(armor, 6, 42, 58, 52);
+    plates.Box(armor, 10, 31, 54, 41);
+    plates.Box(armor, 14, 20, 50, 30);
+    add("Armor", plates);
+    Sketch misc;
+    misc.Box(crate, 14, 14, 50, 50);
+    for (float x : {12.0f, 45.0f})
+        for (float y : {12.0f, 45.0f}) misc.Box(bolt, x, y, x + 7, y + 7);
+    add("Misc", misc);
+    Sketch motor;
+    motor.Box(block, 8, 28, 52, 52);
+    for (int i = 0; i < 4; ++i) motor.Box(head, 10.0f + static_cast<float>(i) * 10.5f, 14, 18.5f + static_cast<float>(i) * 10.5f, 29);
+    motor.Disc({0x1F, 0x22, 0x26, 255}, 54, 40, 7, 9);
+    add("Motor", motor);
+    Sketch body;
+    body.Car(shell);
+    add("Carbody", body);
+    Sketch car;
+    car.Car(primer);
+    car.Wheels();
+    add("Car", car);
+    Sketch redcar;
+    redcar.Car(red);
+    redcar.Box(white, 5, 35, 59, 39);
+    redcar.Box(bolt, 2, 40, 7, 44);
+    redcar.Box(bolt, 57, 40, 62, 44);
+    redcar.Wheels();
+    add("Redcar", redcar);
+    return files;
+}
+
 } // namespace
 
 FileList SharedModelFiles(const Palette& palette) {
@@ -215,7 +306,7 @@ FileList SharedModelFiles(const Palette& palette) {
 }
 
 FileList AssemblyIcons() {
-    FileList files;
+    FileList files = ItemPictures();
     for (const char* bits : {"000", "100", "010", "001", "110", "101", "011"})
         files.emplace_back(std::string("UIFiles/Icon") + bits + ".tga", AssemblyIcon(bits[0] == '1', bits[1] == '1', bits[2] == '1'));
     return files;

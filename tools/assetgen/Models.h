@@ -88,7 +88,8 @@ FileList ModelFiles(const ModelRecipe& model);
 std::pair<Vec3, Vec3> ModelBounds(const ModelRecipe& model);
 // The effects, declarations, materials and textures every model shares, under "Effect/", with the atlas.
 FileList SharedModelFiles(const Palette& palette);
-// The assembly's status icons "UIFiles/Icon000.tga" ... "Icon111.tga": which of motor, body and misc it holds.
+// The assembly's status icons "UIFiles/Icon000.tga" ... "Icon011.tga" (which of motor, body and misc it holds),
+// and the items' pictures for the help panels, "UIFiles/ItemCrucible.tga" ... "ItemRedcar.tga".
 FileList AssemblyIcons();
 
 } // namespace th::assetgen

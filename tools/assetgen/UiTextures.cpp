@@ -59,7 +59,7 @@ bool InTick(int x, int y, int w, int h) {
 } // namespace
 
 bool IsTextureStyle(const std::string& style) {
-    static const char* kStyles[] = {"flat", "panel", "bevel", "pressed", "field", "arrow-up", "arrow-down", "tick", "thumb"};
+    static const char* kStyles[] = {"flat", "panel", "bevel", "pressed", "field", "arrow-up", "arrow-down", "tick", "thumb", "backdrop"};
     return std::find(std::begin(kStyles), std::end(kStyles), style) != std::end(kStyles);
 }
 
@@ -131,6 +131,11 @@ std::vector<Rgba> DrawTexture(const TextureRecipe& s) {
                 continue;
             }
             if (s.style == "tick") p = InTick(x, y, w, h) ? s.detail : s.fill;
+            if (s.style == "backdrop") { // a dark floor seen from above: a gradient with a line every 32 pixels
+                const float t = static_cast<float>(y) / static_cast<float>(std::max(h - 1, 1));
+                p = Shade(s.fill, 1.15f - 0.45f * t);
+                if (x % 32 == 0 || y % 32 == 0) p = Mix(p, s.detail, 0.5f);
+            }
         }
     return px;
 }

@@ -1,10 +1,12 @@
 // Map text form: "time", "cars" and "count" lines, then "<kind> <size> <rotation> <x> <z> <model>" lines.
 #include "MapText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <vector>
 
 namespace th {
 
@@ -31,6 +33,56 @@ bool ParseReal(const std::string& word, float& out) {
     char* end = nullptr;
     out = std::strtof(word.c_str(), &end);
     return *end == '\0';
+}
+
+// A drawing of the map, one "|" line per row of cells: paths as arrows (< > ^ v, the way items run), turn
+// points as "+", big nodes as 2 x 2 blocks of their letter (S start, E end, M engine, B body, C colour,
+// A assembly), "." for an empty cell. The drawing is centred on the 32 x 32 grid; the top row is the far
+// side of the default camera (-z), the left column -x.
+bool EntitiesFromDrawing(const std::vector<std::pair<int, std::string>>& rows, std::vector<MapEntity>& out, std::string& error) {
+    const int height = static_cast<int>(rows.size());
+    int width = 0;
+    for (const auto& [number, row] : rows) width = std::max(width, static_cast<int>(row.size()));
+    if (width > 32 || height > 32) {
+        error = "line " + std::to_string(rows.front().first) + ": a drawing is at most 32 cells wide and 32 high";
+        return false;
+    }
+    const int col0 = (32 - width) / 2, row0 = (32 - height) / 2;
+    auto at = [&](int r, int c) { return r >= 0 && r < height && c >= 0 && c < static_cast<int>(rows[static_cast<size_t>(r)].second.size())
+                                             ? rows[static_cast<size_t>(r)].second[static_cast<size_t>(c)] : '.'; };
+    std::vector<std::vector<bool>> used(static_cast<size_t>(height), std::vector<bool>(32, false));
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c) {
+            const char ch = at(r, c);
+            if (ch == '.' || ch == ' ' || used[static_cast<size_t>(r)][static_cast<size_t>(c)]) continue;
+            MapEntity e;
+            e.rotation = 1;
+            const float x = -387.5f + 25.0f * static_cast<float>(col0 + c), z = -387.5f + 25.0f * static_cast<float>(row0 + r);
+            const int direction = ch == '<' ? 1 : ch == 'v' ? 2 : ch == '>' ? 3 : ch == '^' ? 4 : 0;
+            static const struct {
+                char letter;
+                int kind;
+                const char* model;
+            } kBig[] = {{'S', 3, "Start"}, {'E', 4, "End"}, {'M', 5, "Engine"}, {'C', 6, "Color"}, {'B', 7, "Body"}, {'A', 8, "Assembly"}};
+            if (direction) {
+                e.kind = 1, e.rotation = direction, e.x = x, e.z = z, e.modelPath = ".\\Entity\\Path\\Path.mdl";
+            } else if (ch == '+') {
+                e.kind = 2, e.x = x, e.z = z, e.modelPath = ".\\Entity\\TurnPoint\\TurnPoint.mdl";
+            } else {
+                const auto* big = std::find_if(std::begin(kBig), std::end(kBig), [ch](const auto& b) { return b.letter == ch; });
+                if (big == std::end(kBig) || at(r, c + 1) != ch || at(r + 1, c) != ch || at(r + 1, c + 1) != ch) {
+                    error = "line " + std::to_string(rows[static_cast<size_t>(r)].first) + ": \"" + std::string(1, ch) +
+                            "\" at column " + std::to_string(c + 1) + " is not a path, a turn point or a 2 x 2 node";
+                    return false;
+                }
+                used[static_cast<size_t>(r)][static_cast<size_t>(c + 1)] = true;
+                used[static_cast<size_t>(r + 1)][static_cast<size_t>(c)] = used[static_cast<size_t>(r + 1)][static_cast<size_t>(c + 1)] = true;
+                e.kind = big->kind, e.size = 1, e.x = x + 12.5f, e.z = z + 12.5f;
+                e.modelPath = std::string(".\\Entity\\") + big->model + "\\" + big->model + ".mdl";
+            }
+            out.push_back(std::move(e));
+        }
+    return true;
 }
 
 } // namespace
@@ -64,9 +116,14 @@ bool MapFromText(const std::string& text, MapDocument& map, std::string& error) 
     bool haveCount = false, haveTime = false, haveCars = false;
     std::istringstream in(text);
     std::string line;
+    std::vector<std::pair<int, std::string>> drawing;
     for (int number = 1; std::getline(in, line); ++number) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
+        if (line[0] == '|') {
+            drawing.emplace_back(number, line.substr(1, line.find('|', 1) == std::string::npos ? std::string::npos : line.find('|', 1) - 1));
+            continue;
+        }
         std::istringstream words(line);
         std::string first;
         words >> first;
@@ -111,6 +168,7 @@ bool MapFromText(const std::string& text, MapDocument& map, std::string& error) 
         error = "a map needs a time line and a cars line";
         return false;
     }
+    if (!drawing.empty() && !EntitiesFromDrawing(drawing, map.entities, error)) return false;
     // The header's count is what the game reads: it must be the number of records written.
     const auto records = static_cast<int32_t>(map.entities.size());
     if (haveCount && map.header.entityCount != records) {
