@@ -38,6 +38,21 @@ TEST_F(ItemTest, ArrivalThresholdsByModeAndDirection) {
     }
 }
 
+// A lane between big nodes runs half a cell beside the next node's centre: the item leaving the exit cell on
+// either side still drives up to the node and arrives (it does not count as queued at its start).
+TEST_F(ItemTest, AnItemBesideTheNextNodesCentreStillArrives) {
+    for (float side : {-12.5f, 12.5f}) {
+        CNode* end = AddNode<CEndNode>(150, 125);
+        CItem* item = AddItem(ItemRedCar, 150 + side, 87.5f, end, 2);
+        float t = 0;
+        while (GetQueuedEventCount() == 0 && t < 5000)
+            item->Update(t += 20);
+        EXPECT_EQ(GetQueuedEventCount(), 1) << "side " << side;
+        ClearGameEvents();
+        DestroyItem(item);
+    }
+}
+
 TEST_F(ItemTest, SpeedIsOneCellPerSecond) {
     CNode* node = AddNode<CEngineNode>(1000, 0);
     CItem* item = AddItem(ItemArmor, 0, 0, node, 3);
