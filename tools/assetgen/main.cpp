@@ -31,7 +31,15 @@ int Usage(FILE* out) {
                "glow-chain writes PostProcess.txt (effect qualities 0, 1 and 2) and the glow chain's files into OUT_DIR.\n"
                "sounds writes Engine, Body, Color, Assembly, End and Click.wav and the music loop BGM.wav into OUT_DIR.\n"
                "models reads MODELS_DIR/palette.txt and every other MODELS_DIR/*.txt (one model each) and writes\n"
-               "Entity/NAME/..., the shared Effect/ files and UIFiles/Icon*.tga under GAME_DIR.\n",
+               "Entity/NAME/..., the shared Effect/ files and UIFiles/Icon*.tga under GAME_DIR.\n"
+               "A model description: \"model NAME small|big|item [KIND]\" first, then one entry a line:\n"
+               "  box|wedge SWATCH X0 Y0 Z0 X1 Y1 Z1      bevel SWATCH X0 Y0 Z0 X1 Y1 Z1 CUT\n"
+               "  cyl SWATCH X Y Z R LENGTH               cone SWATCH X Y Z R0 R1 LENGTH\n"
+               "  torus SWATCH X Y Z R TUBE               prism SWATCH FROM TO A B A B A B ...\n"
+               "  bone NAME PARENT X Y Z                  shadow X0 Y0 Z0 X1 Y1 Z1\n"
+               "  clip NAME BONE move|spin|swing FRAMES X Y Z   emit NAME smoke|fire|spark|paint X Y Z\n"
+               "Shapes take axis=x|y|z, seg=3..32 and bone=NAME at the end of the line. A palette line is\n"
+               "\"swatch NAME PATTERN #RRGGBB [#RRGGBB]\" (plain, panel, belt, stripe, hazard, arrow, grille, tread, glow).\n",
                out);
     return out == stdout ? 0 : 2;
 }
