@@ -1,6 +1,8 @@
 // The game session's start-up and shutdown, state and callbacks, help panels, effects and the camera.
 #include "game/session/CGame.h"
 
+#include <cstdlib>
+
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -37,6 +39,14 @@ constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
 
 void ConsoleQuit(ConsoleArg) { g_game->Quit(); }
 void ConsoleShowFps(ConsoleArg arg) { g_engine->ShowFps(arg.integer != 0); }
+// "autoplay" switches the turn-point strategy on and off; "autoplay 1" / "autoplay 0" set it.
+void ConsoleAutoplay(ConsoleArg arg) {
+    auto* game = dynamic_cast<CGame*>(g_game);
+    if (!game) return;
+    const bool on = arg.text ? std::atoi(arg.text) != 0 : !game->IsAutoplay();
+    game->SetAutoplay(on);
+    g_engine->Print(on ? "Autoplay on\n" : "Autoplay off\n");
+}
 void ConsoleShader(ConsoleArg) {
     const RendererCaps* caps = g_renderer->GetCaps();
     if (!caps) return;
@@ -109,6 +119,7 @@ void CGame::RegisterConsoleCommands() {
     g_console->AddCommand("frame", ConsoleFrame, ConsoleArgKind::None);
     g_console->AddCommand("drawdetail", ConsoleDrawDetail, ConsoleArgKind::None);
     g_console->AddCommand("screenshot", ConsoleScreenshot, ConsoleArgKind::None);
+    g_console->AddCommand("autoplay", ConsoleAutoplay, ConsoleArgKind::String);
 }
 
 bool CGame::CreateCamera() {

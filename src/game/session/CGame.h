@@ -59,6 +59,9 @@ public:
     void SetState(int state) override;
     int GetMode() override { return m_mode; }
     void SetMode(int mode) override { m_mode = mode; }
+    // The console's "autoplay": the turn-point strategy steers the running mission (for demonstrations).
+    void SetAutoplay(bool on) { m_autoplay = on; }
+    bool IsAutoplay() const { return m_autoplay; }
     void OnKey(int keyCode, int pressed) override;
     void DrawMinimap(int targetWidth, int targetHeight) override;
     void DrawMinimapView(const float rect[4]) override;
@@ -172,6 +175,7 @@ private:
     bool m_editorTest = false;
     bool m_controlHeld = false, m_shiftHeld = false;
     bool m_official = false;
+    bool m_autoplay = false; // the turn-point strategy plays (console command "autoplay")
     int m_row = -1;
 
     // Clock and goal.

@@ -8,6 +8,7 @@
 #include "core/ISystem.h"
 #include "core/math/MathLib.h"
 #include "game/session/CGame.h"
+#include "game/session/Steering.h"
 #include "game/session/IGameEdit.h"
 #include "game/session/UpdateCheck.h"
 #include "render/Renderer.h"
@@ -282,6 +283,7 @@ void CGame::UpdateWorld(float time) {
                 m_hoveredNode = n;
                 break;
             }
+        if (m_autoplay) Steer(m_line.nodes, time, nullptr); // the console's "autoplay": the strategy clicks
         for (int i = 0; i < m_line.startCount; ++i)
             m_line.startNodes[i]->TickEmission(m_clock, i);
         for (size_t i = 0; i < m_items.size(); ++i)

@@ -57,6 +57,22 @@ TEST_F(SessionTest, ConsoleCommandsOfTheGame) {
     EXPECT_EQ(engine.prints.back(), "Draw Calls: 0, Triangles: 0, Shadow Faces: 0\n");
 }
 
+// "autoplay" lets the turn-point strategy play the running mission: the line is won without a player.
+TEST_F(SessionTest, AutoplayFromTheConsoleWinsTheLine) {
+    game.Init();
+    Load(0, GameModeNormal);
+    console.handlers["autoplay"](ConsoleArg{});
+    EXPECT_TRUE(game.IsAutoplay());
+    EXPECT_EQ(engine.prints.back(), "Autoplay on\n");
+    float t = 0;
+    while (t < 200000 && game.GetState() == GameWorking) Frame(t += 20);
+    EXPECT_TRUE(windows["Win"].visible) << "cars " << game.CarsBuilt();
+    ConsoleArg off{};
+    off.text = "0";
+    console.handlers["autoplay"](off);
+    EXPECT_FALSE(game.IsAutoplay());
+}
+
 TEST_F(SessionTest, F12AndTheConsoleSaveNumberedScreenshots) {
     dir.Write("Screenshots/readme.txt", "");
     ASSERT_TRUE(fs.Rescan());
