@@ -104,6 +104,13 @@ void CUIManager::UpdateMouse() {
 }
 
 bool CUIManager::HandleEvent(const InputEvent& event) {
+    // A widget that has been hidden (or whose window has) keeps no focus: otherwise the console's edit line,
+    // once the console is closed, would go on taking every key the game should get.
+    for (UI* w = m_focus; w; w = w->GetParent())
+        if (!w->IsVisible()) {
+            m_focus = nullptr;
+            break;
+        }
     switch (event.kind) {
     case EventChar:
         return m_focus && m_focus->OnChar(event.value1);

@@ -247,6 +247,14 @@ TEST_F(UIManagerTest, KeysGoToTheFocusAndEscapeRunsTheWindowScript) {
     ClearLog();
     EXPECT_TRUE(Key(KEY_ENTER, true));
     EXPECT_EQ(Log(), "start;");
+    // A focus inside a window that has been hidden (a closed console's edit line) takes no more keys.
+    Find("Options")->SetVisible(true);
+    ui.SetFocus(Find("OptionsName"));
+    EXPECT_TRUE(Char('a'));
+    Find("Options")->SetVisible(false);
+    EXPECT_FALSE(Char('b'));
+    EXPECT_FALSE(Key(KEY_ESCAPE, true));
+    EXPECT_EQ(ui.GetFocus(), nullptr);
     // Without a focus nothing is consumed.
     ui.SetFocus(nullptr);
     EXPECT_FALSE(Key('A', true));
