@@ -104,6 +104,15 @@ function CloseHelp(name)
   SetGameState("working")
 end
 
+-- The editor's test run: the map plays as a mission; stopping it (Escape, then "Leave the mission") comes
+-- back to the editor with the pieces where they were.
+function TestRun()
+  if EditRun() == 1 then
+    Edit:Hide()
+    Game:Show()
+  end
+end
+
 function LeaveEditor()
   EditQuit:Hide()
   EditClose()
