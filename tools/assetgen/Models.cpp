@@ -428,33 +428,6 @@ std::string MeshFile(const std::string& name, const std::string& material, const
     return out;
 }
 
-// The shadow hull of an axis box: 8 corners, 12 faces, the 18 edges between them.
-std::string HullFile(const std::string& name, Vec3 lo, Vec3 hi) {
-    const Vec3 c[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z},
-                       {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
-    const int f[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
-                          {3, 7, 6}, {3, 6, 2}, {0, 4, 7}, {0, 7, 3}, {1, 2, 6}, {1, 6, 5}};
-    const int n[6][3] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0}};
-    std::string out = name + "\n.\\Effect\\shadow.fx\n.\\Effect\\shadow.fx\nnone\n8\n";
-    for (const Vec3& p : c) out += Num3(p) + "\n";
-    out += "12\n";
-    for (int i = 0; i < 12; ++i)
-        out += std::to_string(n[i / 2][0]) + ' ' + std::to_string(n[i / 2][1]) + ' ' + std::to_string(n[i / 2][2]) + "\n" +
-               std::to_string(f[i][0]) + ' ' + std::to_string(f[i][1]) + ' ' + std::to_string(f[i][2]) + "\n";
-    std::string edges;
-    int count = 0;
-    for (int a = 0; a < 12; ++a)
-        for (int b = a + 1; b < 12; ++b) {
-            int shared[2], k = 0;
-            for (int i : f[a])
-                for (int j : f[b])
-                    if (i == j && k < 2) shared[k++] = i;
-            if (k == 2) edges += std::to_string(a) + ' ' + std::to_string(b) + ' ' + std::to_string(shared[0]) + ' ' +
-                                 std::to_string(shared[1]) + "\n", ++count;
-        }
-    return out + std::to_string(count) + "\n" + edges;
-}
-
 const Bone* FindBone(const ModelRecipe& m, const std::string& name) {
     for (const Bone& b : m.bones)
         if (b.name == name) return &b;
@@ -548,6 +521,32 @@ std::string ParticleFile(const Emitter& e, const std::string& skeleton) {
 }
 
 } // namespace
+
+std::string HullFile(const std::string& name, Vec3 lo, Vec3 hi) {
+    const Vec3 c[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z},
+                       {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
+    const int f[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                          {3, 7, 6}, {3, 6, 2}, {0, 4, 7}, {0, 7, 3}, {1, 2, 6}, {1, 6, 5}};
+    const int n[6][3] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0}};
+    std::string out = name + "\n.\\Effect\\shadow.fx\n.\\Effect\\shadow.fx\nnone\n8\n";
+    for (const Vec3& p : c) out += Num3(p) + "\n";
+    out += "12\n";
+    for (int i = 0; i < 12; ++i)
+        out += std::to_string(n[i / 2][0]) + ' ' + std::to_string(n[i / 2][1]) + ' ' + std::to_string(n[i / 2][2]) + "\n" +
+               std::to_string(f[i][0]) + ' ' + std::to_string(f[i][1]) + ' ' + std::to_string(f[i][2]) + "\n";
+    std::string edges;
+    int count = 0;
+    for (int a = 0; a < 12; ++a)
+        for (int b = a + 1; b < 12; ++b) {
+            int shared[2], k = 0;
+            for (int i : f[a])
+                for (int j : f[b])
+                    if (i == j && k < 2) shared[k++] = i;
+            if (k == 2) edges += std::to_string(a) + ' ' + std::to_string(b) + ' ' + std::to_string(shared[0]) + ' ' +
+                                 std::to_string(shared[1]) + "\n", ++count;
+        }
+    return out + std::to_string(count) + "\n" + edges;
+}
 
 const Swatch* Palette::Find(const std::string& name) const {
     for (const Swatch& s : swatches)

@@ -86,6 +86,8 @@ bool ReadModelDescription(const std::string& text, const std::string& fileName, 
 FileList ModelFiles(const ModelRecipe& model);
 // The model's bounds as written on its second and third lines.
 std::pair<Vec3, Vec3> ModelBounds(const ModelRecipe& model);
+// The shadow hull file of an axis box named `name`: 8 corners, 12 faces, the 18 edges between them.
+std::string HullFile(const std::string& name, Vec3 lo, Vec3 hi);
 // The effects, declarations, materials and textures every model shares, under "Effect/", with the atlas.
 FileList SharedModelFiles(const Palette& palette);
 // The assembly's status icons "UIFiles/Icon000.tga" ... "Icon011.tga" (which of motor, body and misc it holds),

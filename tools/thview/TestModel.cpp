@@ -1,6 +1,7 @@
 // The test model's files (see TestModel.h).
 #include "TestModel.h"
 
+#include "Models.h"
 #include "PostEffects.h"
 
 #include <cmath>
@@ -61,33 +62,6 @@ std::string Box(const char* name, const char* material, const char* bone, float 
         }
     for (int f = 0; f < 6; ++f)
         out << f * 4 << ' ' << f * 4 + 1 << ' ' << f * 4 + 2 << '\n' << f * 4 << ' ' << f * 4 + 2 << ' ' << f * 4 + 3 << '\n';
-    return out.str();
-}
-
-// The shadow hull of an axis box: 8 corners, 12 faces, the 18 edges between them.
-std::string Hull(float x0, float y0, float z0, float x1, float y1, float z1) {
-    const float c[8][3] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0}, {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
-    const int f[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
-                          {3, 7, 6}, {3, 6, 2}, {0, 4, 7}, {0, 7, 3}, {1, 2, 6}, {1, 6, 5}};
-    const int n[6][3] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0}};
-    std::ostringstream out;
-    out << "hull\n.\\Effect\\shadow.fx\n.\\Effect\\shadow.fx\nnone\n8\n";
-    for (auto& p : c)
-        out << p[0] << ' ' << p[1] << ' ' << p[2] << '\n';
-    out << "12\n";
-    for (int i = 0; i < 12; ++i)
-        out << n[i / 2][0] << ' ' << n[i / 2][1] << ' ' << n[i / 2][2] << '\n' << f[i][0] << ' ' << f[i][1] << ' ' << f[i][2] << '\n';
-    std::ostringstream edges;
-    int count = 0;
-    for (int a = 0; a < 12; ++a)
-        for (int b = a + 1; b < 12; ++b) {
-            int shared[2], k = 0;
-            for (int i : f[a])
-                for (int j : f[b])
-                    if (i == j && k < 2) shared[k++] = i;
-            if (k == 2) edges << a << ' ' << b << ' ' << shared[0] << ' ' << shared[1] << '\n', ++count;
-        }
-    out << count << '\n' << edges.str();
     return out.str();
 }
 
@@ -226,7 +200,7 @@ bool WriteTestModel(const std::string& folder, std::string& error) {
         Write(m / "body.mesh", Box("body", ".\\Entity\\steel.mtrl", "none", -1.5f, 0, -1.2f, 1.5f, 2.2f, 1.2f)) &&
         Write(m / "piston.mesh", Box("piston", ".\\Entity\\orange.mtrl", "chimney", 0.6f, 2.2f, -0.35f, 1.3f, 3.4f, 0.35f)) &&
         Write(m / "lamp.mesh", Box("lamp", ".\\Entity\\lamp.mtrl", "none", -1.1f, 2.2f, -0.25f, -0.6f, 2.7f, 0.25f)) &&
-        Write(m / "body.shadow", Hull(-1.5f, 0, -1.2f, 1.5f, 2.2f, 1.2f)) && Write(m / "smoke.prt", smoke.str()) &&
+        Write(m / "body.shadow", assetgen::HullFile("hull", {-1.5f, 0, -1.2f}, {1.5f, 2.2f, 1.2f})) && Write(m / "smoke.prt", smoke.str()) &&
         Write(m / "Machine.mdl", "Machine\n-1.5 0 -1.2\n1.5 3.4 1.2\nskeleton .\\Entity\\machine.skel\nmesh .\\Entity\\body.mesh\n"
                                  "mesh .\\Entity\\piston.mesh\nmesh .\\Entity\\lamp.mesh\nshadowmesh .\\Entity\\body.shadow\n"
                                  "keyframe start .\\Entity\\start.anim\nparticle smoke1 .\\Entity\\smoke.prt\n");
