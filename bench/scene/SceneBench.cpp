@@ -114,7 +114,9 @@ int main() {
     char pattern[] = "/tmp/scenebench-XXXXXX";
     const char* folder = mkdtemp(pattern);
     std::string error;
-    if (!folder || !th::WriteTestModel(folder, error)) return std::fprintf(stderr, "scene bench: %s\n", error.c_str()), 1;
+    // The machine at the size the game draws its machines, about 15 units on 25-unit cells: built at that
+    // size, so that its bounds (which culling uses) are the size drawn.
+    if (!folder || !th::WriteTestModel(folder, error, 5)) return std::fprintf(stderr, "scene bench: %s\n", error.c_str()), 1;
     // TH_BENCH_SHADOW=0, TH_BENCH_EFFECT=0 and TH_BENCH_FILTER=0|1 take shadows, the glow chain or
     // anisotropic filtering out, to see what they cost. Only a single digit is taken from each.
     auto knob = [](const char* name, char fallback) {
@@ -150,11 +152,8 @@ int main() {
     auto run = [&](const char* name, int columns, int rows, float spacing, int moving) {
         scene.CreateTerrain(8, 8, 200.0f, 25.0f);
         std::vector<std::unique_ptr<Entity>> entities;
-        th::Matrix3 scale;
-        scale.m[0] = scale.m[4] = scale.m[8] = 5; // the machine, about 15 units, on 25-unit cells
         auto add = [&](float x, float z, bool moves) {
             auto e = std::make_unique<Entity>();
-            e->physics.SetRotation(scale);
             e->physics.SetPosition({x, 0, z});
             e->object.physics = &e->physics;
             e->object.model = scene.CreateModel(th::kTestModelPath);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace th {
 
@@ -58,6 +59,37 @@ float FontAtlas::Height(int character) const {
     const GlyphRect* g = Glyph(character);
     return g ? static_cast<float>(size) * (g->bottom - g->top) : 0.0f;
 }
+
+uint8_t GlyphCoverage(const GlyphBitmap& bitmap, int row, int col) {
+    if (!bitmap.buffer || row < 0 || row >= bitmap.rows || col < 0 || col >= bitmap.width) return 0;
+    const ptrdiff_t step = bitmap.pitch < 0 ? -static_cast<ptrdiff_t>(bitmap.pitch) : bitmap.pitch;
+    const ptrdiff_t storedRow = bitmap.pitch < 0 ? bitmap.rows - 1 - row : row;
+    const uint8_t* line = bitmap.buffer + storedRow * step;
+    switch (bitmap.mode) {
+    case GlyphPixelMode::Gray: return line[col];
+    case GlyphPixelMode::Mono: return (line[col >> 3] & (0x80 >> (col & 7))) ? 255 : 0;
+    case GlyphPixelMode::Bgra: return line[col * 4 + 3];
+    case GlyphPixelMode::Other: break;
+    }
+    return 0;
+}
+
+namespace {
+
+GlyphBitmap ToGlyphBitmap(const FT_Bitmap& b) {
+    GlyphBitmap g;
+    g.buffer = b.buffer;
+    g.rows = static_cast<int>(b.rows);
+    g.width = static_cast<int>(b.width);
+    g.pitch = b.pitch;
+    g.mode = b.pixel_mode == FT_PIXEL_MODE_GRAY   ? GlyphPixelMode::Gray
+           : b.pixel_mode == FT_PIXEL_MODE_MONO   ? GlyphPixelMode::Mono
+           : b.pixel_mode == FT_PIXEL_MODE_BGRA   ? GlyphPixelMode::Bgra
+                                                  : GlyphPixelMode::Other;
+    return g;
+}
+
+} // namespace
 
 int AtlasSizeFor(int pixelHeight) { return pixelHeight < 21 ? 256 : pixelHeight < 41 ? 512 : 1024; }
 
@@ -115,16 +147,16 @@ bool BuildFontAtlas(const char* faceName, bool bold, bool italic, int pixelHeigh
             return false;
         }
         // The glyph is drawn into its cell and clipped there, as an opaque cell of a desktop font is.
-        const FT_Bitmap& bitmap = slot->bitmap;
+        const GlyphBitmap bitmap = ToGlyphBitmap(slot->bitmap);
         const int left = x + slot->bitmap_left, top = y + ascender - slot->bitmap_top;
-        for (int row = 0; row < static_cast<int>(bitmap.rows); ++row) {
+        for (int row = 0; row < bitmap.rows; ++row) {
             const int py = top + row;
             if (py < y || py >= y + cy) continue;
-            for (int col = 0; col < static_cast<int>(bitmap.width); ++col) {
+            for (int col = 0; col < bitmap.width; ++col) {
                 for (int smear = 0; smear <= (synthesiseBold ? 1 : 0); ++smear) {
                     const int px = left + col + smear;
                     if (px < x || px >= x + cx) continue;
-                    const uint8_t coverage = bitmap.buffer[row * bitmap.pitch + col];
+                    const uint8_t coverage = GlyphCoverage(bitmap, row, col);
                     const uint16_t alpha = coverage >> 4; // the high four bits of the coverage
                     if (alpha == 0) continue;
                     uint16_t& texel = atlas.texels[static_cast<size_t>(py) * s + static_cast<size_t>(px)];

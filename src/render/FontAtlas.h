@@ -14,6 +14,19 @@ inline constexpr int kFirstGlyph = 32;
 inline constexpr int kLastGlyph = 126;
 inline constexpr int kGlyphCount = kLastGlyph - kFirstGlyph + 1;
 
+// A rasterised glyph as the rasteriser hands it over: rows of `width` pixels, `pitch` bytes apart (negative
+// when the rows are stored bottom-up), in one of the pixel modes below.
+enum class GlyphPixelMode { Gray, Mono, Bgra, Other };
+struct GlyphBitmap {
+    const uint8_t* buffer = nullptr;
+    int rows = 0, width = 0, pitch = 0;
+    GlyphPixelMode mode = GlyphPixelMode::Gray;
+};
+
+// The coverage (0..255) of a pixel, row 0 at the top: 8-bit grey as it is, 1-bit monochrome as 0 or 255,
+// colour glyphs by their alpha; 0 for other modes and outside the bitmap.
+uint8_t GlyphCoverage(const GlyphBitmap& bitmap, int row, int col);
+
 // A glyph cell in atlas coordinates (0..1).
 struct GlyphRect {
     float left = 0, top = 0, right = 0, bottom = 0;

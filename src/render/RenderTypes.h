@@ -7,6 +7,10 @@
 
 namespace th {
 
+// Shader constant registers: vertex shaders have 256 (a matrix takes four), pixel shaders 32.
+inline constexpr int kMaxVertexRegister = 256;
+inline constexpr int kMaxPixelRegister = 32;
+
 // Opaque device objects; each back end defines what they point at.
 struct GpuTexture;
 struct GpuVertexBuffer;

@@ -72,17 +72,14 @@ ScreenScale ComputeScreenScale(int width, int height) {
 }
 
 uint32_t PackColor(const Color& c) {
-    auto channel = [](float v) { return static_cast<uint32_t>(static_cast<int>(v * 255.0f)) & 0xFFu; };
+    // Colours come from files and scripts: out-of-range channels are clamped, NaN counts as 0.
+    auto channel = [](float v) { return v > 0 ? static_cast<uint32_t>(std::min(v, 1.0f) * 255.0f) : 0u; };
     return channel(c.a) << 24 | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
 }
 
 void BuildGammaRamp(float& brightness, uint16_t ramp[256]) {
     brightness = std::clamp(brightness, 0.6f, 3.0f);
     for (int i = 0; i < 256; ++i) {
-        if (brightness == 1.0f) {
-            ramp[i] = static_cast<uint16_t>(i);
-            continue;
-        }
         const int c = static_cast<int>(std::pow(i / 255.0, 1.0 / brightness) * 255.0 + 0.5);
         ramp[i] = c < 0 ? 0 : c >= 256 ? 65535 : static_cast<uint16_t>(c * 257);
     }

@@ -366,10 +366,6 @@ void BaseSceneManager::RemoveObject(SceneEntry* entry) {
 
 int BaseSceneManager::EntryCellCount(const SceneEntry* entry) const { return entry ? entry->cellCount : 0; }
 
-void BaseSceneManager::ClearQueued(SceneEntry* entry) {
-    if (entry) entry->queued = false;
-}
-
 Matrix4 BaseSceneManager::ItemWorld(const RenderItem& item) {
     if (!item.entry) return Matrix4{};
     if (item.mesh && item.mesh->GetType() == ResMesh) return BoneWorld(item.entry, static_cast<Mesh*>(item.mesh));
@@ -557,8 +553,8 @@ void BaseSceneManager::EndFrame() {
         p->visited = false;
     for (Tile& t : m_tiles)
         t.queued = false;
-    // The drawing clears the flag of what it drew; an entry whose items were dropped, or a frame
-    // collected but not drawn, must not leave an entry hidden in the frames after.
+    // Every entry queued this frame (its items drawn, dropped, or collected but not drawn) is free to be
+    // queued again in the next one.
     for (SceneEntry* e : m_entries)
         e->queued = false;
     m_effectList.clear();

@@ -99,8 +99,6 @@ public:
     RenderQueue& GetLightQueue() { return m_lightQueue; }
     RenderQueue& GetOpaqueQueue() { return m_opaqueQueue; }
     const std::vector<ModelDef*>& GetEffectList() const { return m_effectList; }
-    // Clears the queued flag of an entry whose items were drawn.
-    static void ClearQueued(SceneEntry* entry);
     // The world matrix an item is drawn with: its entity's (times its bone's), identity for tiles.
     static Matrix4 ItemWorld(const RenderItem& item);
 

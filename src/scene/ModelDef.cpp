@@ -80,6 +80,7 @@ bool ModelDef::LoadModel(const char* fileName) {
             if (!shadow) ok = fail("Failed to create shadow mesh: %s\n", rest);
             else shadowMeshes.push_back(shadow);
         } else if (keyword == "keyframe" || keyword == "particle") {
+            if (keyword == "particle" && quality.effect <= 0) continue; // not read at all without effects
             std::string entry, file;
             SplitKeyword(rest, entry, file);
             if (file.empty()) {
@@ -97,7 +98,7 @@ bool ModelDef::LoadModel(const char* fileName) {
                     Release(it->second);
                     it->second = clip;
                 }
-            } else if (quality.effect > 0) {
+            } else {
                 auto system = std::make_unique<ParticleSystem>();
                 if (!system->LoadParticles(file.c_str())) {
                     ok = fail("Failed to create particle: %s\n", file);

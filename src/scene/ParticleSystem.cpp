@@ -122,7 +122,7 @@ bool ParticleSystem::LoadParticles(const char* fileName) {
          ReadFloat(lines, fadeOut, "the fade-out fraction");
     lifetime = seconds * 1000;
     spawnSpread = spread * 1000;
-    if (ok && !(lifetime > 0)) ok = lines.Fail("the lifetime must be above 0");
+    if (ok && !(lifetime >= 1)) ok = lines.Fail("the lifetime must be at least a millisecond (0.001)");
     fadeInEnd = fadeIn * lifetime;
     fadeOutStart = (1 - fadeOut) * lifetime;
     int flag = 0;
@@ -260,12 +260,17 @@ bool ParticleSystem::UpdateEmitter(float clock, const Matrix4& emitter, const Ma
     previousClock = clock;
     if (!std::isfinite(dt)) return false;
     emitterTime += dt;
-    while (emitterTime >= lifetime) {
-        if (++cyclesDone >= cycleLimit) {
+    if (emitterTime >= lifetime) {
+        // Whole cycles at once: a long pause (or a short lifetime) costs one division, not a loop.
+        const double cycles = std::floor(static_cast<double>(emitterTime) / lifetime);
+        if (cyclesDone + cycles >= static_cast<double>(cycleLimit)) {
+            cyclesDone = cycleLimit;
             on = false;
             return false;
         }
-        emitterTime -= lifetime;
+        cyclesDone += static_cast<int>(cycles);
+        emitterTime = static_cast<float>(static_cast<double>(emitterTime) - cycles * lifetime);
+        if (emitterTime < 0 || emitterTime >= lifetime) emitterTime = 0; // rounding at the cycle's edge
     }
     emitterDepth = TransformPoint(offset, Matrix4Multiply(emitter, view)).z;
     for (Particle& p : particles) {
@@ -282,9 +287,13 @@ bool ParticleSystem::UpdateEmitter(float clock, const Matrix4& emitter, const Ma
         for (int k = 0; trails && k < trailPoints; ++k) {
             Particle& t = trailArray[static_cast<size_t>(p.firstTrail + k)];
             float age = p.age - trailInterval * static_cast<float>(k + 1);
-            t.age = age;
-            if (age < -trailInterval) continue;
+            if (age < -trailInterval) {
+                t.age = age; // not born yet: the rest of the point stays as it is
+                continue;
+            }
+            // A point within one interval of its birth starts at the particle's spawn, and counts as born.
             if (age < 0) age = 0;
+            t.age = age;
             t.spawnPosition = spawn;
             t.direction = p.direction;
             Shade(t, age, true, view); // the point's cell now holds its world position

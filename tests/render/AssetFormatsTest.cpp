@@ -158,6 +158,35 @@ TEST_F(AssetFormatsTest, EffectsWithoutATechniqueLoadEmptyAndBrokenOnesFail) {
     EXPECT_EQ(renderer.LiveBuffers(), 0);
 }
 
+TEST_F(AssetFormatsTest, NumbersOutsideTheirRangeAreRefusedWithTheirLine) {
+    const std::string head = "N\ntechnique fixed\ndecl .\\Effect\\posnormuv.decl\npass\nLight\n1\n";
+    dir.Write("Effect/far.decl", "far\n32\n2147483647 FLOAT3 POSITION 0\n");
+    dir.Write("Effect/factor.fx", head + "state\nTextureState 0\nBlend\nFactor 1e30\nend\nend\nend\nend\nend\n");
+    dir.Write("Effect/negative.fx", head + "state\nTextureState 0\nBlend\nFactor -1\nend\nend\nend\nend\nend\n");
+    dir.Write("Effect/high.fx", head + "vs\nfilename .\\Effect\\lit.vsh\nparam 2147483647 World\nend\nend\nend\n");
+    dir.Write("Effect/low.fx", head + "vs\nfilename .\\Effect\\lit.vsh\nparam -2 InvWorld\nend\nend\nend\n");
+    dir.Write("Effect/pixel.fx", head + "ps\nfilename .\\Effect\\lit.vsh\nparam 32 Color\nend\nend\nend\n");
+    dir.Write("Effect/value.mtrl", "V\nshadow\nmid\n.\\Effect\\lit.fx\ntechnique fixed\npass\nvalue -3 1 2 3 4\nend\nend\n");
+    Start();
+    const struct {
+        const char* file;
+        int type;
+        const char* reason;
+    } cases[] = {{".\\Effect\\far.decl", ResVertexDecl, "far.decl:3: the element does not fit the stride"},
+                 {".\\Effect\\factor.fx", ResEffect, "factor.fx:10: a Factor is an ARGB word"},
+                 {".\\Effect\\negative.fx", ResEffect, "negative.fx:10: a Factor is an ARGB word"},
+                 {".\\Effect\\high.fx", ResEffect, "high.fx:9: a vertex shader register is -1 (unused) or 0 to 255"},
+                 {".\\Effect\\low.fx", ResEffect, "low.fx:9: a vertex shader register"},
+                 {".\\Effect\\pixel.fx", ResEffect, "pixel.fx:9: a pixel shader register is -1 (unused) or 0 to 31"},
+                 {".\\Effect\\value.mtrl", ResMaterial, "value.mtrl:7: a value's register is 0 to 255"}};
+    for (const auto& c : cases) {
+        warnings.clear();
+        EXPECT_EQ(resources.CreateResource(c.file, c.type, true), nullptr) << c.file;
+        ASSERT_FALSE(warnings.empty()) << c.file;
+        EXPECT_NE(warnings.back().find(c.reason), std::string::npos) << warnings.back();
+    }
+}
+
 TEST_F(AssetFormatsTest, MaterialPicksItsVariantAndTextureResolution) {
     Start();
     auto* material = Create<Material>(".\\Effect\\lit.mtrl", ResMaterial);
@@ -260,6 +289,69 @@ TEST_F(AssetFormatsTest, ShadowVolumesOfACubeOnBothPaths) {
     EXPECT_EQ(renderer.LiveBuffers(), 0);
 }
 
+TEST_F(AssetFormatsTest, ShadowMeshesRefuseDeclarationsTheyCannotWriteInto) {
+    // The volume writes whole positions at offset 0 of each vertex: a narrower or other first element would
+    // be written past the buffer.
+    const struct {
+        const char* tier;
+        const char* decl;
+        bool loads;
+    } cases[] = {{"fixed", "narrow\n4\n0 FLOAT1 POSITION 0\n", false},
+                 {"fixed", "normal\n12\n0 FLOAT3 NORMAL 0\n", false},
+                 {"fixed", "late\n24\n12 FLOAT3 POSITION 0\n", false},
+                 {"fixed", "wide\n16\n0 FLOAT3 POSITION 0\n12 COLOR COLOR 0\n", true},
+                 {"tech20", "three\n12\n0 FLOAT3 POSITION 0\n", false},
+                 {"tech20", "four\n16\n0 FLOAT4 POSITION 0\n", true}};
+    Start();
+    for (const auto& c : cases) {
+        dir.Write("Effect/odd.decl", c.decl);
+        dir.Write("Effect/odd.fx", std::string("Odd\ntechnique ") + c.tier + "\ndecl .\\Effect\\odd.decl\npass\nShadow\n1\nend\nend\n");
+        dir.Write("Entity/odd.shadow", CubeHullText(".\\Effect\\odd.fx", -1));
+        ASSERT_TRUE(fs.Rescan());
+        renderer.SetTechnique(c.tier);
+        // A manager of its own per case: declarations and effects are shared by name.
+        CResourceManager own;
+        ScopedGlobal<ResourceManager> slot{g_resourceManager, &own};
+        ResourceManager* fresh = &own;
+        warnings.clear();
+        auto* shadow = static_cast<ShadowMesh*>(fresh->CreateResource(".\\Entity\\odd.shadow", ResShadowMesh, false));
+        EXPECT_EQ(shadow != nullptr, c.loads) << c.decl;
+        if (shadow) {
+            shadow->BuildShadowVolume(Vector4{0.3f, -1, 0.2f, 0}, Matrix4{});
+            fresh->ReleaseResource(shadow);
+        } else {
+            ASSERT_FALSE(warnings.empty());
+            EXPECT_NE(warnings.front().find("must start with a position of"), std::string::npos) << warnings.front();
+        }
+    }
+}
+
+TEST_F(AssetFormatsTest, EveryCopyOfAShaderPathHullKeepsItsOwnApex) {
+    dir.Write("Entity/cube.shadow", CubeHullText(".\\Effect\\shadow.fx", -1));
+    Start();
+    renderer.SetTechnique("tech20");
+    auto* a = static_cast<ShadowMesh*>(resources.CreateResource(".\\Entity\\cube.shadow", ResShadowMesh, false));
+    auto* b = static_cast<ShadowMesh*>(resources.CreateResource(".\\Entity\\cube.shadow", ResShadowMesh, false));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    // The same light, two copies turned differently: each apex holds its own object-space light.
+    Matrix4 turned;
+    turned.At(0, 0) = 0, turned.At(0, 2) = -1, turned.At(2, 0) = 1, turned.At(2, 2) = 0; // a quarter turn about y
+    const Vector4 light{1, -1, 0, 0};
+    a->BuildShadowVolume(light, Matrix4{});
+    b->BuildShadowVolume(light, turned);
+    float apexA[4], apexB[4];
+    std::memcpy(apexA, renderer.BufferBytes(a->vertexBuffer->handle)->data() + 16 * a->apexIndex, 16);
+    std::memcpy(apexB, renderer.BufferBytes(b->vertexBuffer->handle)->data() + 16 * b->apexIndex, 16);
+    EXPECT_FLOAT_EQ(apexA[0], 1);
+    EXPECT_FLOAT_EQ(apexA[2], 0);
+    EXPECT_FLOAT_EQ(apexB[0], 0);
+    EXPECT_FLOAT_EQ(std::fabs(apexB[2]), 1);
+    resources.ReleaseResource(a);
+    resources.ReleaseResource(b);
+    EXPECT_EQ(renderer.LiveBuffers(), 0);
+}
+
 // --- Animation --------------------------------------------------------------------------------------------
 
 // Two bones along x: the root at the origin, the second one unit out; both bind poses are identity
@@ -354,6 +446,25 @@ TEST_F(AnimationTest, SkinningIntoAVertexBufferMatchesTheSumOfBones) {
     EXPECT_EQ(p[0], 2);
     for (Resource* r : std::initializer_list<Resource*>{skin, clip, decl})
         resources.ReleaseResource(r);
+}
+
+TEST_F(AnimationTest, ASkinnedMeshKeepsItsPoseThroughADeviceRestore) {
+    dir.Write("Entity/strip.smesh", "strip\n.\\Effect\\lit.mtrl\n.\\Entity\\strip.skin\n0 0 0\n2 1 0\n3\n1\n0 1 2\nnone\n");
+    ASSERT_TRUE(fs.Rescan());
+    auto* mesh = Create<SkinMesh>(".\\Entity\\strip.smesh", ResSkinMesh, false);
+    auto* clip = Create<KeyFrame>(".\\Entity\\bend.anim", ResKeyFrame);
+    ASSERT_TRUE(mesh && clip) << (warnings.empty() ? "" : warnings.back());
+    Pose pose(skeleton);
+    pose.StartClip(clip, false, 0);
+    pose.AdvanceAnimation(400);
+    mesh->UpdateSkin(pose.Final());
+    const std::vector<uint8_t> posed = *renderer.BufferBytes(mesh->vertexBuffer->handle);
+    mesh->OnDeviceLost();
+    mesh->OnDeviceRestore();
+    ASSERT_NE(renderer.BufferBytes(mesh->vertexBuffer->handle), nullptr);
+    EXPECT_EQ(*renderer.BufferBytes(mesh->vertexBuffer->handle), posed);
+    resources.ReleaseResource(mesh);
+    resources.ReleaseResource(clip);
 }
 
 TEST_F(AnimationTest, ClipsEndOrLoopAtTheirLength) {

@@ -79,5 +79,19 @@ TEST_F(GlowChainTest, EmptyBlocksAndBrokenLists) {
     EXPECT_FALSE(chain.Build(1));
 }
 
+TEST_F(GlowChainTest, TheQualityIsANumberHoweverItIsWritten) {
+    const char* steps = "GlowDetect .\\Effect\\glow.fx\nCombine .\\Effect\\glow.fx\nend\n";
+    for (const char* head : {"quality 01\n", "quality  1\n", "quality 1 \n", "quality +1\n"}) {
+        dir.Write("Effect/PostProcess.txt", std::string(head) + steps);
+        ASSERT_TRUE(fs.Rescan());
+        ASSERT_TRUE(chain.Build(1)) << head;
+        EXPECT_EQ(chain.EffectCount(), 2) << head;
+    }
+    dir.Write("Effect/PostProcess.txt", std::string("quality 1x\n") + steps);
+    ASSERT_TRUE(fs.Rescan());
+    ASSERT_TRUE(chain.Build(1));
+    EXPECT_EQ(chain.EffectCount(), 0); // not a number: not the block of 1
+}
+
 } // namespace
 } // namespace th

@@ -2,7 +2,9 @@
 // pictures, one state block recorded and replayed, text metrics and batching, screenshots.
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -181,7 +183,7 @@ TEST_F(RendererGLTest, ScreenshotsGoToTheNextFreeNumber) {
     dir.Write("Screenshots/0007.png", "old");
     ASSERT_TRUE(fs.Rescan());
     gl.BeginFrame();
-    gl.SetClearColor(0, 0.5f, 1, 1);
+    gl.SetClearColor(0, 0.5f, 1, 0.25f); // what blending leaves in alpha never reaches the picture
     gl.Clear(ClearAll);
     std::string path;
     ASSERT_TRUE(SaveScreenshot(path));
@@ -192,6 +194,159 @@ TEST_F(RendererGLTest, ScreenshotsGoToTheNextFreeNumber) {
     EXPECT_EQ(shot.width, 800);
     EXPECT_NEAR(shot.pixels[2], 255, 1); // blue
     EXPECT_NEAR(shot.pixels[1], 127, 2);
+    for (size_t i = 3; i < shot.pixels.size(); i += 4)
+        ASSERT_EQ(shot.pixels[i], 255) << "pixel " << i / 4;
+}
+
+// The grey level a pass of `brightness` gives a pixel of `level` (the gamma ramp's curve).
+int Brightened(int level, float brightness) {
+    return static_cast<int>(std::pow(level / 255.0, 1.0 / brightness) * 255.0 + 0.5);
+}
+
+TEST_F(RendererGLTest, BrightnessWorksWhereTheDisplayHasNoGammaRamp) {
+    gl.GetVideoSettings()->brightness = 2;
+    gl.ApplyBrightness();
+    // Whether this display takes the ramp or not, the pass brightens the frame by the ramp's curve (the
+    // display's ramp never shows in a read-back).
+    gl.BeginFrame();
+    gl.SetClearColor(64 / 255.0f, 64 / 255.0f, 64 / 255.0f, 1);
+    gl.Clear(ClearAll);
+    gl.DrawBrightnessPass();
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(gl.ReadBackBuffer(rgba, width, height));
+    EXPECT_NEAR(rgba[(300 * static_cast<size_t>(width) + 400) * 4], Brightened(64, 2), 2);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // Brightness 1 needs no pass.
+    gl.GetVideoSettings()->brightness = 1;
+    gl.ApplyBrightness();
+    EXPECT_FALSE(gl.UsesBrightnessPass());
+    gl.EndFrame();
+}
+
+TEST_F(RendererGLTest, AnOlderErrorDoesNotFailTheNextCreation) {
+    glEnable(0x7FFF); // GL_INVALID_ENUM, left for whoever asks next
+    TextureHandle texture = gl.CreateTexture(4, 4, false, 2, 0, nullptr);
+    EXPECT_NE(texture, nullptr);
+    gl.ReleaseTexture(texture);
+    glEnable(0x7FFF);
+    EXPECT_TRUE(gl.CreateFont("Tahoma", false, false));
+}
+
+TEST_F(RendererGLTest, AResetAppliesTheAntialiasingSettingAndWritesBackWhatItCannot) {
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    VideoSettings& video = *gl.GetVideoSettings();
+    const struct {
+        bool fullscreen;
+        int asked, samples, kept;
+    } cases[] = {{true, 4, most >= 4 ? 4 : 0, most >= 4 ? 4 : 0},
+                 {true, 2, most >= 2 ? 2 : 0, most >= 2 ? 2 : 0},
+                 {true, 8, 0, 0},   // not a count the options offer
+                 {false, 4, 0, 4},  // windows are drawn without samples; the choice is kept for full screen
+                 {true, 0, 0, 0}};
+    for (const auto& c : cases) {
+        video.fullscreen = c.fullscreen;
+        video.antialiasing = c.asked;
+        gl.OnDeviceLost();
+        gl.ResetDevice();
+        EXPECT_EQ(gl.GetSampleCount(), c.samples) << c.asked;
+        EXPECT_EQ(video.antialiasing, c.kept) << c.asked;
+    }
+    video.fullscreen = false;
+}
+
+TEST_F(RendererGLTest, CopiesOutOfAMultisampledBackBufferAreStretchedAndFlipped) {
+    VideoSettings& video = *gl.GetVideoSettings();
+    video.fullscreen = true; // only the renderer's own flag: the window stays as it is
+    video.antialiasing = 4;
+    gl.OnDeviceLost();
+    gl.ResetDevice();
+    if (gl.GetSampleCount() == 0) GTEST_SKIP() << "this device has no 4-sample framebuffers";
+    TextureHandle target = gl.CreateTexture(128, 64, false, 2, 1, nullptr);
+    ASSERT_NE(target, nullptr);
+    gl.BeginFrame();
+    // The top half red, the bottom half blue: a copy that is not flipped shows blue on top.
+    gl.SetClearColor(0, 0, 1, 1);
+    gl.Clear(ClearAll);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 300, 800, 300);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    ClearGlErrors();
+    gl.CopyRenderTarget(target, nullptr, nullptr);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    std::vector<uint8_t> texels(128 * 64 * 4);
+    glBindTexture(GL_TEXTURE_2D, target->id);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    // Texture rows are top-down: row 0 is the top of the screen.
+    EXPECT_GT(texels[(5 * 128 + 64) * 4 + 0], 200) << "the top should be red";
+    EXPECT_GT(texels[(58 * 128 + 64) * 4 + 2], 200) << "the bottom should be blue";
+    // The back buffer reads back resolved, the same way up.
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(gl.ReadBackBuffer(rgba, width, height));
+    EXPECT_GT(rgba[(10 * static_cast<size_t>(width) + 400) * 4 + 0], 200);
+    EXPECT_GT(rgba[(590 * static_cast<size_t>(width) + 400) * 4 + 2], 200);
+    gl.ReleaseTexture(target);
+    gl.EndFrame();
+}
+
+// The grey a stage gives: diffuse 0.5 (alpha 0.5) and the factor 0.5 through one texture stage drawn over
+// the screen.
+int StageGrey(RendererGL& gl, int colorOp) {
+    const uint8_t white[4] = {255, 255, 255, 255};
+    TextureHandle texture = gl.CreateTexture(1, 1, false, 2, 0, white);
+    gl.SetTexture(0, texture);
+    TextureStageBlend blend;
+    blend.colorOp = colorOp;
+    blend.colorArg1 = 0; // diffuse
+    blend.colorArg2 = 3; // factor
+    blend.alphaOp = 2;
+    blend.alphaArg1 = 0;
+    blend.alphaArg2 = -1;
+    blend.factor = static_cast<float>(0xFF808080u);
+    gl.SetTextureStage(0, blend);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glColor4f(0.5f, 0.5f, 0.5f, 0.5f);
+    glBegin(GL_TRIANGLE_STRIP);
+    glTexCoord2f(0, 0);
+    glVertex2f(-1, -1);
+    glVertex2f(1, -1);
+    glVertex2f(-1, 1);
+    glVertex2f(1, 1);
+    glEnd();
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    gl.ReadBackBuffer(rgba, width, height);
+    gl.SetTexture(0, nullptr);
+    gl.ReleaseTexture(texture);
+    return rgba.empty() ? -1 : rgba[(static_cast<size_t>(height / 2) * width + width / 2) * 4];
+}
+
+TEST_F(RendererGLTest, TextureStagesAddSmoothlyAndModulateByAlpha) {
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (!extensions || !std::strstr(extensions, "GL_ATI_texture_env_combine3"))
+        GTEST_SKIP() << "the combiners cannot multiply and add in one stage here";
+    gl.BeginFrame();
+    const struct {
+        int op;
+        int grey;
+    } cases[] = {{7, 255},  // Add: 0.5 + 0.5
+                 {11, 191}, // AddSmooth: 0.5 + 0.5 - 0.25
+                 {18, 191}, // ModulateAlpha_AddColor: 0.5 + 0.5 (diffuse alpha) x 0.5
+                 {4, 64}};  // Modulate
+    for (const auto& c : cases)
+        EXPECT_NEAR(StageGrey(gl, c.op), c.grey, 3) << c.op;
+    gl.EndFrame();
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 // The renderer's shared rules on the recording back end: Config.cfg keys and the fatal path, the
 // resolution table, brightness, the device-lost protocol's order, the projection, and text metrics.
 #include <cmath>
+#include <limits>
 
 #include "RenderFixture.h"
+#include "render/FontAtlas.h"
+#include "render/RendererCommon.h"
 
 namespace th {
 namespace {
@@ -61,12 +64,22 @@ TEST_F(RendererNullTest, BrightnessIsClampedAndTheRampNeverFalls) {
         for (int i = 1; i < 256; ++i)
             ASSERT_GE(ramp[i], ramp[i - 1]) << c.in;
         if (c.out == 1) {
-            EXPECT_EQ(ramp[200], 200); // the identity ramp, as the device takes it
+            EXPECT_EQ(ramp[200], 200 * 257); // the identity ramp in the display's 16-bit steps
         }
         if (c.out == 3) {
             EXPECT_EQ(ramp[255], 255 * 257);
         }
     }
+}
+
+TEST(PackColorTest, ChannelsOutsideZeroToOneAreClamped) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float value;
+        uint32_t channel;
+    } cases[] = {{0.5f, 127}, {1, 255}, {0, 0}, {1e10f, 255}, {-1e10f, 0}, {inf, 255}, {-inf, 0}, {nan, 0}, {1.2f, 255}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PackColor(Color{c.value, c.value, c.value, c.value}), c.channel * 0x01010101u) << c.value;
 }
 
 TEST_F(RendererNullTest, DeviceLossRunsTheProtocolInOrder) {
@@ -95,6 +108,31 @@ TEST_F(RendererNullTest, ProjectionPutsTheFarPlaneAtInfinity) {
     EXPECT_EQ(m.At(3, 2), -10);
     EXPECT_EQ(m.At(3, 3), 0);
     EXPECT_EQ(m.At(0, 1), 0);
+}
+
+TEST(GlyphCoverageTest, EveryPixelModeIsReadInsideItsRows) {
+    // Two rows of ten pixels in each mode; only the pixel at row 1 (the bottom), column 9 is covered.
+    const uint8_t mono[] = {0x00, 0x00, 0x00, 0x40}; // pitch 2: ten bits a row
+    uint8_t grayBottomUp[20] = {};                     // negative pitch: the bottom row is stored first
+    grayBottomUp[9] = 200;
+    uint8_t bgra[2 * 10 * 4] = {};
+    bgra[(10 + 9) * 4 + 3] = 180;
+    bgra[(10 + 8) * 4 + 0] = 255; // colour without alpha covers nothing
+    const struct {
+        GlyphBitmap bitmap;
+        uint8_t covered;
+    } cases[] = {{{mono, 2, 10, 2, GlyphPixelMode::Mono}, 255},
+                 {{grayBottomUp, 2, 10, -10, GlyphPixelMode::Gray}, 200},
+                 {{bgra, 2, 10, 40, GlyphPixelMode::Bgra}, 180},
+                 {{mono, 2, 10, 2, GlyphPixelMode::Other}, 0}};
+    for (const auto& c : cases) {
+        const int mode = static_cast<int>(c.bitmap.mode);
+        EXPECT_EQ(GlyphCoverage(c.bitmap, 1, 9), c.covered) << mode;
+        EXPECT_EQ(GlyphCoverage(c.bitmap, 0, 9), 0) << mode;
+        EXPECT_EQ(GlyphCoverage(c.bitmap, 1, 8), 0) << mode;
+        EXPECT_EQ(GlyphCoverage(c.bitmap, 2, 0), 0) << mode; // outside the bitmap nothing is read
+        EXPECT_EQ(GlyphCoverage(c.bitmap, 0, 10), 0) << mode;
+    }
 }
 
 TEST_F(RendererNullTest, FontAtlasSizesFollowTheScreenHeight) {

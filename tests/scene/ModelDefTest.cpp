@@ -8,6 +8,7 @@
 #include "render/resources/Geometry.h"
 #include "scene/ModelDef.h"
 #include "scene/ParticleSystem.h"
+#include "TestModel.h"
 
 namespace th {
 namespace {
@@ -74,6 +75,13 @@ TEST_F(ModelDefTest, EntriesFollowTheQualitySettings) {
     EXPECT_TRUE(machine->HasSkeleton());
     quality.effect = 0;
     EXPECT_EQ(Load(".\\M\\machine.mdl")->GetEmitterCount(), 0);
+    // Without effects particle lines are not read at all, so a malformed one cannot fail the model.
+    dir.Write("M/oddparticle.mdl", "Odd\n-1 0 -1\n1 1 1\nparticle\nparticle nameonly\n");
+    ASSERT_TRUE(fs.Rescan());
+    EXPECT_NE(Load(".\\M\\oddparticle.mdl"), nullptr);
+    quality.effect = 1;
+    EXPECT_EQ(Load(".\\M\\oddparticle.mdl"), nullptr);
+    quality.effect = 0;
     // Shadows on: the missing shadow mesh fails the model with both messages.
     quality.shadow = 1;
     errors.clear();
@@ -165,6 +173,66 @@ TEST_F(ModelDefTest, SpreadConesAndTrails) {
     trail.StartEmitter(true, Matrix4{});
     trail.UpdateEmitter(300, Matrix4{}, Matrix4{});
     EXPECT_EQ(trail.TrailQuads(), 0); // one point a trail makes no segment
+}
+
+TEST_F(ModelDefTest, TrailPointsStartAtTheirParticlesBirth) {
+    // Trail interval 0.1 s: 50 ms after the particle's birth, point 0 (age -50 ms) is within one interval
+    // of its own birth, so it counts as born at age 0 and the first segment shows at once.
+    std::string text = Particles("0", "100", "none\n", "0", "1");
+    text.replace(text.rfind(".\\Fx\\p.mtrl\n1\n0.1\n"), std::string(".\\Fx\\p.mtrl\n1\n0.1\n").size(),
+                 ".\\Fx\\p.mtrl\n3\n0.1\n");
+    dir.Write("Fx/trail3.prt", text);
+    ASSERT_TRUE(fs.Rescan());
+    ParticleSystem trail;
+    ASSERT_TRUE(trail.LoadParticles(".\\Fx\\trail3.prt")) << (warnings.empty() ? "" : warnings.back());
+    trail.StartEmitter(true, Matrix4{});
+    const float start = trail.previousClock;
+    trail.UpdateEmitter(start + 150, Matrix4{}, Matrix4{});
+    // Ages 150 ms: points at 50, 0 (clamped from -50) and -150 (unborn).
+    const auto& p = trail.particles[0];
+    EXPECT_FLOAT_EQ(trail.trailArray[static_cast<size_t>(p.firstTrail)].age, 50);
+    EXPECT_FLOAT_EQ(trail.trailArray[static_cast<size_t>(p.firstTrail + 1)].age, 0);
+    EXPECT_LT(trail.trailArray[static_cast<size_t>(p.firstTrail + 2)].age, -100);
+    EXPECT_EQ(trail.TrailQuads(), 16); // one segment a particle, from its first update on
+}
+
+TEST_F(ModelDefTest, LifetimesUnderAMillisecondAreRefusedAndLongPausesCostNothing) {
+    std::string tiny = Particles("0", "1000000000", "none\n");
+    tiny.replace(tiny.find("\n2\n0\n"), 5, "\n1e-30\n0\n");
+    dir.Write("Fx/tiny.prt", tiny);
+    ASSERT_TRUE(fs.Rescan());
+    ParticleSystem particles;
+    EXPECT_FALSE(particles.LoadParticles(".\\Fx\\tiny.prt"));
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_NE(warnings.back().find("the lifetime must be at least a millisecond"), std::string::npos) << warnings.back();
+    // A billion cycles of 2 s, then a pause of many cycles: counted at once, and the emitter goes on.
+    std::string many = Particles("0", "1000000000", "none\n");
+    dir.Write("Fx/many.prt", many);
+    ASSERT_TRUE(fs.Rescan());
+    ASSERT_TRUE(particles.LoadParticles(".\\Fx\\many.prt"));
+    particles.StartEmitter(true, Matrix4{});
+    EXPECT_TRUE(particles.UpdateEmitter(particles.previousClock + 2.0e6f + 500, Matrix4{}, Matrix4{}));
+    EXPECT_EQ(particles.cyclesDone, 1000);
+    EXPECT_NEAR(particles.emitterTime, 500, 1);
+}
+
+TEST_F(ModelDefTest, TheTestModelIsBuiltAtTheSizeAskedWithBoundsThatHoldIt) {
+    // The scene benchmark draws this machine at five times its size: its bounds, which culling uses, must
+    // grow with it.
+    std::string error;
+    ASSERT_TRUE(WriteTestModel(dir.Path(), error, 5)) << error;
+    ASSERT_TRUE(fs.Rescan());
+    quality.shadow = 1;
+    auto model = Load(kTestModelPath);
+    ASSERT_NE(model, nullptr) << (warnings.empty() ? "" : warnings.back());
+    const Vector3* bounds = model->GetBounds();
+    EXPECT_FLOAT_EQ(bounds[1].x, 7.5f);
+    EXPECT_FLOAT_EQ(bounds[1].y, 17);
+    for (const BaseMesh* mesh : model->meshes) {
+        EXPECT_GE(mesh->boundsMin.x, bounds[0].x);
+        EXPECT_LE(mesh->boundsMax.y, bounds[1].y);
+        EXPECT_LE(mesh->boundsMax.z, bounds[1].z);
+    }
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "SceneCard.h"
 #include "render/post/CRenderConfig.h"
 #include "render/resources/Effect.h"
+#include "render/resources/Mesh.h"
+#include "scene/ModelDef.h"
 #include "scene/BaseSceneManager.h"
 #include "scene/BasePhysics.h"
 
@@ -288,6 +290,36 @@ TEST_F(SceneManagerTest, TheSceneDrawsAmbientShadowsThenLight) {
     EXPECT_EQ(renderer.CountCalls("Clear"), 1);
     config.GetCounters(draws, triangles, shadowFaces);
     EXPECT_EQ(shadowFaces, 0);
+}
+
+TEST_F(SceneManagerTest, EveryCasterInViewDrawsItsVolumeOnce) {
+    CRenderConfig config;
+    ScopedGlobal<RenderConfig> configSlot(g_renderConfig, &config);
+    dir.Write("Config.cfg", "shadow 1\r\ntexturefilter 0\r\neffect 0\r\n");
+    dir.Write("Effect/PostProcess.txt", "quality 0\nend\n");
+    ASSERT_TRUE(fs.Rescan());
+    ASSERT_TRUE(config.Init());
+    // A low camera over the middle of the map: the casters stand on the ground it sees, which the shadow
+    // walk covers too.
+    const ViewRecord camera = Camera({0, 40, 30}, {0, 0, -10});
+    scene.BeginFrame(camera.eye, camera.view, camera.projection);
+    Vector2 corners[4];
+    scene.GetGroundCorners(corners);
+    scene.EndFrame();
+    const float middle = (corners[0].y + corners[2].y) / 2;
+    for (float x : {-8.0f, 0.0f, 8.0f})
+        Add(x, middle);
+    const ShadowMesh& hull = *static_cast<ModelDef*>(entities[0]->object.model)->shadowMeshes.at(0);
+    // The cube's hull on the CPU path: its 8 corners and their extruded copies.
+    const std::string volumeDraw = "DrawIndexedTriangles 0 " + std::to_string(hull.GetVertexCount()) + " ";
+    for (int frame = 0; frame < 2; ++frame) {
+        renderer.ClearCalls();
+        config.DrawScene(static_cast<float>(frame * 16), &camera);
+        const auto& calls = renderer.Calls();
+        const auto volumes = std::count_if(calls.begin(), calls.end(),
+                                           [&](const std::string& c) { return c.rfind(volumeDraw, 0) == 0; });
+        EXPECT_EQ(volumes, 3 * hull.effect->passCount) << "frame " << frame;
+    }
 }
 
 } // namespace

@@ -138,12 +138,13 @@ std::string Material(const char* name, const char* effect, const char* texture, 
     return all;
 }
 
-// The clip "start": the chimney sinks 1.2 units into the machine and rises again over one second.
-std::string Stroke() {
+// The clip "start": the chimney sinks 1.2 units (times the size) into the machine and rises again over one
+// second.
+std::string Stroke(float size) {
     std::ostringstream out;
     out << ".\\Entity\\machine.skel\n31\nchimney\n31\n";
     for (int f = 0; f <= 30; ++f)
-        out << "0 " << -1.2 * std::sin(3.14159265 * f / 30) << " 0\n";
+        out << "0 " << -1.2 * size * std::sin(3.14159265 * f / 30) << " 0\n";
     out << "1\n1 0 0 0\n";
     return out.str();
 }
@@ -157,7 +158,7 @@ bool WriteGlowChain(const std::filesystem::path& folder) {
 
 } // namespace
 
-bool WriteTestModel(const std::string& folder, std::string& error) {
+bool WriteTestModel(const std::string& folder, std::string& error, float size) {
     const std::filesystem::path root(folder);
     const std::filesystem::path e = root / "Effect", m = root / "Entity";
     auto steel = [](float x, float y, int c[4]) {
@@ -175,9 +176,15 @@ bool WriteTestModel(const std::string& folder, std::string& error) {
         c[0] = c[1] = c[2] = 230;
         c[3] = static_cast<int>(std::fmax(0.0f, 1 - d) * std::fmax(0.0f, 1 - d) * 255); // soft to the edge
     };
+    // Every length is in units of `size`: the geometry, the bounds, the clip and the smoke.
+    auto l = [size](float v) { return v * size; };
     std::ostringstream smoke;
-    smoke << "smoke\n0 3.4 0\n0 1 0\n.\\Entity\\machine.skel\nchimney\n40\n.\\Entity\\smoke.mtrl\n1.5\n1.5\n1000\n0.72 0.73 0.76 0.55\n"
-             "0.55 0.56 0.6 0\n0.2\n0.5\n0\n0 0.0004 0\n1\ncylinder\n0.2\n0.3\n15\n1.2\n1.2\n0.6\n1.6\n0.6\n1.6\n0\n";
+    smoke << "smoke\n0 " << l(3.4f) << " 0\n0 1 0\n.\\Entity\\machine.skel\nchimney\n40\n.\\Entity\\smoke.mtrl\n1.5\n1.5\n1000\n"
+          << "0.72 0.73 0.76 0.55\n0.55 0.56 0.6 0\n0.2\n0.5\n0\n0 " << l(0.0004f) << " 0\n1\ncylinder\n" << l(0.2f) << "\n"
+          << l(0.3f) << "\n15\n" << l(1.2f) << "\n" << l(1.2f) << "\n" << l(0.6f) << "\n" << l(1.6f) << "\n" << l(0.6f) << "\n"
+          << l(1.6f) << "\n0\n";
+    std::ostringstream bounds;
+    bounds << l(-1.5f) << ' ' << 0 << ' ' << l(-1.2f) << '\n' << l(1.5f) << ' ' << l(3.4f) << ' ' << l(1.2f) << '\n';
     const bool ok =
         Write(e / "lit.decl", "lit\n32\n0 FLOAT3 POSITION 0\n12 FLOAT3 NORMAL 0\n24 FLOAT2 TEXCOORD 0\n") &&
         Write(e / "shadow.decl", "shadow\n12\n0 FLOAT3 POSITION 0\n") && Write(e / "shadow4.decl", "shadow4\n16\n0 FLOAT4 POSITION 0\n") &&
@@ -196,12 +203,14 @@ bool WriteTestModel(const std::string& folder, std::string& error) {
         Write(m / "smoke.mtrl", Material("Smoke", ".\\Effect\\smoke.fx", ".\\Effect\\puff.tga", 1)) &&
         Write(m / "machine.skel", "2\nbase\n0\n1 0 0\n0 1 0\n0 0 1\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n0 0 0\n"
                                   "chimney\n0\n1 0 0\n0 1 0\n0 0 1\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n0 0 0\n") &&
-        Write(m / "start.anim", Stroke()) &&
-        Write(m / "body.mesh", Box("body", ".\\Entity\\steel.mtrl", "none", -1.5f, 0, -1.2f, 1.5f, 2.2f, 1.2f)) &&
-        Write(m / "piston.mesh", Box("piston", ".\\Entity\\orange.mtrl", "chimney", 0.6f, 2.2f, -0.35f, 1.3f, 3.4f, 0.35f)) &&
-        Write(m / "lamp.mesh", Box("lamp", ".\\Entity\\lamp.mtrl", "none", -1.1f, 2.2f, -0.25f, -0.6f, 2.7f, 0.25f)) &&
-        Write(m / "body.shadow", assetgen::HullFile("hull", {-1.5f, 0, -1.2f}, {1.5f, 2.2f, 1.2f})) && Write(m / "smoke.prt", smoke.str()) &&
-        Write(m / "Machine.mdl", "Machine\n-1.5 0 -1.2\n1.5 3.4 1.2\nskeleton .\\Entity\\machine.skel\nmesh .\\Entity\\body.mesh\n"
+        Write(m / "start.anim", Stroke(size)) &&
+        Write(m / "body.mesh", Box("body", ".\\Entity\\steel.mtrl", "none", l(-1.5f), 0, l(-1.2f), l(1.5f), l(2.2f), l(1.2f))) &&
+        Write(m / "piston.mesh",
+              Box("piston", ".\\Entity\\orange.mtrl", "chimney", l(0.6f), l(2.2f), l(-0.35f), l(1.3f), l(3.4f), l(0.35f))) &&
+        Write(m / "lamp.mesh", Box("lamp", ".\\Entity\\lamp.mtrl", "none", l(-1.1f), l(2.2f), l(-0.25f), l(-0.6f), l(2.7f), l(0.25f))) &&
+        Write(m / "body.shadow", assetgen::HullFile("hull", {l(-1.5f), 0, l(-1.2f)}, {l(1.5f), l(2.2f), l(1.2f)})) &&
+        Write(m / "smoke.prt", smoke.str()) &&
+        Write(m / "Machine.mdl", "Machine\n" + bounds.str() + "skeleton .\\Entity\\machine.skel\nmesh .\\Entity\\body.mesh\n"
                                  "mesh .\\Entity\\piston.mesh\nmesh .\\Entity\\lamp.mesh\nshadowmesh .\\Entity\\body.shadow\n"
                                  "keyframe start .\\Entity\\start.anim\nparticle smoke1 .\\Entity\\smoke.prt\n");
     if (!ok) error = "cannot write the test model under " + folder;

@@ -9,7 +9,8 @@ namespace th {
 
 inline constexpr const char* kTestModelPath = ".\\Entity\\Machine.mdl";
 
-// Writes the model and its assets under `folder` (a program folder); false with a reason.
-bool WriteTestModel(const std::string& folder, std::string& error);
+// Writes the model and its assets under `folder` (a program folder); false with a reason. `size` scales
+// every length (1: about 3 units across; the game's cells are 25 units).
+bool WriteTestModel(const std::string& folder, std::string& error, float size = 1);
 
 } // namespace th

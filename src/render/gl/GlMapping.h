@@ -55,7 +55,9 @@ inline GLint GlAddress(int code) {
     }
 }
 
-// A texture-stage argument as a combiner source.
+// A texture-stage argument as a combiner source. The specular colour is no combiner source in OpenGL:
+// it is read as the diffuse colour, and with specular on OpenGL adds it after the last stage (separate
+// specular colour), which is where the data's effects want it.
 inline GLint GlStageSource(int argument, int stage) {
     switch (argument) {
     case 0:

@@ -11,9 +11,20 @@
 
 #include "render/RenderTypes.h"
 
+#include <string>
+
 namespace th {
 
 class RendererGL;
+
+// Forgets errors left by earlier calls, so that the glGetError after a checked call reports that call.
+inline void ClearGlErrors() {
+    for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
+// Compiles one shader stage; 0 (with the file and the compiler's log reported) when the driver refuses it.
+GLuint CompileGlShader(GLenum stage, const std::string& source, const char* fileName);
 
 } // namespace th
 

@@ -26,7 +26,9 @@ Matrix4 ClipCorrection(bool flipY) {
     return c;
 }
 
-void SetAttributes(int samples) {
+// The window's own framebuffer is never multisampled: antialiasing draws into a framebuffer of the
+// renderer's (see ApplyMultisample), which a device reset can remake with another sample count.
+void SetAttributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -36,24 +38,8 @@ void SetAttributes(int samples) {
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-}
-
-// Whether the display can give a context with that many samples: a hidden window is tried first, because
-// the platform layer makes the real window with whatever the attributes then say.
-bool SamplesSupported(int samples) {
-    SetAttributes(samples);
-    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!probe) return false;
-    SDL_GLContext context = SDL_GL_CreateContext(probe);
-    int got = 0;
-    if (context) {
-        SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &got);
-        SDL_GL_DeleteContext(context);
-    }
-    SDL_DestroyWindow(probe);
-    return context && got >= samples;
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 }
 
 bool GlslAtLeast120() {
@@ -87,17 +73,7 @@ bool RendererGL::Init() {
     m_forceFixed = tier && std::strcmp(tier, "fixed") == 0;
     m_caps = RendererCaps{"opengl", "fixed", "fixed", "fixed", 1, 0, 0, 1, true};
     if (!ReadConfig()) return false;
-    // Multisampling only in full screen, as the settings screen promises; a count the display refuses
-    // is written back as 0.
-    int samples = 0;
-    if (m_settings.fullscreen && (m_settings.antialiasing == 2 || m_settings.antialiasing == 4)) {
-        samples = m_settings.antialiasing;
-        if (!SamplesSupported(samples)) {
-            m_settings.antialiasing = 0;
-            samples = 0;
-        }
-    }
-    SetAttributes(samples);
+    SetAttributes();
     return true;
 }
 
@@ -131,6 +107,7 @@ bool RendererGL::CreateDevice() {
     if (extensions && std::strstr(extensions, "GL_EXT_texture_filter_anisotropic"))
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
     m_caps.maxAnisotropy = static_cast<int>(anisotropy);
+    m_modulateAdd = extensions && std::strstr(extensions, "GL_ATI_texture_env_combine3");
     m_caps.twoSidedStencil = true; // glStencilOpSeparate is core since OpenGL 2.0
 
     ResetSurface();
@@ -150,6 +127,7 @@ void RendererGL::ResetSurface() {
     }
     UpdateScreenScale();
     SDL_GL_SetSwapInterval(m_settings.verticalSync ? 1 : 0);
+    ApplyMultisample();
     m_target = RenderTargetRef{};
     ApplyTarget();
 }
@@ -162,15 +140,9 @@ void RendererGL::DestroyDevice() {
     m_programs.clear();
     if (m_copyFramebuffer) glDeleteFramebuffers(1, &m_copyFramebuffer);
     m_copyFramebuffer = 0;
+    ReleasePostObjects();
     SDL_GL_DeleteContext(m_context);
     m_context = nullptr;
-}
-
-void RendererGL::ApplyBrightness() {
-    uint16_t ramp[256];
-    BuildGammaRamp(m_settings.brightness, ramp);
-    // A display without gamma control (a virtual screen) simply keeps its own.
-    if (m_window) SDL_SetWindowGammaRamp(m_window, ramp, ramp, ramp);
 }
 
 // OpenGL keeps its objects when the window changes, so the device is never lost by itself; mode and
@@ -237,6 +209,8 @@ void RendererGL::BeginFrame() {
 
 void RendererGL::EndFrame() {
     Flush2D();
+    PresentMultisample();
+    if (m_brightnessPass) DrawBrightnessPass();
     if (m_window && m_context) SDL_GL_SwapWindow(m_window);
     m_inFrame = false;
 }
@@ -294,7 +268,7 @@ void RendererGL::ApplyTarget() {
         m_targetHeight = texture->height;
         glViewport(0, 0, m_targetWidth, m_targetHeight);
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_multisampleFramebuffer);
         m_targetFlipped = false;
         m_targetWidth = m_width;
         m_targetHeight = m_height;
@@ -356,8 +330,16 @@ bool RendererGL::ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& hei
     // The back buffer: inside a frame the picture being drawn; between frames (a key, a console command)
     // what the last swap left there, which is the last frame where the swap copies (Mesa's X11 swaps do)
     // and an earlier one where it exchanges buffers.
-    if (!m_targetFlipped) glReadBuffer(GL_BACK);
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    if (!m_targetFlipped && m_multisampleFramebuffer) {
+        ResolveBackBuffer(); // samples are read only once resolved
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_resolveFramebuffer);
+    } else if (!m_targetFlipped) {
+        glReadBuffer(GL_BACK);
+    }
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
     if (!m_targetFlipped) {
         // OpenGL reads the bottom row first; pictures are top row first.
         const size_t row = static_cast<size_t>(width) * 4;

@@ -115,6 +115,14 @@ public:
     void SetPixelShader(PixelShaderHandle shader) override;
     bool ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& height) override;
 
+    // Where the display refuses gamma ramps (X servers without the extension, virtual screens), brightness
+    // is a last full-screen pass over the back buffer, drawn by EndFrame before the swap. Tests call the
+    // pass directly to read its result.
+    bool UsesBrightnessPass() const { return m_brightnessPass; }
+    // The samples of the back buffer (0 without antialiasing).
+    int GetSampleCount() const { return m_multisampleSamples; }
+    void DrawBrightnessPass();
+
     // Frame counters of the 2D path (for the benchmark): draw calls since the last BeginFrame.
     int GetDrawCalls() const { return m_drawCalls; }
 
@@ -169,6 +177,7 @@ private:
     int m_drawableWidth = 0, m_drawableHeight = 0;
     bool m_forceFixed = false;
     bool m_shaders = false; // the context compiles GLSL 1.20
+    bool m_modulateAdd = false; // the combiners have a0 * a2 + a1 (for AddSmooth and ModulateAlpha_AddColor)
 
     // Current state the interface sets, kept because OpenGL splits or merges it differently.
     Matrix4 m_world, m_view, m_projection;
@@ -211,7 +220,7 @@ private:
     struct StageArgs {
         int color[2] = {2, 1}, alpha[2] = {2, 1}; // texture, current
     } m_stageArgs[8];
-    static constexpr int kVertexConstants = 256, kPixelConstants = 32;
+    static constexpr int kVertexConstants = kMaxVertexRegister, kPixelConstants = kMaxPixelRegister;
     float m_vc[kVertexConstants * 4] = {};
     float m_pc[kPixelConstants * 4] = {};
     bool m_constantsDirty = true;
@@ -222,6 +231,28 @@ private:
     bool m_savedLighting = false;
     bool m_flushing = false;
     unsigned m_copyFramebuffer = 0;
+    // A single-sampled copy of the back buffer for copies out of a multisampled one (a multisampled
+    // source cannot be stretched or flipped in one blit).
+    unsigned m_resolveFramebuffer = 0, m_resolveColor = 0;
+    int m_resolveWidth = 0, m_resolveHeight = 0;
+    // The brightness pass: its program and the exponent (1 / brightness); it reads the copy above.
+    bool m_brightnessPass = false;
+    unsigned m_brightnessProgram = 0;
+    float m_brightnessExponent = 1;
+    // Antialiasing: the back buffer is a multisampled framebuffer of the renderer's while the settings ask
+    // for samples (full screen, 2 or 4) and the device has them; a count it lacks is written back as 0.
+    // Made by the device's creation and by every reset, so a changed setting applies without a restart.
+    unsigned m_multisampleFramebuffer = 0, m_multisampleBuffers[2] = {};
+    int m_multisampleSamples = 0;
+    void ApplyMultisample();
+    void ReleaseMultisample();
+    // Resolves the multisampled back buffer into the window's before the swap (nothing without one).
+    void PresentMultisample();
+    // Blits the whole back buffer (resolved when multisampled) into the single-sampled copy; returns its
+    // texture. Leaves the copy bound for drawing.
+    unsigned ResolveBackBuffer();
+    // Releases the objects above (with the context).
+    void ReleasePostObjects();
     // The gathered screen quads: positions (x, y), texture coordinates, colours; kept between frames, so
     // screen drawing allocates nothing once they have grown.
     std::vector<float> m_batchPositions, m_batchUvs;

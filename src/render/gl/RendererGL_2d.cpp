@@ -206,12 +206,14 @@ bool RendererGL::UploadFont(int font, const FontAtlas& atlas) {
     glActiveTexture(GL_TEXTURE0);
     glGenTextures(1, &texture->id);
     glBindTexture(GL_TEXTURE_2D, texture->id);
+    ClearGlErrors();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA4, atlas.size, atlas.size, 0, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV,
                  atlas.texels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const bool ok = glGetError() == GL_NO_ERROR;
     glBindTexture(GL_TEXTURE_2D, m_bound[0] ? m_bound[0]->id : 0);
-    if (glGetError() != GL_NO_ERROR) {
+    if (!ok) {
         glDeleteTextures(1, &texture->id);
         delete texture;
         return false;

@@ -2,6 +2,7 @@
 // copies, vertex and index buffers, vertex declarations, triangle draws, GLSL shaders and constants.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -103,6 +104,7 @@ TextureHandle RendererGL::CreateTexture(int width, int height, bool mipmaps, int
         for (int y = 0; y < height; ++y)
             std::memcpy(rows.data() + static_cast<size_t>(y) * row, source + static_cast<size_t>(height - 1 - y) * row, row);
     }
+    ClearGlErrors();
     glTexImage2D(GL_TEXTURE_2D, 0, f.internal, width, height, 0, f.format, f.type, flip ? rows.data() : nullptr);
     if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     bool ok = glGetError() == GL_NO_ERROR;
@@ -224,7 +226,7 @@ void RendererGL::SetTextureStage(int stage, const TextureStageBlend& b) {
     if (b.alphaArg1 != -1) args.alpha[0] = b.alphaArg1;
     if (b.alphaArg2 != -1) args.alpha[1] = b.alphaArg2;
     // One combiner (colour or alpha): its mode, the three sources with their operands, and the scale.
-    auto setup = [stage](int op, const int arg[2], bool alpha) {
+    auto setup = [stage, modulateAdd = m_modulateAdd](int op, const int arg[2], bool alpha) {
         const GLenum combine = alpha ? GL_COMBINE_ALPHA : GL_COMBINE_RGB;
         const GLint source[3] = {alpha ? GL_SRC0_ALPHA : GL_SRC0_RGB, alpha ? GL_SRC1_ALPHA : GL_SRC1_RGB,
                                   alpha ? GL_SRC2_ALPHA : GL_SRC2_RGB};
@@ -232,7 +234,9 @@ void RendererGL::SetTextureStage(int stage, const TextureStageBlend& b) {
                                    alpha ? GL_OPERAND1_ALPHA : GL_OPERAND1_RGB,
                                    alpha ? GL_OPERAND2_ALPHA : GL_OPERAND2_RGB};
         const GLint plain = alpha ? GL_SRC_ALPHA : GL_SRC_COLOR;
+        const GLint inverse = alpha ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE_MINUS_SRC_COLOR;
         GLint mode = GL_MODULATE, third = GL_PREVIOUS;
+        GLint operands[3] = {plain, plain, GL_SRC_ALPHA};
         float scale = 1;
         int first = arg[0], second = arg[1];
         switch (op) {
@@ -240,7 +244,23 @@ void RendererGL::SetTextureStage(int stage, const TextureStageBlend& b) {
         case 3: mode = GL_REPLACE, first = arg[1]; break;
         case 5: scale = 2; break;
         case 6: scale = 4; break;
-        case 7: case 11: case 18: mode = GL_ADD; break;
+        case 7: mode = GL_ADD; break;
+        case 11: // AddSmooth, arg1 + arg2 - arg1 * arg2 = arg2 * (1 - arg1) + arg1
+            if (!modulateAdd) {
+                mode = GL_ADD; // the nearest the plain combiners come
+                break;
+            }
+            mode = GL_MODULATE_ADD_ATI, first = arg[1], second = arg[0], third = GlStageSource(arg[0], stage);
+            operands[2] = inverse;
+            break;
+        case 18: // ModulateAlpha_AddColor, arg1.rgb + arg1.a * arg2.rgb = arg2 * arg1.a + arg1
+            if (!modulateAdd || alpha) {
+                mode = GL_ADD;
+                break;
+            }
+            mode = GL_MODULATE_ADD_ATI, first = arg[1], second = arg[0], third = GlStageSource(arg[0], stage);
+            operands[2] = GL_SRC_ALPHA;
+            break;
         case 8: mode = GL_ADD_SIGNED; break;
         case 10: mode = GL_SUBTRACT; break;
         case 12: mode = GL_INTERPOLATE, third = GL_PRIMARY_COLOR; break;
@@ -255,44 +275,19 @@ void RendererGL::SetTextureStage(int stage, const TextureStageBlend& b) {
         glTexEnvi(GL_TEXTURE_ENV, static_cast<GLenum>(source[0]), GlStageSource(first, stage));
         glTexEnvi(GL_TEXTURE_ENV, static_cast<GLenum>(source[1]), GlStageSource(second, stage));
         glTexEnvi(GL_TEXTURE_ENV, static_cast<GLenum>(source[2]), third);
-        glTexEnvi(GL_TEXTURE_ENV, static_cast<GLenum>(operand[0]), plain);
-        glTexEnvi(GL_TEXTURE_ENV, static_cast<GLenum>(operand[1]), plain);
-        glTexEnvi(GL_TEXTURE_ENV, static_cast<GLenum>(operand[2]), GL_SRC_ALPHA);
+        for (int k = 0; k < 3; ++k)
+            glTexEnvi(GL_TEXTURE_ENV, static_cast<GLenum>(operand[k]), operands[k]);
         glTexEnvf(GL_TEXTURE_ENV, alpha ? GL_ALPHA_SCALE : GL_RGB_SCALE, scale);
     };
     setup(b.colorOp, args.color, false);
     setup(b.alphaOp, args.alpha, true);
     // The factor is an ARGB word carried in a real.
-    const auto word = static_cast<uint32_t>(static_cast<int64_t>(b.factor));
+    const float clamped = std::isfinite(b.factor) ? std::clamp(b.factor, 0.0f, 4294967295.0f) : 0.0f;
+    const auto word = static_cast<uint32_t>(static_cast<int64_t>(clamped));
     const GLfloat factor[4] = {((word >> 16) & 0xFF) / 255.0f, ((word >> 8) & 0xFF) / 255.0f, (word & 0xFF) / 255.0f,
                                ((word >> 24) & 0xFF) / 255.0f};
     glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
     glActiveTexture(GL_TEXTURE0);
-}
-
-void RendererGL::CopyRenderTarget(TextureHandle texture, const PixelRect* source, const PixelRect* dest) {
-    if (!texture || !m_context) return;
-    Flush2D();
-    // Rectangles are top-down pixels of the current target and of the texture; the blit turns them into
-    // the framebuffers' own rows.
-    int sx, sy, sw, sh;
-    const PixelRect s = source ? *source : PixelRect{0, 0, m_targetWidth, m_targetHeight};
-    ToFramebuffer(s.left, s.top, s.right, s.bottom, sx, sy, sw, sh);
-    const PixelRect d = dest ? *dest : PixelRect{0, 0, texture->width, texture->height};
-    if (!m_copyFramebuffer) glGenFramebuffers(1, &m_copyFramebuffer);
-    GLint current = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &current);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(current));
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_copyFramebuffer);
-    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->id, 0);
-    // A texture's rows are top-down (v = 0 at the top); the back buffer's are bottom-up.
-    const bool flipRows = !m_targetFlipped;
-    glPushAttrib(GL_SCISSOR_BIT);
-    glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(sx, sy, sx + sw, sy + sh, d.left, flipRows ? d.bottom : d.top, d.right, flipRows ? d.top : d.bottom,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glPopAttrib();
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(current));
 }
 
 // --- Buffers and declarations -------------------------------------------------------------------------------
@@ -526,10 +521,8 @@ void RendererGL::DrawIndexedTriangles(int minVertexIndex, int vertexCount, int t
 
 // --- Shaders ---------------------------------------------------------------------------------------------
 
-namespace {
-
 // Compiles one stage; 0 (with the file and the compiler's log reported) when the driver refuses it.
-GLuint CompileShader(GLenum stage, const std::string& source, const char* fileName) {
+GLuint CompileGlShader(GLenum stage, const std::string& source, const char* fileName) {
     const GLuint shader = glCreateShader(stage);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
@@ -543,6 +536,8 @@ GLuint CompileShader(GLenum stage, const std::string& source, const char* fileNa
     glDeleteShader(shader);
     return 0;
 }
+
+namespace {
 
 // The shader's text through the file system (packed or loose); empty when missing.
 std::string ReadShaderText(const char* fileName) {
@@ -571,7 +566,7 @@ VertexShaderHandle RendererGL::CreateVertexShader(const char* fileName) {
               "    gl_Position.y *= th_flipY;\n"
               "    gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;\n"
               "}\n";
-    const GLuint id = CompileShader(GL_VERTEX_SHADER, source, fileName);
+    const GLuint id = CompileGlShader(GL_VERTEX_SHADER, source, fileName);
     if (!id) return nullptr;
     auto* shader = new GpuVertexShader;
     shader->id = id;
@@ -582,7 +577,7 @@ PixelShaderHandle RendererGL::CreatePixelShader(const char* fileName) {
     if (!m_shaders || m_forceFixed || !m_context) return nullptr;
     const std::string source = ReadShaderText(fileName);
     if (source.empty()) return nullptr;
-    const GLuint id = CompileShader(GL_FRAGMENT_SHADER, source, fileName);
+    const GLuint id = CompileGlShader(GL_FRAGMENT_SHADER, source, fileName);
     if (!id) return nullptr;
     auto* shader = new GpuPixelShader;
     shader->id = id;
@@ -699,6 +694,7 @@ void RendererGL::SetVertexConstant(int reg, const float value[4]) {
 }
 
 void RendererGL::SetVertexConstant3x3(int reg, const float matrix[9]) {
+    if (reg < 0 || reg > kVertexConstants - 3) return; // every row or none
     for (int row = 0; row < 3; ++row) {
         const float v[4] = {matrix[row * 3], matrix[row * 3 + 1], matrix[row * 3 + 2], 0};
         SetVertexConstant(reg + row, v);
@@ -706,6 +702,7 @@ void RendererGL::SetVertexConstant3x3(int reg, const float matrix[9]) {
 }
 
 void RendererGL::SetVertexConstantMatrix(int reg, const Matrix4& matrix) {
+    if (reg < 0 || reg > kVertexConstants - 4) return; // every row or none
     for (int row = 0; row < 4; ++row)
         SetVertexConstant(reg + row, matrix.m + row * 4);
 }

@@ -168,8 +168,9 @@ void CRenderConfig::DrawQueue(RenderQueue& queue, int first, int end, const View
     for (int i = first; i < end; ++i) {
         RenderItem& item = queue.items[static_cast<size_t>(i)];
         if (!item.pass) continue;
+        // The queued flags stay set until the scene's EndFrame: the shadow casters are collected after
+        // the ambient items are drawn, and a caster in view must not be queued (and drawn) a second time.
         shadow ? DrawShadowItem(item, camera, light) : DrawItem(item, camera, light);
-        BaseSceneManager::ClearQueued(item.entry);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "render/post/GlowChain.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/IEngine.h"
@@ -192,12 +193,15 @@ bool GlowChain::Build(int quality) {
     if (!file) return false;
     TextLines lines(*file, kPostProcessList, 255);
     std::string line, keyword, rest;
-    const std::string wanted = std::to_string(quality);
     bool ok = true, inBlock = false;
     while (ok && lines.Next(line)) {
         SplitKeyword(line, keyword, rest);
         if (!inBlock) {
-            inBlock = keyword == "quality" && rest == wanted;
+            // The level is a number: "quality 01" and "quality  1" open the block of 1.
+            const std::vector<std::string> words = Words(rest);
+            char* end = nullptr;
+            const long level = words.size() == 1 ? std::strtol(words[0].c_str(), &end, 10) : -1;
+            inBlock = keyword == "quality" && end && *end == '\0' && end != words[0].c_str() && level == quality;
             continue;
         }
         if (line == "end") break;

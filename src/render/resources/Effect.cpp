@@ -56,7 +56,12 @@ bool ReadStageBlend(TextLines& lines, int stage) {
         else if (keyword == "AlphaOp") blend.alphaOp = StageOpCode(word(0));
         else if (keyword == "ColorSrc") blend.colorArg1 = StageArgCode(word(0)), blend.colorArg2 = StageArgCode(word(1));
         else if (keyword == "AlphaSrc") blend.alphaArg1 = StageArgCode(word(0)), blend.alphaArg2 = StageArgCode(word(1));
-        else if (keyword == "Factor") blend.factor = LeadingFloat(rest);
+        else if (keyword == "Factor") {
+            // An ARGB word written as a number: anything else has no colour to give.
+            blend.factor = LeadingFloat(rest);
+            if (blend.factor < 0 || blend.factor > 4294967295.0f)
+                return lines.Fail("a Factor is an ARGB word, 0 to 4294967295");
+        }
     }
     return lines.Fail("the file ends inside a Blend block");
 }
@@ -128,6 +133,7 @@ bool ReadVertexShader(TextLines& lines, VertexShaderBinding& binding) {
             const size_t blank = rest.find(' ');
             if (blank == std::string::npos) return lines.Fail("a param line is \"param register name\"");
             const int reg = LeadingInt(rest.substr(0, blank));
+            if (reg < -1 || reg >= kMaxVertexRegister) return lines.Fail("a vertex shader register is -1 (unused) or 0 to 255");
             const std::string name = rest.substr(blank + 1);
             int32_t* slot = name == "World" ? &binding.world : name == "InvWorld" ? &binding.invWorld
                           : name == "WorldViewProj" ? &binding.worldViewProj : name == "ViewProj" ? &binding.viewProj
@@ -151,7 +157,9 @@ bool ReadPixelShader(TextLines& lines, PixelShaderBinding& binding) {
         } else if (keyword == "param") {
             const size_t blank = rest.find(' ');
             if (blank == std::string::npos) return lines.Fail("a param line is \"param register name\"");
-            if (rest.substr(blank + 1) == "Color") binding.color = LeadingInt(rest.substr(0, blank));
+            const int reg = LeadingInt(rest.substr(0, blank));
+            if (reg < -1 || reg >= kMaxPixelRegister) return lines.Fail("a pixel shader register is -1 (unused) or 0 to 31");
+            if (rest.substr(blank + 1) == "Color") binding.color = reg;
         }
     }
     return lines.Fail("the file ends inside a ps block");

@@ -69,7 +69,7 @@ bool VertexDecl::Load(const char* fileName, bool cached) {
             break;
         }
         const int32_t type = TypeCode(w[1]);
-        if (offset < 0 || offset + DeclTypeSize(type) > stride || index < 0 || index > 7) {
+        if (offset < 0 || offset > stride - DeclTypeSize(type) || index < 0 || index > 7) {
             ok = lines.Fail("the element does not fit the stride");
             break;
         }

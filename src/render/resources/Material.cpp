@@ -26,6 +26,7 @@ bool ReadPass(TextLines& lines, MaterialPass& pass, int resolution) {
             if (blank == std::string::npos || !ParseInts(rest.substr(0, blank), &reg, 1) ||
                 !ParseFloats(rest.substr(blank + 1), v, 4))
                 return lines.Fail("a value line is \"value register x y z w\"");
+            if (reg < 0 || reg >= kMaxVertexRegister) return lines.Fail("a value's register is 0 to 255");
             if (pass.valueCount == MaterialPass::kMaxValues) return lines.Fail("a pass has at most four values");
             pass.registers[pass.valueCount] = reg;
             pass.values[pass.valueCount++] = Vector4{v[0], v[1], v[2], v[3]};

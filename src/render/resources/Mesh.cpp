@@ -38,6 +38,14 @@ bool ReadTriangles(TextLines& lines, int triangles, int vertices, std::vector<ui
     return true;
 }
 
+// Whether the declaration's first element is a position of `type` at offset 0.
+bool HasLeadingPosition(const VertexDecl& decl, int32_t type) {
+    for (int e = 0; e < decl.elementCount; ++e)
+        if (decl.elements[e].offset == 0)
+            return decl.elements[e].usage == UsagePosition && decl.elements[e].type == type;
+    return false;
+}
+
 const VertexDecl* DeclarationOf(const Material* material) {
     return material && material->effect ? material->effect->declaration : nullptr;
 }
@@ -158,7 +166,10 @@ void SkinMesh::OnDeviceLost() {
 }
 
 void SkinMesh::OnDeviceRestore() {
-    if (vertexBuffer) vertexBuffer->OnDeviceRestore();
+    if (!vertexBuffer) return;
+    vertexBuffer->OnDeviceRestore();
+    // The new buffer is empty: the last pose goes back in at once, not with the next clip.
+    UpdateSkin(m_lastBones);
 }
 
 bool SkinMesh::Load(const char* fileName, bool cached) {
@@ -203,6 +214,7 @@ bool SkinMesh::Load(const char* fileName, bool cached) {
 }
 
 void SkinMesh::UpdateSkin(const std::vector<Matrix4>& bones) {
+    if (&bones != &m_lastBones) m_lastBones.assign(bones.begin(), bones.end()); // no allocation once grown
     const VertexDecl* decl = DeclarationOf(material);
     if (!decl || !vertexBuffer || !vertexBuffer->handle || !skin) return;
     auto* bytes = static_cast<uint8_t*>(
@@ -285,6 +297,11 @@ bool ShadowMesh::Load(const char* fileName, bool cached) {
         if (!effect || !effect->declaration) ok = lines.Fail("effect " + chosen + " cannot be loaded");
         else cpuExtrusion = effect->techniqueName == "fixed";
     }
+    // The volume writes positions straight into the vertices: three floats at offset 0 on the CPU path
+    // (and their extruded copies), four on the shader path (the apex has w = 0).
+    if (ok && !HasLeadingPosition(*effect->declaration, cpuExtrusion ? DeclFloat3 : DeclFloat4))
+        ok = lines.Fail(std::string("the shadow effect's declaration must start with a position of ") +
+                        (cpuExtrusion ? "three" : "four") + " floats at offset 0");
     if (ok && owner != "none") {
         ownerMesh = static_cast<Mesh*>(g_resourceManager->FindResource(owner.c_str(), ResMesh));
         if (!ownerMesh) ok = lines.Fail("owner mesh " + owner + " is not loaded");
@@ -342,17 +359,18 @@ bool ShadowMesh::MakeBuffers(const std::string& base) {
         vertexBuffer->count = 2 * vertexCount;
         if (!BuildVertexBuffer(*vertexBuffer, decl, true)) return false;
     } else {
-        vertexBuffer = static_cast<VertexBuffer*>(g_resourceManager->CreateNamedResource((base + "VB").c_str(), ResVertexBuffer, true));
+        // Each instance owns its buffer: the apex holds this instance's object-space light, and volumes are
+        // built while the scene is walked but drawn after it, so a shared apex would give every copy the
+        // light of the last one.
+        vertexBuffer = static_cast<VertexBuffer*>(g_resourceManager->CreateNamedResource((base + "VB").c_str(), ResVertexBuffer, false));
         if (!vertexBuffer) return false;
-        if (!vertexBuffer->handle) {
-            vertexBuffer->Resize(vertexCount + 1);
-            for (int v = 0; v < vertexCount; ++v) {
-                const Vector3& p = positions[static_cast<size_t>(v)];
-                vertexBuffer->positions4[static_cast<size_t>(v)] = {p.x, p.y, p.z, 1};
-            }
-            vertexBuffer->fillFromCopy = true;
-            if (!BuildVertexBuffer(*vertexBuffer, decl, false)) return false;
+        vertexBuffer->Resize(vertexCount + 1);
+        for (int v = 0; v < vertexCount; ++v) {
+            const Vector3& p = positions[static_cast<size_t>(v)];
+            vertexBuffer->positions4[static_cast<size_t>(v)] = {p.x, p.y, p.z, 1};
         }
+        vertexBuffer->fillFromCopy = true;
+        if (!BuildVertexBuffer(*vertexBuffer, decl, false)) return false;
     }
     indexBuffer = static_cast<IndexBuffer*>(g_resourceManager->CreateNamedResource((base + "IB").c_str(), ResIndexBuffer, false));
     if (!indexBuffer) return false;

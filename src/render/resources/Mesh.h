@@ -59,6 +59,9 @@ public:
     VertexBuffer* vertexBuffer = nullptr;
     IndexBuffer* indexBuffer = nullptr;
     Skin* skin = nullptr;
+
+private:
+    std::vector<Matrix4> m_lastBones; // the pose last written, written again after a device restore
 };
 
 // Skins `count` vertices of a skin with the bone matrices into interleaved bytes laid out by the declaration:

@@ -1,4 +1,0 @@
-Nothing
-technique tech20
-decl .\d.decl
-end

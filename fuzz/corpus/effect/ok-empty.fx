@@ -1,0 +1,4 @@
+Nothing
+technique tech20
+decl .\d.decl
+end
