@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -194,7 +195,15 @@ IFile* FileSystem::Open(const char* path, int mode) {
 
     if (mode == FileWrite) {
         const std::string disk = DiskPath(split.components);
-        return disk.empty() ? nullptr : FileNormal::OpenDisk(disk, FileWrite, name, split.directory);
+        if (disk.empty()) return nullptr;
+        // A write makes the folders on its way (".\CustomMap" on a fresh install, say); the components were
+        // checked by DiskPath, so they stay inside the root.
+        std::string folder = m_root;
+        for (size_t i = 1; i + 1 < split.components.size(); ++i) {
+            folder += "/" + split.components[i];
+            if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) break;
+        }
+        return FileNormal::OpenDisk(disk, FileWrite, name, split.directory);
     }
 
     const DirEntry* loose = FindEntry(m_looseRoot, split.components);

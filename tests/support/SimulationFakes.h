@@ -3,6 +3,8 @@
 // the item list and counts the way the session does. Shared by the simulation tests and benchmark.
 #pragma once
 
+#include <map>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -36,7 +38,8 @@ private:
     bool m_record;
 };
 
-// Real physics bodies and recording models; scene entries are counted, not stored.
+// Real physics bodies and recording models; scene entries are counted, and the objects they were made for
+// kept, as the real scene keeps them (and reads them every frame).
 class FakeScene final : public StubSceneManager {
 public:
     Model* CreateModel(const char* path) override {
@@ -50,12 +53,25 @@ public:
     }
     Physics* CreatePhysics() override { return new BasePhysics; }
     void DeletePhysics(Physics* physics) override { delete physics; }
-    SceneEntry* AddObject(SceneObject*) override {
+    SceneEntry* AddObject(SceneObject* object) override {
         ++liveEntries;
-        return reinterpret_cast<SceneEntry*>(++m_nextEntry);
+        auto* entry = reinterpret_cast<SceneEntry*>(++m_nextEntry);
+        objects[entry] = object;
+        return entry;
     }
     int UpdateObject(SceneEntry*) override { return 1; }
-    void RemoveObject(SceneEntry*) override { --liveEntries; }
+    void RemoveObject(SceneEntry* entry) override {
+        --liveEntries;
+        objects.erase(entry);
+    }
+    // Reads every object held, as a frame of the real scene does: a pointer into freed memory shows here
+    // under the address sanitizer. Returns how many are visible.
+    int ReadObjects() const {
+        int visible = 0;
+        for (const auto& [entry, object] : objects)
+            visible += object->visible && object->model != nullptr;
+        return visible;
+    }
     bool CreateTerrain(int, int, float, float) override { return !failTerrain; }
     void GetGroundCorners(Vector2 corners[4]) override {
         for (int i = 0; i < 4; ++i)
@@ -67,6 +83,7 @@ public:
     bool failTerrain = false;
     Vector2 groundCorners[4] = {};
     int modelsCreated = 0, modelsDeleted = 0, liveEntries = 0;
+    std::map<SceneEntry*, SceneObject*> objects;
 
 private:
     uintptr_t m_nextEntry = 0;

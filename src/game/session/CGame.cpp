@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <numbers>
+#include <string>
 
 #include "core/IConsole.h"
 #include "core/IEngine.h"
@@ -402,6 +404,21 @@ int CGame::ChooseRawPart(int index) {
     }
     last = result;
     return result;
+}
+
+// Showing a window empties its edit boxes; the editor's time, car target and map name must outlive a test
+// run, or the next Save would find them empty.
+void CGame::ShowEditorKeepingItsBoxes() {
+    static constexpr const char* kBoxes[] = {"TimeEditBox", "CarEditBox", "EditName"};
+    std::string kept[std::size(kBoxes)];
+    EditBox* boxes[std::size(kBoxes)] = {};
+    for (size_t i = 0; i < std::size(kBoxes); ++i) {
+        boxes[i] = g_uiManager ? dynamic_cast<EditBox*>(g_uiManager->FindUI(kBoxes[i])) : nullptr;
+        if (boxes[i] && boxes[i]->GetText()) kept[i] = boxes[i]->GetText();
+    }
+    Show(m_edit, true);
+    for (size_t i = 0; i < std::size(kBoxes); ++i)
+        if (boxes[i]) boxes[i]->SetText(kept[i].c_str());
 }
 
 void CGame::Show(UI* window, bool visible) {

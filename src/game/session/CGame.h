@@ -4,7 +4,7 @@
 // and tests; everybody else uses IGame.
 #pragma once
 
-#include <deque>
+#include <list>
 #include <map>
 #include <string>
 #include <vector>
@@ -84,7 +84,9 @@ public:
     bool StartMission(bool editorTest);
 
     // What the editor and tests look at.
-    std::deque<MapEntity>& MapEntities() { return m_entities; }
+    // The map's entities. A list, so that a record keeps its address (the scene holds a pointer to its scene
+    // object) whatever is placed or deleted around it.
+    std::list<MapEntity>& MapEntities() { return m_entities; }
     MissionLine& Line() { return m_line; }
     const std::vector<CItem*>& Items() const { return m_items; }
     int Clock() const { return m_clock; }
@@ -163,6 +165,7 @@ private:
 
     // Widgets.
     void Show(UI* window, bool visible);
+    void ShowEditorKeepingItsBoxes();
     void SetText(Text* text, const char* value);
     void ShowClock();
     void ShowCars();
@@ -192,7 +195,7 @@ private:
     std::vector<CItem*> m_items;
     int m_typeCounts[kItemKindCount] = {};
     int m_lastRawPart[kMaxStartNodes] = {-1, -1, -1, -1, -1, -1};
-    std::deque<MapEntity> m_entities;
+    std::list<MapEntity> m_entities;
     IFile* m_mapFile = nullptr;
     std::string m_mapPath;
     int m_recordCounter = -1;

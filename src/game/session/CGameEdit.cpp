@@ -124,19 +124,13 @@ bool CGameEdit::PlaceRecord(const MapEntity& record) {
     return true;
 }
 
-// Takes the entity covering the cell of (x, z) out of the list. The list keeps its order; the records after
-// it move, so their scene objects are handed to the scene again at their new places.
+// Takes the entity covering the cell of (x, z) out of the list; the other records stay where they are.
 bool CGameEdit::RemoveAt(float x, float z, MapEntity* removed) {
     const MapEntity* target = CellAt(CellIndex(z), CellIndex(x));
     if (!target) return false;
     auto& list = m_game.MapEntities();
     auto it = std::find_if(list.begin(), list.end(), [&](const MapEntity& e) { return &e == target; });
     if (it == list.end()) return false;
-    for (auto later = it + 1; later != list.end(); ++later)
-        if (later->sceneEntry) {
-            g_sceneManager->RemoveObject(later->sceneEntry);
-            later->sceneEntry = nullptr;
-        }
     if (removed) {
         *removed = MapEntity{};
         removed->kind = it->kind, removed->size = it->size, removed->rotation = it->rotation;
@@ -144,10 +138,7 @@ bool CGameEdit::RemoveAt(float x, float z, MapEntity* removed) {
         removed->descriptor = it->descriptor, removed->modelPath = it->modelPath;
     }
     ReleaseEntity(*it);
-    const auto index = it - list.begin();
     list.erase(it);
-    for (auto later = list.begin() + index; later != list.end(); ++later)
-        later->sceneEntry = g_sceneManager->AddObject(&later->sceneObject);
     RebuildGrid();
     return true;
 }

@@ -332,7 +332,7 @@ void CGame::StopMission() {
     if (m_editorTest) {
         for (UI* w : {m_load, m_start, m_win, m_lose, m_survival, m_menu, m_gameWindow})
             Show(w, false);
-        Show(m_edit, true);
+        ShowEditorKeepingItsBoxes();
         m_state = GameEditing;
         m_mode = GameModeNone;
         m_editorTest = false;

@@ -79,6 +79,9 @@ std::string CheckMapForSave(const std::string& name, const std::string& timeText
     if (car <= 0) return "Car <= 0\n";
     if (car > kMaxCarTarget) return "Car > 100\n";
     if (!IsSafeMapName(name)) return "Invalid map name: " + name + "\n";
+    // The name becomes NAME.fct: a dot in it would turn part of the name into the extension (or hide the
+    // file), and the map would never be listed.
+    if (name.find('.') != std::string::npos) return "A map name cannot contain '.': " + name + "\n";
     return {};
 }
 

@@ -245,11 +245,19 @@ TEST_F(EditorTest, NamesThatWouldLeaveTheCustomMapFolderAreRefused) {
     timeBox.text = "3";
     carBox.text = "1";
     const std::string before = dir.Path();
-    for (const char* name : {"../x", "a/b", "a\\b", "tab\there", ".."}) {
+    const struct {
+        const char* name;
+        const char* message;
+    } refused[] = {{"../x", "Invalid map name"}, {"a/b", "Invalid map name"}, {"a\\b", "Invalid map name"},
+                   {"tab\there", "Invalid map name"}, {"..", "Invalid map name"},
+                   // NAME.fct would be listed under another name, or hidden, or not at all.
+                   {"v1.2", "A map name cannot contain '.': v1.2"}, {".hidden", "cannot contain '.'"},
+                   {"end.", "cannot contain '.'"}};
+    for (const auto& r : refused) {
         engine.errors.clear();
-        EXPECT_FALSE(edit.SaveMap(name)) << name;
-        ASSERT_FALSE(engine.errors.empty()) << name;
-        EXPECT_NE(engine.errors.back().find("Invalid map name"), std::string::npos) << engine.errors.back();
+        EXPECT_FALSE(edit.SaveMap(r.name)) << r.name;
+        ASSERT_FALSE(engine.errors.empty()) << r.name;
+        EXPECT_NE(engine.errors.back().find(r.message), std::string::npos) << engine.errors.back();
     }
     engine.errors.clear();
     EXPECT_FALSE(edit.SaveMap("")); // an empty name is refused without a message
@@ -293,6 +301,66 @@ TEST_F(EditorTest, TheOverlayDrawsTheGridWithAGapForTheCursorSquare) {
     }
     EXPECT_EQ(magenta, 4);
     EXPECT_EQ(green, 5 * 2 + 2); // every eighth line each way; the ones through 0 touch the square and split
+}
+
+TEST_F(EditorTest, DeletingAndUndoingNeverLeaveTheSceneAStaleObject) {
+    // Every object the scene holds must be a live record's (or the hand's): the scene reads them each frame.
+    auto everyObjectIsLive = [&] {
+        scene.ReadObjects();
+        for (const auto& [entry, object] : scene.objects) {
+            bool live = false;
+            for (const MapEntity& e : game.MapEntities())
+                live = live || &e.sceneObject == object;
+            if (!live && edit.GetHeldDescriptor()) continue; // the entity in hand
+            if (!live) return false;
+        }
+        return true;
+    };
+    for (int i = 0; i < 9; ++i)
+        ASSERT_TRUE(Place("path", 1, -100.0f + 25.0f * static_cast<float>(i), 0));
+    edit.EnterDeleteMode();
+    for (int i = 0; i < 4; ++i) {
+        edit.MoveCursor(-75.0f + 25.0f * static_cast<float>(i), 0); // always the second of those left
+        edit.Click();
+        ASSERT_TRUE(everyObjectIsLive()) << "deletion " << i;
+    }
+    EXPECT_EQ(game.MapEntities().size(), 5u);
+    ASSERT_TRUE(edit.Undo()); // a deletion undone: placed again
+    ASSERT_TRUE(edit.Redo()); // and deleted again
+    ASSERT_TRUE(everyObjectIsLive());
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(edit.Undo());
+    ASSERT_TRUE(edit.Undo()); // a placement undone: removed from the list
+    ASSERT_TRUE(everyObjectIsLive());
+    EXPECT_EQ(scene.liveEntries, static_cast<int>(game.MapEntities().size()));
+}
+
+TEST_F(EditorTest, AFreshProgramFolderTakesAMap) {
+    std::filesystem::remove_all(dir.Path() + "/CustomMap");
+    ASSERT_TRUE(fs.Rescan());
+    ASSERT_TRUE(Place("path", 1, 0, 0));
+    timeBox.text = "3";
+    carBox.text = "1";
+    EXPECT_TRUE(edit.SaveMap("First")) << (engine.errors.empty() ? "" : engine.errors.back());
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() + "/CustomMap/First.fct"));
+}
+
+TEST_F(EditorTest, ATestRunKeepsTheTimeTheCarTargetAndTheName) {
+    FakeEditBox nameBox;
+    ui.widgets["EditName"] = &nameBox;
+    // Showing the editor's window empties its edit boxes, as the real one does.
+    windows["Edit"].onShow = [&] { timeBox.text = carBox.text = nameBox.text = ""; };
+    BuildFromText("line.txt");
+    timeBox.text = "5";
+    carBox.text = "2";
+    nameBox.text = "Mine";
+    ASSERT_TRUE(edit.TestRun());
+    game.StopMission();
+    EXPECT_TRUE(windows["Edit"].visible);
+    EXPECT_EQ(timeBox.text, "5");
+    EXPECT_EQ(carBox.text, "2");
+    EXPECT_EQ(nameBox.text, "Mine");
+    EXPECT_TRUE(edit.SaveMap(nameBox.text.c_str())) << (engine.errors.empty() ? "" : engine.errors.back());
 }
 
 } // namespace

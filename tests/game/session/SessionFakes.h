@@ -3,6 +3,7 @@
 // perspective projection, and the real file system on a temporary program folder.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,8 +22,12 @@ namespace th {
 class FakeWindow final : public StubWindow {
 public:
     bool IsVisible() override { return visible; }
-    void SetVisible(bool v) override { visible = v; }
+    void SetVisible(bool v) override {
+        visible = v;
+        if (v && onShow) onShow();
+    }
     bool visible = false;
+    std::function<void()> onShow; // what showing does to the window's widgets (edit boxes empty)
 };
 
 class FakeText final : public StubText {
