@@ -3,6 +3,7 @@
 #include "ui/DisplayWidgets.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/math/MathLib.h"
 #include "render/Renderer.h"
@@ -306,10 +307,12 @@ void uiProgress::UpdateLayout() {
 }
 
 void uiProgress::Step() {
-    m_position = std::min(std::max(m_position + m_step, m_minimum), m_maximum);
+    // Position, step and range come from scripts: summed and divided in wider types.
+    const int64_t next = static_cast<int64_t>(m_position) + m_step;
+    m_position = static_cast<int>(std::min<int64_t>(std::max<int64_t>(next, m_minimum), m_maximum));
     // An empty range shows a full bar rather than dividing by zero.
-    const double span = m_maximum - m_minimum;
-    const double part = span > 0 ? (m_position - m_minimum) / span : 1.0;
+    const double span = static_cast<double>(m_maximum) - m_minimum;
+    const double part = span > 0 ? (static_cast<double>(m_position) - m_minimum) / span : 1.0;
     m_fill.right = m_rect.left + static_cast<float>(Width(m_rect) * part);
 }
 

@@ -3,6 +3,8 @@
 #include "ui/InputWidgets.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 
 #include "core/ISystem.h"
@@ -236,9 +238,10 @@ bool uiSlider::Init(const WidgetInit& init) {
 void uiSlider::PlaceTrack(const UIRect& area) { m_rect = {area.left, area.top, area.right, area.top + kRowHeight}; }
 
 void uiSlider::PlaceThumb() {
-    const int span = m_maximum - m_minimum;
-    const float part = span != 0 ? static_cast<float>(m_position - m_minimum) / static_cast<float>(span) : 0;
-    const float left = m_rect.left + (Width(m_rect) - kThumbWidth) * part;
+    // Ranges come from scripts and may span the whole int range: the arithmetic is done in double.
+    const double span = static_cast<double>(m_maximum) - m_minimum;
+    const double part = span != 0 ? (static_cast<double>(m_position) - m_minimum) / span : 0;
+    const float left = m_rect.left + (Width(m_rect) - kThumbWidth) * static_cast<float>(part);
     m_thumb = {left, m_rect.top, left + kThumbWidth, m_rect.top + kRowHeight};
 }
 
@@ -264,8 +267,9 @@ UI* uiSlider::HitTest(int x, int y) {
 void uiSlider::JumpTo(int x) {
     const float travel = Width(m_rect) - kThumbWidth;
     if (travel <= 0) return;
-    const float value = static_cast<float>(m_maximum - m_minimum) * (static_cast<float>(x) - m_rect.left) / travel;
-    SetPos(static_cast<int>(value) + m_minimum);
+    const double value = (static_cast<double>(m_maximum) - m_minimum) * (static_cast<double>(x) - m_rect.left) / travel;
+    const double position = std::clamp(std::trunc(value) + m_minimum, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX));
+    SetPos(static_cast<int>(position));
     RunWidgetScript(m_moveScript);
 }
 

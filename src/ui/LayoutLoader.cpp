@@ -50,12 +50,30 @@ std::string ToText(const XMLCh* text) {
 
 std::string NameOf(const DOMNode* node) { return ToText(node->getNodeName()); }
 
+// What stops a parse that the layout must not get through: a DOCTYPE (its internal subset could declare
+// entities that grow a small file into gigabytes), or elements nested past what the loader walks safely.
+struct LayoutRefused {
+    std::string reason;
+    int line = 0;
+};
+
 // The parser that remembers each element's line, so a reason can point at it.
 class LineDOMParser : public XercesDOMParser {
 public:
+    static constexpr int kMaxDepth = 64;
+
+    void doctypeDecl(const DTDElementDecl&, const XMLCh* const, const XMLCh* const, const bool, const bool) override {
+        throw LayoutRefused{"a layout may not have a DOCTYPE", Line()};
+    }
+    void endElement(const XMLElementDecl& decl, const unsigned int urlId, const bool isRoot, const XMLCh* const prefix) override {
+        --m_depth;
+        XercesDOMParser::endElement(decl, urlId, isRoot, prefix);
+    }
     void startElement(const XMLElementDecl& decl, const unsigned int urlId, const XMLCh* const prefix,
                       const RefVectorOf<XMLAttr>& attributes, const XMLSize_t count, const bool isEmpty,
                       const bool isRoot) override {
+        // The scanner ends empty elements too, so every start counts.
+        if (++m_depth > kMaxDepth) throw LayoutRefused{"elements nest deeper than 64", Line()};
         // The node that will hold an empty element: the current one, or the parent of a text node just read.
         DOMNode* holder = getCurrentNode();
         if (holder && holder->getNodeType() != DOMNode::ELEMENT_NODE && holder->getNodeType() != DOMNode::DOCUMENT_NODE)
@@ -66,6 +84,14 @@ public:
         DOMNode* element = isEmpty ? (holder ? holder->getLastChild() : nullptr) : getCurrentNode();
         if (element) element->setUserData(kLineKey, reinterpret_cast<void*>(static_cast<uintptr_t>(line)), nullptr);
     }
+
+private:
+    // The line being read; only while the scanner is inside the document.
+    int Line() const {
+        return getScanner() && getScanner()->getLocator() ? static_cast<int>(getScanner()->getLocator()->getLineNumber()) : 0;
+    }
+
+    int m_depth = 0;
 };
 
 class FirstError : public ErrorHandler {
@@ -193,6 +219,12 @@ UI* LayoutLoader::Load(const char* path, const Adopt& adopt) {
     MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), "XML Parser");
     try {
         parser.parse(source);
+    } catch (const LayoutRefused& refused) {
+        if (!errors.failed) {
+            errors.failed = true;
+            errors.line = refused.line;
+            errors.message = refused.reason;
+        }
     } catch (...) {
         if (!errors.failed) {
             errors.failed = true;

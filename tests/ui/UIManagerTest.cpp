@@ -174,6 +174,37 @@ TEST_F(UIManagerTest, OutsideEntitiesAreNeverFetched) {
     }
 }
 
+TEST_F(UIManagerTest, LayoutsWithADoctypeOrDeepNestingAreRefused) {
+    // A thousand references to a large internal entity would grow into gigabytes; the DOCTYPE that declares
+    // it is refused before any of it is expanded.
+    const std::string big(100000, 'x');
+    std::string bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE Ui [ <!ENTITY e \"" + big + "\"> ]>\n"
+                       "<Ui><Window name=\"W\" texture=\"NULL\"><Rect/><Text name=\"$T\" text=\"";
+    for (int i = 0; i < 1000; ++i) bomb += "&e;";
+    bomb += "\"><Rect/></Text></Window></Ui>";
+    std::string deep = "<Ui>";
+    for (int i = 0; i < 20000; ++i) deep += "<Window name=\"N" + std::to_string(i) + "\" texture=\"NULL\"><Rect/>";
+    for (int i = 0; i < 20000; ++i) deep += "</Window>";
+    deep += "</Ui>";
+    std::string fine = "<Ui>";
+    for (int i = 0; i < 30; ++i) fine += "<Window name=\"F" + std::to_string(i) + "\" texture=\"NULL\"><Rect/>";
+    for (int i = 0; i < 30; ++i) fine += "</Window>";
+    fine += "</Ui>";
+    const struct {
+        const char* file;
+        const std::string& text;
+        const char* reason;
+    } cases[] = {{"Bomb.xml", bomb, "a layout may not have a DOCTYPE"}, {"Deep.xml", deep, "elements nest deeper than 64"}};
+    for (const auto& c : cases) {
+        warnings.clear();
+        EXPECT_EQ(Load(c.file, c.text), nullptr) << c.file;
+        ASSERT_FALSE(warnings.empty()) << c.file;
+        EXPECT_NE(warnings.back().find(c.reason), std::string::npos) << warnings.back();
+    }
+    EXPECT_NE(Load("Fine.xml", fine), nullptr); // nesting within the bound still loads
+    EXPECT_NE(ui.FindUI("F29"), nullptr);
+}
+
 TEST_F(UIManagerTest, FindUISearchesEveryWindowButNeverFindsTheDesktop) {
     Load("Desktop.xml", R"(<Ui><Window name="A" texture="NULL"><Rect/><Text name="Desktop" text="x"><Rect/></Text></Window></Ui>)");
     EXPECT_EQ(ui.FindUI("Desktop"), nullptr);

@@ -1,6 +1,8 @@
 // Each widget's behaviour through the UI manager's routing on the recording renderer: buttons and check
 // buttons, the edit box's typing, caret and limits, slider and scroll bar dragging, combo box choice, list
 // rows, columns, selection, double clicks and keys, progress steps and the minimap's camera.
+#include <climits>
+
 #include "UiFixture.h"
 
 #include "ui/DisplayWidgets.h"
@@ -141,6 +143,25 @@ TEST_F(WidgetsTest, ASliderJumpsToTheClickAndFollowsTheThumb) {
     EXPECT_EQ(slider->GetPos(), 75);
     slider->SetPos(500);
     EXPECT_EQ(slider->GetPos(), 100);
+}
+
+TEST_F(WidgetsTest, RangesFromScriptsAsWideAsAnIntDoNotOverflow) {
+    // Scripts may set any range: the thumb, a click on the track and a step of the bar stay defined.
+    ASSERT_EQ(script.DoString("SetSliderRange('OptionsVolume', -3e9, 3e9) SetSliderPos('OptionsVolume', 2e9)"), 0);
+    auto* slider = Find<uiSlider>("OptionsVolume");
+    EXPECT_GE(slider->GetThumb().left, slider->GetRect().left);
+    Click(130 + 104, 265); // the track's far end
+    EXPECT_EQ(slider->GetPos(), INT_MAX);
+    Click(130, 265);
+    EXPECT_EQ(slider->GetPos(), INT_MIN);
+    ASSERT_EQ(script.DoString("SetProgressPos('OptionsLoad', 3e9) ProgressStep('OptionsLoad')"), 0);
+    auto* bar = Find<uiProgress>("OptionsLoad");
+    EXPECT_EQ(bar->GetPos(), 100);
+    bar->SetRange(INT_MIN, INT_MAX);
+    bar->SetStep(INT_MAX);
+    bar->SetPos(INT_MAX);
+    bar->Step();
+    EXPECT_EQ(bar->GetPos(), INT_MAX);
 }
 
 TEST_F(WidgetsTest, AComboBoxOpensAndTakesTheClickedRow) {
