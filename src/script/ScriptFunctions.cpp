@@ -3,6 +3,8 @@
 // widget makes a function do nothing or return its stated default.
 #include "script/ScriptFunctions.h"
 
+#include <unistd.h>
+
 #include <lua.hpp>
 
 #include <algorithm>
@@ -103,7 +105,9 @@ bool SaveGameConfigFile() {
 // --- Game and session ---------------------------------------------------------------------------------------
 
 int RestartApp(lua_State*) {
-    if (StartProgram(kRestartProgram, {}, false) && g_game) g_game->Quit();
+    // The game's own id: a parent that has already ended by the time restart looks would otherwise be
+    // missed (restart would wait for whatever process adopted it).
+    if (StartProgram(kRestartProgram, {"--wait-pid", std::to_string(getpid())}, false) && g_game) g_game->Quit();
     return 0;
 }
 

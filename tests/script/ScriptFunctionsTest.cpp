@@ -228,7 +228,7 @@ TEST_F(ProgramTest, RestartAppStartsTheRestartProgramBesideTheGameAndQuits) {
     EXPECT_CALL(fakes.game, Quit());
     Run("RestartApp()");
     std::filesystem::current_path(oldFolder);
-    EXPECT_EQ(WaitForRun(), "|"); // started with no arguments
+    EXPECT_EQ(WaitForRun(), "--wait-pid|" + std::to_string(getpid()) + "|"); // told which process to wait for
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 """A small HTTP server for the update tests: serves one folder on 127.0.0.1, on a free port that it prints
 as "PORT <n>" on its first line. Two files in the folder change how one file is sent:
   .cut       names a file that is announced whole but cut off half-way (the connection then closes);
-  .nolength  names a file that is sent without a Content-Length (the end of the connection ends it).
+  .nolength  names a file that is sent without a Content-Length (the end of the connection ends it);
+  .redirect  names a file answered with "302 Found" (elsewhere), its bytes as the body.
 Usage: update_server.py FOLDER"""
 import http.server
 import os
@@ -26,7 +27,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_error(404)
             return
         data = open(path, "rb").read()
-        self.send_response(200)
+        self.send_response(302 if special(".redirect") == name else 200)
+        if special(".redirect") == name:
+            self.send_header("Location", "/elsewhere")
         self.send_header("Content-Type", "application/octet-stream")
         if special(".nolength") != name:
             self.send_header("Content-Length", str(len(data)))

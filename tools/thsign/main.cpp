@@ -1,7 +1,8 @@
 // thsign: the keys and signatures of the online update. A release is signed with the secret key; the game
 // checks the signature with the public key from ".\Update.cfg" before it installs anything.
 //
-//   thsign keygen PUB SECRET            a new key pair: PUB and SECRET as hex text (SECRET readable by you only)
+//   thsign keygen [--force] PUB SECRET  a new key pair: PUB and SECRET as hex text (SECRET readable by you
+//                                       only); existing key files are kept unless --force
 //   thsign sign SECRET update.ini EXE   writes EXE.sig, a signature over update.ini, a zero byte and EXE
 //   thsign verify PUB update.ini EXE    checks EXE.sig; exit 0 when it verifies
 //   thsign version EXE                  prints the version marked inside an executable
@@ -22,13 +23,15 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: thsign keygen PUB SECRET\n"
+    "usage: thsign keygen [--force] PUB SECRET\n"
     "       thsign sign SECRET update.ini EXE\n"
     "       thsign verify PUB update.ini EXE\n"
     "       thsign version EXE\n"
     "  keygen writes a new Ed25519 key pair as hex text; the public key goes into the game's Update.cfg\n"
     "  (\"updatekey\"), the secret key stays with whoever makes releases. sign writes EXE.sig, a detached\n"
-    "  signature over the bytes of update.ini, one zero byte and the bytes of EXE. verify checks it.\n";
+    "  signature over the bytes of update.ini, one zero byte and the bytes of EXE. verify checks it.\n"
+    "  keygen never overwrites a key file unless given --force (a lost secret key cannot sign releases\n"
+    "  that installed games accept).\n";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "thsign: %s\n", message.c_str());
@@ -42,9 +45,11 @@ bool ReadFile(const std::string& path, std::string& out) {
     return true;
 }
 
-// Writes a file that only its owner can read when `secret`.
-bool WriteFile(const std::string& path, const std::string& bytes, bool secret) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, secret ? 0600 : 0644);
+// Writes a new file, that only its owner can read when `secret`. An existing file is replaced only when
+// `replace` (removed first, so the new file gets its own mode, not the old one's).
+bool WriteFile(const std::string& path, const std::string& bytes, bool secret, bool replace) {
+    if (replace) unlink(path.c_str());
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, secret ? 0600 : 0644);
     if (fd < 0) return false;
     size_t done = 0;
     while (done < bytes.size()) {
@@ -90,10 +95,17 @@ int main(int argc, char** argv) {
     if (args.empty()) return std::fputs(kUsage, stderr), 2;
     if (args[0] == "--help" || args[0] == "-h") return std::fputs(kUsage, stdout), 0;
     if (sodium_init() < 0) return Fail("libsodium did not start");
-    if (args[0] == "keygen" && args.size() == 3) {
+    const bool force = args.size() == 4 && args[0] == "keygen" && args[1] == "--force";
+    if (args[0] == "keygen" && (args.size() == 3 || force)) {
+        const std::string& pubPath = args[args.size() - 2];
+        const std::string& secretPath = args[args.size() - 1];
+        for (const std::string& path : {pubPath, secretPath})
+            if (!force && access(path.c_str(), F_OK) == 0)
+                return Fail(path + " exists; keygen keeps existing keys (--force replaces them)");
         unsigned char pub[crypto_sign_PUBLICKEYBYTES], secret[crypto_sign_SECRETKEYBYTES];
         crypto_sign_keypair(pub, secret);
-        const bool ok = WriteFile(args[2], Hex(secret, sizeof secret), true) && WriteFile(args[1], Hex(pub, sizeof pub), false);
+        const bool ok = WriteFile(secretPath, Hex(secret, sizeof secret), true, force) &&
+                        WriteFile(pubPath, Hex(pub, sizeof pub), false, force);
         sodium_memzero(secret, sizeof secret);
         return ok ? 0 : Fail("cannot write the key files");
     }
@@ -105,7 +117,7 @@ int main(int argc, char** argv) {
         unsigned char signature[crypto_sign_BYTES];
         crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(message.data()), message.size(), secret);
         sodium_memzero(secret, sizeof secret);
-        if (!WriteFile(args[3] + ".sig", std::string(reinterpret_cast<char*>(signature), sizeof signature), false))
+        if (!WriteFile(args[3] + ".sig", std::string(reinterpret_cast<char*>(signature), sizeof signature), false, true))
             return Fail("cannot write " + args[3] + ".sig");
         std::printf("signed %s\n", (args[3] + ".sig").c_str());
         return 0;

@@ -3,6 +3,7 @@
 #include "game/session/CUpdateCheck.h"
 
 #include <curl/curl.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
@@ -13,8 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <string_view>
 #include <thread>
 
 #include "fs/IFileSystem.h"
@@ -39,9 +39,13 @@ enum class Fetch { Ok, CannotOpen, Broken, Stopped };
 
 struct Transfer {
     const std::atomic<bool>* stop = nullptr;
-    size_t limit = 0;           // bytes kept in `bytes`; 0 for a transfer written through `write`
+    size_t limit = 0;       // bytes kept in `bytes`
+    bool refuseLarger = false; // past the limit the transfer fails (the executable); otherwise it just ends
+    bool full = false;         // the limit was reached and the rest was not read
+    bool begun = false;        // bytes have come
     std::string bytes;
-    bool (*write)(void* context, const char* data, size_t size, CURL* curl) = nullptr;
+    void (*started)(void* context, CURL* curl) = nullptr; // the first bytes are in (the progress window)
+    void (*received)(void* context, size_t total) = nullptr;
     void* context = nullptr;
     CURL* curl = nullptr;
 };
@@ -49,10 +53,25 @@ struct Transfer {
 size_t OnData(char* data, size_t, size_t size, void* user) {
     auto* t = static_cast<Transfer*>(user);
     if (t->stop && *t->stop) return 0;
-    if (t->write) return t->write(t->context, data, size, t->curl) ? size : 0;
+    if (!t->begun && t->curl) {
+        // The body of anything but a 200 is not the file: not a byte of it is read.
+        long status = 0;
+        curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
+        if (status != 200) return 0;
+    }
+    if (t->started && !t->begun && size > 0) t->started(t->context, t->curl);
+    t->begun = true;
     const size_t room = t->limit > t->bytes.size() ? t->limit - t->bytes.size() : 0;
-    t->bytes.append(data, std::min(size, room));
-    return size; // what does not fit is dropped, as a fixed buffer would
+    if (size > room) {
+        // Nothing past the limit is read: a file too large for what it should be is never held whole.
+        if (t->refuseLarger) return 0;
+        t->bytes.append(data, room);
+        t->full = true;
+        return 0;
+    }
+    t->bytes.append(data, size);
+    if (t->received) t->received(t->context, t->bytes.size());
+    return size;
 }
 
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -74,6 +93,8 @@ Fetch Get(const std::string& url, Transfer& t) {
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    // A file announced larger than its limit is refused before a byte of it is read.
+    if (t.refuseLarger) curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.limit - t.bytes.size()));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -86,21 +107,24 @@ Fetch Get(const std::string& url, Transfer& t) {
     curl_easy_cleanup(curl);
     t.curl = nullptr;
     if (t.stop && *t.stop) return Fetch::Stopped;
-    if (result == CURLE_OK) return Fetch::Ok;
-    // No answer, or an error status: the file could not be opened. An answer that broke off: a failed transfer.
-    return status == 0 || status >= 400 ? Fetch::CannotOpen : Fetch::Broken;
+    // Only a 200 carries the file: a redirection's or any other answer's body is not it.
+    if (status != 0 && status != 200) return Fetch::CannotOpen;
+    if (result == CURLE_OK || (result == CURLE_WRITE_ERROR && t.full)) return status == 200 ? Fetch::Ok : Fetch::Broken;
+    // No answer: the file could not be opened. An answer that broke off (or grew past its limit): a failed
+    // transfer.
+    return status == 0 ? Fetch::CannotOpen : Fetch::Broken;
 }
 
 // --- The download of the executable ---------------------------------------------------------------------------
 
 struct Download {
     UpdateUiQueue* ui = nullptr;
-    int fd = -1;
-    bool started = false, failed = false;
+    bool started = false;
     size_t bytes = 0, steps = 0;
 };
 
-void StartProgress(Download& d, CURL* curl) {
+void StartProgress(void* context, CURL* curl) {
+    auto& d = *static_cast<Download*>(context);
     curl_off_t length = -1;
     if (curl) curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     const int top = length >= 0 ? static_cast<int>(length / kUpdateBlock) : 100;
@@ -117,26 +141,10 @@ void StepProgress(Download& d, bool finished) {
     for (; d.steps < due; ++d.steps) d.ui->Push({UpdateUiChange::Step, kUpdateProgress});
 }
 
-bool WriteDownload(void* context, const char* data, size_t size, CURL* curl) {
+void Received(void* context, size_t total) {
     auto& d = *static_cast<Download*>(context);
-    if (!d.started) StartProgress(d, curl);
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = write(d.fd, data + done, size - done);
-        if (n <= 0) {
-            d.failed = true;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    d.bytes += size;
+    d.bytes = total;
     StepProgress(d, false);
-    return true;
-}
-
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
 std::string FolderOf(const std::string& path) {
@@ -144,32 +152,50 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-std::string NameOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Copies a file into `folder` under a temporary name there; the name, or empty on failure.
-std::string CopyInto(const std::string& from, const std::string& folder) {
-    std::ifstream source(from, std::ios::binary);
-    if (!source) return {};
-    const std::string bytes((std::istreambuf_iterator<char>(source)), {});
-    std::string name = folder + "/.update.XXXXXX";
-    const int fd = mkstemp(name.data());
-    if (fd < 0) return {};
+bool WriteAll(int fd, const char* data, size_t size) {
     size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) break;
+    while (done < size) {
+        const ssize_t n = write(fd, data + done, size - done);
+        if (n <= 0) return false;
         done += static_cast<size_t>(n);
     }
-    const bool ok = done == bytes.size() && fsync(fd) == 0;
+    return true;
+}
+
+// Writes `bytes` into a new file in `folder` under a temporary name there, flushed to the disk; the name,
+// or empty on failure (nothing left behind).
+std::string StageInto(const std::string& folder, const char* bytes, size_t size) {
+    std::string name = folder + "/" + kUpdateStagePrefix + "XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd < 0) return {};
+    const bool ok = WriteAll(fd, bytes, size) && fchmod(fd, 0755) == 0 && fsync(fd) == 0;
     close(fd);
     if (!ok) {
         unlink(name.c_str());
         return {};
     }
     return name;
+}
+
+// A copy of `from` at `to` (for a backup where hard links cannot be made).
+bool CopyFile(const std::string& from, const std::string& to) {
+    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755);
+    bool ok = out >= 0;
+    char buffer[65536];
+    for (ssize_t n; ok && (n = read(in, buffer, sizeof buffer)) != 0;) ok = n > 0 && WriteAll(out, buffer, static_cast<size_t>(n));
+    if (out >= 0) ok = fsync(out) == 0 && close(out) == 0 && ok;
+    close(in);
+    if (!ok) unlink(to.c_str());
+    return ok;
+}
+
+void SyncFolder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
 }
 
 } // namespace
@@ -237,6 +263,7 @@ bool ReadUpdateSettings(IFile& file, std::string& baseUrl, std::array<uint8_t, 3
 
 int CheckForUpdate(const UpdateJob& job, UpdateUiQueue& ui) {
     const std::atomic<bool>* stop = job.stop.get();
+    RemoveStaleStagedFiles(FolderOf(job.executablePath));
     // The version file: at most 4,094 bytes, taken exactly as they come (a line end makes it malformed).
     Transfer ini;
     ini.stop = stop;
@@ -247,76 +274,88 @@ int CheckForUpdate(const UpdateJob& job, UpdateUiQueue& ui) {
     if (local.empty()) return UpdateNoLocalVersion;
     if (!IsNewerVersion(ini.bytes, local)) return UpdateNotNewer;
 
-    // The new executable, into a file of our own in the temporary folder.
-    const std::string name = NameOf(job.executablePath);
-    std::string temporary = job.temporaryFolder + "/" + name + ".XXXXXX";
+    // The new executable, held once: the signature covers the version text, a zero byte and the program,
+    // so they are laid out that way in one buffer, and the bytes installed are the bytes verified.
+    const std::string name = job.executablePath.substr(FolderOf(job.executablePath).size() + 1);
     Download download;
     download.ui = &ui;
-    download.fd = mkstemp(temporary.data());
-    if (download.fd < 0) return UpdateDownloadFailed;
     Transfer exe;
     exe.stop = stop;
-    exe.write = WriteDownload;
-    exe.context = &download;
+    exe.limit = ini.bytes.size() + 1 + job.maxExecutableBytes; // the limit counts the prefix too
+    exe.refuseLarger = true;
+    exe.bytes = ini.bytes;
+    exe.bytes.push_back('\0');
+    const size_t programStart = exe.bytes.size();
+    // Progress counts the program's bytes only.
+    struct Counting {
+        Download* d;
+        size_t offset;
+    } counting{&download, programStart};
+    exe.received = [](void* context, size_t total) {
+        auto& c = *static_cast<Counting*>(context);
+        Received(c.d, total - c.offset);
+    };
+    exe.context = &counting;
+    exe.started = [](void* context, CURL* curl) { StartProgress(static_cast<Counting*>(context)->d, curl); };
     const Fetch got = Get(job.baseUrl + name, exe);
-    const bool synced = fsync(download.fd) == 0;
-    close(download.fd);
     auto fail = [&](int code) {
-        unlink(temporary.c_str());
         if (download.started) ui.Push({UpdateUiChange::Hide, kUpdateWindow});
         return code;
     };
     if (got == Fetch::CannotOpen && !download.started) return fail(UpdateCannotOpen);
-    if (got != Fetch::Ok || download.failed || !synced) return fail(UpdateDownloadFailed);
-    if (!download.started) StartProgress(download, nullptr);
+    if (got != Fetch::Ok) return fail(UpdateDownloadFailed);
+    if (!download.started) StartProgress(&download, nullptr);
+    download.bytes = exe.bytes.size() - programStart;
     StepProgress(download, true);
 
-    // The signature over the version text, a zero byte and the executable: nothing is replaced without it.
+    // The signature: nothing is replaced without it.
     Transfer sig;
     sig.stop = stop;
     sig.limit = kMaxSignatureBytes;
-    if (Get(job.baseUrl + name + ".sig", sig) != Fetch::Ok || sig.bytes.size() != crypto_sign_BYTES)
+    if (Get(job.baseUrl + name + ".sig", sig) != Fetch::Ok || sig.full || sig.bytes.size() != crypto_sign_BYTES)
         return fail(UpdateDownloadFailed);
-    std::string message = ini.bytes;
-    message.push_back('\0');
-    message += ReadWholeFile(temporary);
     if (sodium_init() < 0 ||
         crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(sig.bytes.data()),
-                                    reinterpret_cast<const unsigned char*>(message.data()), message.size(),
+                                    reinterpret_cast<const unsigned char*>(exe.bytes.data()), exe.bytes.size(),
                                     job.key.data()) != 0)
         return fail(UpdateDownloadFailed);
 
-    if (!ReplaceExecutable(job.executablePath, temporary)) {
-        unlink(temporary.c_str());
+    if (!ReplaceExecutable(job.executablePath, std::string_view(exe.bytes).substr(programStart), stop))
         return UpdateCannotReplace; // the progress window stays as it is
-    }
     ui.Push({UpdateUiChange::Hide, kUpdateWindow});
     return UpdateInstalled;
 }
 
-bool ReplaceExecutable(const std::string& current, const std::string& fresh, RenameFunction move) {
-    // The new file is first made ready beside the executable (copied there when it lies elsewhere, perhaps
-    // on another file system), so that what follows is two renames within one folder: the program can end
-    // at any moment without leaving the player with no executable for long.
-    std::string staged = fresh;
-    const bool copied = FolderOf(fresh) != FolderOf(current);
-    if (copied) staged = CopyInto(fresh, FolderOf(current));
-    if (staged.empty() || chmod(staged.c_str(), 0755) != 0) {
-        if (copied && !staged.empty()) unlink(staged.c_str());
-        return false;
-    }
-    const std::string backup = FolderOf(current) + "/" + kUpdateBackupName;
+void RemoveStaleStagedFiles(const std::string& folder) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    const size_t prefix = std::strlen(kUpdateStagePrefix);
+    while (const dirent* entry = readdir(dir))
+        if (std::strncmp(entry->d_name, kUpdateStagePrefix, prefix) == 0) unlinkat(dirfd(dir), entry->d_name, 0);
+    closedir(dir);
+}
+
+bool ReplaceExecutable(const std::string& current, std::string_view fresh, const std::atomic<bool>* stop,
+                       RenameFunction move) {
+    // The new program is written beside the executable first; the backup is a second name for the old
+    // program; one rename within the folder then swaps the new one in. At every moment a whole program
+    // stands under the executable's name.
+    const std::string folder = FolderOf(current);
+    const std::string staged = StageInto(folder, fresh.data(), fresh.size());
+    if (staged.empty()) return false;
+    const std::string backup = folder + "/" + kUpdateBackupName;
     unlink(backup.c_str());
-    if (move(current.c_str(), backup.c_str()) != 0) {
-        if (copied) unlink(staged.c_str());
+    if (link(current.c_str(), backup.c_str()) != 0 && !CopyFile(current, backup)) {
+        unlink(staged.c_str());
         return false;
     }
-    if (move(staged.c_str(), current.c_str()) != 0) {
-        if (copied) unlink(staged.c_str());
-        move(backup.c_str(), current.c_str()); // never leave the player without a program
+    // A quit asked for meanwhile leaves the old program as it is.
+    if ((stop && *stop) || move(staged.c_str(), current.c_str()) != 0) {
+        unlink(staged.c_str());
+        unlink(backup.c_str());
         return false;
     }
-    if (copied) unlink(fresh.c_str());
+    SyncFolder(folder);
     return true;
 }
 
@@ -346,8 +385,6 @@ void CUpdateCheck::Start() {
     const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
     if (n <= 0) return;
     job.executablePath.assign(path, static_cast<size_t>(n));
-    const char* tmp = std::getenv("TMPDIR");
-    job.temporaryFolder = tmp && *tmp ? tmp : "/tmp";
     if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return;
     m_shared = std::make_shared<Shared>();
     m_shared->job = std::move(job);

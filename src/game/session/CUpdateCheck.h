@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/session/UpdateCheck.h"
@@ -21,6 +22,11 @@ class IFile;
 
 inline constexpr const char* kUpdateConfigPath = ".\\Update.cfg";
 inline constexpr const char* kUpdateBackupName = "tarnholt.bak";
+// New programs are staged beside the executable under this prefix; leftovers of an interrupted update are
+// removed by the next check.
+inline constexpr const char* kUpdateStagePrefix = ".update.";
+// The largest executable an update may bring; a larger one is refused before or while it downloads.
+inline constexpr size_t kMaxUpdateExecutableBytes = 256u << 20;
 inline constexpr int kUpdateBlock = 4094;
 
 enum UpdateResult {
@@ -61,7 +67,7 @@ struct UpdateJob {
     std::string baseUrl;                 // the update folder's address, ending in "/"
     std::array<uint8_t, 32> key{};       // the Ed25519 public key
     std::string executablePath;          // the running executable
-    std::string temporaryFolder;
+    size_t maxExecutableBytes = kMaxUpdateExecutableBytes;
     std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
 };
 
@@ -70,11 +76,15 @@ struct UpdateJob {
 bool ReadUpdateSettings(IFile& file, std::string& baseUrl, std::array<uint8_t, 32>& key);
 // The whole check (the result codes above), reporting the window changes to `ui`.
 int CheckForUpdate(const UpdateJob& job, UpdateUiQueue& ui);
-// Moves `current` to the backup beside it, then `fresh` into its place (made executable). When the second
-// move fails the backup is moved back, so a program always stands under its own name. False on failure.
-// `move` renames (tests hand in one that fails).
+// Puts `fresh` in place of `current`: written beside it and flushed, the old program kept as the backup
+// beside it (a hard link, or a copy), then one rename over `current`, and the folder flushed. Nothing
+// is replaced when `stop` is set before the rename. False on failure, with nothing left behind and the old
+// program in place. `move` renames (tests hand in one that fails).
 using RenameFunction = int (*)(const char* from, const char* to);
-bool ReplaceExecutable(const std::string& current, const std::string& fresh, RenameFunction move = &std::rename);
+bool ReplaceExecutable(const std::string& current, std::string_view fresh, const std::atomic<bool>* stop = nullptr,
+                       RenameFunction move = &std::rename);
+// Removes the staged files an interrupted update left in `folder`.
+void RemoveStaleStagedFiles(const std::string& folder);
 
 class CUpdateCheck final : public IUpdateCheck {
 public:

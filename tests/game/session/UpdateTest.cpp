@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -99,15 +100,20 @@ protected:
         crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(message.data()), message.size(), secret);
         Write(dir.Path() + "/www/patches/tarnholt.sig", std::string(reinterpret_cast<char*>(sig), sizeof sig));
     }
-    int Check(int port) {
+    int Check(int port, size_t maxExecutableBytes = kMaxUpdateExecutableBytes) {
         UpdateJob job;
         job.baseUrl = "http://127.0.0.1:" + std::to_string(port) + "/patches/";
         std::memcpy(job.key.data(), pub, 32);
         job.executablePath = game;
-        job.temporaryFolder = dir.Path() + "/tmp";
+        job.maxExecutableBytes = maxExecutableBytes;
         return CheckForUpdate(job, ui);
     }
-    bool TemporaryFolderEmpty() { return std::filesystem::is_empty(dir.Path() + "/tmp"); }
+    // Nothing staged is left beside the executable (its backup may be).
+    bool TemporaryFolderEmpty() {
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path() + "/game"))
+            if (entry.path().filename() != "tarnholt" && entry.path().filename() != "tarnholt.bak") return false;
+        return std::filesystem::is_empty(dir.Path() + "/tmp");
+    }
     int Steps(const std::vector<UpdateUiChange>& changes) {
         return static_cast<int>(std::count_if(changes.begin(), changes.end(),
                                               [](const UpdateUiChange& c) { return c.kind == UpdateUiChange::Step; }));
@@ -225,27 +231,60 @@ TEST_F(UpdateTest, WithoutAServerNothingIsShown) {
     EXPECT_EQ(Read(game), Program("1.0.0", 9000));
 }
 
-// A rename that works once, then fails once: the second move of a replacement.
-int s_renames = 0;
-int FailSecondRename(const char* from, const char* to) { return ++s_renames == 2 ? -1 : std::rename(from, to); }
+int FailRename(const char*, const char*) { return -1; }
 
-TEST_F(UpdateTest, WhenTheNewFileCannotBeMovedInTheBackupIsMovedBack) {
-    Write(dir.Path() + "/tmp/new", "new program");
-    s_renames = 0;
-    EXPECT_FALSE(ReplaceExecutable(game, dir.Path() + "/tmp/new", FailSecondRename));
-    EXPECT_EQ(s_renames, 3); // away to the backup, the failed move, and back
-    EXPECT_TRUE(Read(game) == Program("1.0.0", 9000)) << "the old program is not back in place";
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/game/tarnholt.bak"));
-    for (const auto& entry : std::filesystem::directory_iterator(dir.Path() + "/game"))
-        EXPECT_EQ(entry.path().filename(), "tarnholt") << "left behind: " << entry.path();
-    // A new file that cannot be read moves nothing at all.
-    EXPECT_FALSE(ReplaceExecutable(game, dir.Path() + "/tmp/not-there"));
-    EXPECT_TRUE(Read(game) == Program("1.0.0", 9000)) << "the old program is not back in place";
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/game/tarnholt.bak"));
-    // Across folders the new file is copied beside the executable, then renamed over it.
-    EXPECT_TRUE(ReplaceExecutable(game, dir.Path() + "/tmp/new"));
+TEST_F(UpdateTest, AReplacementThatCannotFinishLeavesTheOldProgramAndNothingElse) {
+    const std::atomic<bool> stopped{true};
+    const struct {
+        const char* name;
+        const std::atomic<bool>* stop;
+        RenameFunction move;
+    } cases[] = {{"the rename fails", nullptr, FailRename}, {"a quit came first", &stopped, &std::rename}};
+    for (const auto& c : cases) {
+        EXPECT_FALSE(ReplaceExecutable(game, "new program", c.stop, c.move)) << c.name;
+        EXPECT_TRUE(Read(game) == Program("1.0.0", 9000)) << c.name;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path() + "/game"))
+            EXPECT_EQ(entry.path().filename(), "tarnholt") << c.name << " left behind: " << entry.path();
+    }
+    EXPECT_TRUE(ReplaceExecutable(game, "new program"));
     EXPECT_EQ(Read(game), "new program");
     EXPECT_TRUE(Read(dir.Path() + "/game/tarnholt.bak") == Program("1.0.0", 9000));
+}
+
+TEST_F(UpdateTest, StagedFilesOfAnInterruptedUpdateAreRemovedByTheNextCheck) {
+    Write(dir.Path() + "/game/.update.Ab12Cd", "half a program");
+    Write(dir.Path() + "/game/notes.txt", "the player's");
+    Publish("1.0", Program("1.0.0", 100)); // not newer: the check ends early, after the cleaning
+    Server server(dir.Path() + "/www");
+    EXPECT_EQ(Check(server.port), UpdateNotNewer);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/game/.update.Ab12Cd"));
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() + "/game/notes.txt"));
+}
+
+TEST_F(UpdateTest, OnlyAWholeAnswerOf200WithinItsSizeIsTaken) {
+    Server server(dir.Path() + "/www");
+    const std::string fresh = Program("1.2.0", 6000);
+    const struct {
+        const char* name;
+        const char* special; // the server's mode for the executable
+        size_t cap;
+        int result;
+    } cases[] = {{"announced larger than the cap", nullptr, 5000, UpdateDownloadFailed},
+                 {"larger than the cap, no length", ".nolength", 5000, UpdateDownloadFailed},
+                 {"a redirection's body", ".redirect", kMaxUpdateExecutableBytes, UpdateCannotOpen}};
+    for (const auto& c : cases) {
+        for (const char* mode : {".nolength", ".redirect"}) std::filesystem::remove(dir.Path() + "/www/" + mode);
+        Publish("1.2", fresh);
+        if (c.special) Write(dir.Path() + "/www/" + c.special, "patches/tarnholt");
+        EXPECT_EQ(Check(server.port, c.cap), c.result) << c.name;
+        EXPECT_EQ(Read(game), Program("1.0.0", 9000)) << c.name;
+        EXPECT_TRUE(TemporaryFolderEmpty()) << c.name;
+        ui.Take();
+    }
+    // A version file past its 4,094 bytes is read no further: its first bytes are the version.
+    for (const char* mode : {".nolength", ".redirect"}) std::filesystem::remove(dir.Path() + "/www/" + mode);
+    Publish("1.2" + std::string(8000, ' '), fresh, true, "1.2" + std::string(4094 - 3, ' '));
+    EXPECT_NE(Check(server.port), UpdateCannotOpen);
 }
 
 // The session's side: window changes applied in order on the main thread; the check switched on by the
