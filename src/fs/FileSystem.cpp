@@ -234,16 +234,23 @@ bool FileSystem::ReplaceFile(const char* temporaryPath, const char* path, int ex
     const std::string from = DiskPath(SplitProgramPath(temporaryPath).components);
     const std::string to = DiskPath(SplitProgramPath(path).components);
     if (from.empty() || to.empty()) return false;
-    const int fd = open(from.c_str(), O_RDONLY);
+    const int fd = open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
-    const bool complete = fsync(fd) == 0 && fstat(fd, &st) == 0 && st.st_size == expectedSize;
+    const bool complete = expectedSize >= 0 && fsync(fd) == 0 && fstat(fd, &st) == 0 && st.st_size == expectedSize;
     close(fd);
-    if (!complete) {
-        std::remove(from.c_str());
+    if (!complete || std::rename(from.c_str(), to.c_str()) != 0) {
+        std::remove(from.c_str()); // never left behind, whatever failed
         return false;
     }
-    return std::rename(from.c_str(), to.c_str()) == 0;
+    // The rename itself is on the disk only once the folder is.
+    const size_t slash = to.rfind('/');
+    const int folder = open(slash == std::string::npos ? "." : to.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        fsync(folder);
+        close(folder);
+    }
+    return true;
 }
 
 } // namespace th

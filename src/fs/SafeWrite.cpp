@@ -16,7 +16,9 @@ bool SafeWriteFile(IFileSystem& fs, const char* path, const std::function<bool(I
     file->Flush();
     const int size = file->Tell(); // what was written, whether or not the disk took all of it
     fs.Close(file);
-    return written && fs.ReplaceFile(temporary.c_str(), path, size);
+    // A failed write still goes through ReplaceFile with a size no file has: the temporary file is removed
+    // rather than left to hold the disk's last free space.
+    return fs.ReplaceFile(temporary.c_str(), path, written ? size : -1) && written;
 }
 
 } // namespace th

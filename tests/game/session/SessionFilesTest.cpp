@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,11 @@ TEST_F(SessionFilesTest, SafeWriteKeepsTheOldFileWhenWritingFails) {
     ASSERT_TRUE(fs.Rescan());
     EXPECT_FALSE(SafeWriteFile(fs, kSavePath, [](IFile& f) { return f.Write("new", 3) == 3 && false; }));
     EXPECT_EQ(dir.Read("Save.save"), "old");
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/Save.save.tmp")) << "a failed write left its temporary file";
+    // A replacement that cannot rename (the name is taken by a folder) removes its temporary file too.
+    std::filesystem::create_directories(dir.Path() + "/Taken/inside");
+    EXPECT_FALSE(SafeWriteFile(fs, ".\\Taken", [](IFile& f) { return f.Write("x", 1) == 1; }));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/Taken.tmp"));
     // The temporary file holds fewer bytes than were written: it never replaces the old one.
     IFile* tmp = fs.Open(".\\Save.save.tmp", FileWrite);
     tmp->Write("ab", 2);
