@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "core/IEngine.h"
@@ -104,6 +105,24 @@ bool IsUnattended() {
         return v && *v;
     };
     return set("TARNHOLT_UNATTENDED") || set("CI") || (!set("DISPLAY") && !set("WAYLAND_DISPLAY"));
+}
+
+bool DesktopDisplayAvailable(std::string& reason) {
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen && *chosen) return true; // the player's choice, whatever it draws on
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        reason = std::string("no desktop display could be opened (") + SDL_GetError() +
+                 "); start the game from a desktop session (X11 or Wayland)";
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        reason = "there is no desktop display (neither DISPLAY nor WAYLAND_DISPLAY leads to one); start the game "
+                 "from a desktop session (X11 or Wayland), or choose a video driver with SDL_VIDEODRIVER";
+        return false;
+    }
+    return true;
 }
 
 CSystem::CSystem() {

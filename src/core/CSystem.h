@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/ISystem.h"
 
@@ -26,6 +27,11 @@ int32_t MapSdlKey(int32_t sdlKeycode);
 
 // True when nobody can answer a modal box: no display, CI, or TARNHOLT_UNATTENDED set.
 bool IsUnattended();
+
+// Starts SDL's video and tells whether it reached a desktop. Without an X11 or Wayland display SDL falls
+// back to drivers that draw nowhere (off-screen, dummy), and the game would run unseen: false with a reason,
+// unless the player chose a driver with SDL_VIDEODRIVER.
+bool DesktopDisplayAvailable(std::string& reason);
 
 class CSystem final : public ISystem {
 public:

@@ -2,6 +2,8 @@
 // measure (volumes, looping, silence after a stop); the null driver runs without a sound card. Also the
 // settings, the tables' limits, handles of -1, and the WAVE reader's formats and malformed files.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 
@@ -112,6 +115,22 @@ protected:
         ASSERT_TRUE(fs.Mount());
     }
 
+    // OpenAL Soft reads its driver choice once per process: a case that opens a device does it in a process
+    // of its own, so no case depends on which ran before it in the same run.
+    void InOwnProcess(const std::function<void()>& body) {
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            body();
+            std::fflush(nullptr);
+            _exit(testing::Test::HasFailure() ? 1 : 0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the case failed in its own process (see above)";
+    }
+
     FakeSubsystems fakes;
     TempDir dir;
     FileSystem fs{dir.Path()};
@@ -188,110 +207,115 @@ std::vector<LoudRun> LoudRuns(const std::vector<double>& w, double threshold) {
 }
 
 TEST_F(SoundTest, VolumesScaleWhatIsPlayedMusicLoopsAndAStoppedSourceIsSilent) {
-    UseDriver("wave");
-    ASSERT_TRUE(sound.Init());
-    ASSERT_TRUE(sound.HasDevice()) << "the wave driver did not open";
-    EXPECT_EQ(sound.GetSoundVolume(), 80);
-    EXPECT_EQ(sound.GetMusicVolume(), 150); // read as it stands
-    sound.SetMusicVolume(100);
-    const int tone = sound.LoadSound(".\\Sound\\tone.wav", SoundEffect);
-    const int loop = sound.LoadSound(".\\Sound\\short.wav", SoundMusic);
-    ASSERT_GE(tone, 0);
-    ASSERT_GE(loop, 0);
-    const int a = sound.CreateSource(tone);
-    const int b = sound.CreateSource(tone);
-    const int m = sound.CreateSource(loop);
-    using namespace std::chrono_literals;
-    std::this_thread::sleep_for(300ms);
-    sound.Play(a, false); // at 80
-    std::this_thread::sleep_for(800ms);
-    sound.SetSoundVolume(40);
-    sound.Play(b, false); // at 40
-    std::this_thread::sleep_for(800ms);
-    sound.Play(m, true); // a 0.1 s sound, looping
-    std::this_thread::sleep_for(700ms);
-    sound.Stop(m);
-    EXPECT_EQ(sound.GetSourceState(m), SourceStopped);
-    std::this_thread::sleep_for(500ms);
-    sound.Shutdown();
+    InOwnProcess([&] {
+        UseDriver("wave");
+        ASSERT_TRUE(sound.Init());
+        ASSERT_TRUE(sound.HasDevice()) << "the wave driver did not open";
+        EXPECT_EQ(sound.GetSoundVolume(), 80);
+        EXPECT_EQ(sound.GetMusicVolume(), 150); // read as it stands
+        sound.SetMusicVolume(100);
+        const int tone = sound.LoadSound(".\\Sound\\tone.wav", SoundEffect);
+        const int loop = sound.LoadSound(".\\Sound\\short.wav", SoundMusic);
+        ASSERT_GE(tone, 0);
+        ASSERT_GE(loop, 0);
+        const int a = sound.CreateSource(tone);
+        const int b = sound.CreateSource(tone);
+        const int m = sound.CreateSource(loop);
+        using namespace std::chrono_literals;
+        std::this_thread::sleep_for(300ms);
+        sound.Play(a, false); // at 80
+        std::this_thread::sleep_for(800ms);
+        sound.SetSoundVolume(40);
+        sound.Play(b, false); // at 40
+        std::this_thread::sleep_for(800ms);
+        sound.Play(m, true); // a 0.1 s sound, looping
+        std::this_thread::sleep_for(700ms);
+        sound.Stop(m);
+        EXPECT_EQ(sound.GetSourceState(m), SourceStopped);
+        std::this_thread::sleep_for(500ms);
+        sound.Shutdown();
 
-    int rate = 0;
-    const std::vector<double> w = WindowLoudness(output, rate);
-    ASSERT_GT(w.size(), 50u) << "nothing written to " << output;
-    const std::vector<LoudRun> runs = LoudRuns(w, 0.01);
-    ASSERT_EQ(runs.size(), 3u);
-    EXPECT_NEAR(runs[0].median / runs[1].median, 2.0, 0.1); // volume 80 against 40
-    EXPECT_GE(runs[0].length, 22u);                         // the half-second tone
-    EXPECT_GE(runs[2].length, 25u);                         // far longer than its 0.1 s sound: it looped
-    // After the stop nothing sounds.
-    EXPECT_GE(w.size() - (runs[2].first + runs[2].length), 15u);
+        int rate = 0;
+        const std::vector<double> w = WindowLoudness(output, rate);
+        ASSERT_GT(w.size(), 50u) << "nothing written to " << output;
+        const std::vector<LoudRun> runs = LoudRuns(w, 0.01);
+        ASSERT_EQ(runs.size(), 3u);
+        EXPECT_NEAR(runs[0].median / runs[1].median, 2.0, 0.1); // volume 80 against 40
+        EXPECT_GE(runs[0].length, 22u);                         // the half-second tone
+        EXPECT_GE(runs[2].length, 25u);                         // far longer than its 0.1 s sound: it looped
+        // After the stop nothing sounds.
+        EXPECT_GE(w.size() - (runs[2].first + runs[2].length), 15u);
+    });
 }
 
 TEST_F(SoundTest, RunsWithoutASoundCardAndHandlesEveryLimit) {
-    UseDriver("null");
-    ASSERT_TRUE(sound.Init());
-    // OpenAL Soft reads its driver choice once per process; CTest runs every case in a process of its own.
-    if (!sound.HasDevice()) GTEST_SKIP() << "an earlier case in this process chose another driver";
-    EXPECT_TRUE(sound.IsSoundEnabled());
-    EXPECT_FALSE(sound.IsMusicEnabled());
-    sound.SetSoundVolume(150);
-    EXPECT_EQ(sound.GetSoundVolume(), 100);
-    sound.SetMusicVolume(-5);
-    EXPECT_EQ(sound.GetMusicVolume(), 0);
-    // -1 everywhere does nothing.
-    sound.Play(-1, true);
-    sound.Pause(-1);
-    sound.Stop(-1);
-    sound.ReleaseSound(-1);
-    EXPECT_EQ(sound.GetSourceState(-1), 0);
-    EXPECT_EQ(sound.CreateSource(-1), -1);
-    // A broken file is refused with a message naming it; a missing one quietly.
-    EXPECT_EQ(sound.LoadSound(".\\Sound\\broken.wav", SoundEffect), -1);
-    ASSERT_FALSE(warnings.empty());
-    EXPECT_NE(warnings.back().find(".\\Sound\\broken.wav"), std::string::npos) << warnings.back();
-    EXPECT_EQ(sound.LoadSound(".\\Sound\\missing.wav", SoundEffect), -1);
-    // Sixteen sounds at most; releasing one frees its sources.
-    int sounds[16];
-    for (int& s : sounds) ASSERT_GE(s = sound.LoadSound(".\\Sound\\short.wav", SoundEffect), 0);
-    EXPECT_EQ(sound.LoadSound(".\\Sound\\short.wav", SoundEffect), -1);
-    const int source = sound.CreateSource(sounds[3]);
-    sound.Play(source, false);
-    EXPECT_EQ(sound.GetSourceState(source), SourcePlaying);
-    sound.Play(source, false); // restarts
-    sound.Pause(source);
-    EXPECT_EQ(sound.GetSourceState(source), SourcePaused);
-    sound.ReleaseSound(sounds[3]);
-    EXPECT_EQ(sound.GetSourceState(source), SourceFree);
-    sound.Play(source, false); // a released handle is ignored
-    EXPECT_GE(sound.LoadSound(".\\Sound\\short.wav", SoundMusic), 0);
-    // 128 sources at most.
-    int made = 0;
-    while (sound.CreateSource(sounds[0]) >= 0 && made < 200) ++made;
-    EXPECT_EQ(made, 128);
-    sound.Shutdown();
+    InOwnProcess([&] {
+        UseDriver("null");
+        ASSERT_TRUE(sound.Init());
+        ASSERT_TRUE(sound.HasDevice()) << "the null driver did not open";
+        EXPECT_TRUE(sound.IsSoundEnabled());
+        EXPECT_FALSE(sound.IsMusicEnabled());
+        sound.SetSoundVolume(150);
+        EXPECT_EQ(sound.GetSoundVolume(), 100);
+        sound.SetMusicVolume(-5);
+        EXPECT_EQ(sound.GetMusicVolume(), 0);
+        // -1 everywhere does nothing.
+        sound.Play(-1, true);
+        sound.Pause(-1);
+        sound.Stop(-1);
+        sound.ReleaseSound(-1);
+        EXPECT_EQ(sound.GetSourceState(-1), 0);
+        EXPECT_EQ(sound.CreateSource(-1), -1);
+        // A broken file is refused with a message naming it; a missing one quietly.
+        EXPECT_EQ(sound.LoadSound(".\\Sound\\broken.wav", SoundEffect), -1);
+        ASSERT_FALSE(warnings.empty());
+        EXPECT_NE(warnings.back().find(".\\Sound\\broken.wav"), std::string::npos) << warnings.back();
+        EXPECT_EQ(sound.LoadSound(".\\Sound\\missing.wav", SoundEffect), -1);
+        // Sixteen sounds at most; releasing one frees its sources.
+        int sounds[16];
+        for (int& s : sounds) ASSERT_GE(s = sound.LoadSound(".\\Sound\\short.wav", SoundEffect), 0);
+        EXPECT_EQ(sound.LoadSound(".\\Sound\\short.wav", SoundEffect), -1);
+        const int source = sound.CreateSource(sounds[3]);
+        sound.Play(source, false);
+        EXPECT_EQ(sound.GetSourceState(source), SourcePlaying);
+        sound.Play(source, false); // restarts
+        sound.Pause(source);
+        EXPECT_EQ(sound.GetSourceState(source), SourcePaused);
+        sound.ReleaseSound(sounds[3]);
+        EXPECT_EQ(sound.GetSourceState(source), SourceFree);
+        sound.Play(source, false); // a released handle is ignored
+        EXPECT_GE(sound.LoadSound(".\\Sound\\short.wav", SoundMusic), 0);
+        // 128 sources at most.
+        int made = 0;
+        while (sound.CreateSource(sounds[0]) >= 0 && made < 200) ++made;
+        EXPECT_EQ(made, 128);
+        sound.Shutdown();
+    });
 }
 
 TEST_F(SoundTest, WithoutAnyAudioDeviceTheGameRunsSilently) {
-    UseDriver("nosuchdriver");
-    ASSERT_TRUE(sound.Init());
-    if (sound.HasDevice()) GTEST_SKIP() << "an earlier case in this process chose another driver";
-    ASSERT_FALSE(warnings.empty());
-    EXPECT_NE(warnings.back().find("without sound"), std::string::npos) << warnings.back();
-    // Sounds still load (and are checked) and sources keep their states, so the session runs as with sound
-    // and logs no errors; only nothing is heard.
-    const int effect = sound.LoadSound(".\\Sound\\tone.wav", SoundEffect);
-    ASSERT_GE(effect, 0);
-    const int source = sound.CreateSource(effect);
-    ASSERT_GE(source, 0);
-    sound.Play(source, true);
-    EXPECT_EQ(sound.GetSourceState(source), SourcePlaying);
-    sound.Pause(source);
-    EXPECT_EQ(sound.GetSourceState(source), SourcePaused);
-    sound.Stop(source);
-    EXPECT_EQ(sound.GetSourceState(source), SourceStopped);
-    sound.ReleaseAllSounds();
-    EXPECT_EQ(sound.GetSourceState(source), SourceFree);
-    sound.Shutdown();
+    InOwnProcess([&] {
+        UseDriver("nosuchdriver");
+        ASSERT_TRUE(sound.Init());
+        ASSERT_FALSE(sound.HasDevice());
+        ASSERT_FALSE(warnings.empty());
+        EXPECT_NE(warnings.back().find("without sound"), std::string::npos) << warnings.back();
+        // Sounds still load (and are checked) and sources keep their states, so the session runs as with sound
+        // and logs no errors; only nothing is heard.
+        const int effect = sound.LoadSound(".\\Sound\\tone.wav", SoundEffect);
+        ASSERT_GE(effect, 0);
+        const int source = sound.CreateSource(effect);
+        ASSERT_GE(source, 0);
+        sound.Play(source, true);
+        EXPECT_EQ(sound.GetSourceState(source), SourcePlaying);
+        sound.Pause(source);
+        EXPECT_EQ(sound.GetSourceState(source), SourcePaused);
+        sound.Stop(source);
+        EXPECT_EQ(sound.GetSourceState(source), SourceStopped);
+        sound.ReleaseAllSounds();
+        EXPECT_EQ(sound.GetSourceState(source), SourceFree);
+        sound.Shutdown();
+    });
 }
 
 TEST_F(SoundTest, AMissingSettingsFileEndsTheProgram) {
