@@ -183,7 +183,6 @@ function OptionsApply()
   SaveVideoOptions(resolution, aa, math.max(OptionsTextures:GetSel(), 0), math.max(OptionsFilter:GetSel(), 0),
     math.max(OptionsMaterials:GetSel(), 0), math.max(OptionsEffects:GetSel(), 0), fullscreen, vsync, Flag(OptionsShadows),
     OptionsBrightness:GetPos() / 10)
-  SetBrightness(OptionsBrightness:GetPos() / 10)
   EnableSound(Flag(OptionsSound))
   SetSoundVolume(OptionsSoundVolume:GetPos())
   EnableMusic(Flag(OptionsMusic))

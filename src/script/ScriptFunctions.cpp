@@ -402,7 +402,9 @@ int SaveVideoOptions(lua_State* L) {
     video->fullscreen = Number(L, 7) != 0;
     video->verticalSync = Number(L, 8) != 0;
     quality.shadow = Number(L, 9) != 0 ? 1 : 0;
+    // The brightness chosen, as chosen (the options slider goes in tenths), shown at once.
     video->brightness = static_cast<float>(Number(L, 10));
+    g_renderer->ApplyBrightness();
     return 0;
 }
 

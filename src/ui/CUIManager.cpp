@@ -96,6 +96,14 @@ void CUIManager::UpdateMouse() {
         m_hover = (*it)->HitTest(m_mouseX, m_mouseY); // the last visible window decides alone
         ++it;
     }
+    // A widget hidden while the cursor was on it has been left: its tooltip closes, and coming back to it
+    // later counts as entering it again.
+    for (UI* w = m_previousHover; w; w = w->GetParent())
+        if (!w->IsVisible()) {
+            m_previousHover->OnMouseLeave();
+            m_previousHover = nullptr;
+            break;
+        }
     if (m_hover && m_hover != m_previousHover) {
         m_hover->OnMouseEnter(m_mouseX, m_mouseY);
         if (m_previousHover) m_previousHover->OnMouseLeave();
@@ -126,6 +134,17 @@ bool CUIManager::HandleEvent(const InputEvent& event) {
     }
 }
 
+// Escape goes to the focused widget, then up through its windows; when none of them takes it, to the top
+// window, then to the window shown last that answers Escape. False sends it on to the game.
+bool CUIManager::HandleEscape() {
+    for (UI* w = m_focus; w; w = w->GetParent())
+        if (w->OnESC()) return true;
+    if (m_topWindow && m_topWindow->IsVisible() && m_topWindow->OnESC()) return true;
+    for (auto it = m_shown.rbegin(); it != m_shown.rend(); ++it)
+        if ((*it)->IsVisible() && (*it)->OnESC()) return true;
+    return false;
+}
+
 bool CUIManager::HandleKey(int code, bool pressed) {
     if (code == KEY_MOUSE_LEFT && pressed) {
         if (!m_hover) {
@@ -140,7 +159,7 @@ bool CUIManager::HandleKey(int code, bool pressed) {
         m_focus->OnLButtonDown(m_mouseX, m_mouseY);
         return true;
     }
-    if (!m_focus) return false;
+    if (!m_focus) return code == KEY_ESCAPE && pressed && HandleEscape();
     if (code == KEY_MOUSE_LEFT) {
         m_focus->OnLButtonUp(m_mouseX, m_mouseY);
         return true;
@@ -156,7 +175,7 @@ bool CUIManager::HandleKey(int code, bool pressed) {
     }
     if (pressed) {
         if (code == KEY_ENTER) return m_focus->OnEnter();
-        if (code == KEY_ESCAPE) return m_focus->OnESC();
+        if (code == KEY_ESCAPE) return HandleEscape();
         if (code == KEY_WHEEL_DOWN || code == KEY_WHEEL_UP) {
             m_focus->OnWheel(code == KEY_WHEEL_UP);
             return true;

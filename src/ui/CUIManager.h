@@ -53,6 +53,7 @@ private:
     void ComputeScale();
     bool HandleKey(int code, bool pressed);
 
+    bool HandleEscape();
     UI* m_topWindow = nullptr;
     UI* m_focus = nullptr;
     UI* m_pressed = nullptr;

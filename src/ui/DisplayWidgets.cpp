@@ -16,7 +16,48 @@ uiText::uiText(const std::string& name, UI* parent, const std::string& text, con
     : Widget(name, parent, color), m_text(text), m_font(font) {}
 
 void uiText::Draw() {
-    if (g_renderer) g_renderer->DrawText(m_rect.left, m_rect.top, m_text.c_str(), m_color, m_font);
+    if (!g_renderer) return;
+    if (!m_wrap) {
+        g_renderer->DrawText(m_rect.left, m_rect.top, m_text.c_str(), m_color, m_font);
+        return;
+    }
+    float y = m_rect.top;
+    for (const std::string& line : Lines()) {
+        g_renderer->DrawText(m_rect.left, y, line.c_str(), m_color, m_font);
+        y += m_lineHeight;
+    }
+}
+
+const std::vector<std::string>& uiText::Lines() {
+    const float width = Width(m_rect);
+    if (m_linesText == m_text && m_linesWidth == width && m_linesFont == m_font) return m_lines;
+    m_linesText = m_text, m_linesWidth = width, m_linesFont = m_font;
+    m_lines.clear();
+    float w = 0;
+    MeasureUIText("Ag", m_font, w, m_lineHeight);
+    if (!m_wrap) {
+        m_lines.push_back(m_text);
+        return m_lines;
+    }
+    // Greedy: as many words as fit; a word wider than the box stands on a line of its own.
+    std::string line;
+    size_t at = 0;
+    while (at < m_text.size()) {
+        const size_t blank = m_text.find(' ', at);
+        const std::string word = m_text.substr(at, blank == std::string::npos ? std::string::npos : blank - at);
+        const std::string candidate = line.empty() ? word : line + " " + word;
+        float h = 0;
+        MeasureUIText(candidate.c_str(), m_font, w, h);
+        if (w > width && !line.empty()) {
+            m_lines.push_back(line);
+            line = word;
+        } else {
+            line = candidate;
+        }
+        at = blank == std::string::npos ? m_text.size() : blank + 1;
+    }
+    if (!line.empty() || m_lines.empty()) m_lines.push_back(line);
+    return m_lines;
 }
 
 void uiText::UpdateLayout() {
@@ -153,7 +194,8 @@ void uiButton::Draw() {
 void uiButton::SetVisible(bool visible) {
     m_visible = visible;
     if (m_caption) m_caption->SetVisible(visible);
-    if (m_toolTip.Get()) m_toolTip.Get()->SetVisible(visible);
+    // A tooltip opens when the cursor comes, never because the button is shown again.
+    if (m_toolTip.Get() && !visible) m_toolTip.Get()->SetVisible(false);
 }
 
 void uiButton::UpdateLayout() {

@@ -33,10 +33,21 @@ public:
     void MoveBy(float dx, float dy) { m_rect = Offset(m_rect, dx, dy); }
     // Measures the text with its font and centres it in `area`.
     void CentreIn(const UIRect& area);
+    // A wrapped text (the layout's wrap="1") breaks at blanks into lines no wider than its rectangle.
+    void SetWrap(bool wrap) { m_wrap = wrap; }
+    // The lines the text is drawn in (one unless it wraps).
+    const std::vector<std::string>& Lines();
 
 private:
     std::string m_text;
     int m_font = 0;
+    bool m_wrap = false;
+    // The wrapped lines, kept until the text, font or width changes (nothing is measured per frame).
+    std::vector<std::string> m_lines;
+    std::string m_linesText;
+    float m_linesWidth = -1;
+    int m_linesFont = -1;
+    float m_lineHeight = 0;
 };
 
 // Shows and hides a widget's tooltip as the cursor comes and goes.

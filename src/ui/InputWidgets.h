@@ -155,6 +155,8 @@ public:
 
     bool IsOpen() const { return m_open; }
     int GetItemCount() const { return static_cast<int>(m_items.size()); }
+    const UIRect& GetBoxRect() const { return m_box; }
+    const UIRect& GetListRect() const { return m_list; }
 
 private:
     void PlaceBox(const UIRect& area);

@@ -389,7 +389,7 @@ std::unique_ptr<UI> LayoutLoader::CreateWidget(const std::string& kind, WidgetIn
         Fail(element, kind + " " + init.name + ": a texture does not load");
         return nullptr;
     };
-    auto caption = [&](UI* owner) { return new uiText(init.name + "Text", owner, text ? text : "", init.ColorAt(0), 0); };
+    auto caption = [&](UI* owner) { return new uiText(init.name + "Text", owner, text ? text : "", init.ColorAt(0), init.font); };
     // Buttons and progress bars centre their caption, when they have one.
     auto withCentredCaption = [&](std::unique_ptr<UI> widget) -> std::unique_ptr<UI> {
         if (widget && text) {
@@ -403,6 +403,8 @@ std::unique_ptr<UI> LayoutLoader::CreateWidget(const std::string& kind, WidgetIn
         auto w = std::make_unique<uiText>(init.name, init.parent, text ? text : "", init.ColorAt(0), init.font);
         w->SetLayout(init.layout);
         w->SetRect(init.rect);
+        // An extension of the format: wrap="1" breaks the text into lines within its rectangle.
+        if (const char* wrap = init.Attribute("wrap")) w->SetWrap(std::strcmp(wrap, "1") == 0);
         if (!init.layout.anchors.empty() && (init.layout.anchors.front().point & AnchorCenter)) w->CentreIn(init.rect);
         return w;
     }

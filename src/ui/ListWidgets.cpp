@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "game/session/IGame.h"
+#include "core/InputEvent.h"
 #include "core/math/MathLib.h"
 #include "render/Renderer.h"
 #include "render/resources/ResourceManager.h"
@@ -287,7 +288,8 @@ void uiList::OnWheel(bool up) {
 }
 
 bool uiList::OnKey(int code, bool pressed) {
-    if (!pressed) return false;
+    // The console key and the screenshot key are the game's, as they are past an edit box.
+    if (!pressed || code == 96 || code == KEY_F12) return false;
     const int first = FirstVisibleRow();
     const int last = static_cast<int>(m_rows.size()) - 1;
     if (code == kKeyUp) {

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "ui/InputWidgets.h"
+
 namespace th {
 
 uiWindow::~uiWindow() {
@@ -46,18 +48,33 @@ void uiWindow::RemoveChild(const char* name) {
     }
 }
 
+// An open combo box's list hangs over the widgets below it, whatever their order in the layout: it is
+// drawn last and asked first.
+UI* uiWindow::OpenList() {
+    for (auto& child : m_children)
+        if (auto* combo = dynamic_cast<uiComboBox*>(child.get()); combo && combo->IsOpen() && combo->IsVisible())
+            return combo;
+    return nullptr;
+}
+
 UI* uiWindow::HitTest(int x, int y) {
+    UI* open = OpenList();
+    if (open)
+        if (UI* hit = open->HitTest(x, y)) return hit;
     UI* answer = nullptr;
     for (auto& child : m_children)
-        if (UI* hit = child->HitTest(x, y)) answer = hit; // later children lie on top
+        if (child.get() != open)
+            if (UI* hit = child->HitTest(x, y)) answer = hit; // later children lie on top
     if (answer) return answer;
     return Contains(m_rect, x, y) ? this : nullptr;
 }
 
 void uiWindow::Draw() {
     m_background.Draw(m_rect, m_color);
+    UI* open = OpenList();
     for (auto& child : m_children)
-        if (child->IsVisible()) child->Draw();
+        if (child->IsVisible() && child.get() != open) child->Draw();
+    if (open) open->Draw();
 }
 
 void uiWindow::SetVisible(bool visible) {

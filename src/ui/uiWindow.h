@@ -33,6 +33,7 @@ public:
     size_t GetChildCount() const { return m_children.size(); }
 
 private:
+    UI* OpenList();
     std::string m_showScript, m_hideScript, m_escScript;
     UITexture m_background;
     std::vector<std::unique_ptr<UI>> m_children;

@@ -1,0 +1,138 @@
+// The game's own interface played as a player would: the shipped layouts and ui.lua from the assembled game
+// folder on the real UI manager, real Lua and the recording renderer, driven by clicks and keys. Options
+// rows, the brightness saved, Escape after a click, keys past a list, tooltips after a window comes back,
+// help cards at 800 x 600.
+#include <filesystem>
+
+#include "UiFixture.h"
+#include "core/InputEvent.h"
+#include "ui/DisplayWidgets.h"
+#include "ui/InputWidgets.h"
+#include "ui/ListWidgets.h"
+
+namespace th {
+namespace {
+
+class ShippedInterfaceTest : public UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        // The game folder's interface over the fixture's: every texture, every layout, the real ui.lua.
+        for (const auto& e : std::filesystem::directory_iterator(std::string(GAME_DIR) + "/UIFiles")) {
+            std::ifstream in(e.path(), std::ios::binary);
+            dir.Write("UIFiles/" + e.path().filename().string(), {std::istreambuf_iterator<char>(in), {}});
+        }
+        ASSERT_TRUE(fs.Rescan());
+        ASSERT_TRUE(script.DoFile(".\\UIFiles\\ui.lua"));
+        // In the game's order: the listing of the folder.
+        std::vector<std::string> layouts;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path() + "/UIFiles"))
+            if (e.path().extension() == ".xml") layouts.push_back(e.path().filename().string());
+        std::sort(layouts.begin(), layouts.end());
+        for (const std::string& name : layouts)
+            ASSERT_NE(ui.LoadLayout((".\\UIFiles\\" + name).c_str()), nullptr) << name;
+        ui.UpdateLayout();
+    }
+    void Lua(const std::string& code) { ASSERT_EQ(script.DoString(code.c_str()), 0) << code; }
+    bool Shown(const char* name) { return Find(name) && Find(name)->IsVisible(); }
+    static int Mid(float a, float b) { return static_cast<int>((a + b) / 2); }
+    void ClickOn(const char* name) {
+        UI* w = Find(name);
+        ASSERT_NE(w, nullptr) << name;
+        const UIRect& r = w->GetRect();
+        Click(Mid(r.left, r.right), Mid(r.top, r.bottom));
+    }
+};
+
+TEST_F(ShippedInterfaceTest, EveryResolutionRowCanBeChosen) {
+    Lua("Options:Show()");
+    auto* combo = Find<uiComboBox>("OptionsResolution");
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->GetItemCount(), 17);
+    for (int row = 0; row < combo->GetItemCount(); ++row) {
+        const UIRect& box = combo->GetBoxRect();
+        Click(Mid(box.left, box.right) - 10, Mid(box.top, box.bottom));
+        ASSERT_TRUE(combo->IsOpen()) << row;
+        const UIRect& list = combo->GetListRect();
+        Click(Mid(list.left, list.right) - 10, static_cast<int>(list.top) + row * 12 + 6);
+        EXPECT_EQ(combo->GetCurSel(), row) << "row " << row << " lies under another widget";
+        EXPECT_FALSE(combo->IsOpen()) << row;
+    }
+}
+
+TEST_F(ShippedInterfaceTest, TheBrightnessChosenIsTheBrightnessSaved) {
+    Lua("Options:Show()");
+    Lua("OptionsBrightness:SetPos(15)");
+    ClickOn("OptionsOk");
+    EXPECT_FALSE(Shown("Options"));
+    EXPECT_FLOAT_EQ(renderer.GetVideoSettings()->brightness, 1.5f);
+    EXPECT_NE(dir.Read("Config.cfg").find("brightness 1.500000"), std::string::npos) << dir.Read("Config.cfg");
+}
+
+TEST_F(ShippedInterfaceTest, EscapeLeavesAWindowAfterAClickInsideIt) {
+    Lua("Options:Show()");
+    ClickOn("OptionsFullscreen"); // the focus is now the check button
+    EXPECT_TRUE(Key(KEY_ESCAPE, true));
+    EXPECT_FALSE(Shown("Options"));
+    // A help card closed with its OK: the next Escape is the game's (the card is gone).
+    Lua("Misc:Show()");
+    ClickOn("MiscOk");
+    EXPECT_FALSE(Shown("Misc"));
+    EXPECT_FALSE(Key(KEY_ESCAPE, true));
+    // The mission list: a row clicked, then Escape goes back to the menu.
+    Lua("Menu:Hide() Start:Show()");
+    auto* list = Find<uiList>("MapListList");
+    ASSERT_NE(list, nullptr);
+    ClickOn("MapListList");
+    EXPECT_TRUE(Key(KEY_ESCAPE, true));
+    EXPECT_FALSE(Shown("Start"));
+    EXPECT_TRUE(Shown("Menu"));
+}
+
+TEST_F(ShippedInterfaceTest, AFocusedListLetsTheConsoleKeyAndScreenshotsThrough) {
+    Lua("Menu:Hide() Start:Show()");
+    ClickOn("MapListList");
+    EXPECT_FALSE(Key(96, true)) << "the console key was swallowed";
+    EXPECT_FALSE(Key(KEY_F12, true)) << "the screenshot key was swallowed";
+    EXPECT_TRUE(Key(KEY_DOWN, true)); // its own keys it keeps
+}
+
+TEST_F(ShippedInterfaceTest, NoTooltipIsLeftOverWhenTheMenuComesBack) {
+    Lua("Menu:Show()");
+    const UIRect play = Find("MenuPlay")->GetRect();
+    MoveTo(Mid(play.left, play.right), Mid(play.top, play.bottom));
+    EXPECT_TRUE(Shown("MenuPlayTip"));
+    Click(Mid(play.left, play.right), Mid(play.top, play.bottom));
+    Lua("Menu:Hide() Start:Show()"); // what the game does for "Play"
+    MoveTo(5, 5);
+    ClickOn("StartPanelBack");
+    Lua("Start:Hide() Menu:Show()");
+    MoveTo(600, 400); // an empty part of the menu
+    EXPECT_FALSE(Shown("MenuPlayTip"));
+}
+
+TEST_F(ShippedInterfaceTest, HelpCardsWrapTheirLinesInsideThePanelAt800x600) {
+    for (const char* card : {"Armor", "Car", "Carbody", "Crucible", "Help", "Misc", "Motor", "Redcar", "SurHelp"}) {
+        Lua(std::string(card) + ":Show()");
+        const UIRect panel = Find(card)->GetRect();
+        const UIRect ok = Find((std::string(card) + "Ok").c_str())->GetRect();
+        float bottom = 0;
+        for (const char* line : {"Line1", "Line2"}) {
+            auto* text = Find<uiText>((std::string(card) + line).c_str());
+            ASSERT_NE(text, nullptr) << card << line;
+            const UIRect r = text->GetRect();
+            float w = 0, h = 0, y = r.top;
+            for (const std::string& l : text->Lines()) {
+                renderer.MeasureText(l.c_str(), -1, w, h, text->GetFont());
+                EXPECT_LE(r.left + w, panel.right - 8) << card << line << ": \"" << l << "\" runs past the panel";
+                y += h;
+            }
+            bottom = std::max(bottom, y);
+        }
+        EXPECT_LE(bottom, ok.top) << card << ": the text runs into the OK button";
+        Lua(std::string(card) + ":Hide()");
+    }
+}
+
+} // namespace
+} // namespace th
