@@ -9,7 +9,7 @@ TH_PACKAGES=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     libsdl2-dev libgl-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
     libopenal-dev liblua5.1-0-dev libxerces-c-dev libcurl4-openssl-dev libsodium-dev zlib1g-dev
-    xvfb xauth libpng-dev xdotool
+    xvfb xauth libpng-dev xdotool pngquant
 )
 
 th_as_root() {
@@ -37,4 +37,12 @@ th_configure() {
     if [ ! -f "$dir/build.ninja" ]; then
         cmake -S "$TH_ROOT" -B "$dir" -G Ninja "$@"
     fi
+}
+
+# th_shrink_png FILE...: fewer colours where it does not show, so the pictures the repository keeps stay small.
+th_shrink_png() {
+    local f
+    for f in "$@"; do
+        pngquant --force --quality 70-95 --strip --output "$f.small" "$f" && mv "$f.small" "$f"
+    done
 }
