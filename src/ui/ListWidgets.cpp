@@ -380,7 +380,10 @@ void uiMinimap::Draw() {
     if (!m_target || !g_renderer) return;
     const RenderTargetRef saved = g_renderer->GetRenderTarget();
     g_renderer->SetRenderTarget(RenderTargetRef{RenderTargetTexture, m_target->deviceTexture});
+    // The interface's panel: dark slate, a little translucent, so the factory shows through its edges.
+    g_renderer->SetClearColor(0.118f, 0.145f, 0.188f, 0.85f);
     g_renderer->Clear(ClearColor);
+    g_renderer->SetClearColor(0, 0, 0, 0);
     if (g_game) g_game->DrawMinimap(m_targetWidth, m_targetHeight);
     g_renderer->SetRenderTarget(saved);
     g_renderer->DrawTexturedRect(ScreenRect{m_map.left, m_map.top, m_map.right, m_map.bottom}, m_target->deviceTexture,

@@ -303,10 +303,25 @@ void CGame::DrawMinimap(int targetWidth, int) {
     auto square = [s](float x, float z, float h) {
         return ScreenRect{(x - h + 400) * s, (z - h + 400) * s, (x + h + 400) * s, (z + h + 400) * s};
     };
-    for (const MapEntity& e : m_entities)
-        g_renderer->DrawRect(square(e.x, e.z, e.size == 1 ? 25.0f : 12.5f), colors::kYellow);
+    // The factory in the art's palette: belts dark, turn points light, every machine in its accent; items as
+    // dots in the colour of the machine that takes them next (red cars in vermillion).
+    auto rgb = [](unsigned hex) {
+        return Color{static_cast<float>((hex >> 16) & 0xFF) / 255.0f, static_cast<float>((hex >> 8) & 0xFF) / 255.0f,
+                     static_cast<float>(hex & 0xFF) / 255.0f, 1};
+    };
+    static const unsigned kNodeColours[] = {0x5B636E, 0x5B636E, 0xB8BFC7, 0xF0E442, 0x56B4E9,
+                                            0xE69F00, 0xCC79A7, 0x0072B2, 0x009E73};
+    static const unsigned kItemColours[] = {0xE69F00, 0x0072B2, 0x009E73, 0x009E73, 0x009E73, 0xCC79A7, 0xD55E00};
+    for (const MapEntity& e : m_entities) {
+        const unsigned kind = e.kind >= 0 && e.kind <= KindAssembly ? static_cast<unsigned>(e.kind) : 0;
+        const float half = e.size == 1 ? 25.0f : e.kind == KindPath ? 8.0f : 12.5f;
+        g_renderer->DrawRect(square(e.x, e.z, half), rgb(kNodeColours[kind]));
+    }
     for (const CItem* item : m_items)
-        if (!item->hidden) g_renderer->DrawRect(square(item->itemPosition.x, item->itemPosition.z, 12.5f), colors::kRed);
+        if (!item->hidden) {
+            const unsigned kind = item->kind >= 0 && item->kind < kItemKindCount ? static_cast<unsigned>(item->kind) : 0;
+            g_renderer->DrawRect(square(item->itemPosition.x, item->itemPosition.z, 9.0f), rgb(kItemColours[kind]));
+        }
     g_renderer->SetLighting(true);
 }
 

@@ -226,12 +226,25 @@ TEST_F(SessionTest, MinimapDrawsEntitiesAndVisibleItems) {
     RunUntil(0, 8000, [] { return false; });
     renderer.rects.clear();
     game.DrawMinimap(256, 256);
-    size_t yellow = 0, red = 0;
-    for (const Color& c : renderer.rects)
-        (c.g == 1 ? yellow : red) += 1;
-    EXPECT_EQ(yellow, game.MapEntities().size());
-    EXPECT_EQ(red, game.Items().size());
-    EXPECT_GT(red, 0u);
+    // One mark per entity, then one per item on the move, each in its palette colour.
+    size_t visibleItems = 0;
+    for (const CItem* item : game.Items()) visibleItems += !item->hidden;
+    ASSERT_EQ(renderer.rects.size(), game.MapEntities().size() + visibleItems);
+    EXPECT_GT(visibleItems, 0u);
+    auto near = [](const Color& c, float r, float g, float b) {
+        return std::fabs(c.r - r) < 0.01f && std::fabs(c.g - g) < 0.01f && std::fabs(c.b - b) < 0.01f;
+    };
+    size_t at = 0;
+    for (const MapEntity& e : game.MapEntities()) {
+        const Color& c = renderer.rects[at++];
+        if (e.kind == KindStart) {
+            EXPECT_TRUE(near(c, 0xF0 / 255.0f, 0xE4 / 255.0f, 0x42 / 255.0f)) << "the start in yellow";
+        }
+        if (e.kind == KindEngine) {
+            EXPECT_TRUE(near(c, 0xE6 / 255.0f, 0x9F / 255.0f, 0)) << "the engine machine in orange";
+        }
+    }
+    for (; at < renderer.rects.size(); ++at) EXPECT_FALSE(near(renderer.rects[at], 1, 0, 0)) << "no plain red dots";
 }
 
 TEST_F(SessionTest, MinimapViewOutlineGoesRoundTheGroundQuad) {
