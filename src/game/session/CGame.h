@@ -119,6 +119,7 @@ private:
     bool LoadRecord();
     void FailLoading(const std::string& message);
     void FinishLoading();
+    void FrameMap();
     void ResetMissionCounters();
     void LoadEffects();
     void StartMusic();

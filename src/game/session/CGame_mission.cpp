@@ -1,5 +1,6 @@
 // The game session's missions: opening a map, loading it one record a frame, starting the line, the end of
 // a mission (win, loss, records), stopping, restarting and going on to the next one.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -172,7 +173,64 @@ void CGame::FailLoading(const std::string& message) {
     m_state = GamePaused;
 }
 
+namespace {
+
+// Where a ground point lands on the screen, in device coordinates (x right, y up, -1..1).
+bool ToScreen(const Matrix4& viewProjection, float x, float y, float z, float& sx, float& sy) {
+    const float* m = viewProjection.m;
+    const float w = x * m[3] + y * m[7] + z * m[11] + m[15];
+    if (w <= 0) return false;
+    sx = (x * m[0] + y * m[4] + z * m[8] + m[12]) / w;
+    sy = (x * m[1] + y * m[5] + z * m[9] + m[13]) / w;
+    return true;
+}
+
+} // namespace
+
+// The opening view: the whole map, as large as it goes, inside the part of the screen that the top bar and
+// the minimap (bottom right) leave free. The camera keeps its angle; only its distance and the point it
+// looks at are chosen. Without a view that fits, the default one stays.
+void CGame::FrameMap() {
+    if (!m_camera || m_entities.empty()) return;
+    float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+    for (const MapEntity& e : m_entities) {
+        const float half = e.size == 1 ? 25.0f : 12.5f;
+        minX = std::min(minX, e.x - half), maxX = std::max(maxX, e.x + half);
+        minZ = std::min(minZ, e.z - half), maxZ = std::max(maxZ, e.z + half);
+    }
+    // The free part of the screen in device coordinates: below the bar (40 of 480 units), and not in the
+    // minimap's corner (about 170 x 190 units), with a small margin.
+    constexpr float kTop = 1 - 2 * 48.0f / 480, kEdge = 0.96f, kMapLeft = 1 - 2 * 176.0f / 640, kMapTop = -1 + 2 * 196.0f / 480;
+    const Vector3 back{0, 400, std::tan(40 * 3.14159265f / 180) * 400 * 0.70710677f}; // the default eye, from its target
+    const float cx = (minX + maxX) / 2, cz = (minZ + maxZ) / 2;
+    for (float scale = 0.55f; scale <= 3.0f; scale += 0.05f) {
+        for (float shift = 0; shift <= 200; shift += 12.5f) {
+            for (const float dx : {shift, -shift}) {
+                for (const float dz : {shift, -shift, 0.0f}) {
+                    const Vector3 target{cx + dx, 0, cz + dz};
+                    m_camera->SetEye({target.x + back.x * scale, back.y * scale, target.z + back.z * scale});
+                    m_camera->SetTarget(target);
+                    const ViewRecord& v = *m_camera->GetViewRecord();
+                    const Matrix4 vp = Matrix4Multiply(v.view, v.projection);
+                    bool fits = true;
+                    for (const float x : {minX, maxX})
+                        for (const float z : {minZ, maxZ})
+                            for (const float y : {0.0f, 30.0f}) {
+                                float sx = 0, sy = 0;
+                                fits = fits && ToScreen(vp, x, y, z, sx, sy) && sx > -kEdge && sx < kEdge && sy > -kEdge &&
+                                       sy < kTop && !(sx > kMapLeft && sy < kMapTop);
+                            }
+                    if (fits) return;
+                }
+            }
+        }
+    }
+    m_camera->SetEye(back);
+    m_camera->SetTarget({0, 0, 0});
+}
+
 void CGame::FinishLoading() {
+    FrameMap();
     StartMission(false);
     m_state = GameWorking;
     g_fileSystem->Close(m_mapFile);

@@ -247,6 +247,22 @@ TEST_F(SessionTest, MinimapDrawsEntitiesAndVisibleItems) {
     for (; at < renderer.rects.size(); ++at) EXPECT_FALSE(near(renderer.rects[at], 1, 0, 0)) << "no plain red dots";
 }
 
+TEST_F(SessionTest, TheOpeningViewShowsTheWholeMapClearOfTheBarAndTheMinimap) {
+    game.Init();
+    Load(0, GameModeNormal);
+    ASSERT_EQ(game.GetState(), GameWorking);
+    const ViewRecord& v = *game.GetActiveCamera()->GetViewRecord();
+    const Matrix4 vp = Matrix4Multiply(v.view, v.projection);
+    for (const MapEntity& e : game.MapEntities()) {
+        const float* m = vp.m;
+        const float w = e.x * m[3] + e.z * m[11] + m[15];
+        ASSERT_GT(w, 0);
+        const float sx = (e.x * m[0] + e.z * m[8] + m[12]) / w, sy = (e.x * m[1] + e.z * m[9] + m[13]) / w;
+        EXPECT_TRUE(sx > -1 && sx < 1 && sy > -1 && sy < 1 - 2 * 40.0f / 480) << e.x << "," << e.z << " is off screen or under the bar";
+        EXPECT_FALSE(sx > 1 - 2 * 170.0f / 640 && sy < -1 + 2 * 190.0f / 480) << e.x << "," << e.z << " is under the minimap";
+    }
+}
+
 TEST_F(SessionTest, MinimapViewOutlineGoesRoundTheGroundQuad) {
     // The scene's corners walk round the quad already: (-100,-100), (100,-100), (100,100), (-100,100).
     const Vector2 quad[4] = {{-100, -100}, {100, -100}, {100, 100}, {-100, 100}};
