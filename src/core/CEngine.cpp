@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/FramePacing.h"
 #include "core/IConsole.h"
 #include "core/ISystem.h"
 #include "core/math/MathTypes.h"
@@ -66,6 +67,9 @@ void CEngine::Init() {
     g_fileSystem->Init();
     if (!g_fileSystem->Mount()) return Fatal("Failed to initialize file system");
     g_console->Init();
+    bool frameRateFile = false;
+    m_frameCap = LoadFrameRateSettings(frameRateFile).frameCap;
+    m_playerSettings = frameRateFile;
     if (!g_renderer->Init()) return Fatal("Failed to initialize renderer");
     if (!g_system->Init()) {
         std::snprintf(text, sizeof text, "Failed to initialize %s system", g_system->GetName());
@@ -240,6 +244,24 @@ void CEngine::DrawFrame(float delta) {
     g_renderer->EndFrame();
 }
 
+void CEngine::SetFrameCap(int framesPerSecond) {
+    m_frameCap = framesPerSecond < 0 ? 0 : framesPerSecond > kMaxFrameCap ? kMaxFrameCap : framesPerSecond;
+}
+
+void CEngine::PaceFrame(double frameStart, double frequency) {
+    if (!g_activeSystem || frequency <= 0) return;
+    PacingState state;
+    state.windowShown = g_activeSystem->IsWindowShown();
+    // The menus and a paused mission draw the same picture frame after frame until something happens.
+    state.idle = g_game && g_game->GetState() == GamePaused && g_activeSystem->GetIdleMilliseconds() >= kIdleAfterMs;
+    state.frameCap = m_frameCap;
+    const double elapsed = (g_activeSystem->GetCounter() - frameStart) * 1000.0 / frequency;
+    const double wait = FramePeriodMs(state) - elapsed;
+    if (wait <= 0) return;
+    if (WaitEndsOnInput(state)) g_activeSystem->WaitForEvent(wait);
+    else g_activeSystem->Sleep(wait);
+}
+
 float AdvanceGameTime(float gameTime, double lastFrameTicks, double frequency, int gameState) {
     if (gameState == GamePaused || frequency <= 0) return gameTime;
     return gameTime + static_cast<float>(lastFrameTicks * 1000000.0 / frequency * 0.001);
@@ -253,10 +275,14 @@ void RunMainLoop() {
     g_engine->Frame(0);
     float gameTime = 0;
     double lastFrameTicks = 0;
+    auto* engine = static_cast<CEngine*>(g_engine);
     for (;;) {
         gameTime = AdvanceGameTime(gameTime, lastFrameTicks, frequency, g_game->GetState());
         const double start = g_activeSystem->GetCounter();
         g_engine->Frame(gameTime);
+        // The wait counts towards the next frame's time step: the game runs at the clock's speed whatever
+        // the frame rate.
+        engine->PaceFrame(start, frequency);
         lastFrameTicks = g_activeSystem->GetCounter() - start;
     }
 }

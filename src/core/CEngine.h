@@ -29,6 +29,12 @@ public:
     void Frame(float time) override;
     float GetTime() override { return m_currentTime; }
     void PostEvent(int32_t kind, int32_t value1, int32_t value2) override;
+    int GetFrameCap() override { return m_frameCap; }
+    void SetFrameCap(int framesPerSecond) override;
+    bool HasPlayerSettings() override { return m_playerSettings; }
+
+    // Waits after a frame that started at `frameStart` (counter ticks) until the next one is due.
+    void PaceFrame(double frameStart, double frequency);
 
 private:
     // Logs the message, shows the box and ends the program (returns only when Quit is a test fake).
@@ -51,6 +57,8 @@ private:
     int32_t m_suspended = 1;
     int m_savedGameState = 0;
     float m_previousTime = 0;
+    int m_frameCap = 60;
+    bool m_playerSettings = false;
 };
 
 // Adds the measured duration of the previous loop pass to the game time unless the game is paused (state 1).

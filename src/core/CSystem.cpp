@@ -4,12 +4,14 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 #include "core/IEngine.h"
 #include "game/session/IGame.h"
@@ -301,7 +303,36 @@ void CSystem::PostText(const char* utf8) {
     }
 }
 
+bool CSystem::IsWindowShown() {
+    if (!m_window) return false;
+    const Uint32 flags = SDL_GetWindowFlags(m_window);
+    return (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
+}
+
+void CSystem::WaitForEvent(double milliseconds) {
+    if (milliseconds <= 0) return;
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(milliseconds)));
+}
+
+void CSystem::Sleep(double milliseconds) {
+    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(milliseconds));
+}
+
 void CSystem::HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+    case SDL_WINDOWEVENT:
+        m_lastActivityMs = GetMilliseconds();
+        break;
+    default:
+        break;
+    }
     switch (event.type) {
     case SDL_QUIT:
         g_game->Quit();

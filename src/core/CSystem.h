@@ -57,6 +57,10 @@ public:
     void PumpMessages() override;
     bool IsComposingText() override { return m_composing; }
     bool GetClipboardText(std::string& text) override;
+    bool IsWindowShown() override;
+    double GetIdleMilliseconds() override { return GetMilliseconds() - m_lastActivityMs; }
+    void WaitForEvent(double milliseconds) override;
+    void Sleep(double milliseconds) override;
 
     // Turns one SDL event into engine input events (what the window procedure does on Win32).
     void HandleEvent(const SDL_Event& event);
@@ -74,6 +78,7 @@ private:
     void* m_instance = nullptr;
     bool m_fullscreen = false;
     bool m_composing = false;
+    double m_lastActivityMs = 0;
     int m_clientWidth = 0, m_clientHeight = 0;
     int m_maxClientWidth = 0, m_maxClientHeight = 0;
     int64_t m_frequency = 1;

@@ -34,6 +34,14 @@ public:
     virtual float GetTime() = 0;
     // Queues an input event for the next frame; a full queue drops it with a warning.
     virtual void PostEvent(int32_t kind, int32_t value1, int32_t value2) = 0;
+
+    // Additions of this platform, after the operations above.
+    // The frame cap: frames a second at most (0: none). Read from ".\FrameRate.cfg" by Init.
+    virtual int GetFrameCap() = 0;
+    virtual void SetFrameCap(int framesPerSecond) = 0;
+    // True once the player has saved settings of their own (".\FrameRate.cfg" exists); until then the
+    // renderer and the render configuration may choose defaults that fit the machine.
+    virtual bool HasPlayerSettings() = 0;
 };
 
 // The one IEngine of the program (see core/Globals.cpp).

@@ -53,6 +53,14 @@ public:
     virtual bool IsComposingText() = 0;
     // The clipboard's text; false when it holds none or cannot be read.
     virtual bool GetClipboardText(std::string& text) = 0;
+    // False while the window is minimised or hidden.
+    virtual bool IsWindowShown() = 0;
+    // Milliseconds since the last input (keys, buttons, wheel, pointer moves) or window event.
+    virtual double GetIdleMilliseconds() = 0;
+    // Waits up to `milliseconds`, ending early when an input or window event arrives (which stays queued).
+    virtual void WaitForEvent(double milliseconds) = 0;
+    // Sleeps for `milliseconds` without using the processor.
+    virtual void Sleep(double milliseconds) = 0;
 };
 
 // The one ISystem of the program (see core/Globals.cpp).

@@ -56,7 +56,15 @@ struct RendererCaps {
     int32_t maxVertexShaderConstants = 0;
     int32_t maxAnisotropy = 0;
     bool twoSidedStencil = false;
+    // Additions of this platform: the device rasterises on the CPU (Mesa's llvmpipe, softpipe or swrast), where
+    // every fragment costs processor time, so filtering and defaults are chosen to fit.
+    bool softwareRasterizer = false;
 };
+
+// The highest anisotropy used on a software rasteriser. Mesa's llvmpipe takes its slow anisotropic path for
+// any level above 1 (measured: the typical frame at 2x costs as much as at 8x, twice the trilinear frame), so
+// the highest filter setting is trilinear there.
+inline constexpr int kSoftwareMaxAnisotropy = 1;
 
 enum RenderTargetKind : int32_t { RenderTargetSurface = 0, RenderTargetTexture = 1 };
 

@@ -28,14 +28,6 @@ constexpr int kMaxIndices = 65535;
 // A fresh (rand() % 10000) x 0.0001 each call, in the order the formulas use them.
 float R() { return static_cast<float>(std::rand() % 10000) * 0.0001f; }
 
-Vector3 TransformPoint(const Vector3& p, const Matrix4& m) {
-    const float w = p.x * m.At(0, 3) + p.y * m.At(1, 3) + p.z * m.At(2, 3) + m.At(3, 3);
-    if (w == 0) return {};
-    return {(p.x * m.At(0, 0) + p.y * m.At(1, 0) + p.z * m.At(2, 0) + m.At(3, 0)) / w,
-            (p.x * m.At(0, 1) + p.y * m.At(1, 1) + p.z * m.At(2, 1) + m.At(3, 1)) / w,
-            (p.x * m.At(0, 2) + p.y * m.At(1, 2) + p.z * m.At(2, 2) + m.At(3, 2)) / w};
-}
-
 Vector3 Normalized(const Vector3& v) {
     const float l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     return l > 0 ? Vector3{v.x / l, v.y / l, v.z / l} : Vector3{0, 1, 0};

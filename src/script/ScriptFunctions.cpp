@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FramePacing.h"
 #include "core/IConsole.h"
 #include "core/IEngine.h"
 #include "core/ISystem.h"
@@ -90,7 +91,13 @@ bool SaveConfigFile() {
         values.sound = g_sound->IsSoundEnabled();
         values.music = g_sound->IsMusicEnabled();
     }
-    return SafeWriteFile(*g_fileSystem, kConfigPath, [&](IFile& f) { return WriteConfigValues(f, values); });
+    if (!SafeWriteFile(*g_fileSystem, kConfigPath, [&](IFile& f) { return WriteConfigValues(f, values); })) return false;
+    // The frame cap has a file of its own; once written, the settings are the player's own choice.
+    if (!g_engine) return true;
+    const std::string frameRate = FormatFrameRateSettings(FrameRateSettings{g_engine->GetFrameCap()});
+    return SafeWriteFile(*g_fileSystem, kFrameRatePath, [&](IFile& f) {
+        return f.Write(frameRate.data(), static_cast<int>(frameRate.size())) == static_cast<int>(frameRate.size());
+    });
 }
 
 bool SaveGameConfigFile() {

@@ -278,14 +278,65 @@ TEST_F(AssetFormatsTest, ShadowVolumesOfACubeOnBothPaths) {
         EXPECT_EQ(renderer.CountCalls("LockIndexBuffer"), 1) << p.tier;
         EXPECT_EQ(shadow->GetTriangleCount(), p.triangles);
         if (std::string(p.tier) == "fixed") {
-            // The extruded copy of a top corner (on the silhouette) lies 100 units further along the light.
+            // The extruded copy of a top corner (on the silhouette) goes along the light to just below the
+            // ground, not the whole fixed distance.
             const std::vector<uint8_t>* bytes = renderer.BufferBytes(shadow->vertexBuffer->handle);
             float q[3];
             std::memcpy(q, bytes->data() + 12 * (8 + 3), 12);
-            EXPECT_FLOAT_EQ(q[1], -99.0f);
+            EXPECT_FLOAT_EQ(q[1], -ShadowMesh::kGroundMargin);
         }
         resources.ReleaseResource(shadow);
     }
+    EXPECT_EQ(renderer.LiveBuffers(), 0);
+}
+
+// On the CPU path each silhouette vertex is extruded along the light until it is a margin below the ground:
+// a caster raised or lowered is built again (its volume still ends there), one moved sideways is not, and a
+// light that grazes the ground takes the fixed distance. A software rasteriser takes this path with the
+// shader technique's four-float positions (w = 1) instead of the apex at infinity.
+TEST_F(AssetFormatsTest, CpuVolumesEndJustBelowTheGround) {
+    dir.Write("Entity/cube.shadow", CubeHullText(".\\Effect\\shadow.fx", -1));
+    Start();
+    const struct {
+        const char* tier;
+        bool software;
+        int floats;
+    } paths[] = {{"fixed", false, 3}, {"tech20", true, 4}};
+    for (const auto& p : paths) {
+        renderer.SetTechnique(p.tier);
+        renderer.SetSoftwareRasterizerCap(p.software);
+        auto* shadow = static_cast<ShadowMesh*>(resources.CreateResource(".\\Entity\\cube.shadow", ResShadowMesh, false));
+        ASSERT_NE(shadow, nullptr) << p.tier << (warnings.empty() ? "" : warnings[0]);
+        EXPECT_TRUE(shadow->cpuExtrusion) << p.tier;
+        const size_t stride = 4 * static_cast<size_t>(p.floats);
+        // The extruded copy of vertex 3 (a top corner at y = 1), in world space for a caster raised by `lift`.
+        auto extrudedY = [&](float lift) {
+            float q[4] = {0, 0, 0, 0};
+            std::memcpy(q, renderer.BufferBytes(shadow->vertexBuffer->handle)->data() + stride * (8 + 3), stride);
+            if (p.floats == 4) EXPECT_EQ(q[3], 1.0f) << p.tier;
+            return q[1] + lift;
+        };
+        Matrix4 raised;
+        raised.At(3, 1) = 10;
+        shadow->BuildShadowVolume(Vector4{0, -1, 0, 0}, raised);
+        EXPECT_FLOAT_EQ(extrudedY(10), -ShadowMesh::kGroundMargin) << p.tier;
+        Matrix4 moved = raised;
+        moved.At(3, 0) = 50;
+        renderer.ClearCalls();
+        shadow->BuildShadowVolume(Vector4{0, -1, 0, 0}, moved);
+        EXPECT_EQ(renderer.CountCalls("LockIndexBuffer"), 0) << p.tier;
+        shadow->BuildShadowVolume(Vector4{0, -1, 0, 0}, Matrix4{});
+        EXPECT_EQ(renderer.CountCalls("LockIndexBuffer"), 1) << p.tier;
+        EXPECT_FLOAT_EQ(extrudedY(0), -ShadowMesh::kGroundMargin) << p.tier;
+        // A slanted light: the point lands below the ground at the same depth, further along x.
+        shadow->BuildShadowVolume(Vector4{0.6f, -0.8f, 0, 0}, Matrix4{});
+        EXPECT_NEAR(extrudedY(0), -ShadowMesh::kGroundMargin, 1e-5) << p.tier;
+        // A grazing light: the fixed distance.
+        shadow->BuildShadowVolume(Vector4{1, -0.01f, 0, 0}, Matrix4{});
+        EXPECT_NEAR(extrudedY(0), 1 - 0.01f * ShadowMesh::kExtrusion, 1e-4) << p.tier;
+        resources.ReleaseResource(shadow);
+    }
+    renderer.SetSoftwareRasterizerCap(false);
     EXPECT_EQ(renderer.LiveBuffers(), 0);
 }
 

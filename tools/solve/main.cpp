@@ -71,6 +71,9 @@ public:
     void Frame(float) override {}
     float GetTime() override { return time; }
     void PostEvent(int32_t, int32_t, int32_t) override {}
+    int GetFrameCap() override { return 0; }
+    void SetFrameCap(int) override {}
+    bool HasPlayerSettings() override { return true; }
 
     float time = 0;
     bool quiet = false, stopped = false;
@@ -108,6 +111,10 @@ public:
     void PumpMessages() override {}
     bool IsComposingText() override { return false; }
     bool GetClipboardText(std::string& text) override { return text.clear(), false; }
+    bool IsWindowShown() override { return false; }
+    double GetIdleMilliseconds() override { return 0; }
+    void WaitForEvent(double) override {}
+    void Sleep(double) override {}
 
 private:
     HeadlessEngine& m_engine;

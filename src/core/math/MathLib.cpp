@@ -79,6 +79,14 @@ Matrix4 Matrix4Multiply(const Matrix4& a, const Matrix4& b) {
     return out;
 }
 
+Vector3 TransformPoint(const Vector3& p, const Matrix4& m) {
+    const float w = p.x * m.At(0, 3) + p.y * m.At(1, 3) + p.z * m.At(2, 3) + m.At(3, 3);
+    if (w == 0) return {};
+    return {(p.x * m.At(0, 0) + p.y * m.At(1, 0) + p.z * m.At(2, 0) + m.At(3, 0)) / w,
+            (p.x * m.At(0, 1) + p.y * m.At(1, 1) + p.z * m.At(2, 1) + m.At(3, 1)) / w,
+            (p.x * m.At(0, 2) + p.y * m.At(1, 2) + p.z * m.At(2, 2) + m.At(3, 2)) / w};
+}
+
 Matrix3 QuaternionToMatrix3(const Quaternion& q) {
     const float w = q.w, x = q.x, y = q.y, z = q.z;
     return Matrix3{{1 - 2 * (y * y + z * z), 2 * (x * y - w * z), 2 * (x * z + w * y),

@@ -15,6 +15,9 @@ Matrix4 Matrix4Inverse(const Matrix4& m);
 // Product a x b (a applied first under the row-vector convention).
 Matrix4 Matrix4Multiply(const Matrix4& a, const Matrix4& b);
 
+// The point p as a row vector (w = 1) times m, divided by the resulting w; the origin when that w is 0.
+Vector3 TransformPoint(const Vector3& p, const Matrix4& m);
+
 // Rotation for q = (w, x, y, z), not normalised first.
 Matrix3 QuaternionToMatrix3(const Quaternion& q);
 

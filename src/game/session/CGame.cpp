@@ -41,6 +41,13 @@ constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
 
 void ConsoleQuit(ConsoleArg) { g_game->Quit(); }
 void ConsoleShowFps(ConsoleArg arg) { g_engine->ShowFps(arg.integer != 0); }
+// "framecap" prints the frame cap; "framecap N" sets it (0: none) until the settings are saved or the game ends.
+void ConsoleFrameCap(ConsoleArg arg) {
+    if (arg.text && *arg.text) g_engine->SetFrameCap(std::atoi(arg.text));
+    const int cap = g_engine->GetFrameCap();
+    if (cap > 0) g_engine->Print("Frame cap: %d frames a second\n", cap);
+    else g_engine->Print("Frame cap: none\n");
+}
 // "autoplay" switches the turn-point strategy on and off; "autoplay 1" / "autoplay 0" set it.
 void ConsoleAutoplay(ConsoleArg arg) {
     auto* game = dynamic_cast<CGame*>(g_game);
@@ -117,6 +124,7 @@ void CGame::RegisterConsoleCommands() {
     g_console->AddCommand("quit", ConsoleQuit, ConsoleArgKind::None);
     g_console->AddCommand("exit", ConsoleQuit, ConsoleArgKind::None);
     g_console->AddCommand("showfps", ConsoleShowFps, ConsoleArgKind::Integer);
+    g_console->AddCommand("framecap", ConsoleFrameCap, ConsoleArgKind::String);
     g_console->AddCommand("shader", ConsoleShader, ConsoleArgKind::None);
     g_console->AddCommand("frame", ConsoleFrame, ConsoleArgKind::None);
     g_console->AddCommand("drawdetail", ConsoleDrawDetail, ConsoleArgKind::None);

@@ -3,6 +3,7 @@
 // text and primitives in RendererGL_2d.cpp.
 #include "render/gl/RendererGL.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +43,16 @@ void SetAttributes() {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 }
 
+} // namespace
+
+bool IsSoftwareRasterizer(const char* device) {
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (std::strstr(device, name)) return true;
+    return false;
+}
+
+namespace {
+
 bool GlslAtLeast120() {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
     if (!version) return false;
@@ -55,14 +66,6 @@ bool GlslAtLeast120() {
 RendererGL::RendererGL() = default;
 RendererGL::~RendererGL() = default;
 
-bool RendererGL::Recording(Command command) {
-    if (!m_recording) {
-        Flush2D();
-        return false;
-    }
-    m_recording->push_back(std::move(command));
-    return true;
-}
 
 // --- Start-up and the device ----------------------------------------------------------------------------
 
@@ -107,6 +110,9 @@ bool RendererGL::CreateDevice() {
     if (extensions && std::strstr(extensions, "GL_EXT_texture_filter_anisotropic"))
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
     m_caps.maxAnisotropy = static_cast<int>(anisotropy);
+    const char* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    m_caps.softwareRasterizer = IsSoftwareRasterizer(device ? device : "");
+    if (m_caps.softwareRasterizer) m_caps.maxAnisotropy = std::min(m_caps.maxAnisotropy, kSoftwareMaxAnisotropy);
     m_modulateAdd = extensions && std::strstr(extensions, "GL_ATI_texture_env_combine3");
     m_caps.twoSidedStencil = true; // glStencilOpSeparate is core since OpenGL 2.0
 
@@ -184,6 +190,12 @@ void RendererGL::SetDefaultState() {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     m_cullMode = 2;
     ApplyCull();
+    m_blending = false;
+    m_blendSource = 2, m_blendDestination = 1, m_blendOperation = 1;
+    m_colorWrite[0] = m_colorWrite[1] = m_colorWrite[2] = m_colorWrite[3] = true;
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glBlendEquation(GL_FUNC_ADD);
+    ApplyBlend();
     for (int stage = 0; stage < kStages; ++stage) {
         m_samplers[stage] = Sampler{};
         m_bound[stage] = nullptr;
@@ -472,7 +484,18 @@ void RendererGL::ApplyCull() {
 
 void RendererGL::SetColorWrite(bool r, bool g, bool b, bool a) {
     if (Recording([=](RendererGL& gl) { gl.SetColorWrite(r, g, b, a); })) return;
-    glColorMask(r, g, b, a);
+    m_colorWrite[0] = r, m_colorWrite[1] = g, m_colorWrite[2] = b, m_colorWrite[3] = a;
+    ApplyBlend();
+}
+
+// A pass that blends with (Zero, One) and adds keeps every colour as it is (shadow volumes write only the
+// stencil that way): colour writes are masked and blending is off, which gives the same picture without
+// reading and writing every pixel it covers.
+void RendererGL::ApplyBlend() {
+    const bool keepsColour = m_blending && m_blendSource == 1 && m_blendDestination == 2 && m_blendOperation == 1;
+    const bool write = !keepsColour;
+    glColorMask(write && m_colorWrite[0], write && m_colorWrite[1], write && m_colorWrite[2], write && m_colorWrite[3]);
+    m_blending && !keepsColour ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
 }
 
 void RendererGL::SetDepthWrite(bool on) {
@@ -492,17 +515,22 @@ void RendererGL::SetDepthFunc(int compare) {
 
 void RendererGL::SetBlending(bool on) {
     if (Recording([=](RendererGL& gl) { gl.SetBlending(on); })) return;
-    on ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+    m_blending = on;
+    ApplyBlend();
 }
 
 void RendererGL::SetBlendOp(int operation) {
     if (Recording([=](RendererGL& gl) { gl.SetBlendOp(operation); })) return;
+    m_blendOperation = operation;
     glBlendEquation(GlBlendOp(operation));
+    ApplyBlend();
 }
 
 void RendererGL::SetBlendFactors(int source, int destination) {
     if (Recording([=](RendererGL& gl) { gl.SetBlendFactors(source, destination); })) return;
+    m_blendSource = source, m_blendDestination = destination;
     glBlendFunc(GlBlendFactor(source), GlBlendFactor(destination));
+    ApplyBlend();
 }
 
 void RendererGL::SetStencilTest(bool on) {

@@ -18,6 +18,9 @@
 
 namespace th {
 
+// True for the names Mesa gives its CPU rasterisers in GL_RENDERER.
+bool IsSoftwareRasterizer(const char* device);
+
 class RendererGL final : public BaseRenderer {
 public:
     RendererGL();
@@ -132,8 +135,17 @@ protected:
 
 private:
     using Command = std::function<void(RendererGL&)>;
-    // While a state block records, a setter stores itself instead of running; true means "recorded".
-    bool Recording(Command command);
+    // While a state block records, a setter stores itself instead of running; true means "recorded". The
+    // setter is made into a Command only then, so setting state outside a block allocates nothing.
+    template <class Setter>
+    bool Recording(Setter&& setter) {
+        if (!m_recording) {
+            Flush2D();
+            return false;
+        }
+        m_recording->emplace_back(std::forward<Setter>(setter));
+        return true;
+    }
 
     void SetDefaultState();
     // Reads the drawable size, the swap interval and the back-buffer target after a (re)start.
@@ -146,6 +158,7 @@ private:
     void ApplyStencilOps();
     void ApplyStencilFunc();
     void ApplyCull();
+    void ApplyBlend();
     void ApplyProjection();
     void ApplyModelView();
     void ApplyLights();
@@ -186,6 +199,8 @@ private:
     int m_stencilCw[3] = {1, 1, 1}, m_stencilCcw[3] = {1, 1, 1};
     int m_stencilFunc = 8, m_stencilRef = 0, m_stencilMask = -1;
     uint32_t m_clearColor = 0;
+    bool m_blending = false, m_colorWrite[4] = {true, true, true, true};
+    int m_blendSource = 2, m_blendDestination = 1, m_blendOperation = 1;
     float m_clearDepth = 1;
     int m_clearStencil = 0;
     struct Light {

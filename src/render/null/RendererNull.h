@@ -37,6 +37,7 @@ public:
     // The capability tier effects choose their technique by ("fixed" unless a test says otherwise).
     void SetTechnique(const std::string& tier) { m_caps.technique = tier; }
     void SetTwoSidedStencilCap(bool on) { m_caps.twoSidedStencil = on; }
+    void SetSoftwareRasterizerCap(bool on) { m_caps.softwareRasterizer = on; }
     // What a fake buffer holds: its initial data and everything written through locks and updates.
     const std::vector<uint8_t>* BufferBytes(const void* buffer) const;
 

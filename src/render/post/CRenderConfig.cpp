@@ -67,7 +67,21 @@ bool CRenderConfig::ReadSettings() {
         else if (std::strcmp(line, "effect") == 0) m_settings.effect = value;
     }
     g_fileSystem->Close(file);
+    ApplySoftwareDefaults();
     return true;
+}
+
+void CRenderConfig::ApplySoftwareDefaults() {
+    // Until the player saves settings of their own, a CPU rasteriser starts without the glow chain (each of
+    // its passes is a full-screen blend paid for on the processor); the filter setting is trilinear there
+    // whatever it says (see the renderer's anisotropy cap). A player's choice in Options is kept.
+    const RendererCaps* caps = g_renderer ? g_renderer->GetCaps() : nullptr;
+    if (!caps || !caps->softwareRasterizer || !g_engine || g_engine->HasPlayerSettings()) return;
+    if (m_settings.effect == 0) return;
+    m_settings.effect = 0;
+    if (m_softwareNoticeShown) return;
+    m_softwareNoticeShown = true;
+    g_engine->Print("A software rasteriser draws this game: the glow is off until Options says otherwise\n");
 }
 
 bool CRenderConfig::Init() {

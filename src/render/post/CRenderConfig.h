@@ -26,6 +26,9 @@ public:
 
     // Reads the five quality keys; false when the file is missing.
     bool ReadSettings();
+    // Lowers the settings read to ones that hold the frame rate on a CPU rasteriser, until the player has
+    // saved settings of their own (says so once on the console).
+    void ApplySoftwareDefaults();
     // The texture filter routine of the current setting, for one stage.
     void ApplyTextureFilter(int stage);
     int GetMaxAnisotropy() const { return m_maxAnisotropy; }
@@ -38,6 +41,7 @@ private:
     void DrawQueue(RenderQueue& queue, int first, int end, const ViewRecord* camera, const SceneLight* light, bool shadow);
 
     RenderSettings m_settings;
+    bool m_softwareNoticeShown = false;
     GlowChain m_chain;
     int m_filter = 0;
     int m_maxAnisotropy = 1;

@@ -295,13 +295,18 @@ bool ShadowMesh::Load(const char* fileName, bool cached) {
         const std::string& chosen = caps && caps->twoSidedStencil ? twoSided : oneSided;
         effect = static_cast<Effect*>(g_resourceManager->CreateResource(chosen.c_str(), ResEffect, true));
         if (!effect || !effect->declaration) ok = lines.Fail("effect " + chosen + " cannot be loaded");
-        else cpuExtrusion = effect->techniqueName == "fixed";
+        else {
+            positionFloats = effect->techniqueName == "fixed" ? 3 : 4;
+            // A software rasteriser pays on the CPU for every fragment of a volume that runs to infinity, so
+            // it extrudes on the CPU as well, only as far as the ground (four-float positions with w = 1).
+            cpuExtrusion = positionFloats == 3 || (caps && caps->softwareRasterizer);
+        }
     }
-    // The volume writes positions straight into the vertices: three floats at offset 0 on the CPU path
-    // (and their extruded copies), four on the shader path (the apex has w = 0).
-    if (ok && !HasLeadingPosition(*effect->declaration, cpuExtrusion ? DeclFloat3 : DeclFloat4))
+    // The volume writes positions straight into the vertices: three floats at offset 0 for the fixed
+    // technique, four for the shader one (the apex has w = 0).
+    if (ok && !HasLeadingPosition(*effect->declaration, positionFloats == 3 ? DeclFloat3 : DeclFloat4))
         ok = lines.Fail(std::string("the shadow effect's declaration must start with a position of ") +
-                        (cpuExtrusion ? "three" : "four") + " floats at offset 0");
+                        (positionFloats == 3 ? "three" : "four") + " floats at offset 0");
     if (ok && owner != "none") {
         ownerMesh = static_cast<Mesh*>(g_resourceManager->FindResource(owner.c_str(), ResMesh));
         if (!ownerMesh) ok = lines.Fail("owner mesh " + owner + " is not loaded");
@@ -391,11 +396,14 @@ void ShadowMesh::OnDeviceRestore() {
     if (cpuExtrusion && vertexBuffer) {
         vertexBuffer->OnDeviceRestore();
         const int stride = effect && effect->declaration ? effect->declaration->stride : 12;
-        if (vertexBuffer->handle && stride >= 12) {
+        if (vertexBuffer->handle && stride >= 4 * positionFloats) {
             auto* bytes = static_cast<uint8_t*>(g_renderer->LockVertexBuffer(vertexBuffer->handle, 0, stride * 2 * vertexCount, 0));
             if (bytes) {
-                for (int v = 0; v < vertexCount; ++v)
-                    std::memcpy(bytes + static_cast<size_t>(v) * static_cast<size_t>(stride), &positions[static_cast<size_t>(v)], 12);
+                for (int v = 0; v < vertexCount; ++v) {
+                    const Vector3& p = positions[static_cast<size_t>(v)];
+                    const float q[4] = {p.x, p.y, p.z, 1};
+                    std::memcpy(bytes + static_cast<size_t>(v) * static_cast<size_t>(stride), q, 4 * static_cast<size_t>(positionFloats));
+                }
                 g_renderer->UnlockVertexBuffer(vertexBuffer->handle);
             }
         }
@@ -403,18 +411,26 @@ void ShadowMesh::OnDeviceRestore() {
     }
     if (indexBuffer) indexBuffer->OnDeviceRestore();
     lastLight = Vector3{}; // the next build always runs
+    lastHeight = Vector4{};
     builtTriangles = 0;
 }
 
-void ShadowMesh::BuildShadowVolume(const Vector4& light, const Matrix4& world) {
+void ShadowMesh::BuildShadowVolume(const Vector4& light, const Matrix4& world, float groundHeight) {
     if (light.w != 0 || !vertexBuffer || !indexBuffer || !vertexBuffer->handle || !indexBuffer->handle) return;
     const Matrix4 inverse = Matrix4Inverse(world);
     const Vector3 l{light.x * inverse.At(0, 0) + light.y * inverse.At(1, 0) + light.z * inverse.At(2, 0),
                     light.x * inverse.At(0, 1) + light.y * inverse.At(1, 1) + light.z * inverse.At(2, 1),
                     light.x * inverse.At(0, 2) + light.y * inverse.At(1, 2) + light.z * inverse.At(2, 2)};
     if (!std::isfinite(l.x) || !std::isfinite(l.y) || !std::isfinite(l.z)) return; // a world matrix without inverse
-    if (l.x == lastLight.x && l.y == lastLight.y && l.z == lastLight.z) return;
+    // A volume that ends at the ground changes with the caster's height as well as with the light: the
+    // world matrix's column that gives world y, with the ground height, is kept beside the light.
+    const Vector4 height = cpuExtrusion ? Vector4{world.At(0, 1), world.At(1, 1), world.At(2, 1), world.At(3, 1) - groundHeight}
+                                        : Vector4{};
+    if (l.x == lastLight.x && l.y == lastLight.y && l.z == lastLight.z && height.x == lastHeight.x &&
+        height.y == lastHeight.y && height.z == lastHeight.z && height.w == lastHeight.w)
+        return;
     lastLight = l;
+    lastHeight = height;
     for (Face& f : faces)
         f.lit = l.x * f.normal.x + l.y * f.normal.y + l.z * f.normal.z < 0;
 
@@ -438,20 +454,19 @@ void ShadowMesh::BuildShadowVolume(const Vector4& light, const Matrix4& world) {
             return;
         }
         std::fill(extruded.begin(), extruded.end(), 0);
-        // M = W x T x W^-1: out to world space, along the light by the extrusion distance, and back.
-        Matrix4 t;
-        t.At(3, 0) = kExtrusion * light.x, t.At(3, 1) = kExtrusion * light.y, t.At(3, 2) = kExtrusion * light.z;
-        const Matrix4 m = Matrix4Multiply(Matrix4Multiply(world, t), inverse);
+        // Under a light that falls onto the ground, each vertex goes along it until it is a little below the
+        // ground: the volume ends just past every surface it can darken (the ground and what stands on it), so
+        // little of it is rasterised. A light that grazes the ground or rises takes the fixed distance.
+        const bool toGround = light.y < -kMinGroundLight;
+        const size_t positionBytes = 4 * static_cast<size_t>(positionFloats);
         auto extrude = [&](int v) {
             if (extruded[static_cast<size_t>(v)]) return;
             extruded[static_cast<size_t>(v)] = 1;
-            const Vector3& p = positions[static_cast<size_t>(v)];
-            const float w = p.x * m.At(0, 3) + p.y * m.At(1, 3) + p.z * m.At(2, 3) + m.At(3, 3);
-            const float div = w != 0 ? 1 / w : 1;
-            const float q[3] = {(p.x * m.At(0, 0) + p.y * m.At(1, 0) + p.z * m.At(2, 0) + m.At(3, 0)) * div,
-                                (p.x * m.At(0, 1) + p.y * m.At(1, 1) + p.z * m.At(2, 1) + m.At(3, 1)) * div,
-                                (p.x * m.At(0, 2) + p.y * m.At(1, 2) + p.z * m.At(2, 2) + m.At(3, 2)) * div};
-            std::memcpy(bytes + static_cast<size_t>(v + vertexCount) * static_cast<size_t>(stride), q, 12);
+            const Vector3 p = TransformPoint(positions[static_cast<size_t>(v)], world);
+            const float distance = toGround ? std::max(0.0f, (p.y - groundHeight + kGroundMargin) / -light.y) : kExtrusion;
+            const Vector3 q = TransformPoint({p.x + distance * light.x, p.y + distance * light.y, p.z + distance * light.z}, inverse);
+            const float out[4] = {q.x, q.y, q.z, 1};
+            std::memcpy(bytes + static_cast<size_t>(v + vertexCount) * static_cast<size_t>(stride), out, positionBytes);
         };
         for (const Edge& e : edges) {
             if (faces[e.faceA].lit == faces[e.faceB].lit) continue;

@@ -81,6 +81,10 @@ public:
         uint16_t faceA = 0, faceB = 0, v0 = 0, v1 = 0;
     };
     static constexpr float kExtrusion = 100.0f;
+    // Volumes under a falling light end this far below the ground; a light whose downward part is smaller
+    // than kMinGroundLight takes kExtrusion instead.
+    static constexpr float kGroundMargin = 2.0f;
+    static constexpr float kMinGroundLight = 0.05f;
 
     ShadowMesh() : BaseMesh(ResShadowMesh) {}
     ~ShadowMesh() override;
@@ -91,9 +95,10 @@ public:
     int GetRefCount() override { return m_refCount; }
     int GetTriangleCount() override { return builtTriangles; }
     int GetVertexCount() const { return cpuExtrusion ? 2 * vertexCount : vertexCount + 1; }
-    // Builds the volume for a directional light (w = 0) and a world matrix; nothing when the light in object
-    // space is the one of the last build, or for a point light.
-    void BuildShadowVolume(const Vector4& light, const Matrix4& world);
+    // Builds the volume for a directional light (w = 0) and a world matrix over flat ground at `groundHeight`;
+    // nothing when the light in object space (and, on the CPU path, the caster's height) is the one of the
+    // last build, or for a point light.
+    void BuildShadowVolume(const Vector4& light, const Matrix4& world, float groundHeight = 0);
 
     VertexBuffer* vertexBuffer = nullptr;
     IndexBuffer* indexBuffer = nullptr;
@@ -107,7 +112,9 @@ public:
     Mesh* ownerMesh = nullptr; // borrowed
     Effect* effect = nullptr;
     bool cpuExtrusion = true;
+    int32_t positionFloats = 3; // 3 for the fixed technique, 4 (w = 1, the apex w = 0) for the shader one
     Vector3 lastLight;
+    Vector4 lastHeight; // the world y column and ground of the last CPU build
 
 private:
     bool MakeBuffers(const std::string& name);

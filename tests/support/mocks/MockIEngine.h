@@ -47,6 +47,9 @@ public:
     MOCK_METHOD(void, Frame, (float), (override));
     MOCK_METHOD(float, GetTime, (), (override));
     MOCK_METHOD(void, PostEvent, (int32_t, int32_t, int32_t), (override));
+    MOCK_METHOD(int, GetFrameCap, (), (override));
+    MOCK_METHOD(void, SetFrameCap, (int), (override));
+    MOCK_METHOD(bool, HasPlayerSettings, (), (override));
 };
 
 } // namespace th

@@ -41,6 +41,10 @@ public:
     MOCK_METHOD(void, PumpMessages, (), (override));
     MOCK_METHOD(bool, IsComposingText, (), (override));
     MOCK_METHOD(bool, GetClipboardText, (std::string&), (override));
+    MOCK_METHOD(bool, IsWindowShown, (), (override));
+    MOCK_METHOD(double, GetIdleMilliseconds, (), (override));
+    MOCK_METHOD(void, WaitForEvent, (double), (override));
+    MOCK_METHOD(void, Sleep, (double), (override));
 };
 
 } // namespace th

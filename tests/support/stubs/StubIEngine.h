@@ -20,6 +20,9 @@ public:
     void Frame(float) override {}
     float GetTime() override { return {}; }
     void PostEvent(int32_t, int32_t, int32_t) override {}
+    int GetFrameCap() override { return {}; }
+    void SetFrameCap(int) override {}
+    bool HasPlayerSettings() override { return {}; }
 };
 
 } // namespace th

@@ -28,6 +28,10 @@ public:
     void PumpMessages() override {}
     bool IsComposingText() override { return {}; }
     bool GetClipboardText(std::string&) override { return {}; }
+    bool IsWindowShown() override { return {}; }
+    double GetIdleMilliseconds() override { return {}; }
+    void WaitForEvent(double) override {}
+    void Sleep(double) override {}
 };
 
 } // namespace th

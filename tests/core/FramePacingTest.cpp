@@ -1,0 +1,97 @@
+// Frame pacing: the frame-rate file's reader (the player's file, so every broken form is refused with the
+// line and the defaults kept), the period for each kind of frame, and the engine's wait after a frame.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/CEngine.h"
+#include "core/FramePacing.h"
+#include "game/session/IGame.h"
+#include "support/FakeSubsystems.h"
+#include "support/ScopedGlobal.h"
+
+namespace th {
+namespace {
+
+using testing::_;
+using testing::Return;
+
+TEST(FrameRateSettingsTest, ReadsWhatItWritesAndRefusesEverythingElse) {
+    struct Case {
+        std::string text;
+        bool ok;
+        int cap;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"framecap 30\r\n", true, 30, ""},
+        {"framecap 0\n", true, 0, ""},
+        {"\r\n\r\nframecap 144", true, 144, ""},
+        {"", true, kDefaultFrameCap, ""},
+        {FormatFrameRateSettings(FrameRateSettings{75}), true, 75, ""},
+        {"framecap -1\r\n", false, kDefaultFrameCap, "line 1: framecap is a whole number from 0 (no cap) to 1000"},
+        {"framecap 1001\r\n", false, kDefaultFrameCap, "line 1: framecap is a whole number from 0 (no cap) to 1000"},
+        {"framecap 60x\r\n", false, kDefaultFrameCap, "line 1: framecap is a whole number from 0 (no cap) to 1000"},
+        {"framecap 99999999999999999999\r\n", false, kDefaultFrameCap,
+         "line 1: framecap is a whole number from 0 (no cap) to 1000"},
+        {"framecap 30\r\nspeed 2\r\n", false, kDefaultFrameCap, "line 2: unknown key"},
+        {"framecap\r\n", false, kDefaultFrameCap, "line 1: expected \"key value\""},
+        {std::string(5000, 'a'), false, kDefaultFrameCap, "the file is longer than 4096 bytes"},
+    };
+    for (const Case& c : cases) {
+        FrameRateSettings settings{123};
+        std::string error;
+        EXPECT_EQ(ParseFrameRateSettings(c.text, settings, error), c.ok) << c.text;
+        EXPECT_EQ(settings.frameCap, c.cap) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
+TEST(FramePacingTest, PeriodFollowsTheCapUnlessTheGameIsUnseenOrIdle) {
+    EXPECT_NEAR(FramePeriodMs({true, false, 60}), 1000.0 / 60, 1e-9);
+    EXPECT_EQ(FramePeriodMs({true, false, 0}), 0);
+    EXPECT_EQ(FramePeriodMs({false, false, 0}), 1000.0 / kBackgroundFps);
+    EXPECT_EQ(FramePeriodMs({true, true, 144}), 1000.0 / kBackgroundFps);
+    EXPECT_FALSE(WaitEndsOnInput({true, false, 60}));
+    EXPECT_TRUE(WaitEndsOnInput({true, true, 60}));
+    EXPECT_TRUE(WaitEndsOnInput({false, false, 60}));
+}
+
+// The engine after a frame that took 4 ms on a 1000-tick clock: a playing game sleeps out the rest of its
+// frame time; a paused one nobody touches waits for input instead, much longer; no cap, no wait.
+TEST(FramePacingTest, EngineSleepsOrWaitsForInputAfterAFrame) {
+    FakeSubsystems fakes;
+    ScopedGlobal<ISystem> active{g_activeSystem, &fakes.system};
+    CEngine engine;
+    ON_CALL(fakes.system, GetCounter()).WillByDefault(Return(104.0));
+    ON_CALL(fakes.system, IsWindowShown()).WillByDefault(Return(true));
+    ON_CALL(fakes.system, GetIdleMilliseconds()).WillByDefault(Return(5000.0));
+
+    ON_CALL(fakes.game, GetState()).WillByDefault(Return(GameWorking));
+    EXPECT_CALL(fakes.system, Sleep(testing::DoubleNear(1000.0 / 60 - 4, 1e-9)));
+    EXPECT_CALL(fakes.system, WaitForEvent(_)).Times(0);
+    engine.PaceFrame(100, 1000);
+    testing::Mock::VerifyAndClearExpectations(&fakes.system);
+
+    ON_CALL(fakes.game, GetState()).WillByDefault(Return(GamePaused));
+    EXPECT_CALL(fakes.system, WaitForEvent(testing::DoubleNear(1000.0 / kBackgroundFps - 4, 1e-9)));
+    EXPECT_CALL(fakes.system, Sleep(_)).Times(0);
+    engine.PaceFrame(100, 1000);
+    testing::Mock::VerifyAndClearExpectations(&fakes.system);
+
+    // Paused but just touched: the cap, not the idle rate.
+    ON_CALL(fakes.system, GetIdleMilliseconds()).WillByDefault(Return(10.0));
+    EXPECT_CALL(fakes.system, Sleep(testing::DoubleNear(1000.0 / 60 - 4, 1e-9)));
+    engine.PaceFrame(100, 1000);
+    testing::Mock::VerifyAndClearExpectations(&fakes.system);
+
+    engine.SetFrameCap(0);
+    EXPECT_CALL(fakes.system, Sleep(_)).Times(0);
+    EXPECT_CALL(fakes.system, WaitForEvent(_)).Times(0);
+    engine.PaceFrame(100, 1000);
+    engine.SetFrameCap(5000);
+    EXPECT_EQ(engine.GetFrameCap(), kMaxFrameCap);
+}
+
+} // namespace
+} // namespace th
