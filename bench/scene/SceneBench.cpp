@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "TestModel.h"
@@ -30,6 +32,17 @@
 #include "scene/BaseSceneManager.h"
 #include "scene/BasePhysics.h"
 #include "scene/Model.h"
+
+// Every heap allocation of the process is counted, so that the bench can print how many a drawn frame makes.
+static std::atomic<long> s_allocations{0};
+
+void* operator new(std::size_t size) {
+    s_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -168,6 +181,7 @@ int main() {
         for (int i = 0; i < moving; ++i)
             add(static_cast<float>(std::rand() % 700 - 350), static_cast<float>(std::rand() % 700 - 350), true);
         double frontMs = 0, drawMs = 0, finishMs = 0;
+        long allocations = 0;
         int draws = 0, triangles = 0, shadowFaces = 0;
         float clock = 0;
         for (int i = 0; i < kWarmup + kFrames; ++i) {
@@ -179,13 +193,16 @@ int main() {
                     scene.UpdateObject(e->entry);
                 }
             const auto start = Clock::now();
+            const long allocationsBefore = s_allocations.load();
             renderer.BeginFrame();
             config.DrawScene(clock += 16, &camera);
             const auto drawn = Clock::now();
+            const long frameAllocations = s_allocations.load() - allocationsBefore;
             glFinish();
             const auto finished = Clock::now();
             renderer.EndFrame();
             if (i < kWarmup) continue;
+            allocations += frameAllocations;
             int front = 0, back = 0;
             scene.GetFrameTimes(front, back);
             frontMs += front;
@@ -202,6 +219,7 @@ int main() {
                     "(glFinish) %.2f ms\n",
                     frontMs / kFrames, drawMs / kFrames, finishMs / kFrames);
         std::printf("  bare OpenGL loop, same triangles and draw calls: %.2f ms   ratio scene/bare %.2f\n", bareMs, frameMs / bareMs);
+        std::printf("  heap allocations while drawing: %.1f a frame (target 0)\n", static_cast<double>(allocations) / kFrames);
         for (auto& e : entities) {
             scene.RemoveObject(e->entry);
             scene.DeleteModel(e->object.model);

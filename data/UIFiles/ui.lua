@@ -130,6 +130,8 @@ local antialiasingHalf = { 0, 1, 2, 4 } -- the setting divided by two, per row
 local levels = { "Low", "Medium", "High" }
 local filters = { "Bilinear", "Trilinear", "Anisotropic" }
 local effects = { "Off", "Glow", "Full glow" }
+local frameCaps = { "Max 30 fps", "Max 60 fps", "Max 120 fps", "No limit" }
+local frameCapValues = { 30, 60, 120, 0 } -- frames a second per row, 0 for none
 
 local function Fill(combo, names, selected)
   combo:Clear()
@@ -155,6 +157,12 @@ function OptionsLoad()
   Fill(OptionsEffects, effects, Clamp(effect, 0, 2))
   OptionsFullscreen:SetChecked(fullscreen == 1)
   OptionsVsync:SetChecked(vsync == 1)
+  -- A cap set by hand (the console's "framecap") shows as the lowest row that allows it.
+  local cap, capRow = GetFrameCap(), #frameCapValues - 1
+  if cap > 0 then
+    for row = #frameCapValues - 1, 1, -1 do if frameCapValues[row] >= cap then capRow = row - 1 end end
+  end
+  Fill(OptionsFrameCap, frameCaps, capRow)
   OptionsShadows:SetChecked(shadow == 1)
   OptionsBrightness:SetRange(6, 30)
   OptionsBrightness:SetPos(Clamp(math.floor(brightness * 10 + 0.5), 6, 30))
@@ -183,6 +191,7 @@ function OptionsApply()
   SaveVideoOptions(resolution, aa, math.max(OptionsTextures:GetSel(), 0), math.max(OptionsFilter:GetSel(), 0),
     math.max(OptionsMaterials:GetSel(), 0), math.max(OptionsEffects:GetSel(), 0), fullscreen, vsync, Flag(OptionsShadows),
     OptionsBrightness:GetPos() / 10)
+  SetFrameCap(frameCapValues[math.max(OptionsFrameCap:GetSel(), 0) + 1])
   EnableSound(Flag(OptionsSound))
   SetSoundVolume(OptionsSoundVolume:GetPos())
   EnableMusic(Flag(OptionsMusic))

@@ -58,7 +58,9 @@ private:
     int m_savedGameState = 0;
     float m_previousTime = 0;
     int m_frameCap = 60;
-    bool m_playerSettings = false;
+    // Until Init has looked for the frame-rate file, the settings count as chosen: tools that drive the
+    // engine without starting it draw at the quality they ask for.
+    bool m_playerSettings = true;
 };
 
 // Adds the measured duration of the previous loop pass to the game time unless the game is paused (state 1).

@@ -1,9 +1,11 @@
 // Particle files, emission, the closed-form update and the quad buffers (see ParticleSystem.h).
 #include "scene/ParticleSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "core/IEngine.h"
 #include "core/math/MathLib.h"
@@ -291,26 +293,26 @@ bool ParticleSystem::UpdateEmitter(float clock, const Matrix4& emitter, const Ma
             Shade(t, age, true, view); // the point's cell now holds its world position
         }
     }
-    // Back to front: a stable insertion sort by view depth.
+    // Back to front: by view depth, equal depths in particle order (a stable order without the stable sort's
+    // buffer); a depth that is not a number sorts last.
     for (int i = 0; i < count; ++i)
         order[static_cast<size_t>(i)] = i;
-    for (int i = 1; i < count; ++i) {
-        const int current = order[static_cast<size_t>(i)];
-        const float z = particles[static_cast<size_t>(current)].viewPosition.z;
-        int j = i - 1;
-        while (j >= 0 && particles[static_cast<size_t>(order[static_cast<size_t>(j)])].viewPosition.z > z) {
-            order[static_cast<size_t>(j + 1)] = order[static_cast<size_t>(j)];
-            --j;
-        }
-        order[static_cast<size_t>(j + 1)] = current;
-    }
+    auto depth = [&](int i) {
+        const float z = particles[static_cast<size_t>(i)].viewPosition.z;
+        return std::isnan(z) ? std::numeric_limits<float>::infinity() : z;
+    };
+    std::sort(order.begin(), order.begin() + count, [&](int a, int b) {
+        const float za = depth(a), zb = depth(b);
+        return za < zb || (za == zb && a < b);
+    });
 
     // The quads, written straight into the dynamic buffers.
     auto writeQuads = [](Mesh& mesh, int capacity, auto&& produce) {
         VertexBuffer& vb = *mesh.vertexBuffer;
         IndexBuffer& ib = *mesh.indexBuffer;
-        auto* vertices = static_cast<uint8_t*>(g_renderer->LockVertexBuffer(vb.handle, 0, 4 * capacity * kVertexBytes, 0));
-        auto* indices = static_cast<uint16_t*>(g_renderer->LockIndexBuffer(ib.handle, 0, 6 * capacity * 2, 0));
+        // Every frame writes the quads anew from the start, so nothing past them needs keeping.
+        auto* vertices = static_cast<uint8_t*>(g_renderer->LockVertexBuffer(vb.handle, 0, 4 * capacity * kVertexBytes, kLockDiscard));
+        auto* indices = static_cast<uint16_t*>(g_renderer->LockIndexBuffer(ib.handle, 0, 6 * capacity * 2, kLockDiscard));
         int quads = 0;
         if (vertices && indices) {
             auto emit = [&](const Vector3 corners[4], const uint32_t colours[4]) {

@@ -425,6 +425,17 @@ int SaveConfig(lua_State*) {
     return 0;
 }
 
+// The frame cap (frames a second, 0 for none), which "SaveConfig" writes with the other settings.
+int GetFrameCap(lua_State* L) {
+    lua_pushnumber(L, g_engine ? g_engine->GetFrameCap() : kDefaultFrameCap);
+    return 1;
+}
+
+int SetFrameCap(lua_State* L) {
+    if (g_engine) g_engine->SetFrameCap(static_cast<int>(std::clamp<long long>(Integer(L, 1), 0, kMaxFrameCap)));
+    return 0;
+}
+
 // --- Missions and game options ----------------------------------------------------------------------------------
 
 int LoadMap(lua_State* L) { return PushFlag(L, g_game && g_game->OpenMission(Integer(L, 1))); }
@@ -584,8 +595,11 @@ constexpr ScriptFunction kFunctions[] = {
     {"EditShow", EditShow},
     {"Paste", Paste},
     {"OpenWeb", OpenWeb},
+    // Additions of this platform.
+    {"GetFrameCap", GetFrameCap},
+    {"SetFrameCap", SetFrameCap},
 };
-static_assert(std::size(kFunctions) == 66);
+static_assert(std::size(kFunctions) == 68);
 
 } // namespace
 

@@ -313,7 +313,9 @@ TEST_F(AssetFormatsTest, CpuVolumesEndJustBelowTheGround) {
         auto extrudedY = [&](float lift) {
             float q[4] = {0, 0, 0, 0};
             std::memcpy(q, renderer.BufferBytes(shadow->vertexBuffer->handle)->data() + stride * (8 + 3), stride);
-            if (p.floats == 4) EXPECT_EQ(q[3], 1.0f) << p.tier;
+            if (p.floats == 4) {
+                EXPECT_EQ(q[3], 1.0f) << p.tier;
+            }
             return q[1] + lift;
         };
         Matrix4 raised;

@@ -133,6 +133,13 @@ protected:
     ScopedGlobal<Renderer> glSlot{g_renderer, &gl};
 };
 
+TEST(SoftwareRasterizerTest, MesaCpuRasterisersAreKnownByName) {
+    for (const char* device : {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Software Rasterizer", "swrast"})
+        EXPECT_TRUE(IsSoftwareRasterizer(device)) << device;
+    for (const char* device : {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "AMD Radeon RX 6600 (radeonsi, navi23)", ""})
+        EXPECT_FALSE(IsSoftwareRasterizer(device)) << device;
+}
+
 TEST_F(RendererGLTest, AStateBlockRecordsWithoutApplyingAndReplaysOnApply) {
     gl.SetBlending(false);
     gl.SetCullMode(2);

@@ -194,6 +194,33 @@ TEST_F(SceneManagerTest, ShadowCastersOutsideTheViewAreQueuedForTheirShadowsOnly
     scene.EndFrame();
 }
 
+// A software rasteriser starts a new player (no settings saved yet) without shadows and glow, says so once,
+// and keeps to it after a device reset; settings the player saved are kept as they are.
+TEST_F(SceneManagerTest, SoftwareRasteriserDefaultsApplyUntilThePlayerChooses) {
+    dir.Write("Config.cfg", "shadow 1\r\ntexturefilter 2\r\neffect 2\r\n");
+    ASSERT_TRUE(fs.Rescan());
+    renderer.SetSoftwareRasterizerCap(true);
+    std::string printed;
+    ON_CALL(fakes.engine, PrintText(testing::_)).WillByDefault([&](const std::string& t) { printed += t; });
+    for (bool chosen : {false, true}) {
+        ON_CALL(fakes.engine, HasPlayerSettings()).WillByDefault(testing::Return(chosen));
+        printed.clear();
+        CRenderConfig config;
+        ScopedGlobal<RenderConfig> configSlot(g_renderConfig, &config);
+        config.Init();
+        config.OnDeviceRestore();
+        EXPECT_EQ(config.GetSettings().shadow, chosen ? 1 : 0);
+        EXPECT_EQ(config.GetSettings().effect, chosen ? 2 : 0);
+        EXPECT_EQ(config.GetSettings().textureFilter, 2); // the renderer caps the anisotropy instead
+        const size_t notices = chosen ? 0 : 1;
+        size_t found = 0;
+        for (size_t at = printed.find("software rasteriser"); at != std::string::npos; at = printed.find("software rasteriser", at + 1))
+            ++found;
+        EXPECT_EQ(found, notices) << printed;
+    }
+    renderer.SetSoftwareRasterizerCap(false);
+}
+
 TEST_F(SceneManagerTest, DeviceLossReleasesEverythingAndTheRestoreBringsItAllBack) {
     CRenderConfig config;
     ScopedGlobal<RenderConfig> configSlot(g_renderConfig, &config);

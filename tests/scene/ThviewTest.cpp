@@ -1,7 +1,9 @@
 // thview on the hand-made test model under a (virtual) display, in both tiers: the glow chain brightens
-// the lamp's surroundings, a clip moves the piston's bone, a started emitter draws smoke and "Stop" ends it.
+// the lamp's surroundings, a clip moves the piston's bone, a started emitter draws smoke and "Stop" ends it;
+// and a shipped model lights alike with its one-pass and two-pass materials.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <iterator>
 
@@ -59,6 +61,29 @@ TEST_P(ThviewTest, GlowClipAndSmoke) {
     // Above the chimney: puffs while the emitter runs, the bare background once it is stopped.
     EXPECT_GT(Mean(smoke, 380, 60, 440, 120), Mean(stopped, 380, 60, 440, 120) + 3);
     EXPECT_NEAR(Mean(stopped, 380, 60, 440, 120), Mean(plain, 380, 60, 440, 120), 1);
+}
+
+// The shipped materials light in one pass without shadows and in two with them (ambient, then the sun where
+// no volume lies): away from the model and its shadow the floor and the model's lit top come out alike.
+TEST_P(ThviewTest, ShippedMaterialsLightAlikeInOnePassAndInTwo) {
+    auto shot = [&](const char* shadows) {
+        const std::string out = dir.Path() + "/shipped" + shadows + ".png";
+        const ToolResult run = RunTool(THVIEW_PATH, std::string("--root ") + GAME_DIR + " .\\\\Entity\\\\Engine\\\\Engine.mdl --tier " +
+                                                        GetParam() + " --quality 1 --shadows " + shadows + " --out " + out);
+        EXPECT_EQ(run.status, 0) << run.output;
+        std::ifstream in(out, std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        RgbaImage image;
+        std::string error;
+        EXPECT_TRUE(DecodePng(bytes, image, error)) << error;
+        return image;
+    };
+    const RgbaImage onePass = shot("0"), twoPasses = shot("1");
+    for (const auto& r : {std::array<int, 4>{20, 540, 120, 590}, std::array<int, 4>{600, 500, 780, 590},
+                          std::array<int, 4>{380, 280, 420, 320}}) {
+        EXPECT_GT(Mean(onePass, r[0], r[1], r[2], r[3]), 20) << r[0] << "," << r[1]; // lit, not the ambient alone
+        EXPECT_NEAR(Mean(onePass, r[0], r[1], r[2], r[3]), Mean(twoPasses, r[0], r[1], r[2], r[3]), 1.5) << r[0] << "," << r[1];
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiers, ThviewTest, testing::Values("fixed", "tech20"));

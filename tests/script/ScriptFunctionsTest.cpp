@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/FramePacing.h"
 #include "script/ScriptFunctions.h"
 #include "ui/DisplayWidgets.h"
 #include "ui/InputWidgets.h"
@@ -136,11 +137,18 @@ TEST_F(ScriptFunctionsTest, VideoOptionsRoundTripAndBrightnessIsTruncatedOnlyByS
     dir.Write("Config.cfg", FileText("Config.cfg") + "soundvolume 35\r\nissound 1\r\n");
     ASSERT_TRUE(fs.Rescan());
     ScopedGlobal<ISound> noSound{g_sound, nullptr};
+    // The frame cap goes to the engine (within its range) and is saved in a file of its own beside it.
+    EXPECT_CALL(fakes.engine, SetFrameCap(120));
+    EXPECT_CALL(fakes.engine, SetFrameCap(kMaxFrameCap));
+    Run("SetFrameCap(120) SetFrameCap(5000)");
+    ON_CALL(fakes.engine, GetFrameCap()).WillByDefault(Return(120));
+    EXPECT_EQ(Number("GetFrameCap()"), 120);
     Run("SaveConfig()");
     const std::string config = FileText("Config.cfg");
     for (const char* line : {"resolution 2\r\n", "antialiasing 4\r\n", "texturefilter 2\r\n", "shadow 1\r\n",
                              "soundvolume 35\r\n", "issound 1\r\n", "fullscreen 1\r\n"})
         EXPECT_NE(config.find(line), std::string::npos) << line << " in\n" << config;
+    EXPECT_EQ(FileText("FrameRate.cfg"), "framecap 120\r\n");
 }
 
 TEST_F(ScriptFunctionsTest, GameOptionsAreSavedWithTheHelpFlags) {

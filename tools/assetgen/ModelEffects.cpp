@@ -20,6 +20,16 @@ const char* const kLitFixedPasses =
     "TextureState 0\nBlend\nColorOp Modulate\nColorSrc Texture Diffuse\nAlphaOp Src1\nAlphaSrc Diffuse Current\nend\nend\n"
     "TextureState 1\nBlend\nColorOp Disable\nAlphaOp Disable\nend\nend\nend\nend\n";
 
+// Without shadows nothing separates the two shader passes below, so the "noshadow" materials light in one
+// shader pass (ambient, sky and sun together): half the pixels to shade, the same picture to within a rounding
+// step. The fixed tier keeps its two passes there: its lighting clamps ambient plus sun to one before the
+// texture, where two passes add up past it.
+const char* const kLitOnePassShader =
+    "pass\nAmbient\n10\nvs\nfilename .\\Effect\\lit.vsh\nparam 0 WorldViewProj\nparam 8 InvWorld\nparam 11 Position\nend\n"
+    "ps\nfilename .\\Effect\\lit1.psh\nparam 0 Color\nend\nstate\nCullMode Cw\nDepthWriteEnable 1\nDepthCheckEnable 1\n"
+    "DepthCheckFunc LessEqual\nBlendEnable 0\nStencilEnable 0\nTextureState 0\nFilter Linear Linear Linear\nAddress Wrap Wrap\n"
+    "end\nend\nend\n";
+
 const char* const kLitShaderPasses =
     "pass\nAmbient\n10\nvs\nfilename .\\Effect\\lit.vsh\nparam 0 WorldViewProj\nparam 8 InvWorld\nparam 11 Position\nend\n"
     "ps\nfilename .\\Effect\\ambient.psh\nend\nstate\nCullMode Cw\nDepthWriteEnable 1\nDepthCheckEnable 1\n"
@@ -73,6 +83,11 @@ const char* const kLightPsh =
     "#version 120\nuniform sampler2D t;\nuniform vec4 pc[1];\nvarying vec2 uv;\nvarying vec3 normal;\nvarying vec3 toLight;\n"
     "void main() {\n    float diffuse = max(dot(normalize(normal), normalize(toLight)), 0.0);\n"
     "    gl_FragColor = vec4(texture2D(t, uv).rgb * pc[0].rgb * diffuse * 0.8, 1.0);\n}\n";
+const char* const kLitOnePassPsh =
+    "#version 120\nuniform sampler2D t;\nuniform vec4 pc[1];\nvarying vec2 uv;\nvarying vec3 normal;\nvarying vec3 toLight;\n"
+    "void main() {\n    vec3 n = normalize(normal);\n    float diffuse = max(dot(n, normalize(toLight)), 0.0);\n"
+    "    vec3 c = texture2D(t, uv).rgb;\n"
+    "    gl_FragColor = vec4(c * (0.3 + 0.1 * n.y) + c * pc[0].rgb * diffuse * 0.8, 1.0);\n}\n";
 const char* const kLampPsh = "#version 120\nuniform sampler2D t;\nvarying vec2 uv;\nvarying vec3 normal;\nvarying vec3 toLight;\n"
                              "void main() { gl_FragColor = vec4(texture2D(t, uv).rgb, 1.0); }\n";
 const char* const kParticleVsh = "#version 120\nuniform vec4 vc[4];\nvarying vec2 uv;\nvarying vec4 tint;\n"
@@ -82,14 +97,25 @@ const char* const kParticleVsh = "#version 120\nuniform vec4 vc[4];\nvarying vec
 const char* const kParticlePsh = "#version 120\nuniform sampler2D t;\nvarying vec2 uv;\nvarying vec4 tint;\n"
                                  "void main() { gl_FragColor = texture2D(t, uv) * tint; }\n";
 
-// A material with the same effect and texture in every variant: shadows on and off, every quality.
-std::string MaterialFile(const std::string& name, const std::string& effect, const std::string& texture, int passes) {
-    std::string pass;
-    for (int p = 0; p < passes; ++p) pass += "pass\nstexture " + texture + "\nend\n";
-    const std::string body = effect + "\ntechnique fixed\n" + pass + "end\ntechnique tech20\n" + pass + "end\n";
+// A material with the same texture in every variant and quality. The "noshadow" variants take
+// `noShadowEffect` when one is given, with the fixed technique's pass count and `noShadowShaderPasses` for the
+// shader technique; the effect otherwise.
+std::string MaterialFile(const std::string& name, const std::string& effect, const std::string& texture, int passes,
+                         const std::string& noShadowEffect = {}, int noShadowShaderPasses = 0) {
+    auto body = [&](const std::string& file, int fixedCount, int shaderCount) {
+        auto list = [&](int count) {
+            std::string pass;
+            for (int p = 0; p < count; ++p) pass += "pass\nstexture " + texture + "\nend\n";
+            return pass;
+        };
+        return file + "\ntechnique fixed\n" + list(fixedCount) + "end\ntechnique tech20\n" + list(shaderCount) + "end\n";
+    };
+    const std::string shadowBody = body(effect, passes, passes);
+    const std::string plainBody = noShadowEffect.empty() ? shadowBody : body(noShadowEffect, passes, noShadowShaderPasses);
     std::string all = name + "\n";
     for (const char* variant : {"shadow", "noshadow"})
-        for (const char* quality : {"low", "mid", "high"}) all += std::string(variant) + "\n" + quality + "\n" + body;
+        for (const char* quality : {"low", "mid", "high"})
+            all += std::string(variant) + "\n" + quality + "\n" + (std::string(variant) == "shadow" ? shadowBody : plainBody);
     return all;
 }
 
@@ -278,6 +304,8 @@ FileList SharedModelFiles(const Palette& palette) {
         {"Effect/lit.fx", std::string("Lit\ntechnique fixed\ndecl .\\Effect\\lit.decl\n") + kLitFixedPasses +
                               "end\ntechnique tech20\ndecl .\\Effect\\lit.decl\n" + kLitShaderPasses + "end\n"},
         {"Effect/lamp.fx", kLamp},
+        {"Effect/lit1.fx", std::string("Lit1\ntechnique fixed\ndecl .\\Effect\\lit.decl\n") + kLitFixedPasses +
+                               "end\ntechnique tech20\ndecl .\\Effect\\lit.decl\n" + kLitOnePassShader + "end\n"},
         {"Effect/shadow.fx", std::string("Shadow\ntechnique fixed\ndecl .\\Effect\\shadow.decl\npass\nShadow\n20\n") + kShadowStates +
                                  "end\nend\ntechnique tech20\ndecl .\\Effect\\shadow4.decl\npass\nShadow\n20\n" + kShadowStates +
                                  "end\nend\n"},
@@ -286,6 +314,7 @@ FileList SharedModelFiles(const Palette& palette) {
         {"Effect/lit.vsh", kLitVsh},
         {"Effect/ambient.psh", kAmbientPsh},
         {"Effect/light.psh", kLightPsh},
+        {"Effect/lit1.psh", kLitOnePassPsh},
         {"Effect/lamp.psh", kLampPsh},
         {"Effect/particle.vsh", kParticleVsh},
         {"Effect/particle.psh", kParticlePsh},
@@ -293,9 +322,9 @@ FileList SharedModelFiles(const Palette& palette) {
         {"Effect/floor.tga", EncodeTga(256, 256, Draw(256, Floor))},
         {"Effect/puff.tga", EncodeTga(32, 32, Draw(32, Puff))},
         {"Effect/spark.tga", EncodeTga(16, 16, Draw(16, Spark))},
-        {"Effect/Atlas.mtrl", MaterialFile("Atlas", ".\\Effect\\lit.fx", ".\\Effect\\atlas.tga", 2)},
+        {"Effect/Atlas.mtrl", MaterialFile("Atlas", ".\\Effect\\lit.fx", ".\\Effect\\atlas.tga", 2, ".\\Effect\\lit1.fx", 1)},
         {"Effect/Lamp.mtrl", MaterialFile("Lamp", ".\\Effect\\lamp.fx", ".\\Effect\\atlas.tga", 1)},
-        {"Effect/Terrain.mtrl", MaterialFile("Terrain", ".\\Effect\\lit.fx", ".\\Effect\\floor.tga", 2)},
+        {"Effect/Terrain.mtrl", MaterialFile("Terrain", ".\\Effect\\lit.fx", ".\\Effect\\floor.tga", 2, ".\\Effect\\lit1.fx", 1)},
         {"Effect/Smoke.mtrl", MaterialFile("Smoke", ".\\Effect\\smoke.fx", ".\\Effect\\puff.tga", 1)},
         {"Effect/Paint.mtrl", MaterialFile("Paint", ".\\Effect\\smoke.fx", ".\\Effect\\puff.tga", 1)},
         {"Effect/Fire.mtrl", MaterialFile("Fire", ".\\Effect\\spark.fx", ".\\Effect\\puff.tga", 1)},

@@ -32,12 +32,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: thview MODEL.mdl [--root DIR] [--out shot.png] [--clip NAME] [--time MS] [--emitter NAME]...\n"
-    "              [--tier fixed|tech20] [--quality 0..2] [--size WxH]\n"
+    "              [--tier fixed|tech20] [--quality 0..2] [--shadows 0|1] [--size WxH]\n"
     "       thview --sheet SHEET.png [--append] [--columns N] MODEL.mdl... [options as above]\n"
     "       thview --make-test-model DIR\n"
     "  Renders a model definition (a program path such as .\\\\Entity\\\\Machine.mdl, under --root, default the\n"
     "  current folder) on a floor tile under the game's light, with shadows and glow as --quality sets them\n"
-    "  (0: no shadows, no glow, no particles; 1 and 2: all of them). --clip plays a clip and --time moves the\n"
+    "  (0: no shadows, no glow, no particles; 1 and 2: all of them; --shadows overrides the shadows alone).\n"
+    "  --clip plays a clip and --time moves the\n"
     "  scene on so many milliseconds; --emitter starts an emitter (\"Stop\" stops them all), in order. With\n"
     "  --out the picture is written as a PNG; without it a window opens: drag to orbit, wheel to zoom, Escape\n"
     "  quits. --size must be one of the game's resolutions (default 800x600).\n"
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
     float time = -1;
     int columns = 4;
     bool append = false;
-    int quality = 2, width = 800, height = 600;
+    int quality = 2, width = 800, height = 600, shadows = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
         else if (arg == "--sheet") sheet = value;
         else if (arg == "--columns") columns = std::max(1, std::atoi(value));
         else if (arg == "--quality") quality = std::atoi(value);
+        else if (arg == "--shadows") shadows = std::atoi(value);
         else if (arg == "--size") {
             if (std::sscanf(value, "%dx%d", &width, &height) != 2) return Fail("--size is WxH, for example 800x600");
         } else if (arg.rfind("--", 0) == 0) return std::fprintf(stderr, "thview: unknown option %s\n%s", arg.c_str(), kUsage), 2;
@@ -114,6 +116,8 @@ int main(int argc, char** argv) {
     if (time < 0) time = sheet.empty() ? 0 : 500;
     if (tier != "fixed" && tier != "tech20") return Fail("the tier must be fixed or tech20");
     if (quality < 0 || quality > 2) return Fail("the quality must be 0, 1 or 2");
+    if (shadows < 0) shadows = quality > 0 ? 1 : 0;
+    if (shadows > 1) return Fail("--shadows is 0 or 1");
     const int resolution = th::ResolutionIndex(width, height);
     if (resolution < 0) return Fail("the size must be one of the game's resolutions, such as 800x600 or 1024x768");
     if (!std::filesystem::is_directory(root)) return Fail("no folder " + root);
@@ -136,7 +140,7 @@ int main(int argc, char** argv) {
     // The settings go in a private copy of the root's files: a temporary program folder that links to them.
     std::ostringstream config;
     config << "fullscreen 0\r\nverticalsync " << (out.empty() && sheet.empty() ? 1 : 0) << "\r\nresolution " << resolution
-           << "\r\nantialiasing 0\r\nbrightness 1.000000\r\nshadow " << (quality > 0) << "\r\ntextureresolution 2\r\ntexturefilter "
+           << "\r\nantialiasing 0\r\nbrightness 1.000000\r\nshadow " << shadows << "\r\ntextureresolution 2\r\ntexturefilter "
            << (quality > 0 ? 1 : 0) << "\r\nmaterial " << quality << "\r\neffect " << quality << "\r\n";
     const std::string folder = th::MakeViewerFolder(root, "thview", config.str());
     if (folder.empty()) return Fail("cannot make a temporary folder");

@@ -124,12 +124,12 @@ void CGame::RegisterConsoleCommands() {
     g_console->AddCommand("quit", ConsoleQuit, ConsoleArgKind::None);
     g_console->AddCommand("exit", ConsoleQuit, ConsoleArgKind::None);
     g_console->AddCommand("showfps", ConsoleShowFps, ConsoleArgKind::Integer);
-    g_console->AddCommand("framecap", ConsoleFrameCap, ConsoleArgKind::String);
     g_console->AddCommand("shader", ConsoleShader, ConsoleArgKind::None);
     g_console->AddCommand("frame", ConsoleFrame, ConsoleArgKind::None);
     g_console->AddCommand("drawdetail", ConsoleDrawDetail, ConsoleArgKind::None);
     g_console->AddCommand("screenshot", ConsoleScreenshot, ConsoleArgKind::None);
     g_console->AddCommand("autoplay", ConsoleAutoplay, ConsoleArgKind::String);
+    g_console->AddCommand("framecap", ConsoleFrameCap, ConsoleArgKind::String);
 }
 
 bool CGame::CreateCamera() {

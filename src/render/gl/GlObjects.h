@@ -43,6 +43,7 @@ struct th::GpuVertexBuffer {
     GLuint id = 0;
     std::vector<uint8_t> shadow; // what was written, so a lock can hand out memory and upload on unlock
     int lockOffset = 0, lockSize = 0;
+    bool lockDiscards = false; // the lock was taken with kLockDiscard
     bool dynamic = false;
 };
 
@@ -50,6 +51,7 @@ struct th::GpuIndexBuffer {
     GLuint id = 0;
     std::vector<uint8_t> shadow;
     int lockOffset = 0, lockSize = 0;
+    bool lockDiscards = false; // the lock was taken with kLockDiscard
     bool dynamic = false;
 };
 

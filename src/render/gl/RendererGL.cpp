@@ -172,6 +172,9 @@ void RendererGL::ResetDevice() {
 
 void RendererGL::SetDefaultState() {
     m_recording = nullptr;
+    ForgetArrays();
+    m_lighting = false;
+    glDisable(GL_LIGHTING);
     glDisable(GL_FOG);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -278,17 +281,22 @@ void RendererGL::ApplyTarget() {
         m_targetFlipped = true;
         m_targetWidth = texture->width;
         m_targetHeight = texture->height;
-        glViewport(0, 0, m_targetWidth, m_targetHeight);
+        Viewport(0, 0, m_targetWidth, m_targetHeight);
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, m_multisampleFramebuffer);
         m_targetFlipped = false;
         m_targetWidth = m_width;
         m_targetHeight = m_height;
-        glViewport(0, 0, m_drawableWidth, m_drawableHeight);
+        Viewport(0, 0, m_drawableWidth, m_drawableHeight);
     }
     glDepthRange(0, 1);
     ApplyProjection();
     ApplyCull();
+}
+
+void RendererGL::Viewport(GLint x, GLint y, GLsizei w, GLsizei h) {
+    m_viewport[0] = x, m_viewport[1] = y, m_viewport[2] = w, m_viewport[3] = h;
+    glViewport(x, y, w, h);
 }
 
 void RendererGL::ToFramebuffer(int left, int top, int right, int bottom, int& x, int& y, int& w, int& h) const {
@@ -315,7 +323,7 @@ void RendererGL::SetViewport(const ScreenViewport& v) {
     const int bottom = top + static_cast<int>(v.height * m_scale.scaleY);
     int x, y, w, h;
     ToFramebuffer(left, top, right, bottom, x, y, w, h);
-    glViewport(x, y, w, h);
+    Viewport(x, y, w, h);
     glDepthRange(v.minDepth, v.maxDepth);
 }
 
@@ -428,6 +436,7 @@ void RendererGL::ApplyLights() {
 
 void RendererGL::SetLighting(bool on) {
     if (Recording([=](RendererGL& gl) { gl.SetLighting(on); })) return;
+    m_lighting = on;
     on ? glEnable(GL_LIGHTING) : glDisable(GL_LIGHTING);
 }
 

@@ -171,8 +171,9 @@ private:
         unsigned id = 0;
         int vc = -1, pc = -1, flipY = -1; // uniform locations
         int vcCount = 0, pcCount = 0;     // declared lengths of vc[] and pc[]
+        float flipSent = 0;               // the th_flipY value the program holds (0: none sent yet)
     };
-    const Program* LinkProgram();
+    Program* LinkProgram();
     bool UseProgram();
     void ForgetPrograms(const void* shader);
     // Screen-space drawing: back-buffer pixels with the top-left origin onto the current target.
@@ -232,6 +233,12 @@ private:
     enum : unsigned { kArrayVertex = 1, kArrayNormal = 2, kArrayColor = 4, kArrayWeight = 8, kArrayIndices = 16,
                       kArrayTexCoord = 32 };
     unsigned m_enabledArrays = 0;
+    // What the vertex arrays point at since the last PrepareDraw; pointers are set again only when another
+    // buffer, declaration or stride is drawn, or after screen drawing has pointed them elsewhere.
+    const GpuVertexBuffer* m_arraysBuffer = nullptr;
+    const GpuVertexDecl* m_arraysDecl = nullptr;
+    int m_arraysStride = 0;
+    void ForgetArrays() { m_arraysBuffer = nullptr, m_arraysDecl = nullptr; }
     struct StageArgs {
         int color[2] = {2, 1}, alpha[2] = {2, 1}; // texture, current
     } m_stageArgs[8];
@@ -244,6 +251,10 @@ private:
     GpuTexture* m_fontTextures[2] = {};
     GLint m_savedViewport[4] = {};
     bool m_savedLighting = false;
+    // The viewport and lighting switch as last set, so that screen drawing need not ask OpenGL for them.
+    GLint m_viewport[4] = {};
+    bool m_lighting = false;
+    void Viewport(GLint x, GLint y, GLsizei w, GLsizei h);
     bool m_flushing = false;
     unsigned m_copyFramebuffer = 0;
     // A single-sampled copy of the back buffer for copies out of a multisampled one (a multisampled

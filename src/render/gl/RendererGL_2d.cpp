@@ -1,5 +1,7 @@
 // The OpenGL back end's screen drawing: the 2D state, text from the font atlases, rectangles and lines.
 // Screen quads that share a texture are gathered and drawn in one call (see Flush2D).
+#include <algorithm>
+
 #include "render/gl/GlMapping.h"
 #include "render/gl/RendererGL.h"
 
@@ -64,12 +66,12 @@ void RendererGL::BeginScreenSpace() {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    glGetIntegerv(GL_VIEWPORT, m_savedViewport);
+    std::copy(m_viewport, m_viewport + 4, m_savedViewport);
     if (m_targetFlipped)
         glViewport(0, 0, m_targetWidth, m_targetHeight);
     else
         glViewport(0, 0, m_drawableWidth, m_drawableHeight);
-    m_savedLighting = glIsEnabled(GL_LIGHTING);
+    m_savedLighting = m_lighting;
     glDisable(GL_LIGHTING);
 }
 
@@ -113,6 +115,7 @@ void RendererGL::Flush2D() {
     UseFixedFunction();
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     BindStage0(m_batchTextured ? m_batchTexture : nullptr);
+    ForgetArrays();
     glVertexPointer(2, GL_FLOAT, 0, m_batchPositions.data());
     glColorPointer(4, GL_UNSIGNED_BYTE, 0, m_batchColors.data());
     unsigned arrays = kArrayVertex | kArrayColor;
@@ -178,11 +181,13 @@ void RendererGL::DrawLines(const float* points, int components, const Color& col
     BindStage0(nullptr);
     const uint32_t c = PackColor(color);
     glColor4ub(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF, c >> 24 & 0xFF);
+    ForgetArrays();
     glVertexPointer(components, GL_FLOAT, 0, points);
     EnableArrays(kArrayVertex);
     glDrawArrays(GL_LINES, 0, 2);
     if (screen) EndScreenSpace();
     glEnable(GL_LIGHTING); // lines leave lighting on, whatever it was
+    m_lighting = true;
     ++m_drawCalls;
 }
 

@@ -320,6 +320,7 @@ IndexBufferHandle RendererGL::CreateIndexBuffer(int size, const void* data, int 
 void RendererGL::ReleaseVertexBuffer(VertexBufferHandle buffer) {
     if (!buffer) return;
     if (m_vertexBuffer == buffer) m_vertexBuffer = nullptr;
+    if (m_arraysBuffer == buffer) ForgetArrays(); // a new buffer may get the same address
     if (m_context) glDeleteBuffers(1, &buffer->id);
     delete buffer;
 }
@@ -331,51 +332,61 @@ void RendererGL::ReleaseIndexBuffer(IndexBufferHandle buffer) {
     delete buffer;
 }
 
+// A dynamic buffer locked with discard is being rewritten while earlier draws of the frame may still read
+// it: it gets new storage holding its whole copy (the old storage lives on until those draws are done)
+// instead of a write into storage in use, which would make the driver finish them first. Other uploads
+// write the changed range.
 template <class Buffer>
-static void Upload(GLenum target, Buffer& buffer, int offset, int size) {
+static void Upload(GLenum target, Buffer& buffer, int offset, int size, bool discard) {
     glBindBuffer(target, buffer.id);
-    glBufferSubData(target, offset, size, buffer.shadow.data() + offset);
+    if (buffer.dynamic && discard)
+        glBufferData(target, static_cast<GLsizeiptr>(buffer.shadow.size()), buffer.shadow.data(), GL_STREAM_DRAW);
+    else
+        glBufferSubData(target, offset, size, buffer.shadow.data() + offset);
     glBindBuffer(target, 0);
 }
 
 void RendererGL::UpdateVertexBuffer(VertexBufferHandle buffer, int offset, int size, const void* data) {
     if (!buffer || !data || !InRange(offset, size, buffer->shadow.size())) return;
     std::memcpy(buffer->shadow.data() + offset, data, static_cast<size_t>(size));
-    Upload(GL_ARRAY_BUFFER, *buffer, offset, size);
+    Upload(GL_ARRAY_BUFFER, *buffer, offset, size, false);
 }
 
 void RendererGL::UpdateIndexBuffer(IndexBufferHandle buffer, int offset, int size, const void* data) {
     if (!buffer || !data || !InRange(offset, size, buffer->shadow.size())) return;
     std::memcpy(buffer->shadow.data() + offset, data, static_cast<size_t>(size));
-    Upload(GL_ELEMENT_ARRAY_BUFFER, *buffer, offset, size);
+    Upload(GL_ELEMENT_ARRAY_BUFFER, *buffer, offset, size, false);
 }
 
 // A lock hands out the buffer's own copy; the unlock uploads the locked range. Size 0 locks to the end.
 template <class Buffer>
-static void* LockShadow(Buffer* buffer, int offset, int size) {
+static void* LockShadow(Buffer* buffer, int offset, int size, int flags) {
     if (!buffer) return nullptr;
     if (size == 0) size = static_cast<int>(buffer->shadow.size()) - offset;
     if (!InRange(offset, size, buffer->shadow.size())) return nullptr;
     buffer->lockOffset = offset;
     buffer->lockSize = size;
+    buffer->lockDiscards = (flags & kLockDiscard) != 0;
     return buffer->shadow.data() + offset;
 }
 
-void* RendererGL::LockVertexBuffer(VertexBufferHandle buffer, int offset, int size, int) {
-    return LockShadow(buffer, offset, size);
+void* RendererGL::LockVertexBuffer(VertexBufferHandle buffer, int offset, int size, int flags) {
+    return LockShadow(buffer, offset, size, flags);
 }
 
 void RendererGL::UnlockVertexBuffer(VertexBufferHandle buffer) {
-    if (buffer && buffer->lockSize > 0) Upload(GL_ARRAY_BUFFER, *buffer, buffer->lockOffset, buffer->lockSize);
+    if (buffer && buffer->lockSize > 0)
+        Upload(GL_ARRAY_BUFFER, *buffer, buffer->lockOffset, buffer->lockSize, buffer->lockDiscards);
     if (buffer) buffer->lockSize = 0;
 }
 
-void* RendererGL::LockIndexBuffer(IndexBufferHandle buffer, int offset, int size, int) {
-    return LockShadow(buffer, offset, size);
+void* RendererGL::LockIndexBuffer(IndexBufferHandle buffer, int offset, int size, int flags) {
+    return LockShadow(buffer, offset, size, flags);
 }
 
 void RendererGL::UnlockIndexBuffer(IndexBufferHandle buffer) {
-    if (buffer && buffer->lockSize > 0) Upload(GL_ELEMENT_ARRAY_BUFFER, *buffer, buffer->lockOffset, buffer->lockSize);
+    if (buffer && buffer->lockSize > 0)
+        Upload(GL_ELEMENT_ARRAY_BUFFER, *buffer, buffer->lockOffset, buffer->lockSize, buffer->lockDiscards);
     if (buffer) buffer->lockSize = 0;
 }
 
@@ -390,6 +401,7 @@ VertexDeclHandle RendererGL::CreateVertexDeclaration(const VertexElement* elemen
 
 void RendererGL::ReleaseVertexDeclaration(VertexDeclHandle declaration) {
     if (m_decl == declaration) m_decl = nullptr;
+    if (m_arraysDecl == declaration) ForgetArrays();
     delete declaration;
 }
 
@@ -414,6 +426,12 @@ void RendererGL::SetIndexBuffer(IndexBufferHandle buffer) {
 bool RendererGL::PrepareDraw() {
     if (!m_decl || !m_vertexBuffer || !m_context) return false;
     Flush2D();
+    // The arrays still point into the buffer drawn last with the same layout: nothing to set again.
+    if (m_arraysBuffer == m_vertexBuffer && m_arraysDecl == m_decl && m_arraysStride == m_stride) {
+        if (!(m_enabledArrays & kArrayColor)) glColor4f(1, 1, 1, 1);
+        UseProgram();
+        return true;
+    }
     glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer->id);
     unsigned wanted = 0;
     bool hasColor = false;
@@ -460,6 +478,7 @@ bool RendererGL::PrepareDraw() {
     }
     glClientActiveTexture(GL_TEXTURE0);
     EnableArrays(wanted);
+    m_arraysBuffer = m_vertexBuffer, m_arraysDecl = m_decl, m_arraysStride = m_stride;
     if (!hasColor) glColor4f(1, 1, 1, 1);
     UseProgram();
     return true;
@@ -621,7 +640,7 @@ void RendererGL::SetPixelShader(PixelShaderHandle shader) {
     m_pixelShader = shader;
 }
 
-const RendererGL::Program* RendererGL::LinkProgram() {
+RendererGL::Program* RendererGL::LinkProgram() {
     const auto key = std::make_pair(m_vertexShader, m_pixelShader);
     auto found = m_programs.find(key);
     if (found != m_programs.end()) return found->second.id ? &found->second : nullptr;
@@ -665,7 +684,7 @@ bool RendererGL::UseProgram() {
         m_currentProgram = 0;
         return false;
     }
-    const Program* program = LinkProgram();
+    Program* program = LinkProgram();
     if (!program) {
         glUseProgram(0);
         m_currentProgram = 0;
@@ -681,7 +700,11 @@ bool RendererGL::UseProgram() {
         if (program->pc >= 0 && program->pcCount > 0) glUniform4fv(program->pc, program->pcCount, m_pc);
         m_constantsDirty = false;
     }
-    if (program->flipY >= 0) glUniform1f(program->flipY, m_targetFlipped ? -1.0f : 1.0f);
+    const float flip = m_targetFlipped ? -1.0f : 1.0f;
+    if (program->flipY >= 0 && program->flipSent != flip) {
+        glUniform1f(program->flipY, flip);
+        program->flipSent = flip;
+    }
     return true;
 }
 

@@ -72,16 +72,18 @@ bool CRenderConfig::ReadSettings() {
 }
 
 void CRenderConfig::ApplySoftwareDefaults() {
-    // Until the player saves settings of their own, a CPU rasteriser starts without the glow chain (each of
-    // its passes is a full-screen blend paid for on the processor); the filter setting is trilinear there
-    // whatever it says (see the renderer's anisotropy cap). A player's choice in Options is kept.
+    // Until the player saves settings of their own, a CPU rasteriser starts without shadows (their materials
+    // light in one pass instead of two) and without the glow chain (full-screen blends), which is what holds
+    // the frame rate there; the filter setting is trilinear there whatever it says (see the renderer's
+    // anisotropy cap). A player's choice in Options is kept.
     const RendererCaps* caps = g_renderer ? g_renderer->GetCaps() : nullptr;
     if (!caps || !caps->softwareRasterizer || !g_engine || g_engine->HasPlayerSettings()) return;
-    if (m_settings.effect == 0) return;
+    if (m_settings.effect == 0 && m_settings.shadow == 0) return;
     m_settings.effect = 0;
+    m_settings.shadow = 0;
     if (m_softwareNoticeShown) return;
     m_softwareNoticeShown = true;
-    g_engine->Print("A software rasteriser draws this game: the glow is off until Options says otherwise\n");
+    g_engine->Print("A software rasteriser draws this game: shadows and glow are off until Options says otherwise\n");
 }
 
 bool CRenderConfig::Init() {
@@ -207,12 +209,14 @@ void CRenderConfig::DrawScene(float time, const ViewRecord* camera) {
     int rest = 0;
     while (rest < opaque.count && opaque.items[static_cast<size_t>(rest)].pass->kind == PassAmbient)
         ++rest;
-    DrawQueue(opaque, 0, rest, camera, nullptr, false);
-
+    // The scene light is known to the ambient passes too: a material without shadows lights in its one
+    // ambient pass (the two-pass ones leave the light out of it).
     int lightCount = 0;
     SceneLight* light = scene->GetLights(lightCount);
+    if (light) r.SetLight(0, light->direction, light->color, 0);
+    DrawQueue(opaque, 0, rest, camera, light, false);
+
     if (light) {
-        r.SetLight(0, light->direction, light->color, 0);
         if (m_settings.shadow) {
             r.Clear(ClearStencil);
             RenderQueue& shadows = scene->CollectShadowCasters(time);
