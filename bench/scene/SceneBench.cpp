@@ -1,8 +1,9 @@
 // The scene drawn through the real scene manager, render configuration and OpenGL back end at 1024 x 768
 // and the highest quality, in two scenes: a typical mission view (300 entries, 100 moving) and a full 32 x
 // 32 map (a machine on every cell, 2,000 moving items, most outside the view). Each reports frames a
-// second, draw calls, triangles, shadow faces, where the frame's time goes, and the ratio against a bare
-// OpenGL loop that draws the same number of lit triangles in the same number of draw calls.
+// second, draw calls, triangles, shadow faces, where the frame's time goes, the heap allocations a frame
+// makes, and the ratio against a bare OpenGL loop that draws the same scene from the engine's own buffers
+// and textures (see BareSceneMs; its culling is a centre test, so it draws a few more items than the engine).
 #include <SDL.h>
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,12 +28,19 @@
 #include "core/math/MathLib.h"
 #include "fs/FileSystem.h"
 #include "game/objects/ViewRecord.h"
+#include "render/gl/GlObjects.h"
 #include "render/gl/RendererGL.h"
 #include "render/post/CRenderConfig.h"
 #include "render/resources/CResourceManager.h"
+#include "render/resources/Effect.h"
+#include "render/resources/Geometry.h"
+#include "render/resources/Material.h"
+#include "render/resources/Mesh.h"
+#include "render/resources/Texture.h"
 #include "scene/BaseSceneManager.h"
 #include "scene/BasePhysics.h"
 #include "scene/Model.h"
+#include "scene/ModelDef.h"
 
 // Every heap allocation of the process is counted, so that the bench can print how many a drawn frame makes.
 static std::atomic<long> s_allocations{0};
@@ -74,39 +83,204 @@ th::Matrix4 LookAt(const th::Vector3& eye, const th::Vector3& target) {
     return m;
 }
 
-// The bare loop: `triangles` lit triangles from one static buffer in `draws` draw calls, nothing else.
-double BareFrameMs(int triangles, int draws, SDL_Window* window, const th::ViewRecord& camera) {
-    triangles = std::max(triangles, 1);
-    draws = std::max(draws, 1);
-    std::vector<float> vertices;
-    for (int t = 0; t < triangles; ++t) {
-        const float x = static_cast<float>(t % 100) * 6 - 300, z = static_cast<float>(t / 100 % 100) * 6 - 300;
-        const float tri[18] = {x, 0, z, 0, 1, 0, x + 5, 0, z, 0, 1, 0, x, 5, z, 0, 1, 0};
-        vertices.insert(vertices.end(), tri, tri + 18);
+// The bare loop: the scene the engine drew, drawn again with plain OpenGL calls and nothing else, on the
+// engine's own buffers and textures: the floor's 64 tiles and each machine in view (bodies and lamps, on their
+// bones) lit in two passes (ambient, then the sun where the stencil is clear, added), every caster's volume
+// built by the engine (two-sided stencil, colour masked), then the glow chain's work (a copy of the frame to a
+// 256 x 256 target, a detect, four blur passes and a full-screen combine). Fixed-function throughout; the
+// ratio against it measures the engine's cost, not the rasteriser's.
+struct BareDraw {
+    GLuint vertices = 0, indices = 0, texture = 0;
+    int stride = 0, normal = -1, uv = -1, positionFloats = 3, vertexCount = 0, triangles = 0;
+    th::Matrix4 world;
+};
+
+void AddMesh(std::vector<BareDraw>& out, th::BaseMesh* base, const th::Matrix4& world) {
+    if (!base || base->GetType() != th::ResMesh) return;
+    auto* mesh = static_cast<th::Mesh*>(base);
+    if (!mesh->vertexBuffer || !mesh->indexBuffer || !mesh->material || !mesh->material->effect ||
+        !mesh->material->effect->declaration)
+        return;
+    BareDraw d;
+    d.vertices = static_cast<th::GpuVertexBuffer*>(mesh->vertexBuffer->handle)->id;
+    d.indices = static_cast<th::GpuIndexBuffer*>(mesh->indexBuffer->handle)->id;
+    const th::MaterialPass* pass = mesh->material->passCount > 0 ? mesh->material->passes[0] : nullptr;
+    if (pass && pass->textures[0] && pass->textures[0]->deviceTexture)
+        d.texture = static_cast<th::GpuTexture*>(pass->textures[0]->deviceTexture)->id;
+    const th::VertexDecl& decl = *mesh->material->effect->declaration;
+    d.stride = decl.stride;
+    for (int e = 0; e < decl.elementCount; ++e) {
+        if (decl.elements[e].usage == th::UsageNormal) d.normal = decl.elements[e].offset;
+        if (decl.elements[e].usage == th::UsageTexCoord && decl.elements[e].usageIndex == 0) d.uv = decl.elements[e].offset;
     }
-    GLuint buffer = 0;
-    glGenBuffers(1, &buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * 4), vertices.data(), GL_STATIC_DRAW);
+    d.vertexCount = mesh->vertexBuffer->count;
+    d.triangles = mesh->GetTriangleCount();
+    d.world = world;
+    out.push_back(d);
+}
+
+void AddVolume(std::vector<BareDraw>& out, th::ShadowMesh* shadow, const th::Matrix4& world) {
+    if (!shadow || !shadow->vertexBuffer || !shadow->indexBuffer || shadow->builtTriangles <= 0 || !shadow->effect) return;
+    BareDraw d;
+    d.vertices = static_cast<th::GpuVertexBuffer*>(shadow->vertexBuffer->handle)->id;
+    d.indices = static_cast<th::GpuIndexBuffer*>(shadow->indexBuffer->handle)->id;
+    d.stride = shadow->effect->declaration->stride;
+    d.positionFloats = shadow->cpuExtrusion ? shadow->positionFloats : 4;
+    d.vertexCount = shadow->GetVertexCount();
+    d.triangles = shadow->builtTriangles;
+    d.world = world;
+    out.push_back(d);
+}
+
+void DrawBare(const std::vector<BareDraw>& draws, const th::Matrix4& view, bool textured) {
+    for (const BareDraw& d : draws) {
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixf(th::Matrix4Multiply(d.world, view).m);
+        glBindBuffer(GL_ARRAY_BUFFER, d.vertices);
+        glVertexPointer(d.positionFloats, GL_FLOAT, d.stride, nullptr);
+        if (d.normal >= 0) glNormalPointer(GL_FLOAT, d.stride, reinterpret_cast<const void*>(static_cast<uintptr_t>(d.normal)));
+        if (textured && d.uv >= 0) {
+            glTexCoordPointer(2, GL_FLOAT, d.stride, reinterpret_cast<const void*>(static_cast<uintptr_t>(d.uv)));
+            glBindTexture(GL_TEXTURE_2D, d.texture);
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.indices);
+        glDrawRangeElements(GL_TRIANGLES, 0, static_cast<GLuint>(std::max(d.vertexCount, 1) - 1), d.triangles * 3,
+                            GL_UNSIGNED_SHORT, nullptr);
+    }
+}
+
+struct Scene {
+    std::vector<BareDraw> lit, volumes;
+    int draws = 0;
+};
+
+double BareSceneMs(const Scene& scene, SDL_Window* window, const th::ViewRecord& camera, bool glow) {
+    // The engine's renderer keeps the state it set; everything changed here is put back at the end.
+    GLint program = 0, framebuffer = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glUseProgram(0);
+    for (int stage = 1; stage < 8; ++stage) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(stage));
+        glDisable(GL_TEXTURE_2D);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glColor4f(1, 1, 1, 1);
+    // The glow targets: two 256 x 256 textures with their framebuffers.
+    GLuint targets[2] = {}, framebuffers[2] = {};
+    glGenTextures(2, targets);
+    glGenFramebuffers(2, framebuffers);
+    for (int i = 0; i < 2; ++i) {
+        glBindTexture(GL_TEXTURE_2D, targets[i]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 256, 256, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[i]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targets[i], 0);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const float sun[4] = {-0.4242641f, 0.5656855f, 0.7071068f, 0}, white[4] = {1, 1, 1, 1}, none[4] = {0, 0, 0, 1};
+    const float ambient[4] = {0.35f, 0.35f, 0.35f, 1};
+    auto quad = [](float offset) { // a full-target quad in clip space, its texture shifted by `offset`
+        glBegin(GL_QUADS);
+        glTexCoord2f(offset, 0), glVertex2f(-1, -1);
+        glTexCoord2f(1 + offset, 0), glVertex2f(1, -1);
+        glTexCoord2f(1 + offset, 1), glVertex2f(1, 1);
+        glTexCoord2f(offset, 1), glVertex2f(-1, 1);
+        glEnd();
+    };
     auto frame = [&] {
+        glClearStencil(0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glViewport(0, 0, 1024, 768);
         glMatrixMode(GL_PROJECTION);
         glLoadMatrixf(camera.projection.m);
         glMatrixMode(GL_MODELVIEW);
         glLoadMatrixf(camera.view.m);
-        glEnable(GL_LIGHTING);
-        glEnable(GL_LIGHT0);
+        glLightfv(GL_LIGHT0, GL_POSITION, sun);
+        glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
         glEnable(GL_DEPTH_TEST);
-        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_TEXTURE_2D);
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_NORMAL_ARRAY);
-        glVertexPointer(3, GL_FLOAT, 24, nullptr);
-        glNormalPointer(GL_FLOAT, 24, reinterpret_cast<const void*>(12));
-        const int per = (triangles + draws - 1) / draws;
-        for (int d = 0; d < draws; ++d) {
-            const int first = d * per, count = std::min(per, triangles - first);
-            if (count > 0) glDrawArrays(GL_TRIANGLES, first * 3, count * 3);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        // Ambient.
+        glDisable(GL_LIGHT0);
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+        DrawBare(scene.lit, camera.view, true);
+        // The volumes into the stencil.
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_ALWAYS, 0, ~0u);
+        glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
+        glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
+        DrawBare(scene.volumes, camera.view, false);
+        // The sun where nothing shadows, added.
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glStencilFunc(GL_EQUAL, 0, ~0u);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        glEnable(GL_CULL_FACE);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, none);
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        DrawBare(scene.lit, camera.view, true);
+        glDisable(GL_STENCIL_TEST);
+        glDepthMask(GL_TRUE);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        if (glow) {
+            glDisable(GL_LIGHTING);
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_CULL_FACE);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffers[0]);
+            glBlitFramebuffer(0, 0, 1024, 768, 0, 0, 256, 192, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            glViewport(0, 0, 256, 256);
+            int source = 0;
+            for (int pass = 0; pass < 5; ++pass) { // the detect, then two passes across and two down
+                const bool adds = pass == 2 || pass == 4;
+                if (!adds) source = 1 - source;
+                glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[adds ? source : source]);
+                glBindTexture(GL_TEXTURE_2D, targets[1 - source]);
+                adds ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+                quad(pass == 0 ? 0.0f : 1.0f / 256);
+            }
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, 1024, 768);
+            glEnable(GL_BLEND);
+            glBindTexture(GL_TEXTURE_2D, targets[source]);
+            quad(0);
         }
+        glDisable(GL_BLEND);
+        glDisable(GL_TEXTURE_2D);
         glFinish();
         SDL_GL_SwapWindow(window);
     };
@@ -115,9 +289,57 @@ double BareFrameMs(int triangles, int draws, SDL_Window* window, const th::ViewR
     const auto start = Clock::now();
     for (int i = 0; i < kFrames; ++i)
         frame();
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / kFrames;
+    glDeleteFramebuffers(2, framebuffers);
+    glDeleteTextures(2, targets);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glDeleteBuffers(1, &buffer);
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / kFrames;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopClientAttrib();
+    glPopAttrib();
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    glUseProgram(static_cast<GLuint>(program));
+    return ms;
+}
+
+// What the engine drew: the floor, and every entity whose centre the camera sees (with a margin for the
+// shadows of those just outside).
+Scene CaptureScene(const std::vector<std::unique_ptr<Entity>>& entities, const th::ViewRecord& camera, th::BaseMesh* floor) {
+    Scene scene;
+    const th::Matrix4 viewProjection = th::Matrix4Multiply(camera.view, camera.projection);
+    auto seen = [&](const th::Vector3& p, float margin) {
+        const float x = p.x * viewProjection.At(0, 0) + p.y * viewProjection.At(1, 0) + p.z * viewProjection.At(2, 0) + viewProjection.At(3, 0);
+        const float y = p.x * viewProjection.At(0, 1) + p.y * viewProjection.At(1, 1) + p.z * viewProjection.At(2, 1) + viewProjection.At(3, 1);
+        const float w = p.x * viewProjection.At(0, 3) + p.y * viewProjection.At(1, 3) + p.z * viewProjection.At(2, 3) + viewProjection.At(3, 3);
+        return w > 0 && std::fabs(x) < margin * w && std::fabs(y) < margin * w;
+    };
+    for (int t = 0; t < 64 && floor; ++t) {
+        th::Matrix4 tile;
+        tile.At(3, 0) = static_cast<float>(t % 8 - 4) * 200, tile.At(3, 2) = static_cast<float>(t / 8 - 4) * 200;
+        AddMesh(scene.lit, floor, tile);
+    }
+    for (const auto& e : entities) {
+        const th::Vector3& p = e->physics.GetPosition();
+        auto* model = static_cast<th::ModelDef*>(e->object.model);
+        if (!model) continue;
+        if (seen({p.x, 7, p.z}, 0.95f))
+            for (th::BaseMesh* mesh : model->meshes) {
+                th::RenderItem item;
+                item.entry = e->entry, item.mesh = mesh;
+                AddMesh(scene.lit, mesh, th::BaseSceneManager::ItemWorld(item));
+            }
+        if (seen({p.x, 7, p.z}, 1.0f))
+            for (th::ShadowMesh* shadow : model->shadowMeshes) {
+                th::RenderItem item;
+                item.entry = e->entry, item.mesh = shadow;
+                AddVolume(scene.volumes, shadow, th::BaseSceneManager::ItemWorld(item));
+            }
+    }
+    scene.draws = static_cast<int>(2 * scene.lit.size() + scene.volumes.size()) + (6);
+    return scene;
 }
 
 } // namespace
@@ -211,14 +433,22 @@ int main() {
             config.GetCounters(draws, triangles, shadowFaces);
         }
         const double frameMs = (drawMs + finishMs) / kFrames;
-        const double bareMs = BareFrameMs(triangles, draws, window, camera);
+        // The floor tile mesh: the first machine's body stands in for it when the tiles cannot be reached.
+        th::BaseMesh* floor = nullptr;
+        if (!entities.empty()) {
+            auto* model = static_cast<th::ModelDef*>(entities.front()->object.model);
+            if (model && !model->meshes.empty()) floor = model->meshes.front();
+        }
+        const Scene bare = CaptureScene(entities, camera, floor);
+        const double bareMs = BareSceneMs(bare, window, camera, knob("TH_BENCH_EFFECT", '2') != '0');
         std::printf("%s: %zu entries\n", name, entities.size());
         std::printf("  %.1f fps (%.2f ms a frame)  draw calls %d  triangles %d  shadow faces %d\n", 1000 / frameMs, frameMs,
                     draws, triangles, shadowFaces);
         std::printf("  time: traversal %.2f ms, scene draw submitted %.2f ms (traversal included), rasterising and glow "
                     "(glFinish) %.2f ms\n",
                     frontMs / kFrames, drawMs / kFrames, finishMs / kFrames);
-        std::printf("  bare OpenGL loop, same triangles and draw calls: %.2f ms   ratio scene/bare %.2f\n", bareMs, frameMs / bareMs);
+        std::printf("  bare OpenGL loop, the same scene (%d draws): %.2f ms   ratio scene/bare %.2f (target 1.5)\n", bare.draws,
+                    bareMs, frameMs / bareMs);
         std::printf("  heap allocations while drawing: %.1f a frame (target 0)\n", static_cast<double>(allocations) / kFrames);
         for (auto& e : entities) {
             scene.RemoveObject(e->entry);
