@@ -19,10 +19,12 @@ protected:
     void SetUp() override {
         ASSERT_EQ(RunTool(THVIEW_PATH, "--make-test-model " + dir.Path() + "/game").status, 0);
     }
-    RgbaImage Shot(const std::string& args, const char* name) {
+    // A picture of the test model, or of `model` under `root`.
+    RgbaImage Shot(const std::string& args, const char* name, const std::string& root = {},
+                   const char* model = ".\\\\Entity\\\\Machine.mdl") {
         const std::string out = dir.Path() + "/" + name + ".png";
-        const ToolResult run = RunTool(THVIEW_PATH, "--root " + dir.Path() + "/game .\\\\Entity\\\\Machine.mdl --tier " +
-                                                        GetParam() + " --out " + out + " " + args);
+        const ToolResult run = RunTool(THVIEW_PATH, "--root " + (root.empty() ? dir.Path() + "/game" : root) + " " + model +
+                                                        " --tier " + GetParam() + " --out " + out + " " + args);
         EXPECT_EQ(run.status, 0) << run.output;
         std::ifstream in(out, std::ios::binary);
         const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -66,19 +68,9 @@ TEST_P(ThviewTest, GlowClipAndSmoke) {
 // The shipped materials light in one pass without shadows and in two with them (ambient, then the sun where
 // no volume lies): away from the model and its shadow the floor and the model's lit top come out alike.
 TEST_P(ThviewTest, ShippedMaterialsLightAlikeInOnePassAndInTwo) {
-    auto shot = [&](const char* shadows) {
-        const std::string out = dir.Path() + "/shipped" + shadows + ".png";
-        const ToolResult run = RunTool(THVIEW_PATH, std::string("--root ") + GAME_DIR + " .\\\\Entity\\\\Engine\\\\Engine.mdl --tier " +
-                                                        GetParam() + " --quality 1 --shadows " + shadows + " --out " + out);
-        EXPECT_EQ(run.status, 0) << run.output;
-        std::ifstream in(out, std::ios::binary);
-        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        RgbaImage image;
-        std::string error;
-        EXPECT_TRUE(DecodePng(bytes, image, error)) << error;
-        return image;
-    };
-    const RgbaImage onePass = shot("0"), twoPasses = shot("1");
+    const char* engine = ".\\\\Entity\\\\Engine\\\\Engine.mdl";
+    const RgbaImage onePass = Shot("--quality 1 --shadows 0", "shipped0", GAME_DIR, engine);
+    const RgbaImage twoPasses = Shot("--quality 1 --shadows 1", "shipped1", GAME_DIR, engine);
     for (const auto& r : {std::array<int, 4>{20, 540, 120, 590}, std::array<int, 4>{600, 500, 780, 590},
                           std::array<int, 4>{380, 280, 420, 320}}) {
         EXPECT_GT(Mean(onePass, r[0], r[1], r[2], r[3]), 20) << r[0] << "," << r[1]; // lit, not the ambient alone
