@@ -61,9 +61,9 @@ struct RendererCaps {
     bool softwareRasterizer = false;
 };
 
-// The highest anisotropy used on a software rasteriser. Mesa's llvmpipe takes its slow anisotropic path for
-// any level above 1 (measured: the typical frame at 2x costs as much as at 8x, twice the trilinear frame), so
-// the highest filter setting is trilinear there.
+// The anisotropy used on a software rasteriser unless the player chose anisotropic filtering. Mesa's llvmpipe
+// takes its slow anisotropic path for any level above 1 (measured: the typical frame at 2x costs as much as
+// at 8x, more than twice the trilinear frame), so the highest filter setting is trilinear there.
 inline constexpr int kSoftwareMaxAnisotropy = 1;
 
 enum RenderTargetKind : int32_t { RenderTargetSurface = 0, RenderTargetTexture = 1 };

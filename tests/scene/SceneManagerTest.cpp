@@ -195,7 +195,8 @@ TEST_F(SceneManagerTest, ShadowCastersOutsideTheViewAreQueuedForTheirShadowsOnly
 }
 
 // A software rasteriser starts a new player (no settings saved yet) without shadows and glow, says so once,
-// and keeps to it after a device reset; settings the player saved are kept as they are.
+// and keeps to it after a device reset; settings the player saved are kept as they are. Its highest filter
+// is trilinear unless saved settings ask for anisotropic filtering.
 TEST_F(SceneManagerTest, SoftwareRasteriserDefaultsApplyUntilThePlayerChooses) {
     dir.Write("Config.cfg", "shadow 1\r\ntexturefilter 2\r\neffect 2\r\n");
     ASSERT_TRUE(fs.Rescan());
@@ -211,13 +212,21 @@ TEST_F(SceneManagerTest, SoftwareRasteriserDefaultsApplyUntilThePlayerChooses) {
         config.OnDeviceRestore();
         EXPECT_EQ(config.GetSettings().shadow, chosen ? 1 : 0);
         EXPECT_EQ(config.GetSettings().effect, chosen ? 2 : 0);
-        EXPECT_EQ(config.GetSettings().textureFilter, 2); // the renderer caps the anisotropy instead
+        EXPECT_EQ(config.GetSettings().textureFilter, 2);
+        EXPECT_EQ(config.GetMaxAnisotropy(), 1); // trilinear: nothing saved asks for anisotropic filtering
         const size_t notices = chosen ? 0 : 1;
         size_t found = 0;
         for (size_t at = printed.find("software rasteriser"); at != std::string::npos; at = printed.find("software rasteriser", at + 1))
             ++found;
         EXPECT_EQ(found, notices) << printed;
     }
+    // Saved settings (the frame-rate file is saved with them) that ask for anisotropic filtering get it.
+    dir.Write("FrameRate.cfg", "framecap 60\r\n");
+    ASSERT_TRUE(fs.Rescan());
+    CRenderConfig chosen;
+    ScopedGlobal<RenderConfig> chosenSlot(g_renderConfig, &chosen);
+    chosen.Init();
+    EXPECT_EQ(chosen.GetMaxAnisotropy(), std::clamp(renderer.GetCaps()->maxAnisotropy, 1, 8));
     renderer.SetSoftwareRasterizerCap(false);
 }
 

@@ -112,7 +112,6 @@ bool RendererGL::CreateDevice() {
     m_caps.maxAnisotropy = static_cast<int>(anisotropy);
     const char* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     m_caps.softwareRasterizer = IsSoftwareRasterizer(device ? device : "");
-    if (m_caps.softwareRasterizer) m_caps.maxAnisotropy = std::min(m_caps.maxAnisotropy, kSoftwareMaxAnisotropy);
     m_modulateAdd = extensions && std::strstr(extensions, "GL_ATI_texture_env_combine3");
     m_caps.twoSidedStencil = true; // glStencilOpSeparate is core since OpenGL 2.0
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/FramePacing.h"
 #include "core/IEngine.h"
 #include "fs/IFileSystem.h"
 #include "game/objects/ViewRecord.h"
@@ -74,8 +75,7 @@ bool CRenderConfig::ReadSettings() {
 void CRenderConfig::ApplySoftwareDefaults() {
     // Until the player saves settings of their own, a CPU rasteriser starts without shadows (their materials
     // light in one pass instead of two) and without the glow chain (full-screen blends), which is what holds
-    // the frame rate there; the filter setting is trilinear there whatever it says (see the renderer's
-    // anisotropy cap). A player's choice in Options is kept.
+    // the frame rate there (see ChooseAnisotropy for the filter). A player's choice in Options is kept.
     const RendererCaps* caps = g_renderer ? g_renderer->GetCaps() : nullptr;
     if (!caps || !caps->softwareRasterizer || !g_engine || g_engine->HasPlayerSettings()) return;
     if (m_settings.effect == 0 && m_settings.shadow == 0) return;
@@ -92,16 +92,33 @@ bool CRenderConfig::Init() {
     g_renderer->SetClearColor(0, 0, 0, 1);
     g_renderer->SetClearDepth(1.0f);
     g_renderer->SetClearStencil(0);
-    const RendererCaps* caps = g_renderer->GetCaps();
+    ChooseAnisotropy();
+    return m_chain.Build(m_settings.effect);
+}
+
+void CRenderConfig::ChooseAnisotropy() {
+    const RendererCaps* caps = g_renderer ? g_renderer->GetCaps() : nullptr;
     m_maxAnisotropy = caps ? std::min(caps->maxAnisotropy, 8) : 1;
     if (m_maxAnisotropy < 1) m_maxAnisotropy = 1;
-    return m_chain.Build(m_settings.effect);
+    // A software rasteriser filters trilinearly at the highest setting, unless the player picked that
+    // setting themselves: saved settings (the frame-rate file is written with them) that ask for it.
+    if (caps && caps->softwareRasterizer && !(m_settings.textureFilter >= 2 && PlayerSavedSettings()))
+        m_maxAnisotropy = std::min(m_maxAnisotropy, kSoftwareMaxAnisotropy);
+}
+
+bool CRenderConfig::PlayerSavedSettings() {
+    if (!g_fileSystem) return false;
+    IFile* file = g_fileSystem->Open(kFrameRatePath, FileRead);
+    if (!file) return false;
+    g_fileSystem->Close(file);
+    return true;
 }
 
 void CRenderConfig::OnDeviceLost() { m_chain.Release(); }
 
 void CRenderConfig::OnDeviceRestore() {
     ReadSettings();
+    ChooseAnisotropy();
     m_chain.Build(m_settings.effect);
 }
 

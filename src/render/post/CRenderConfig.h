@@ -29,6 +29,9 @@ public:
     // Lowers the settings read to ones that hold the frame rate on a CPU rasteriser, until the player has
     // saved settings of their own (says so once on the console).
     void ApplySoftwareDefaults();
+    // The anisotropy the highest filter setting uses (the device's, at most 8; see the definition).
+    void ChooseAnisotropy();
+    static bool PlayerSavedSettings();
     // The texture filter routine of the current setting, for one stage.
     void ApplyTextureFilter(int stage);
     int GetMaxAnisotropy() const { return m_maxAnisotropy; }
