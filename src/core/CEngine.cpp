@@ -248,13 +248,13 @@ void CEngine::SetFrameCap(int framesPerSecond) {
     m_frameCap = framesPerSecond < 0 ? 0 : framesPerSecond > kMaxFrameCap ? kMaxFrameCap : framesPerSecond;
 }
 
-void CEngine::PaceFrame(double frameStart, double frequency) {
+void PaceFrame(double frameStart, double frequency, int frameCap) {
     if (!g_activeSystem || frequency <= 0) return;
     PacingState state;
     state.windowShown = g_activeSystem->IsWindowShown();
     // The menus and a paused mission draw the same picture frame after frame until something happens.
     state.idle = g_game && g_game->GetState() == GamePaused && g_activeSystem->GetIdleMilliseconds() >= kIdleAfterMs;
-    state.frameCap = m_frameCap;
+    state.frameCap = frameCap;
     const double elapsed = (g_activeSystem->GetCounter() - frameStart) * 1000.0 / frequency;
     const double wait = FramePeriodMs(state) - elapsed;
     if (wait <= 0) return;
@@ -275,14 +275,13 @@ void RunMainLoop() {
     g_engine->Frame(0);
     float gameTime = 0;
     double lastFrameTicks = 0;
-    auto* engine = static_cast<CEngine*>(g_engine);
     for (;;) {
         gameTime = AdvanceGameTime(gameTime, lastFrameTicks, frequency, g_game->GetState());
         const double start = g_activeSystem->GetCounter();
         g_engine->Frame(gameTime);
         // The wait counts towards the next frame's time step: the game runs at the clock's speed whatever
         // the frame rate.
-        engine->PaceFrame(start, frequency);
+        PaceFrame(start, frequency, g_engine->GetFrameCap());
         lastFrameTicks = g_activeSystem->GetCounter() - start;
     }
 }

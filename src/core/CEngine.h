@@ -33,9 +33,6 @@ public:
     void SetFrameCap(int framesPerSecond) override;
     bool HasPlayerSettings() override { return m_playerSettings; }
 
-    // Waits after a frame that started at `frameStart` (counter ticks) until the next one is due.
-    void PaceFrame(double frameStart, double frequency);
-
 private:
     // Logs the message, shows the box and ends the program (returns only when Quit is a test fake).
     void Fatal(const char* message);
@@ -65,6 +62,10 @@ private:
 
 // Adds the measured duration of the previous loop pass to the game time unless the game is paused (state 1).
 float AdvanceGameTime(float gameTime, double lastFrameTicks, double frequency, int gameState);
+
+// Waits after a frame that started at `frameStart` (counter ticks of the active platform layer) until the
+// next one is due under `frameCap` (see FramePacing.h).
+void PaceFrame(double frameStart, double frequency, int frameCap);
 
 // Runs the program: SetInstance, Init, the first frame at time 0, then frames for ever.
 [[noreturn]] void RunMainLoop();

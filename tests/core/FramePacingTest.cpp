@@ -70,25 +70,25 @@ TEST(FramePacingTest, EngineSleepsOrWaitsForInputAfterAFrame) {
     ON_CALL(fakes.game, GetState()).WillByDefault(Return(GameWorking));
     EXPECT_CALL(fakes.system, Sleep(testing::DoubleNear(1000.0 / 60 - 4, 1e-9)));
     EXPECT_CALL(fakes.system, WaitForEvent(_)).Times(0);
-    engine.PaceFrame(100, 1000);
+    PaceFrame(100, 1000, engine.GetFrameCap());
     testing::Mock::VerifyAndClearExpectations(&fakes.system);
 
     ON_CALL(fakes.game, GetState()).WillByDefault(Return(GamePaused));
     EXPECT_CALL(fakes.system, WaitForEvent(testing::DoubleNear(1000.0 / kBackgroundFps - 4, 1e-9)));
     EXPECT_CALL(fakes.system, Sleep(_)).Times(0);
-    engine.PaceFrame(100, 1000);
+    PaceFrame(100, 1000, engine.GetFrameCap());
     testing::Mock::VerifyAndClearExpectations(&fakes.system);
 
     // Paused but just touched: the cap, not the idle rate.
     ON_CALL(fakes.system, GetIdleMilliseconds()).WillByDefault(Return(10.0));
     EXPECT_CALL(fakes.system, Sleep(testing::DoubleNear(1000.0 / 60 - 4, 1e-9)));
-    engine.PaceFrame(100, 1000);
+    PaceFrame(100, 1000, engine.GetFrameCap());
     testing::Mock::VerifyAndClearExpectations(&fakes.system);
 
     engine.SetFrameCap(0);
     EXPECT_CALL(fakes.system, Sleep(_)).Times(0);
     EXPECT_CALL(fakes.system, WaitForEvent(_)).Times(0);
-    engine.PaceFrame(100, 1000);
+    PaceFrame(100, 1000, engine.GetFrameCap());
     engine.SetFrameCap(5000);
     EXPECT_EQ(engine.GetFrameCap(), kMaxFrameCap);
 }
