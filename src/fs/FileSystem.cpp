@@ -27,6 +27,20 @@ constexpr int kMaxScanDepth = 64;
 
 bool IsHidden(const char* name) { return name[0] == '.'; }
 
+// Makes a disk folder and every folder on its way; false when one cannot be made.
+bool MakeFolders(const std::string& folder) {
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (!part.empty() && mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) return true;
+    }
+}
+
+bool IsRegularFile(const std::string& diskPath) {
+    struct stat st {};
+    return stat(diskPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // A component that would take a disk path out of its folder, or that the disk layer cannot name.
 bool IsUnsafeComponent(const std::string& c) {
     if (c.empty() || c == "..") return true;
@@ -105,21 +119,32 @@ void FileSystem::Scan(const std::string& diskFolder, DirEntry& into, int depth, 
     closedir(dir);
 }
 
-bool FileSystem::Mount() {
-    m_looseRoot = DirEntry{};
-    m_looseRoot.isDirectory = true;
+void FileSystem::ScanRoot(const std::string& root, DirEntry& index) {
+    index = DirEntry{};
+    index.isDirectory = true;
     std::vector<FolderId> ancestors;
     struct stat st {};
-    if (stat(m_root.c_str(), &st) == 0)
+    if (stat(root.c_str(), &st) == 0)
         ancestors.push_back(FolderId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
-    Scan(m_root, m_looseRoot.children["."], 0, ancestors);
+    Scan(root, index.children["."], 0, ancestors);
+}
+
+bool FileSystem::Mount() {
+    ScanRoot(m_root, m_looseRoot);
+    if (!m_userRoot.empty()) {
+        // The player's folder is made at the first start, so the log and the first save have a place to go;
+        // nothing is copied into it.
+        if (!MakeFolders(m_userRoot) && g_engine) g_engine->Warning("Cannot make the folder %s\n", m_userRoot.c_str());
+        ScanRoot(m_userRoot, m_userLooseRoot);
+    }
 
     IFileList* packs = ListDirectory(".", kPackExtension);
     bool ok = true;
     for (int i = 0; packs && i < packs->GetCount(); ++i) {
         const std::string name = packs->GetEntry(i);
         Pack pack;
-        pack.handle.reset(FileNormal::OpenDisk(m_root + "/" + name, FileRead, name, ".\\"));
+        const std::string disk = LooseDiskPath({".", name});
+        if (!disk.empty()) pack.handle.reset(FileNormal::OpenDisk(disk, FileRead, name, ".\\"));
         if (!pack.handle) continue;
         if (!ReadPack(*pack.handle, pack.root)) {
             ok = false;
@@ -133,6 +158,7 @@ bool FileSystem::Mount() {
 
 void FileSystem::CloseAll() {
     m_looseRoot = DirEntry{};
+    m_userLooseRoot = DirEntry{};
     m_packs.clear();
 }
 
@@ -142,17 +168,27 @@ IFileList* FileSystem::ListDirectory(const char* path, const char* filter) {
     const DirEntry* dir = FindEntry(m_looseRoot, split.components);
     for (auto it = m_packs.begin(); !dir && it != m_packs.end(); ++it)
         dir = FindEntry(it->second.root, split.components);
-    if (!dir) return nullptr;
+    // The player's folder adds its own files to the listing (a custom map beside the shipped ones).
+    const DirEntry* userDir = FindEntry(m_userLooseRoot, split.components);
+    if (userDir && !userDir->isDirectory) userDir = nullptr;
+    if (!dir && !userDir) return nullptr;
 
     std::vector<std::string> names;
     const bool directories = filter && std::strcmp(filter, kDirectoryFilter) == 0;
-    for (const auto& [name, entry] : dir->children) {
-        if (directories) {
-            if (entry.isDirectory) names.push_back(name);
-        } else if (!entry.isDirectory) {
-            if (!filter || (name.find('.') != std::string::npos && FileExtension(name) == filter))
-                names.push_back(name);
+    for (const DirEntry* from : {dir, userDir}) {
+        if (!from) continue;
+        for (const auto& [name, entry] : from->children) {
+            if (directories) {
+                if (entry.isDirectory) names.push_back(name);
+            } else if (!entry.isDirectory) {
+                if (!filter || (name.find('.') != std::string::npos && FileExtension(name) == filter))
+                    names.push_back(name);
+            }
         }
+    }
+    if (dir && userDir) {
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
     }
     return new FileList(path, std::move(names));
 }
@@ -178,14 +214,28 @@ void FileSystem::WriteWhole(const char* path, const void* data, int length) {
     Close(file);
 }
 
-std::string FileSystem::DiskPath(const std::vector<std::string>& components) const {
+std::string FileSystem::DiskPath(const std::string& root, const std::vector<std::string>& components) {
     if (components.size() < 2 || components[0] != ".") return {};
-    std::string disk = m_root;
+    std::string disk = root;
     for (size_t i = 1; i < components.size(); ++i) {
         if (IsUnsafeComponent(components[i])) return {};
         disk += "/" + components[i];
     }
     return disk;
+}
+
+std::string FileSystem::LooseDiskPath(const std::vector<std::string>& components) const {
+    const DirEntry* user = FindEntry(m_userLooseRoot, components);
+    if (user && !user->isDirectory) return DiskPath(m_userRoot, components);
+    const DirEntry* loose = FindEntry(m_looseRoot, components);
+    if (!loose || loose->isDirectory) return {};
+    // A shipped file the player has since changed is read from their folder, as a rewritten file in the
+    // program folder would be read anew.
+    if (!m_userRoot.empty()) {
+        const std::string user = DiskPath(m_userRoot, components);
+        if (!user.empty() && IsRegularFile(user)) return user;
+    }
+    return DiskPath(m_root, components);
 }
 
 IFile* FileSystem::Open(const char* path, int mode) {
@@ -194,21 +244,27 @@ IFile* FileSystem::Open(const char* path, int mode) {
     const std::string& name = split.components.back();
 
     if (mode == FileWrite) {
-        const std::string disk = DiskPath(split.components);
+        const std::string disk = DiskPath(WriteRoot(), split.components);
         if (disk.empty()) return nullptr;
         // A write makes the folders on its way (".\CustomMap" on a fresh install, say); the components were
         // checked by DiskPath, so they stay inside the root.
-        std::string folder = m_root;
+        std::string folder = WriteRoot();
         for (size_t i = 1; i + 1 < split.components.size(); ++i) {
             folder += "/" + split.components[i];
             if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) break;
         }
         return FileNormal::OpenDisk(disk, FileWrite, name, split.directory);
     }
+    if (mode == FileAppend && !m_userRoot.empty()) {
+        // Appending changes the file, so it happens in the player's folder, never to a shipped copy.
+        const std::string disk = DiskPath(m_userRoot, split.components);
+        return disk.empty() ? nullptr : FileNormal::OpenDisk(disk, FileAppend, name, split.directory);
+    }
 
+    const DirEntry* user = FindEntry(m_userLooseRoot, split.components);
     const DirEntry* loose = FindEntry(m_looseRoot, split.components);
-    if (loose && !loose->isDirectory) {
-        const std::string disk = DiskPath(split.components);
+    if ((user && !user->isDirectory) || (loose && !loose->isDirectory)) {
+        const std::string disk = LooseDiskPath(split.components);
         if (disk.empty()) return nullptr;
         return FileNormal::OpenDisk(disk, mode == FileAppend ? FileAppend : FileRead, name, split.directory);
     }
@@ -219,7 +275,7 @@ IFile* FileSystem::Open(const char* path, int mode) {
     if (mode == FileAppend) {
         // A file the mount did not see (a log created since, or none yet) is appended to on disk, created
         // when missing: the caller wants to add to it, never to lose what is there.
-        const std::string disk = DiskPath(split.components);
+        const std::string disk = DiskPath(m_root, split.components);
         return disk.empty() ? nullptr : FileNormal::OpenDisk(disk, FileAppend, name, split.directory);
     }
     return nullptr;
@@ -231,8 +287,8 @@ namespace th {
 
 bool FileSystem::ReplaceFile(const char* temporaryPath, const char* path, int expectedSize) {
     if (!temporaryPath || !path) return false;
-    const std::string from = DiskPath(SplitProgramPath(temporaryPath).components);
-    const std::string to = DiskPath(SplitProgramPath(path).components);
+    const std::string from = DiskPath(WriteRoot(), SplitProgramPath(temporaryPath).components);
+    const std::string to = DiskPath(WriteRoot(), SplitProgramPath(path).components);
     if (from.empty() || to.empty()) return false;
     const int fd = open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;

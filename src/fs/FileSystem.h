@@ -1,5 +1,6 @@
 // The file system: an index of the loose files under a root folder plus the directories of every pack
-// file found there; paths in the program's form, loose files winning over packed ones.
+// file found there; paths in the program's form, loose files winning over packed ones. An installed game adds
+// a user folder over the root: looked in first, and the only place written to.
 #pragma once
 
 #include <map>
@@ -42,6 +43,9 @@ public:
     ~FileSystem() override;
 
     void SetRoot(std::string root) { m_root = std::move(root); }
+    // The player's own folder over the root (empty: none, everything lives under the root). Reads look there
+    // first; writes, appends and replacements go only there. The folder is made at the next mount.
+    void SetUserRoot(std::string userRoot) { m_userRoot = std::move(userRoot); }
 
     void Init() override;
     void Shutdown() override {}
@@ -62,17 +66,25 @@ private:
         DirEntry root;
     };
 
-    // The disk path of a program path, or empty when a component could leave the root folder.
-    std::string DiskPath(const std::vector<std::string>& components) const;
+    // The disk path of a program path under `root`, or empty when a component could leave it.
+    static std::string DiskPath(const std::string& root, const std::vector<std::string>& components);
+    // Where writes go: the user folder when there is one, else the root.
+    const std::string& WriteRoot() const { return m_userRoot.empty() ? m_root : m_userRoot; }
+    // The disk path of a loose file the mount saw (the user folder's copy first), or empty.
+    std::string LooseDiskPath(const std::vector<std::string>& components) const;
     // A folder on disk by device and inode, so a link that leads back up the tree is recognised.
     struct FolderId {
         uint64_t device = 0, inode = 0;
         bool operator==(const FolderId&) const = default;
     };
     void Scan(const std::string& diskFolder, DirEntry& into, int depth, std::vector<FolderId>& ancestors);
+    // The loose index of a disk folder, its tree under a "." node.
+    void ScanRoot(const std::string& root, DirEntry& index);
 
     std::string m_root;
+    std::string m_userRoot;
     DirEntry m_looseRoot;
+    DirEntry m_userLooseRoot;
     std::map<std::string, Pack> m_packs;
 };
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "PackBuilder.h"
 #include "fs/BinaryIO.h"
 #include "fs/FileSystem.h"
+#include "fs/SafeWrite.h"
 #include "support/TempDir.h"
 
 namespace th {
@@ -208,6 +210,80 @@ TEST_F(FileSystemTest, WritePathsCannotLeaveTheProgramFolder) {
     for (const char* path : {".\\..\\escape.txt", ".\\a/../../escape.txt", "..\\escape.txt", "\\etc\\x", ".\\",
                              ".\\CustomMap\\..\\..\\x.fct", ".\\bad\nname"})
         EXPECT_EQ(fs.Open(path, FileWrite), nullptr) << path;
+}
+
+std::string DiskRead(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return in ? std::string(std::istreambuf_iterator<char>(in), {}) : "<none>";
+}
+
+// Every file under a disk folder with its contents, to show that nothing there changed.
+std::map<std::string, std::string> Snapshot(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+        std::ifstream in(e.path(), std::ios::binary);
+        files[e.path().string()] = e.is_directory() ? "<dir>" : std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+// An installed game: the shipped files in a program folder the game never writes to, the player's own in a
+// user folder that does not exist before the first start.
+TEST_F(FileSystemTest, UserFolderTakesEveryWriteAndIsReadFirst) {
+    dir.Write("game/Config.cfg", "shipped");
+    dir.Write("game/GameConfig.cfg", "shipped game");
+    dir.Write("game/CustomMap/Shipped.fct", "s");
+    dir.Write("game/Data.fpk", PackBytes(Dir(".", {File("packed.txt", "pk"), Dir("Map", {File("01.fct", "m")})})));
+    const std::string user = dir.Path() + "/home/.local/share/tarnholt";
+    FileSystem installed(dir.Path() + "/game");
+    installed.SetUserRoot(user);
+    const auto shipped = Snapshot(dir.Path() + "/game");
+    ASSERT_TRUE(installed.Mount());
+    EXPECT_TRUE(std::filesystem::is_directory(user)); // made empty at the first start
+    EXPECT_TRUE(std::filesystem::is_empty(user));
+
+    auto read = [&](const char* path) {
+        std::unique_ptr<char[]> whole;
+        return installed.ReadWhole(path, &whole) > 0 ? std::string(whole.get()) : std::string("<none>");
+    };
+    EXPECT_EQ(read(".\\Config.cfg"), "shipped");
+    EXPECT_EQ(read(".\\packed.txt"), "pk");
+
+    // A changed setting goes to the user folder and is read from there at once, the shipped one untouched.
+    ASSERT_TRUE(SafeWriteFile(installed, ".\\Config.cfg", [](IFile& f) { return f.Write("mine", 4) == 4; }));
+    EXPECT_EQ(read(".\\Config.cfg"), "mine");
+    IFile* log = installed.Open(".\\Error.log", FileAppend);
+    ASSERT_NE(log, nullptr);
+    log->Printf("oops\r\n");
+    installed.Close(log);
+    installed.WriteWhole(".\\CustomMap\\Mine.fct", "c", 1);
+    installed.WriteWhole(".\\Screenshots\\0001.png", "p", 1);
+    EXPECT_EQ(installed.Open(".\\..\\escape.txt", FileWrite), nullptr);
+    EXPECT_FALSE(installed.ReplaceFile(".\\..\\a.tmp", ".\\Config.cfg", 1));
+
+    EXPECT_EQ(Snapshot(dir.Path() + "/game"), shipped);
+    EXPECT_EQ(DiskRead(user + "/Config.cfg"), "mine");
+    EXPECT_EQ(DiskRead(user + "/Error.log"), "oops\r\n");
+    EXPECT_EQ(DiskRead(user + "/CustomMap/Mine.fct"), "c");
+    EXPECT_FALSE(std::filesystem::exists(user + "/Config.cfg.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(user + "/GameConfig.cfg")); // nothing copied that was not changed
+
+    // After the next mount the listings join both folders; the user's copy wins.
+    ASSERT_TRUE(installed.Rescan());
+    EXPECT_EQ(read(".\\Config.cfg"), "mine");
+    EXPECT_EQ(read(".\\GameConfig.cfg"), "shipped game");
+    EXPECT_EQ(read(".\\Map\\01.fct"), "m");
+    IFileList* maps = installed.ListDirectory(".\\CustomMap", "FCT");
+    ASSERT_NE(maps, nullptr);
+    ASSERT_EQ(maps->GetCount(), 2);
+    EXPECT_STREQ(maps->GetEntry(0), "Mine.fct");
+    EXPECT_STREQ(maps->GetEntry(1), "Shipped.fct");
+    installed.FreeList(maps);
+    IFileList* folders = installed.ListDirectory(".", "\\");
+    ASSERT_NE(folders, nullptr);
+    EXPECT_EQ(folders->GetCount(), 2); // CustomMap and Screenshots, once each
+    installed.FreeList(folders);
+    EXPECT_EQ(Snapshot(dir.Path() + "/game"), shipped);
 }
 
 TEST_F(FileSystemTest, ReadLineLooseAndPackedDiffer) {
