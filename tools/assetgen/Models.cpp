@@ -700,6 +700,24 @@ bool ReadModelDescription(const std::string& text, const std::string& fileName, 
     return true;
 }
 
+std::vector<ModelTriangle> ModelTriangles(const ModelRecipe& model) {
+    std::vector<ModelTriangle> out;
+    for (const Primitive& p : model.primitives) {
+        Geometry g;
+        Build(p, g);
+        for (const auto& t : g.triangles) {
+            ModelTriangle m;
+            for (int i = 0; i < 3; ++i) {
+                const Vertex& v = g.vertices[static_cast<size_t>(t[static_cast<size_t>(i)])];
+                m.p[i] = v.p, m.n[i] = v.n, m.u[i] = v.u, m.v[i] = v.v;
+            }
+            m.glow = p.swatch->glow;
+            out.push_back(m);
+        }
+    }
+    return out;
+}
+
 std::pair<Vec3, Vec3> ModelBounds(const ModelRecipe& model) {
     Bounds b;
     for (const Primitive& p : model.primitives) {

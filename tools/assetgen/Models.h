@@ -88,6 +88,14 @@ FileList ModelFiles(const ModelRecipe& model);
 std::pair<Vec3, Vec3> ModelBounds(const ModelRecipe& model);
 // The shadow hull file of an axis box named `name`: 8 corners, 12 faces, the 18 edges between them.
 std::string HullFile(const std::string& name, Vec3 lo, Vec3 hi);
+// One triangle of a model at rest, in model space, with its atlas coordinates (v up, as the mesh files store them).
+struct ModelTriangle {
+    Vec3 p[3], n[3];
+    float u[3], v[3];
+    bool glow = false;
+};
+std::vector<ModelTriangle> ModelTriangles(const ModelRecipe& model);
+
 // The effects, declarations, materials and textures every model shares, under "Effect/", with the atlas.
 FileList SharedModelFiles(const Palette& palette);
 // The assembly's status icons "UIFiles/Icon000.tga" ... "Icon011.tga" (which of motor, body and misc it holds),

@@ -6,17 +6,21 @@
 //   assetgen sounds OUT_DIR                       the machines' sounds, the interface click and the music
 //   assetgen models MODELS_DIR GAME_DIR            every model of assets/models, their shared effects and the
 //                                                 assembly's status icons
+//   assetgen app-icon MODELS_DIR MODEL OUT_DIR     the desktop icon drawn from one model, in the hicolor sizes
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "AppIcon.h"
 #include "Models.h"
 #include "PostEffects.h"
 #include "Sounds.h"
 #include "UiTextures.h"
+#include "render/PngImage.h"
 
 namespace {
 
@@ -25,6 +29,7 @@ int Usage(FILE* out) {
                "       assetgen glow-chain OUT_DIR\n"
                "       assetgen sounds OUT_DIR\n"
                "       assetgen models MODELS_DIR GAME_DIR\n"
+               "       assetgen app-icon MODELS_DIR MODEL OUT_DIR\n"
                "Writes the interface textures a description lists, one .tga file each, into OUT_DIR.\n"
                "A description line is \"Name.tga WIDTH HEIGHT STYLE COLOUR [COLOUR]\"; lines starting with # are\n"
                "comments. Styles: flat, panel, bevel, pressed, field, arrow-up, arrow-down, tick, thumb, backdrop.\n"
@@ -32,6 +37,8 @@ int Usage(FILE* out) {
                "sounds writes Engine, Body, Color, Assembly, End and Click.wav and the music loop BGM.wav into OUT_DIR.\n"
                "models reads MODELS_DIR/palette.txt and every other MODELS_DIR/*.txt (one model each) and writes\n"
                "Entity/NAME/..., the shared Effect/ files and UIFiles/Icon*.tga under GAME_DIR.\n"
+               "app-icon draws MODELS_DIR/MODEL.txt as the desktop icon: OUT_DIR/SIZExSIZE/apps/tarnholt.png for the\n"
+               "sizes 48, 64, 128 and 256.\n"
                "A model description: \"model NAME small|big|item [KIND]\" first, then one entry a line:\n"
                "  box|wedge SWATCH X0 Y0 Z0 X1 Y1 Z1      bevel SWATCH X0 Y0 Z0 X1 Y1 Z1 CUT\n"
                "  cyl SWATCH X Y Z R LENGTH               cone SWATCH X Y Z R0 R1 LENGTH\n"
@@ -92,20 +99,60 @@ bool WriteAll(const std::filesystem::path& root, const th::assetgen::FileList& f
     return true;
 }
 
-// Every model description in a folder (sorted by name, so the output does not depend on the folder's order).
-int Models(const std::filesystem::path& folder, const std::filesystem::path& game) {
-    using namespace th::assetgen;
+bool LoadPalette(const std::filesystem::path& folder, th::assetgen::Palette& palette) {
     std::string text, error;
-    Palette palette;
     const auto paletteFile = folder / "palette.txt";
     if (!ReadText(paletteFile, text)) {
         std::fprintf(stderr, "assetgen: cannot read %s\n", paletteFile.string().c_str());
-        return 1;
+        return false;
     }
-    if (!ReadPalette(text, paletteFile.string(), palette, error)) {
+    if (!th::assetgen::ReadPalette(text, paletteFile.string(), palette, error)) {
         std::fprintf(stderr, "assetgen: %s\n", error.c_str());
-        return 1;
+        return false;
     }
+    return true;
+}
+
+bool LoadModel(const std::filesystem::path& path, const th::assetgen::Palette& palette, th::assetgen::ModelRecipe& model) {
+    std::string text, error;
+    if (!ReadText(path, text) || !th::assetgen::ReadModelDescription(text, path.string(), palette, model, error)) {
+        std::fprintf(stderr, "assetgen: %s\n", error.empty() ? ("cannot read " + path.string()).c_str() : error.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The desktop icon in each size the desktop menus ask for.
+int AppIcons(const std::filesystem::path& folder, const std::string& modelName, const std::filesystem::path& out) {
+    using namespace th::assetgen;
+    Palette palette;
+    ModelRecipe model;
+    if (!LoadPalette(folder, palette) || !LoadModel(folder / (modelName + ".txt"), palette, model)) return 1;
+    const std::vector<ModelTriangle> triangles = ModelTriangles(model);
+    const std::vector<Rgba> atlas = DrawAtlas(palette);
+    const int atlasSize = static_cast<int>(std::lround(std::sqrt(static_cast<double>(atlas.size()))));
+    for (const int size : {48, 64, 128, 256}) {
+        th::RgbaImage image;
+        image.width = image.height = size;
+        for (const Rgba& p : DrawAppIcon(triangles, atlas, atlasSize, size)) image.pixels.insert(image.pixels.end(), {p.r, p.g, p.b, p.a});
+        std::vector<uint8_t> png;
+        const std::string sizeName = std::to_string(size) + "x" + std::to_string(size);
+        const auto path = out / sizeName / "apps" / "tarnholt.png";
+        std::error_code ec;
+        std::filesystem::create_directories(path.parent_path(), ec);
+        if (!th::EncodePng(image, png) || !WriteIfChanged(path, std::string(png.begin(), png.end()))) {
+            std::fprintf(stderr, "assetgen: cannot write %s\n", path.string().c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Every model description in a folder (sorted by name, so the output does not depend on the folder's order).
+int Models(const std::filesystem::path& folder, const std::filesystem::path& game) {
+    using namespace th::assetgen;
+    Palette palette;
+    if (!LoadPalette(folder, palette)) return 1;
     std::vector<std::filesystem::path> descriptions;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
@@ -115,10 +162,7 @@ int Models(const std::filesystem::path& folder, const std::filesystem::path& gam
     for (const FileList& more : {AssemblyIcons()}) files.insert(files.end(), more.begin(), more.end());
     for (const auto& path : descriptions) {
         ModelRecipe model;
-        if (!ReadText(path, text) || !ReadModelDescription(text, path.string(), palette, model, error)) {
-            std::fprintf(stderr, "assetgen: %s\n", error.empty() ? ("cannot read " + path.string()).c_str() : error.c_str());
-            return 1;
-        }
+        if (!LoadModel(path, palette, model)) return 1;
         const FileList more = ModelFiles(model);
         files.insert(files.end(), more.begin(), more.end());
     }
@@ -141,6 +185,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 4 && std::string(argv[1]) == "models") return Models(argv[2], argv[3]);
+    if (argc == 5 && std::string(argv[1]) == "app-icon") return AppIcons(argv[2], argv[3], argv[4]);
     if (argc != 4 || std::string(argv[1]) != "ui-textures") return Usage(stderr);
     std::ifstream in(argv[2], std::ios::binary);
     if (!in) {
