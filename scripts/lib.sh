@@ -10,6 +10,7 @@ TH_PACKAGES=(
     libsdl2-dev libgl-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
     libopenal-dev liblua5.1-0-dev libxerces-c-dev libcurl4-openssl-dev libsodium-dev zlib1g-dev
     xvfb xauth libpng-dev xdotool pngquant imagemagick
+    dpkg-dev lintian desktop-file-utils appstream
 )
 
 th_as_root() {

@@ -1,9 +1,12 @@
 // The program's wiring: the one object of each subsystem, constructed before the entry function runs, and
 // the global pointers set to them. Subsystems this build does not have yet keep a null pointer; the
 // engine's start-up names the first one missing and stops.
+#include "app/Wiring.h"
+
 #include "core/CConsole.h"
 #include "core/CEngine.h"
 #include "core/CSystem.h"
+#include "core/ProgramFolder.h"
 #include "fs/FileSystem.h"
 #include "game/session/CGame.h"
 #include "game/session/CGameEdit.h"
@@ -22,7 +25,7 @@ namespace {
 CEngine s_engine;
 CSystem s_system;
 CConsole s_console;
-// ".\" is the working folder, which the entry function makes the program folder.
+// ".\" is the working folder, which the entry function makes the data folder.
 FileSystem s_fileSystem(".");
 CGame s_game;
 CGameEdit s_gameEdit(s_game);
@@ -55,4 +58,11 @@ struct Wiring {
 } s_wiring;
 
 } // namespace
+
+void UseProgramLayout(const ProgramLayout& layout) {
+    SetCurrentProgramLayout(layout);
+    s_fileSystem.SetUserRoot(layout.userFolder);
+    // The online update replaces the program in its folder: only a play folder the game owns may do that.
+    s_updateCheck.SetEnabled(!layout.installed && layout.userFolder.empty());
+}
 } // namespace th

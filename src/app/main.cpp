@@ -1,13 +1,22 @@
-// The entry function: read the command line, make sure there is a desktop to show the game on, enter the
-// program folder, then run the engine's endless main loop.
+// The entry function: read the command line, make sure there is a desktop to show the game on, find where
+// the data and the player's files live and enter the data folder, then run the engine's endless main loop.
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "app/Wiring.h"
 
 #include "core/CEngine.h"
 #include "core/CSystem.h"
 #include "core/ProgramFolder.h"
 #include "game/session/Version.h"
+
+#ifndef TH_SHARED_DATA_FROM_PROGRAM
+#define TH_SHARED_DATA_FROM_PROGRAM ""
+#endif
 
 namespace {
 
@@ -16,7 +25,9 @@ constexpr const char* kUsage =
     "Tarnholt, a factory puzzle game. Started without options it opens its window on the desktop.\n"
     "  --help     this text\n"
     "  --version  the game's version\n"
-    "It needs a desktop session (X11 or Wayland); SDL_VIDEODRIVER chooses a video driver by hand.\n";
+    "It needs a desktop session (X11 or Wayland); SDL_VIDEODRIVER chooses a video driver by hand.\n"
+    "An installed game keeps settings, saves, custom maps and screenshots in $XDG_DATA_HOME/tarnholt\n"
+    "(~/.local/share/tarnholt); a play folder keeps them beside the program.\n";
 
 } // namespace
 
@@ -38,6 +49,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarnholt: %s\n", reason.c_str());
         return 1;
     }
-    if (!th::EnterProgramFolder()) std::fprintf(stderr, "Cannot enter the program folder; using the current one\n");
+    const std::string program = th::ProgramFolder();
+    if (program.empty()) {
+        std::fprintf(stderr, "Cannot find the program folder; using the current one\n");
+    } else {
+        const th::ProgramLayout layout =
+            th::FindProgramLayout(program, TH_SHARED_DATA_FROM_PROGRAM, th::IsWritableFolder(program),
+                                  std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+        if (chdir(layout.dataFolder.c_str()) != 0)
+            std::fprintf(stderr, "Cannot enter the data folder %s; using the current one\n", layout.dataFolder.c_str());
+        th::UseProgramLayout(layout);
+    }
     th::RunMainLoop();
 }

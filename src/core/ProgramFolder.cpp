@@ -1,11 +1,44 @@
-// The program folder from /proc/self/exe; the game makes it its working folder at start.
+// The program folder from /proc/self/exe, and the play folder or installed layout around it.
 #include "core/ProgramFolder.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 
 namespace th {
+
+namespace {
+
+constexpr const char* kPackName = "Data.fpk";
+constexpr const char* kUserFolderName = "tarnholt";
+
+bool IsRegularFile(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The absolute form of a folder with "..", "." and links resolved; empty when it does not exist.
+std::string Resolved(const std::string& folder) {
+    char* real = realpath(folder.c_str(), nullptr);
+    if (!real) return {};
+    std::string result(real);
+    std::free(real);
+    return result;
+}
+
+ProgramLayout& Current() {
+    static ProgramLayout layout{".", ".", {}, false};
+    return layout;
+}
+
+} // namespace
+
+const ProgramLayout& CurrentProgramLayout() { return Current(); }
+
+void SetCurrentProgramLayout(const ProgramLayout& layout) { Current() = layout; }
 
 std::string ProgramFolder() {
     char path[PATH_MAX];
@@ -18,9 +51,32 @@ std::string ProgramFolder() {
     return folder;
 }
 
-bool EnterProgramFolder() {
-    const std::string folder = ProgramFolder();
-    return !folder.empty() && chdir(folder.c_str()) == 0;
+std::string UserDataFolder(const char* xdgDataHome, const char* home) {
+    if (xdgDataHome && xdgDataHome[0] == '/') return std::string(xdgDataHome) + "/" + kUserFolderName;
+    std::string homeFolder = home && home[0] == '/' ? home : "";
+    if (homeFolder.empty()) {
+        if (const passwd* user = getpwuid(getuid()); user && user->pw_dir && user->pw_dir[0] == '/') homeFolder = user->pw_dir;
+    }
+    if (homeFolder.empty()) return {};
+    return homeFolder + "/.local/share/" + kUserFolderName;
+}
+
+bool IsWritableFolder(const std::string& folder) { return access(folder.c_str(), W_OK) == 0; }
+
+ProgramLayout FindProgramLayout(const std::string& programFolder, const std::string& sharedData, bool programFolderWritable,
+                                const char* xdgDataHome, const char* home) {
+    ProgramLayout layout;
+    layout.programFolder = programFolder;
+    layout.dataFolder = programFolder;
+    if (!IsRegularFile(programFolder + "/" + kPackName) && !sharedData.empty()) {
+        const std::string shared = Resolved(programFolder + "/" + sharedData);
+        if (!shared.empty() && IsRegularFile(shared + "/" + kPackName)) {
+            layout.dataFolder = shared;
+            layout.installed = true;
+        }
+    }
+    if (layout.installed || !programFolderWritable) layout.userFolder = UserDataFolder(xdgDataHome, home);
+    return layout;
 }
 
 } // namespace th

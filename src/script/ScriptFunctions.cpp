@@ -19,6 +19,7 @@
 #include "core/IEngine.h"
 #include "core/ISystem.h"
 #include "core/Process.h"
+#include "core/ProgramFolder.h"
 #include "fs/IFileSystem.h"
 #include "fs/SafeWrite.h"
 #include "game/session/IGame.h"
@@ -34,7 +35,8 @@ namespace th {
 namespace {
 
 constexpr const char* kSavePath = ".\\Save.save";
-constexpr const char* kRestartProgram = "./restart";
+// Beside the game's executable, which is not in the working folder of an installed game.
+constexpr const char* kRestartProgram = "restart";
 
 // --- Arguments and results ----------------------------------------------------------------------------------
 
@@ -114,7 +116,8 @@ bool SaveGameConfigFile() {
 int RestartApp(lua_State*) {
     // The game's own id: a parent that has already ended by the time restart looks would otherwise be
     // missed (restart would wait for whatever process adopted it).
-    if (StartProgram(kRestartProgram, {"--wait-pid", std::to_string(getpid())}, false) && g_game) g_game->Quit();
+    const std::string program = CurrentProgramLayout().programFolder + "/" + kRestartProgram;
+    if (StartProgram(program, {"--wait-pid", std::to_string(getpid())}, false) && g_game) g_game->Quit();
     return 0;
 }
 

@@ -374,7 +374,7 @@ struct CUpdateCheck::Shared {
 CUpdateCheck::~CUpdateCheck() { Stop(); }
 
 void CUpdateCheck::Start() {
-    if (m_shared || !g_fileSystem) return; // once per run
+    if (m_shared || !g_fileSystem || !m_enabled) return; // once per run, and never for an installed game
     IFile* file = g_fileSystem->Open(kUpdateConfigPath, FileRead);
     if (!file) return;
     UpdateJob job;

@@ -95,9 +95,13 @@ public:
 
     // The result of the finished check, or -1 while it runs or when none was started.
     int GetResult() const;
+    // An installed game is kept up to date by its package manager: with the check off, Start does nothing,
+    // whatever Update.cfg says.
+    void SetEnabled(bool enabled) { m_enabled = enabled; }
 
 private:
     struct Shared;
+    bool m_enabled = true;
     std::shared_ptr<Shared> m_shared;
 };
 

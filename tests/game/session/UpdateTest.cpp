@@ -332,6 +332,12 @@ TEST_F(UpdateSessionTest, TheCheckRunsOnlyWithItsSettingsAndNeverHoldsUpTheGame)
     ui.widgets["DownloadError"] = &downloadError;
     ui.widgets["Update"] = &update;
     ScopedGlobal<IUpdateCheck> slot{g_updateCheck, &check};
+    {
+        CUpdateCheck installed; // the same settings in an installed game: the package manager updates it
+        installed.SetEnabled(false);
+        installed.Start();
+        EXPECT_EQ(installed.GetResult(), -1);
+    }
     const auto started = std::chrono::steady_clock::now();
     check.Start();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
