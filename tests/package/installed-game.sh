@@ -48,11 +48,12 @@ user="$home/.local/share/tarnholt"
 [ -d "$user" ] || fail "the player's folder $user was not made"
 [ ! -e "$user/Config.cfg" ] || fail "Config.cfg was copied before anything changed"
 
-click 150 280 # Options
-click 420 172 # Sound effects: off
+click 150 310 # Options
+click 430 140 # Sound effects: off
+sleep 0.6
 import -window root "$out/options.png"
-click 584 470 # OK: applied and saved
-click 150 320 # Quit
+click 630 512 # OK: applied and saved
+click 150 360 # Quit
 for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
 if kill -0 "$pid" 2>/dev/null; then fail "the game did not quit"; fi
 wait "$pid" || fail "the game ended with an error"
