@@ -17,8 +17,7 @@ mkdir -p "$out"
 export TARNHOLT_UNATTENDED=1 ALSOFT_DRIVERS=null ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 
 fail() { echo "e2e: $*" >&2; [ -f "$game/Error.log" ] && cat "$game/Error.log" >&2; exit 1; }
-# A click as a player makes it: move, press, release (coordinates on the 800 x 600 window).
-click() { xdotool mousemove --sync "$1" "$2"; sleep 0.3; xdotool mousedown 1; sleep 0.15; xdotool mouseup 1; sleep 0.4; }
+source "$here/lib.sh"
 start_game() {
     (cd "$game" && exec ./tarnholt >"$out/game-$1.log" 2>&1) &
     pid=$!
@@ -40,24 +39,7 @@ colour() { python3 "$here/pngpixel.py" "$out/$1" "$2" "$3" "$4" "$5" "${@:6}"; }
 
 # --- First run: menu, mission list, mission 1, autoplay, win ---------------------------------------------
 start_game 1
-click 150 160 # Play
-click 300 152 # the first row of the mission list
-click 640 500 # Play
-sleep 10      # loading; then the card "How to play"
-click 560 347 # its OK
-xdotool key grave
-sleep 0.5
-xdotool type --delay 60 "autoplay"
-xdotool key Return
-sleep 0.5
-xdotool key grave
-# Each new kind of part shows its card once, at the same place; OK until the mission is won.
-for _ in $(seq 90); do
-    grep -q "01 First Turn" "$game/Save.save" 2>/dev/null && break
-    click 560 347
-    sleep 1
-done
-grep -q "01 First Turn" "$game/Save.save" || fail "mission 1 was not won (no record in Save.save)"
+play_first_mission "$game/Save.save" || fail "mission 1 was not won (no record in Save.save)"
 sleep 1
 screenshot win.png
 # The "Win" window: its green title ("Mission complete!") in the middle of the screen.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The installed game, under a real X server: the .deb unpacked (dpkg-deb -x) into a temporary root whose
 # folders are then made read-only, started from ROOT/usr/games/tarnholt with a temporary HOME. Through the
-# menus it opens Options, turns the sound effects off, presses OK and quits. The changed Config.cfg must be
-# in HOME/.local/share/tarnholt, and nothing under the unpacked root may have changed.
+# menus it opens Options, turns the sound effects off, presses OK and quits; the changed Config.cfg must be
+# in HOME/.local/share/tarnholt. Started again, it plays mission 1 (autoplay) and keeps the record in that
+# folder's Save.save. Nothing under the unpacked root may change.
 #
 #   tests/package/installed-game.sh DEB OUT_DIR      (run under xvfb-run -s "-screen 0 800x600x24")
 set -euo pipefail
@@ -21,7 +22,7 @@ trap cleanup EXIT
 fail() {
     echo "package test: $*" >&2
     [ -f "$home/.local/share/tarnholt/Error.log" ] && cat "$home/.local/share/tarnholt/Error.log" >&2
-    [ -f "$out/game.log" ] && tail -20 "$out/game.log" >&2
+    tail -n 20 "$out"/game-*.log >&2 2>/dev/null || true
     exit 1
 }
 
@@ -33,15 +34,26 @@ chmod -R a-w "$root/usr"
 listing() { (cd "$root" && find . -printf '%p %s %m\n' | sort && find . -type f -print0 | sort -z | xargs -0 md5sum); }
 before=$(listing)
 
-click() { xdotool mousemove --sync "$1" "$2"; sleep 0.3; xdotool mousedown 1; sleep 0.15; xdotool mouseup 1; sleep 0.5; }
+source "$(dirname "$0")/../e2e/lib.sh"
 
 # A player's environment: their own HOME, no XDG_DATA_HOME, started from their home folder.
-(cd "$home" && exec env -u XDG_DATA_HOME HOME="$home" TARNHOLT_UNATTENDED=1 ALSOFT_DRIVERS=null \
-    "$root/usr/games/tarnholt" >"$out/game.log" 2>&1) &
-pid=$!
-wid=$(timeout 60 xdotool search --sync --onlyvisible --name "Tarnholt" | head -1) || fail "no game window"
-xdotool windowmove "$wid" 0 0
-sleep 5 # the menu is up
+start_game() {
+    (cd "$home" && exec env -u XDG_DATA_HOME HOME="$home" TARNHOLT_UNATTENDED=1 ALSOFT_DRIVERS=null \
+        "$root/usr/games/tarnholt" >"$out/game-$1.log" 2>&1) &
+    pid=$!
+    wid=$(timeout 60 xdotool search --sync --onlyvisible --name "Tarnholt" | head -1) || fail "no game window"
+    xdotool windowmove "$wid" 0 0
+    sleep 5 # the menu is up
+}
+quit_game() {
+    click 150 360 # Quit
+    for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
+    if kill -0 "$pid" 2>/dev/null; then fail "the game did not quit"; fi
+    wait "$pid" || fail "the game ended with an error"
+    pid=
+}
+
+start_game 1
 import -window root "$out/menu.png"
 
 user="$home/.local/share/tarnholt"
@@ -53,15 +65,21 @@ click 430 140 # Sound effects: off
 sleep 0.6
 import -window root "$out/options.png"
 click 630 512 # OK: applied and saved
-click 150 360 # Quit
-for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
-if kill -0 "$pid" 2>/dev/null; then fail "the game did not quit"; fi
-wait "$pid" || fail "the game ended with an error"
-pid=
+quit_game
 
 [ -f "$user/Config.cfg" ] || fail "no Config.cfg in $user"
 grep -q '^issound 0' "$user/Config.cfg" || fail "Config.cfg in $user does not hold the changed option: $(cat "$user/Config.cfg")"
 grep -q '^issound 1' "$root/usr/share/games/tarnholt/Config.cfg" || fail "the shipped Config.cfg changed"
+
+start_game 2
+play_first_mission "$user/Save.save" || fail "mission 1 was not won (no record in $user/Save.save)"
+sleep 1
+import -window root "$out/win.png"
+xdotool key Escape
+sleep 1
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+pid=
 after=$(listing)
 [ "$before" = "$after" ] || fail "files under the unpacked root changed: $(diff <(echo "$before") <(echo "$after") | head -5)"
-echo "package test: installed game started from a read-only root, its option saved in $user, nothing written under the root"
+echo "package test: installed game started from a read-only root, its option and mission 1's record saved in $user, nothing written under the root"
