@@ -125,6 +125,8 @@ public:
         return nextPart[static_cast<size_t>(index)]++ % 3;
     }
     GameOptions& GetGameOptions() override { return options; }
+    // The fixture's frames run on the engine clock, so game time is engine time here.
+    float GetGameTime() override { return g_engine ? g_engine->GetTime() : 0; }
 
     // Destroys every item still on the line, as the session does when a mission stops.
     void DestroyAll() {

@@ -8,15 +8,36 @@
 #include <filesystem>
 
 #include "support/RunTool.h"
+#include "support/TempDir.h"
 
 namespace th {
 namespace {
 
-TEST(SolveTest, EveryOfficialMissionIsWonInTimeAndBuildsCarsInSurvival) {
+std::vector<std::filesystem::path> OfficialMaps() {
     std::vector<std::filesystem::path> maps;
     for (const auto& e : std::filesystem::directory_iterator(std::string(GAME_DIR) + "/Map"))
         if (e.path().extension() == ".fct") maps.push_back(e.path());
     std::sort(maps.begin(), maps.end());
+    return maps;
+}
+
+// What a run did: its clicks and red cars with their game times, and how it ended.
+std::string Run(const std::filesystem::path& map, const std::string& options) {
+    const ToolResult r = RunTool(SOLVE_PATH, "\"" + map.string() + "\" --quiet " + options);
+    std::string lines;
+    size_t at = 0;
+    while (at < r.output.size()) {
+        const size_t nl = r.output.find('\n', at);
+        const std::string line = r.output.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
+        at = nl == std::string::npos ? r.output.size() : nl + 1;
+        for (const char* kind : {"click ", "car ", "won ", "lost ", "survived "})
+            if (line.rfind(kind, 0) == 0) lines += line + "\n";
+    }
+    return lines;
+}
+
+TEST(SolveTest, EveryOfficialMissionIsWonInTimeAndBuildsCarsInSurvival) {
+    const auto maps = OfficialMaps();
     ASSERT_GE(maps.size(), 3u);
     for (const auto& map : maps) {
         const ToolResult normal = RunTool(SOLVE_PATH, "\"" + map.string() + "\" --quiet");
@@ -30,9 +51,40 @@ TEST(SolveTest, EveryOfficialMissionIsWonInTimeAndBuildsCarsInSurvival) {
     }
 }
 
+TEST(SolveTest, AMissionPlaysOutTheSameAtEverySpeed) {
+    const auto maps = OfficialMaps();
+    ASSERT_FALSE(maps.empty());
+    const std::string at1 = Run(maps.back(), "--speed 1");
+    ASSERT_NE(at1.find("won "), std::string::npos) << at1;
+    EXPECT_EQ(Run(maps.back(), "--speed 2"), at1);
+    EXPECT_EQ(Run(maps.back(), "--speed 4"), at1);
+}
+
+// Every official mission, recorded as the strategy plays it and played back from the file at 1x and 4x: the
+// same clicks and the same cars at the same game times, to the millisecond, in both modes.
+TEST(SolveTest, EveryRecordedRunReplaysExactlyAtOneAndFourTimesSpeed) {
+    TempDir dir;
+    for (const auto& map : OfficialMaps()) {
+        for (const std::string mode : {"", "--survival --minutes 2"}) {
+            const std::string replay = dir.Path() + "/run.rpl";
+            const std::string played = Run(map, mode + " --seed 7 --record " + replay);
+            ASSERT_NE(played.find("car 1 at"), std::string::npos) << map << mode << "\n" << played;
+            EXPECT_EQ(Run(map, mode + " --replay " + replay), played) << map << mode;
+            EXPECT_EQ(Run(map, mode + " --speed 4 --replay " + replay), played) << map << mode;
+        }
+    }
+}
+
 TEST(SolveTest, ABadMapOrFolderIsRefused) {
     EXPECT_EQ(RunTool(SOLVE_PATH, "/no/such/map.fct").status, 2);
     EXPECT_EQ(RunTool(SOLVE_PATH, "").status, 2);
+    TempDir dir;
+    dir.Write("bad.rpl", "tarnholt-replay 1\r\nmission x\r\nend 00000000\r\n");
+    const auto maps = OfficialMaps();
+    ASSERT_FALSE(maps.empty());
+    const ToolResult refused = RunTool(SOLVE_PATH, "\"" + maps.front().string() + "\" --replay " + dir.Path() + "/bad.rpl");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.output.find("damaged: checksum"), std::string::npos) << refused.output;
 }
 
 } // namespace

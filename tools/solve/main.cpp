@@ -2,12 +2,14 @@
 // than real time, steering the turn points with the game's turn-point strategy (the console's "autoplay").
 // Prints whether and when the mission is won and every click it made.
 //
-//   solve MAP.fct [--root GAME_DIR] [--survival] [--minutes N] [--quiet]
+//   solve MAP.fct [--root GAME_DIR] [--survival] [--minutes N] [--quiet] [--speed 1|2|4] [--seed N]
+//                 [--record FILE] [--replay FILE]
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,7 @@
 #include "fs/FileSystem.h"
 #include "game/session/CGame.h"
 #include "game/session/CGameEdit.h"
-#include "game/session/Steering.h"
+#include "game/session/Replay.h"
 #include "render/null/RendererNull.h"
 #include "render/post/CRenderConfig.h"
 #include "render/resources/CResourceManager.h"
@@ -30,12 +32,16 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: solve MAP.fct [--root GAME_DIR] [--survival] [--minutes N] [--quiet]\n"
+    "usage: solve MAP.fct [--root GAME_DIR] [--survival] [--minutes N] [--quiet] [--speed 1|2|4] [--seed N]\n"
+    "                     [--record FILE] [--replay FILE]\n"
     "  Plays the mission with the game's session and simulation, headless and faster than real time, steering\n"
     "  the turn points with the game's strategy (the one the console's \"autoplay\" uses). GAME_DIR holds the\n"
-    "  game's data (default: the folder above the map's folder). Prints each click with its game time, then\n"
-    "  \"won at MM:SS of MM:SS\" (exit 0) or \"lost ...\" (exit 1). In survival mode the run ends when the clock\n"
-    "  runs out or after --minutes of game time (default 20) and prints the cars built.\n";
+    "  game's data (default: the folder above the map's folder). Prints each click and each red car with its\n"
+    "  game time, then \"won at MM:SS of MM:SS\" (exit 0) or \"lost ...\" (exit 1). In survival mode the run ends\n"
+    "  when the clock runs out or after --minutes of game time (default 20) and prints the cars built.\n"
+    "  --speed runs the game at that speed (the same steps, more of them a frame); --seed starts the factory\n"
+    "  from that seed (default 1); --record writes the run as a replay file; --replay plays a replay file back\n"
+    "  instead of the strategy.\n";
 
 // The engine's part for a headless run: a clock the solver moves, and the log on the terminal.
 class HeadlessEngine final : public th::IEngine {
@@ -159,17 +165,25 @@ std::string Clock(int seconds) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string map, root;
+    std::string map, root, recordPath, replayPath;
     bool survival = false, quiet = false;
     float minutes = 20;
+    int speed = 1;
+    unsigned long seed = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") return std::fputs(kUsage, stdout), 0;
         if (arg == "--survival") survival = true;
         else if (arg == "--quiet") quiet = true;
-        else if ((arg == "--root" || arg == "--minutes") && i + 1 < argc) {
+        else if ((arg == "--root" || arg == "--minutes" || arg == "--speed" || arg == "--seed" || arg == "--record" ||
+                  arg == "--replay") &&
+                 i + 1 < argc) {
             const std::string value = argv[++i];
             if (arg == "--root") root = value;
+            else if (arg == "--speed") speed = std::atoi(value.c_str());
+            else if (arg == "--seed") seed = std::strtoul(value.c_str(), nullptr, 10);
+            else if (arg == "--record") recordPath = value;
+            else if (arg == "--replay") replayPath = value;
             else minutes = static_cast<float>(std::atof(value.c_str()));
         } else if (arg.rfind("--", 0) == 0) return std::fprintf(stderr, "solve: unknown option %s\n%s", arg.c_str(), kUsage), 2;
         else map = arg;
@@ -180,6 +194,14 @@ int main(int argc, char** argv) {
     if (root.empty()) root = fs::absolute(map).parent_path().parent_path().string();
     if (!fs::is_directory(fs::path(root) / "UIFiles")) return Fail("no game data in " + root + " (give --root GAME_DIR)");
     if (!(minutes > 0)) return Fail("--minutes must be above 0");
+    if (speed != 1 && speed != 2 && speed != 4) return Fail("--speed must be 1, 2 or 4");
+    th::Replay replay;
+    if (!replayPath.empty()) {
+        std::ifstream in(replayPath, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), {}), error;
+        if (!in && text.empty()) return Fail("cannot read " + replayPath);
+        if (!th::ParseReplay(text, replay, error)) return Fail(replayPath + ": " + error);
+    }
     setenv("ALSOFT_DRIVERS", "null", 1); // never a sound card: the run is silent
     const std::string folder = MakeFolder(root, map);
     if (folder.empty()) return Fail("cannot make a temporary folder");
@@ -234,25 +256,35 @@ int main(int argc, char** argv) {
             if (engine.stopped || !game.OpenMission(0)) {
                 status = Fail("the mission did not open");
             } else {
+                // The run starts from a known seed, or from the replay's; the strategy plays unless a replay does.
+                game.SetNextRunSeed(static_cast<uint32_t>(seed));
+                if (!replayPath.empty()) game.PlayBack(replay);
+                game.SetAutoplay(replayPath.empty());
+                game.SetGameSpeed(speed);
                 for (int frames = 0; game.GetState() == th::GameLoading && frames < 100000; ++frames) game.Update(engine.time);
-                std::vector<th::SteerClick> clicks;
                 const float end = survival ? minutes * 60000.0f : (static_cast<float>(game.GetTimeLimit()) + 5) * 1000.0f;
-                for (float t = 0; t < end && game.GetState() == th::GameWorking; t += 20) {
-                    size_t before = clicks.size();
-                    th::Steer(game.Line().nodes, t, &clicks);
-                    for (size_t i = before; i < clicks.size(); ++i)
-                        std::printf("click %s.%03d at %g %g\n", Clock(static_cast<int>(clicks[i].time / 1000)).c_str(),
-                                    static_cast<int>(clicks[i].time) % 1000, static_cast<double>(clicks[i].x),
-                                    static_cast<double>(clicks[i].z));
-                    engine.time = t + 20;
+                // Frames of 20 ms of real time; the game turns each into game time at its speed.
+                while (game.GetGameTime() < end && game.GetState() == th::GameWorking) {
+                    engine.time += 20;
                     game.Update(engine.time);
+                }
+                auto stamp = [](int ms) { return Clock(ms / 1000) + "." + (ms % 1000 < 100 ? ms % 1000 < 10 ? "00" : "0" : "") + std::to_string(ms % 1000); };
+                const std::vector<th::ReplayClick>& clicks = game.Recording().clicks;
+                for (const th::ReplayClick& c : clicks)
+                    std::printf("click %s at %g %g\n", stamp(c.timeMs).c_str(), static_cast<double>(c.x), static_cast<double>(c.z));
+                for (size_t i = 0; i < game.CarTimes().size(); ++i) std::printf("car %zu at %s\n", i + 1, stamp(game.CarTimes()[i]).c_str());
+                if (!recordPath.empty()) {
+                    th::Replay run = game.Recording();
+                    run.seconds = game.Clock();
+                    run.cars = game.CarsBuilt();
+                    std::ofstream(recordPath, std::ios::binary) << th::FormatReplay(run);
                 }
                 th::UI* win = ui.FindUI("Win");
                 const bool won = win && win->IsVisible();
                 const std::string name = fs::path(map).stem().string();
                 if (survival) {
                     std::printf("%s %s: %d cars in %s of play, %d clicks\n", won || game.GetState() == th::GameWorking ? "survived" : "lost",
-                                name.c_str(), game.CarsBuilt(), Clock(static_cast<int>(engine.time / 1000)).c_str(),
+                                name.c_str(), game.CarsBuilt(), Clock(static_cast<int>(game.GetGameTime() / 1000)).c_str(),
                                 static_cast<int>(clicks.size()));
                     status = game.CarsBuilt() > 0 ? 0 : 1;
                 } else if (won) {

@@ -51,7 +51,7 @@ bool CItem::Place(float x, float z, int newKind) {
     itemPosition = {x, kItemHeight, z};
     // Kind and time first: an item whose models failed still moves from now on, not from time 0.
     kind = newKind;
-    lastUpdate = g_engine ? g_engine->GetTime() : 0;
+    lastUpdate = g_game ? g_game->GetGameTime() : g_engine ? g_engine->GetTime() : 0; // items live in game time
     if (!Enter(platform, platformEntry, kPlatformModel, platformPosition)) return false;
     return Enter(item, itemEntry, ItemModelPath(newKind), itemPosition);
 }

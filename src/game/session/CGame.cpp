@@ -22,6 +22,7 @@
 #include "render/Screenshot.h"
 #include "scene/Model.h"
 #include "scene/SceneManager.h"
+#include "script/IScript.h"
 #include "sound/ISound.h"
 #include "ui/IUIManager.h"
 #include "ui/Widgets.h"
@@ -328,6 +329,15 @@ bool CGame::BuildMissionLists(const char* path) {
     return m_records.BuildLists(*g_fileSystem, m_mapList, m_survivalList);
 }
 
+void CGame::SetGameSpeed(int speed) {
+    m_speed = speed <= 0 ? 0 : speed == 1 ? 1 : speed == 2 ? 2 : 4;
+    if (g_script) {
+        char call[48];
+        std::snprintf(call, sizeof call, "if ShowGameSpeed then ShowGameSpeed(%d) end", m_speed);
+        g_script->DoString(call);
+    }
+}
+
 void CGame::AddTime(int seconds) {
     m_clock += seconds;
     for (int i = 0; i < m_line.startCount; ++i)
@@ -376,7 +386,8 @@ int CGame::CreateEffectSource(const char* soundPath) {
 }
 
 int CGame::ChooseRawPart(int index) {
-    GameSeed(static_cast<uint32_t>(g_engine->GetTime()));
+    // Fresh for each part, but from the run's seed and the game time, so a replay draws the same parts.
+    GameSeed(m_runSeed + static_cast<uint32_t>(m_gameTime) * 2654435761u);
     const int a = m_line.assemblyCount;
     int candidates[3];
     int count = 0;

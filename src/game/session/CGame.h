@@ -15,6 +15,7 @@
 #include "game/session/MapFile.h"
 #include "game/session/MissionLine.h"
 #include "game/session/Records.h"
+#include "game/session/Replay.h"
 #include "game/session/Settings.h"
 #include "scene/SceneTypes.h"
 
@@ -30,6 +31,10 @@ class UI;
 
 inline constexpr int kItemModelCount = 7;
 inline constexpr int kSurvivalBonus = 10;
+// The simulation's fixed step in milliseconds of game time: at every speed the factory moves in these steps.
+inline constexpr int kSimStepMs = 10;
+// A frame longer than this (a stall, a dragged window) passes only this much real time to the simulation.
+inline constexpr float kMaxFrameMs = 100;
 
 class CGame final : public IGame {
 public:
@@ -79,6 +84,21 @@ public:
     CCameraView* GetActiveCamera() override { return m_camera; }
     CNode* GetHoveredNode() override { return m_hoveredNode; }
     int GetUpdateMillis() override { return static_cast<int>(m_lastUpdateMs); }
+    float GetGameTime() override { return static_cast<float>(m_gameTime); }
+    void SetGameSpeed(int speed) override;
+    int GetGameSpeed() override { return m_speed; }
+    bool WatchReplay(int row) override;
+
+    // The run so far as a replay: its seed and every click, the player's or the strategy's.
+    const Replay& Recording() const { return m_recording; }
+    // The game time of each red car of this run, in milliseconds.
+    const std::vector<int>& CarTimes() const { return m_carTimes; }
+    bool IsWatchingReplay() const { return m_watching; }
+    // Plays `replay` back from the next start of a run (the solver and tests; the mission list uses
+    // WatchReplay).
+    void PlayBack(const Replay& replay);
+    // The seed the next run starts from instead of a fresh one (tests and the solver, for repeatable runs).
+    void SetNextRunSeed(uint32_t seed) { m_nextSeed = seed, m_nextSeedSet = true; }
 
     // Builds the line from the map entity list and links it (also the editor's test run, with true).
     bool StartMission(bool editorTest);
@@ -131,9 +151,12 @@ private:
     void TimeOver();
     void ShowHelp(int panel, bool pauseMusic);
 
-    // Per-frame input.
-    void TickClock(float time);
+    // Per-frame input, then the fixed simulation steps the frame's time pays for.
+    void TickClock();
     void UpdateWorld(float time);
+    void SimulationStep();
+    void BeginRun();
+    void KeepBestRun();
     void ScreenSize(int& width, int& height);
     struct PickRay {
         Vector3 origin, direction;
@@ -163,6 +186,11 @@ private:
     bool KeyScroll(int pressed, int bit);
     bool KeyEscapeGame(int pressed);
     bool KeyEscapeEdit(int pressed);
+    bool KeyPauseSpeed(int pressed);
+    bool KeySpeed1(int pressed) { return KeySpeed(pressed, 1); }
+    bool KeySpeed2(int pressed) { return KeySpeed(pressed, 2); }
+    bool KeySpeed4(int pressed) { return KeySpeed(pressed, 4); }
+    bool KeySpeed(int pressed, int speed);
 
     // Widgets.
     void Show(UI* window, bool visible);
@@ -189,6 +217,20 @@ private:
     int m_carTarget = 0;
     float m_accumulator = 1000;
     float m_lastTimeStamp = 0;
+    // Game time and speed: the simulation runs in steps of kSimStepMs, m_stepBudget holding the game time the
+    // frames have paid for and no step has used yet.
+    int m_speed = 1;
+    float m_stepBudget = 0;
+    int m_gameTime = 0;
+    // The run: its seed, what it records, and the replay being watched.
+    uint32_t m_runSeed = 0;
+    uint32_t m_nextSeed = 0;
+    bool m_nextSeedSet = false;
+    Replay m_recording;
+    std::vector<int> m_carTimes;
+    bool m_watching = false;
+    Replay m_playback;
+    size_t m_playbackNext = 0;
     float m_lastUpdateMs = 0;
 
     // The line.

@@ -60,6 +60,10 @@ void CGame::RegisterKeyBindings() {
     bind(EditingTable, 27, &CGame::KeyEscapeEdit);
     bind(EditingTable, 'Z', &CGame::KeyEditUndo);
     bind(EditingTable, 'Y', &CGame::KeyEditRedo);
+    bind(WorkingTable, 32, &CGame::KeyPauseSpeed);
+    bind(WorkingTable, '1', &CGame::KeySpeed1);
+    bind(WorkingTable, '2', &CGame::KeySpeed2);
+    bind(WorkingTable, '3', &CGame::KeySpeed4);
     bind(AnyState, 123, &CGame::KeyScreenshot);
 }
 
@@ -149,7 +153,22 @@ bool CGame::KeyEditCancel(int pressed) {
 
 bool CGame::KeyNodeClick(int pressed) {
     if (!m_hoveredNode) return false;
-    if (pressed) SendGameEvent(m_hoveredNode, g_evNodeClick);
+    if (m_watching) return true; // a replay plays itself
+    if (pressed) {
+        // Handled before the next step, which is when a replay makes the same click.
+        SendGameEvent(m_hoveredNode, g_evNodeClick);
+        if (m_hoveredNode->kind == KindTurn) m_recording.clicks.push_back({m_gameTime + kSimStepMs, m_hoveredNode->x, m_hoveredNode->z});
+    }
+    return true;
+}
+
+bool CGame::KeyPauseSpeed(int pressed) {
+    if (pressed) SetGameSpeed(m_speed == 0 ? 1 : 0);
+    return true;
+}
+
+bool CGame::KeySpeed(int pressed, int speed) {
+    if (pressed) SetGameSpeed(speed);
     return true;
 }
 
@@ -192,17 +211,56 @@ void CGame::Update(float time) {
         return;
     }
     const double start = g_system->GetCounter();
-    if (m_state == GameWorking) TickClock(time);
+    const float elapsed = std::clamp(time - m_lastTimeStamp, 0.0f, kMaxFrameMs);
+    m_lastTimeStamp = time;
     UpdateWorld(time);
+    if (m_state == GameWorking) {
+        // The frame pays for game time at the chosen speed; the simulation spends it in whole steps, so a run
+        // takes the same steps at 1x, 2x and 4x.
+        m_stepBudget += elapsed * static_cast<float>(m_speed);
+        while (m_state == GameWorking && m_stepBudget >= kSimStepMs) {
+            m_stepBudget -= kSimStepMs;
+            SimulationStep();
+        }
+    }
     const double frequency = g_system->GetFrequency();
     if (frequency > 0) m_lastUpdateMs = static_cast<float>((g_system->GetCounter() - start) * 1000.0 / frequency);
 }
 
-void CGame::TickClock(float time) {
-    m_accumulator -= time - m_lastTimeStamp;
-    m_lastTimeStamp = time;
+void CGame::SimulationStep() {
+    const int t = m_gameTime + kSimStepMs;
+    // The clicks of this step first: a replay's, or the strategy's; the player's own were handled in the frame
+    // before this step and recorded with its time.
+    if (m_watching) {
+        for (; m_playbackNext < m_playback.clicks.size() && m_playback.clicks[m_playbackNext].timeMs <= t; ++m_playbackNext) {
+            const ReplayClick& c = m_playback.clicks[m_playbackNext];
+            for (CNode* n : m_line.nodes)
+                if (n->x == c.x && n->z == c.z) {
+                    SendGameEvent(n, g_evNodeClick);
+                    m_recording.clicks.push_back(c);
+                    break;
+                }
+        }
+    } else if (m_autoplay) {
+        std::vector<SteerClick> clicks;
+        Steer(m_line.nodes, static_cast<float>(t), &clicks);
+        for (const SteerClick& c : clicks) m_recording.clicks.push_back({t, c.x, c.z});
+    }
+    DispatchGameEvents();
+    m_gameTime = t;
+    TickClock();
+    if (m_state != GameWorking) return;
+    for (int i = 0; i < m_line.startCount; ++i)
+        m_line.startNodes[i]->TickEmission(m_clock, i);
+    for (size_t i = 0; i < m_items.size(); ++i)
+        m_items[i]->Update(static_cast<float>(t));
+    DispatchGameEvents();
+}
+
+void CGame::TickClock() {
+    m_accumulator -= kSimStepMs;
     if (m_accumulator > 0) return;
-    m_accumulator = 1000; // a long frame still passes only one second
+    m_accumulator += 1000;
     m_clock += m_mode == GameModeSurvival ? -1 : m_mode == GameModeNormal ? 1 : 0;
     ShowClock();
     if ((m_mode == GameModeNormal && m_clock >= m_timeLimit) || (m_mode == GameModeSurvival && m_clock < 1))
@@ -283,11 +341,6 @@ void CGame::UpdateWorld(float time) {
                 m_hoveredNode = n;
                 break;
             }
-        if (m_autoplay) Steer(m_line.nodes, time, nullptr); // the console's "autoplay": the strategy clicks
-        for (int i = 0; i < m_line.startCount; ++i)
-            m_line.startNodes[i]->TickEmission(m_clock, i);
-        for (size_t i = 0; i < m_items.size(); ++i)
-            m_items[i]->Update(time);
     }
     DispatchGameEvents();
 }

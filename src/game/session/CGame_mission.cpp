@@ -6,7 +6,10 @@
 
 #include "core/IEngine.h"
 #include "core/math/MathLib.h"
+#include "core/ISystem.h"
 #include "fs/IFileSystem.h"
+#include "fs/SafeWrite.h"
+#include "game/objects/GameRandom.h"
 #include "game/objects/Grid.h"
 #include "game/session/CGame.h"
 #include "game/session/IGameEdit.h"
@@ -44,6 +47,7 @@ Matrix3 TurnOf(int rotation) {
 
 bool CGame::OpenMission(int row) {
     if (row == -1) return false;
+    m_watching = false;
     m_row = row;
     const char* type = m_mapList ? m_mapList->GetItemText(row, 2) : nullptr;
     const std::string name = RowName(m_mapList);
@@ -296,6 +300,7 @@ bool CGame::StartMission(bool editorTest) {
     for (int i = 0; i < m_line.startCount; ++i)
         m_line.startNodes[i]->ResetEmission();
     m_state = GameWorking;
+    BeginRun();
     if (editorTest)
         g_engine->Print("Start mission: Editor Test\n");
     else
@@ -322,7 +327,81 @@ void CGame::DestroyEntities() {
     m_entities.clear();
 }
 
+void CGame::BeginRun() {
+    m_gameTime = 0;
+    m_stepBudget = 0;
+    m_carTimes.clear();
+    m_playbackNext = 0;
+    if (m_watching) {
+        m_runSeed = m_playback.seed;
+    } else if (m_nextSeedSet) {
+        m_runSeed = m_nextSeed;
+        m_nextSeedSet = false;
+    } else {
+        // A new factory each run: the seed comes from the clock, and the replay keeps it.
+        m_runSeed = static_cast<uint32_t>(g_system ? g_system->GetCounter() : 0) ^ static_cast<uint32_t>(g_engine->GetTime() * 1000);
+    }
+    GameSeed(m_runSeed);
+    m_recording = Replay{};
+    m_recording.mission = m_editorTest ? std::string() : MissionName();
+    m_recording.mode = m_mode;
+    m_recording.seed = m_runSeed;
+}
+
+bool CGame::WatchReplay(int row) {
+    if (row < 0 || !m_mapList) return false;
+    const int current = m_row;
+    m_row = row;
+    const std::string name = RowName(m_mapList);
+    m_row = current;
+    const std::string path = ReplayPath(name, m_mode);
+    IFile* file = g_fileSystem->Open(path.c_str(), FileRead);
+    if (!file) {
+        g_engine->Print("No best run of %s yet\n", name.c_str());
+        return false;
+    }
+    // Checked before it is read: a file of any size may lie there.
+    std::string text;
+    const int size = file->GetSize();
+    if (size > 0 && static_cast<size_t>(size) <= kMaxReplayBytes) {
+        text.resize(static_cast<size_t>(size));
+        text.resize(static_cast<size_t>(std::max(0, file->Read(text.data(), size))));
+    }
+    g_fileSystem->Close(file);
+    Replay replay;
+    std::string error = size > 0 && static_cast<size_t>(size) > kMaxReplayBytes ? "too large" : "";
+    if (error.empty() && ParseReplay(text, replay, error) && (replay.mission != name || replay.mode != m_mode))
+        error = "made for another mission";
+    if (!error.empty()) {
+        g_engine->Warning("Replay refused: %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    if (!OpenMission(row)) return false;
+    PlayBack(replay);
+    g_engine->Print("Watching the best run of %s\n", name.c_str());
+    return true;
+}
+
+void CGame::PlayBack(const Replay& replay) {
+    m_playback = replay;
+    m_watching = true;
+}
+
+// A record was set: this run becomes the mission's best run, written beside the save file.
+void CGame::KeepBestRun() {
+    if (m_editorTest || m_watching || m_recording.mission.empty()) return;
+    m_recording.seconds = m_clock;
+    m_recording.cars = m_carsBuilt;
+    const std::string text = FormatReplay(m_recording);
+    const std::string path = ReplayPath(m_recording.mission, m_mode);
+    if (!SafeWriteFile(*g_fileSystem, path.c_str(), [&](IFile& f) {
+            return f.Write(text.data(), static_cast<int>(text.size())) == static_cast<int>(text.size());
+        }))
+        g_engine->Warning("Cannot write %s\n", path.c_str());
+}
+
 void CGame::OnCarBuilt() {
+    m_carTimes.push_back(m_gameTime);
     ++m_carsBuilt;
     ShowCars();
     if (m_mode == GameModeNormal) {
@@ -349,6 +428,7 @@ void CGame::WinNormal() {
     char text[64];
     std::snprintf(text, sizeof text, "New record: %.2d:%.2d", m_clock / 60, m_clock % 60);
     SetText(m_recordText, text);
+    KeepBestRun();
     SaveRecords(kSavePath);
     BuildMissionLists(kSavePath);
     g_engine->Print("Mission: %s completed. New record: %.2d:%.2d\n", name.c_str(), m_clock / 60, m_clock % 60);
@@ -364,6 +444,7 @@ void CGame::RecordSurvival() {
     char text[64];
     std::snprintf(text, sizeof text, "New record: %.2d", m_carsBuilt);
     SetText(m_recordText, text);
+    KeepBestRun();
     SaveRecords(kSavePath);
     BuildMissionLists(kSavePath);
     g_engine->Print("Mission: %s completed. New record: %.2d\n", name.c_str(), m_carsBuilt);
@@ -405,6 +486,7 @@ void CGame::StopMission() {
         Show(w, false);
     m_state = GamePaused;
     m_mode = GameModeNone;
+    m_watching = false;
     g_engine->Print("Stop mission: %s\n", MissionName().c_str());
 }
 
@@ -437,6 +519,7 @@ void CGame::RestartMission() {
     m_lastTimeStamp = g_engine->GetTime();
     StartMusic();
     m_state = GameWorking;
+    BeginRun();
     g_engine->Print("Restart mission : %s\n", MissionName().c_str());
 }
 

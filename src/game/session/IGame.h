@@ -79,6 +79,16 @@ public:
     virtual CCameraView* GetActiveCamera() = 0;
     virtual CNode* GetHoveredNode() = 0;
     virtual int GetUpdateMillis() = 0;
+
+    // The simulation's own clock: milliseconds of game time since the mission started. It advances in fixed
+    // steps, several a frame at higher speeds, so a run plays out the same at every speed.
+    virtual float GetGameTime() = 0;
+    // 0 holds the simulation (the mission stays open), 1, 2 or 4 run it at that many times real time.
+    virtual void SetGameSpeed(int speed) = 0;
+    virtual int GetGameSpeed() = 0;
+    // Opens the mission of a list row to play its best run back; false when the row has none or the file is
+    // refused (with a message).
+    virtual bool WatchReplay(int row) = 0;
 };
 
 // The one IGame of the program (see core/Globals.cpp).

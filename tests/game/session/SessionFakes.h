@@ -92,6 +92,12 @@ public:
         errors.push_back(FormatV(format, args));
         va_end(args);
     }
+    void Warning(const char* format, ...) override {
+        va_list args;
+        va_start(args, format);
+        warnings.push_back(FormatV(format, args));
+        va_end(args);
+    }
     float GetTime() override { return time; }
     float GetFps() override { return fps; }
     void ShowFps(bool show) override { fpsShown = show; }
@@ -110,7 +116,7 @@ public:
     float fps = 60;
     bool fpsShown = false;
     int shutdowns = 0;
-    std::vector<std::string> prints, errors;
+    std::vector<std::string> prints, errors, warnings;
 };
 
 class SessionSound final : public StubISound {

@@ -136,11 +136,14 @@ TEST_F(SessionTest, TheLineBuildsRedCarsAndTheWinIsRecorded) {
     EXPECT_EQ(std::count(sound.states.begin(), sound.states.end(), SourceStopped), 1); // the music
 }
 
-TEST_F(SessionTest, ClockRunsOutAtTheLimitAndLongFramesPassOneSecond) {
+TEST_F(SessionTest, ClockRunsOutAtTheLimitAndLongFramesAreCapped) {
     game.Init();
     Load(1, GameModeNormal); // a one-minute mission
     float t = 0;
-    Frame(t += 2500); // a long frame passes one second only
+    Frame(t += 2500); // a stall passes no more than the cap to the simulation
+    EXPECT_EQ(game.GetGameTime(), kMaxFrameMs);
+    EXPECT_EQ(game.Clock(), 0);
+    for (int i = 0; i < 9; ++i) Frame(t += 100);
     EXPECT_EQ(game.Clock(), 1);
     while (game.Clock() < 59)
         Frame(t += 100);
@@ -167,11 +170,58 @@ TEST_F(SessionTest, SurvivalCountsDownAndEachCarAddsTenSeconds) {
     EXPECT_EQ(game.Clock(), 310);
     EXPECT_TRUE(engine.Printed("Build a new car. Count: 01\n"));
     float t = 0;
+    game.SetGameSpeed(4); // four times as many steps a frame
     while (game.GetState() == GameWorking && t < 400000)
-        Frame(t += 250);
+        Frame(t += 100);
+    EXPECT_EQ(game.GetGameTime(), 310000);
     EXPECT_TRUE(windows["Win"].visible); // time over with a car built is a win
     EXPECT_EQ(game.Records().records.at("A Line").bestCars, 1);
     EXPECT_EQ(texts["RecordText"].text, "New record: 01");
+}
+
+// A run that sets a record is kept as the mission's best run; watching it plays the same run again, at any
+// speed, with the player's clicks ignored; a damaged file is refused with a message and nothing starts.
+TEST_F(SessionTest, ARecordKeepsItsRunAndWatchingItRepeatsTheRun) {
+    game.Init();
+    Load(0, GameModeNormal);
+    game.SetAutoplay(true);
+    float t = 0;
+    while (game.GetState() == GameWorking && t < 400000)
+        Frame(t += 20);
+    ASSERT_TRUE(windows["Win"].visible);
+    game.SetAutoplay(false);
+    const std::vector<int> cars = game.CarTimes();
+    ASSERT_EQ(cars.size(), 2u);
+    const std::string saved = dir.Read("Replay/A Line.rpl");
+    Replay best;
+    std::string error;
+    ASSERT_TRUE(ParseReplay(saved, best, error)) << error;
+    EXPECT_EQ(best.clicks, game.Recording().clicks);
+    EXPECT_FALSE(best.clicks.empty());
+    EXPECT_EQ(best.cars, 2);
+    EXPECT_EQ(best.seconds, game.Clock());
+
+    game.RefreshMissionLists(); // as the mission list does when it opens
+    windows["Win"].visible = false;
+    ASSERT_TRUE(game.WatchReplay(0));
+    for (int frames = 0; game.GetState() == GameLoading && frames < 10000; ++frames)
+        Frame(t);
+    EXPECT_TRUE(game.IsWatchingReplay());
+    game.SetGameSpeed(4);
+    game.OnKey(1, 1); // a click of the player's: ignored while watching
+    while (game.GetState() == GameWorking && t < 800000)
+        Frame(t += 20);
+    EXPECT_TRUE(windows["Win"].visible);
+    EXPECT_EQ(game.CarTimes(), cars);
+    EXPECT_EQ(game.Recording().clicks, best.clicks);
+    EXPECT_EQ(dir.Read("Replay/A Line.rpl"), saved); // watching keeps the best run as it is
+
+    dir.Write("Replay/A Line.rpl", saved.substr(0, saved.size() - 5));
+    EXPECT_FALSE(game.WatchReplay(0));
+    ASSERT_FALSE(engine.warnings.empty());
+    EXPECT_EQ(engine.warnings.back(), "Replay refused: .\\Replay\\A Line.rpl: damaged: checksum\n");
+    EXPECT_FALSE(game.WatchReplay(1)); // B Short has no best run yet
+    EXPECT_TRUE(engine.Printed("No best run of B Short yet\n"));
 }
 
 TEST_F(SessionTest, SurvivalWithoutCarsIsLost) {
@@ -403,8 +453,9 @@ TEST_F(SessionTest, RawPartChoice) {
     Load(0, GameModeNormal);
     ASSERT_EQ(game.Line().assemblyCount, 1);
     std::set<int> first;
+    float t = 0;
     for (int i = 0; i < 40; ++i) {
-        engine.time += 3;
+        Frame(t += kSimStepMs); // each choice at another game time draws afresh
         first.insert(game.ChooseRawPart(0));
     }
     EXPECT_EQ(first, (std::set<int>{ItemArmor, ItemCrucible, ItemMisc}));

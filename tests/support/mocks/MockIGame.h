@@ -53,6 +53,10 @@ public:
     MOCK_METHOD(CCameraView*, GetActiveCamera, (), (override));
     MOCK_METHOD(CNode*, GetHoveredNode, (), (override));
     MOCK_METHOD(int, GetUpdateMillis, (), (override));
+    MOCK_METHOD(float, GetGameTime, (), (override));
+    MOCK_METHOD(void, SetGameSpeed, (int), (override));
+    MOCK_METHOD(int, GetGameSpeed, (), (override));
+    MOCK_METHOD(bool, WatchReplay, (int), (override));
 };
 
 } // namespace th

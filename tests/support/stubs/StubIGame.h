@@ -47,6 +47,10 @@ public:
     CCameraView* GetActiveCamera() override { return {}; }
     CNode* GetHoveredNode() override { return {}; }
     int GetUpdateMillis() override { return {}; }
+    float GetGameTime() override { return {}; }
+    void SetGameSpeed(int) override {}
+    int GetGameSpeed() override { return {}; }
+    bool WatchReplay(int) override { return {}; }
 };
 
 } // namespace th
