@@ -22,7 +22,7 @@ std::vector<std::filesystem::path> OfficialMaps() {
 }
 
 // What a run did: its clicks and red cars with their game times, and how it ended.
-std::string Run(const std::filesystem::path& map, const std::string& options) {
+std::string PlayedRun(const std::filesystem::path& map, const std::string& options) {
     const ToolResult r = RunTool(SOLVE_PATH, "\"" + map.string() + "\" --quiet " + options);
     std::string lines;
     size_t at = 0;
@@ -54,10 +54,10 @@ TEST(SolveTest, EveryOfficialMissionIsWonInTimeAndBuildsCarsInSurvival) {
 TEST(SolveTest, AMissionPlaysOutTheSameAtEverySpeed) {
     const auto maps = OfficialMaps();
     ASSERT_FALSE(maps.empty());
-    const std::string at1 = Run(maps.back(), "--speed 1");
+    const std::string at1 = PlayedRun(maps.back(), "--speed 1");
     ASSERT_NE(at1.find("won "), std::string::npos) << at1;
-    EXPECT_EQ(Run(maps.back(), "--speed 2"), at1);
-    EXPECT_EQ(Run(maps.back(), "--speed 4"), at1);
+    EXPECT_EQ(PlayedRun(maps.back(), "--speed 2"), at1);
+    EXPECT_EQ(PlayedRun(maps.back(), "--speed 4"), at1);
 }
 
 // Every official mission, recorded as the strategy plays it and played back from the file at 1x and 4x: the
@@ -67,10 +67,10 @@ TEST(SolveTest, EveryRecordedRunReplaysExactlyAtOneAndFourTimesSpeed) {
     for (const auto& map : OfficialMaps()) {
         for (const std::string mode : {"", "--survival --minutes 2"}) {
             const std::string replay = dir.Path() + "/run.rpl";
-            const std::string played = Run(map, mode + " --seed 7 --record " + replay);
+            const std::string played = PlayedRun(map, mode + " --seed 7 --record " + replay);
             ASSERT_NE(played.find("car 1 at"), std::string::npos) << map << mode << "\n" << played;
-            EXPECT_EQ(Run(map, mode + " --replay " + replay), played) << map << mode;
-            EXPECT_EQ(Run(map, mode + " --speed 4 --replay " + replay), played) << map << mode;
+            EXPECT_EQ(PlayedRun(map, mode + " --replay " + replay), played) << map << mode;
+            EXPECT_EQ(PlayedRun(map, mode + " --speed 4 --replay " + replay), played) << map << mode;
         }
     }
 }
