@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include "game/session/ParTimes.h"
 #include "support/RunTool.h"
 #include "support/TempDir.h"
 
@@ -36,18 +39,34 @@ std::string PlayedRun(const std::filesystem::path& map, const std::string& optio
     return lines;
 }
 
-TEST(SolveTest, EveryOfficialMissionIsWonInTimeAndBuildsCarsInSurvival) {
+// Every official mission is won in time and builds cars in survival, and the par times the build shipped are
+// the solver's results: its winning time and its survival cars.
+TEST(SolveTest, EveryOfficialMissionIsWonInTimeAndItsParIsTheSolversResult) {
     const auto maps = OfficialMaps();
     ASSERT_GE(maps.size(), 3u);
+    std::ifstream in(std::string(GAME_DIR) + "/Map/Par.txt", std::ios::binary);
+    const std::string parText((std::istreambuf_iterator<char>(in)), {});
+    ParTable pars;
+    std::string error;
+    ASSERT_TRUE(ParseParTimes(parText, pars, error)) << error;
+    EXPECT_EQ(pars.size(), maps.size());
     for (const auto& map : maps) {
+        const std::string name = map.stem().string();
         const ToolResult normal = RunTool(SOLVE_PATH, "\"" + map.string() + "\" --quiet");
         EXPECT_EQ(normal.status, 0) << normal.output;
         const std::string won = normal.output.substr(normal.output.rfind("won ") == std::string::npos ? 0 : normal.output.rfind("won "));
         std::printf("%s", won.c_str());
-        const ToolResult survival = RunTool(SOLVE_PATH, "\"" + map.string() + "\" --survival --minutes 5 --quiet");
+        const ToolResult survival = RunTool(SOLVE_PATH, "\"" + map.string() + "\" --survival --quiet");
         EXPECT_EQ(survival.status, 0) << survival.output;
         EXPECT_EQ(survival.output.find("lost"), std::string::npos) << survival.output;
-        std::printf("%s", survival.output.substr(survival.output.rfind("survived") == std::string::npos ? 0 : survival.output.rfind("survived")).c_str());
+        const std::string survived = survival.output.substr(survival.output.rfind("survived") == std::string::npos ? 0 : survival.output.rfind("survived"));
+        std::printf("%s", survived.c_str());
+        ASSERT_TRUE(pars.count(name)) << name;
+        const ParTime& par = pars.at(name);
+        char expected[64];
+        std::snprintf(expected, sizeof expected, " at %.2d:%.2d of ", par.seconds / 60, par.seconds % 60);
+        EXPECT_NE(won.find(expected), std::string::npos) << name << ": par " << par.seconds << " s, solver: " << won;
+        EXPECT_NE(survived.find(": " + std::to_string(par.cars) + " cars"), std::string::npos) << name << ": par " << par.cars << " cars, solver: " << survived;
     }
 }
 

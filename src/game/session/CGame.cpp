@@ -114,6 +114,7 @@ void CGame::Init() {
     m_mode = GameModeNone;
     g_sceneManager->SetLight(&m_light);
     EnsureSaveFile();
+    LoadParTimes();
     if (!BuildMissionLists(kSavePath)) g_engine->Error("Failed to load file: .\\Save.save");
     LoadItemModels();
     if (g_updateCheck) g_updateCheck->Start();
@@ -194,6 +195,7 @@ void CGame::BindControls() {
     m_mapCarText = Find<Text>("MapCarText");
     m_mapInfoText = Find<Text>("MapInfoText");
     m_recordText = Find<Text>("RecordText");
+    m_parText = Find<Text>("ParText");
     m_timeEditBox = Find<EditBox>("TimeEditBox");
     m_carEditBox = Find<EditBox>("CarEditBox");
     m_mapList = Find<List>("MapListList");
@@ -326,7 +328,78 @@ bool CGame::BuildMissionLists(const char* path) {
         m_records.Read(*file);
         g_fileSystem->Close(file);
     }
-    return m_records.BuildLists(*g_fileSystem, m_mapList, m_survivalList);
+    const bool built = m_records.BuildLists(*g_fileSystem, m_mapList, m_survivalList);
+    DecorateMissionLists();
+    return built;
+}
+
+void CGame::LoadParTimes() {
+    m_pars.clear();
+    IFile* file = g_fileSystem->Open(kParPath, FileRead);
+    if (!file) return; // a game without par times (custom data) shows none
+    std::string text;
+    const int size = file->GetSize();
+    if (size > 0 && static_cast<size_t>(size) <= kMaxParBytes) {
+        text.resize(static_cast<size_t>(size));
+        text.resize(static_cast<size_t>(std::max(0, file->Read(text.data(), size))));
+    }
+    g_fileSystem->Close(file);
+    std::string error;
+    if (size > 0 && static_cast<size_t>(size) > kMaxParBytes) error = "too large";
+    else ParseParTimes(text, m_pars, error);
+    if (!error.empty()) g_engine->Warning("Par times refused: %s: %s\n", kParPath, error.c_str());
+}
+
+void CGame::DecorateMissionLists() {
+    char text[32];
+    for (const bool normal : {true, false}) {
+        List* list = normal ? m_mapList : m_survivalList;
+        if (!list) continue;
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            const char* name = list->GetItemText(row, 1);
+            if (!name) continue;
+            if (auto par = m_pars.find(name); par != m_pars.end()) {
+                if (normal) std::snprintf(text, sizeof text, "%.2d:%.2d", par->second.seconds / 60, par->second.seconds % 60);
+                else std::snprintf(text, sizeof text, "%.2d", par->second.cars);
+                list->SetItemText(row, kParColumn, text);
+            }
+            // A record set with hints is marked: its best run says how many it took.
+            const char* record = list->GetItemText(row, kRecordColumn);
+            if (!record || !*record) continue;
+            IFile* file = g_fileSystem->Open(ReplayPath(name, normal ? GameModeNormal : GameModeSurvival).c_str(), FileRead);
+            if (!file) continue;
+            std::string bytes;
+            const int size = file->GetSize();
+            if (size > 0 && static_cast<size_t>(size) <= kMaxReplayBytes) {
+                bytes.resize(static_cast<size_t>(size));
+                bytes.resize(static_cast<size_t>(std::max(0, file->Read(bytes.data(), size))));
+            }
+            g_fileSystem->Close(file);
+            Replay best;
+            std::string error;
+            if (ParseReplay(bytes, best, error) && best.hints > 0) list->SetItemText(row, kRecordColumn, (std::string(record) + "*").c_str());
+        }
+    }
+}
+
+void CGame::ShowParResult() {
+    if (!m_parText) return;
+    auto par = m_editorTest ? m_pars.end() : m_pars.find(m_recording.mission);
+    std::string line;
+    char text[96];
+    if (par != m_pars.end() && m_mode == GameModeNormal) {
+        const int p = par->second.seconds;
+        if (m_clock <= p) std::snprintf(text, sizeof text, "Par %.2d:%.2d: beaten by %d s!", p / 60, p % 60, p - m_clock);
+        else std::snprintf(text, sizeof text, "Par %.2d:%.2d: %d s over", p / 60, p % 60, m_clock - p);
+        line = text;
+    } else if (par != m_pars.end() && m_mode == GameModeSurvival) {
+        const int p = par->second.cars;
+        if (m_carsBuilt >= p) std::snprintf(text, sizeof text, "Par %d cars: beaten!", p);
+        else std::snprintf(text, sizeof text, "Par %d cars: %d to go", p, p - m_carsBuilt);
+        line = text;
+    }
+    if (m_recording.hints > 0) line += (line.empty() ? "" : "   ") + std::to_string(m_recording.hints) + (m_recording.hints == 1 ? " hint" : " hints");
+    SetText(m_parText, line.c_str());
 }
 
 void CGame::SetGameSpeed(int speed) {

@@ -14,6 +14,7 @@
 #include "game/session/IGame.h"
 #include "game/session/MapFile.h"
 #include "game/session/MissionLine.h"
+#include "game/session/ParTimes.h"
 #include "game/session/Records.h"
 #include "game/session/Replay.h"
 #include "game/session/Settings.h"
@@ -91,6 +92,7 @@ public:
 
     // The run so far as a replay: its seed and every click, the player's or the strategy's.
     const Replay& Recording() const { return m_recording; }
+    const ParTable& ParTimes() const { return m_pars; }
     // The game time of each red car of this run, in milliseconds.
     const std::vector<int>& CarTimes() const { return m_carTimes; }
     bool IsWatchingReplay() const { return m_watching; }
@@ -157,6 +159,10 @@ private:
     void SimulationStep();
     void BeginRun();
     void KeepBestRun();
+    // Par times and the marks of records set with hints, in the mission lists; the par line of the Win window.
+    void LoadParTimes();
+    void DecorateMissionLists();
+    void ShowParResult();
     void ScreenSize(int& width, int& height);
     struct PickRay {
         Vector3 origin, direction;
@@ -231,6 +237,8 @@ private:
     bool m_watching = false;
     Replay m_playback;
     size_t m_playbackNext = 0;
+    ParTable m_pars;
+    Text* m_parText = nullptr;
     float m_lastUpdateMs = 0;
 
     // The line.

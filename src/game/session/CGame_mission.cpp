@@ -409,6 +409,7 @@ void CGame::OnCarBuilt() {
         if (m_carsBuilt >= m_carTarget) {
             SetText(m_recordText, "");
             if (!m_editorTest) WinNormal();
+            ShowParResult();
             m_state = GamePaused;
             g_sound->Stop(m_musicSource);
             Show(m_win, true);
@@ -456,6 +457,7 @@ void CGame::TimeOver() {
     g_engine->Print("Time over\n");
     if (m_mode == GameModeSurvival && m_carsBuilt >= 1) {
         if (!m_editorTest) RecordSurvival();
+        ShowParResult();
         Show(m_win, true);
     } else {
         Show(m_lose, true);

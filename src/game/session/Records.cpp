@@ -14,13 +14,12 @@ namespace th {
 namespace {
 
 constexpr const char* kMapPicture = ".\\UIFiles\\Map.tga";
-constexpr int kRecordColumn = 3;
 
 struct Column {
     const char* title;
     int width;
 };
-constexpr Column kColumns[] = {{"Level", 40}, {"Name", 125}, {"Type", 45}, {"Record", 60}};
+constexpr Column kColumns[] = {{"Level", 40}, {"Name", 125}, {"Type", 45}, {"Record", 60}, {"Par", 50}};
 
 void ResetList(List* list) {
     if (!list) return;
@@ -34,7 +33,7 @@ void AddRow(List* list, int row, const std::string& name, const char* type, bool
     if (!list) return;
     char level[16];
     std::snprintf(level, sizeof level, "%d", row + 1);
-    for (const char* cell : {static_cast<const char*>(level), name.c_str(), type, ""})
+    for (const char* cell : {static_cast<const char*>(level), name.c_str(), type, "", ""})
         list->InsertItem(row, cell, 0);
     if (disabled) list->SetItemDisabled(row, true);
 }

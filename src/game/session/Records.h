@@ -12,6 +12,9 @@ class IFileSystem;
 class List;
 
 inline constexpr const char* kSavePath = ".\\Save.save";
+// The list columns after the save file's own: the record, then the par the build worked out.
+inline constexpr int kRecordColumn = 3;
+inline constexpr int kParColumn = 4;
 
 struct MissionRecord {
     int bestTime = 0; // seconds of the fastest normal win; 0 = none

@@ -39,7 +39,7 @@ protected:
                                  "Crucible", "Armor", "Misc", "Motor", "Carbody", "Car", "Redcar", "Help", "SurHelp"})
             ui.widgets[name] = &windows[name];
         for (const char* name : {"GameTimeText", "GameCarText", "MapTimeText", "MapCarText", "MapInfoText",
-                                 "RecordText", "GameVersion", "ConsoleText"})
+                                 "RecordText", "ParText", "GameVersion", "ConsoleText"})
             ui.widgets[name] = &texts[name];
         ui.widgets["TimeEditBox"] = &timeBox;
         ui.widgets["CarEditBox"] = &carBox;

@@ -182,7 +182,10 @@ TEST_F(SessionTest, SurvivalCountsDownAndEachCarAddsTenSeconds) {
 // A run that sets a record is kept as the mission's best run; watching it plays the same run again, at any
 // speed, with the player's clicks ignored; a damaged file is refused with a message and nothing starts.
 TEST_F(SessionTest, ARecordKeepsItsRunAndWatchingItRepeatsTheRun) {
+    dir.Write("Map/Par.txt", "par 100 3 A Line\r\n");
+    ASSERT_TRUE(fs.Rescan());
     game.Init();
+    EXPECT_EQ(mapList.rows[0].cells[kParColumn], "01:40");
     Load(0, GameModeNormal);
     game.SetAutoplay(true);
     float t = 0;
@@ -200,6 +203,7 @@ TEST_F(SessionTest, ARecordKeepsItsRunAndWatchingItRepeatsTheRun) {
     EXPECT_FALSE(best.clicks.empty());
     EXPECT_EQ(best.cars, 2);
     EXPECT_EQ(best.seconds, game.Clock());
+    EXPECT_EQ(texts["ParText"].text, "Par 01:40: beaten by " + std::to_string(100 - game.Clock()) + " s!");
 
     game.RefreshMissionLists(); // as the mission list does when it opens
     windows["Win"].visible = false;
@@ -222,6 +226,16 @@ TEST_F(SessionTest, ARecordKeepsItsRunAndWatchingItRepeatsTheRun) {
     EXPECT_EQ(engine.warnings.back(), "Replay refused: .\\Replay\\A Line.rpl: damaged: checksum\n");
     EXPECT_FALSE(game.WatchReplay(1)); // B Short has no best run yet
     EXPECT_TRUE(engine.Printed("No best run of B Short yet\n"));
+}
+
+TEST_F(SessionTest, ABrokenParFileGivesNoParsAndAMessage) {
+    dir.Write("Map/Par.txt", "par 100 3 A Line\r\npar soon 3 B Short\r\n");
+    ASSERT_TRUE(fs.Rescan());
+    game.Init();
+    EXPECT_TRUE(game.ParTimes().empty());
+    ASSERT_FALSE(engine.warnings.empty());
+    EXPECT_EQ(engine.warnings.back(), "Par times refused: .\\Map\\Par.txt: line 2: bad time\n");
+    EXPECT_EQ(mapList.rows[0].cells[kParColumn], "");
 }
 
 TEST_F(SessionTest, SurvivalWithoutCarsIsLost) {

@@ -1,0 +1,28 @@
+# Works out each official mission's par with the solver (the game's own session and turn-point strategy):
+# its winning time in normal play and its cars in survival, written as the data file Map/Par.txt.
+#   cmake -DSOLVE=... -DMAP_DIR=... -DOUT=... -P ParTimes.cmake
+foreach(var SOLVE MAP_DIR OUT)
+    if(NOT DEFINED ${var})
+        message(FATAL_ERROR "ParTimes.cmake needs -D${var}=...")
+    endif()
+endforeach()
+
+file(GLOB maps ${MAP_DIR}/*.fct)
+list(SORT maps)
+set(text "# The strategy's winning time (seconds) and survival cars for each official mission, made by the build.\r\n")
+foreach(map ${maps})
+    get_filename_component(name "${map}" NAME_WE)
+    execute_process(COMMAND ${SOLVE} "${map}" --quiet OUTPUT_VARIABLE normal RESULT_VARIABLE normalStatus ERROR_QUIET)
+    execute_process(COMMAND ${SOLVE} "${map}" --survival --quiet OUTPUT_VARIABLE survival RESULT_VARIABLE survivalStatus ERROR_QUIET)
+    if(NOT normal MATCHES "won [^\n]* at ([0-9]+):([0-9]+) of" OR NOT normalStatus EQUAL 0)
+        message(FATAL_ERROR "the solver does not win ${name}:\n${normal}")
+    endif()
+    math(EXPR seconds "${CMAKE_MATCH_1} * 60 + ${CMAKE_MATCH_2}")
+    if(NOT survival MATCHES "survived [^\n]*: ([0-9]+) cars")
+        message(FATAL_ERROR "the solver does not survive ${name}:\n${survival}")
+    endif()
+    string(APPEND text "par ${seconds} ${CMAKE_MATCH_1} ${name}\r\n")
+endforeach()
+file(WRITE ${OUT}.new "${text}")
+file(COPY_FILE ${OUT}.new ${OUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUT}.new)

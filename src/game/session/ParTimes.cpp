@@ -1,0 +1,79 @@
+// Par times (see ParTimes.h).
+#include "game/session/ParTimes.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace th {
+
+namespace {
+
+constexpr size_t kMaxEntries = 1000;
+constexpr size_t kMaxNameLength = 64;
+
+bool ParseCount(std::string_view word, long lo, long hi, int& value) {
+    if (word.empty() || word.size() > 9) return false;
+    for (char c : word)
+        if (c < '0' || c > '9') return false;
+    char buffer[16];
+    std::memcpy(buffer, word.data(), word.size());
+    buffer[word.size()] = '\0';
+    const long v = std::strtol(buffer, nullptr, 10);
+    if (v < lo || v > hi) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+// The next space-separated word of `line` from `at`, moving `at` past it.
+std::string_view NextWord(std::string_view line, size_t& at) {
+    while (at < line.size() && line[at] == ' ') ++at;
+    const size_t start = at;
+    while (at < line.size() && line[at] != ' ') ++at;
+    return line.substr(start, at - start);
+}
+
+} // namespace
+
+bool ParseParTimes(std::string_view text, ParTable& table, std::string& error) {
+    table.clear();
+    if (text.size() > kMaxParBytes) return error = "too large", false;
+    ParTable read;
+    int lineNumber = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t nl = text.find('\n', at);
+        std::string_view line = text.substr(at, (nl == std::string_view::npos ? text.size() : nl) - at);
+        at = nl == std::string_view::npos ? text.size() : nl + 1;
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty() || line[0] == '#') continue;
+        auto fail = [&](const char* reason) {
+            error = "line " + std::to_string(lineNumber) + ": " + reason;
+            return false;
+        };
+        size_t pos = 0;
+        ParTime par;
+        if (NextWord(line, pos) != "par") return fail("not a par line");
+        if (!ParseCount(NextWord(line, pos), 1, 24 * 3600, par.seconds)) return fail("bad time");
+        if (!ParseCount(NextWord(line, pos), 0, 100000, par.cars)) return fail("bad car count");
+        while (pos < line.size() && line[pos] == ' ') ++pos;
+        const std::string_view name = line.substr(pos);
+        if (name.empty() || name.size() > kMaxNameLength) return fail("bad mission name");
+        for (unsigned char c : name)
+            if (c < 32 || c == '\\' || c == '/') return fail("bad mission name");
+        if (read.count(std::string(name))) return fail("mission named twice");
+        if (read.size() >= kMaxEntries) return fail("too many missions");
+        read.emplace(std::string(name), par);
+    }
+    table = std::move(read);
+    return true;
+}
+
+std::string FormatParTimes(const ParTable& table) {
+    std::string text = "# The strategy's winning time (seconds) and survival cars for each official mission, made by the build.\r\n";
+    for (const auto& [name, par] : table)
+        text += "par " + std::to_string(par.seconds) + " " + std::to_string(par.cars) + " " + name + "\r\n";
+    return text;
+}
+
+} // namespace th
