@@ -85,6 +85,20 @@ function PlayMission(mode, listName)
   LoadMap(row)
 end
 
+-- Plays the selected row's best run back (the list's mode), with the player's input off.
+function WatchBestRun(mode, listName)
+  local row = ListGetCurSel(listName)
+  if row == nil or row < 0 then return end
+  SetGameMode(mode)
+  WatchReplay(row)
+end
+
+-- The top bar's speed readout, next to its buttons. Called by the game whenever the speed changes.
+local speedNames = {[0] = "||", [1] = "1x", [2] = "2x", [4] = "4x"}
+function ShowGameSpeed(speed)
+  SetTextText("GameSpeedText", speedNames[speed] or "")
+end
+
 -- Pause and resume a running mission. (Function names must differ from the widgets' names: "MenuPlay" is a
 -- button of the menu.)
 function PauseGame()

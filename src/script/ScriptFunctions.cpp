@@ -443,6 +443,20 @@ int SetFrameCap(lua_State* L) {
 
 int LoadMap(lua_State* L) { return PushFlag(L, g_game && g_game->OpenMission(Integer(L, 1))); }
 
+// The simulation's speed: 0 holds it, 1, 2 or 4 times real time.
+int SetGameSpeed(lua_State* L) {
+    if (g_game) g_game->SetGameSpeed(static_cast<int>(std::clamp<long long>(Integer(L, 1), 0, 4)));
+    return 0;
+}
+
+int GetGameSpeed(lua_State* L) {
+    lua_pushnumber(L, g_game ? g_game->GetGameSpeed() : 1);
+    return 1;
+}
+
+// Opens a list row's mission to play its best run back.
+int WatchReplay(lua_State* L) { return PushFlag(L, g_game && g_game->WatchReplay(Integer(L, 1))); }
+
 int Restart(lua_State*) {
     if (g_game) g_game->RestartMission();
     return 0;
@@ -601,8 +615,12 @@ constexpr ScriptFunction kFunctions[] = {
     // Additions of this platform.
     {"GetFrameCap", GetFrameCap},
     {"SetFrameCap", SetFrameCap},
+    // Additions beyond the specification's game.
+    {"SetGameSpeed", SetGameSpeed},
+    {"GetGameSpeed", GetGameSpeed},
+    {"WatchReplay", WatchReplay},
 };
-static_assert(std::size(kFunctions) == 68);
+static_assert(std::size(kFunctions) == 71);
 
 } // namespace
 
