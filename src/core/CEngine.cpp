@@ -228,6 +228,7 @@ void CEngine::DrawFrame(float delta) {
     const ViewRecord* camera = g_game->GetCameraView();
     g_renderConfig->DrawScene(m_currentTime, camera);
     if (g_game->GetState() == GameEditing) g_gameEdit->DrawOverlay(camera);
+    else g_game->DrawOverlay(camera); // the running mission's marks (a hint)
     g_renderer->Begin2D();
     g_uiManager->Draw();
     if (m_fpsShown) {

@@ -454,6 +454,9 @@ int GetGameSpeed(lua_State* L) {
     return 1;
 }
 
+// Marks the turn point the strategy would click next (the top bar's Hint button, and the key H).
+int ShowHint(lua_State* L) { return PushFlag(L, g_game && g_game->ShowHint()); }
+
 // Opens a list row's mission to play its best run back.
 int WatchReplay(lua_State* L) { return PushFlag(L, g_game && g_game->WatchReplay(Integer(L, 1))); }
 
@@ -619,8 +622,9 @@ constexpr ScriptFunction kFunctions[] = {
     {"SetGameSpeed", SetGameSpeed},
     {"GetGameSpeed", GetGameSpeed},
     {"WatchReplay", WatchReplay},
+    {"ShowHint", ShowHint},
 };
-static_assert(std::size(kFunctions) == 71);
+static_assert(std::size(kFunctions) == 72);
 
 } // namespace
 

@@ -94,6 +94,14 @@ TEST(SolveTest, EveryRecordedRunReplaysExactlyAtOneAndFourTimesSpeed) {
     }
 }
 
+// A player who follows every hint (and clicks nothing else) wins every official mission.
+TEST(SolveTest, FollowingTheHintsWinsEveryOfficialMission) {
+    for (const auto& map : OfficialMaps()) {
+        const std::string played = PlayedRun(map, "--hints");
+        EXPECT_NE(played.find("won "), std::string::npos) << map << "\n" << played;
+    }
+}
+
 TEST(SolveTest, ABadMapOrFolderIsRefused) {
     EXPECT_EQ(RunTool(SOLVE_PATH, "/no/such/map.fct").status, 2);
     EXPECT_EQ(RunTool(SOLVE_PATH, "").status, 2);

@@ -3,7 +3,7 @@
 // Prints whether and when the mission is won and every click it made.
 //
 //   solve MAP.fct [--root GAME_DIR] [--survival] [--minutes N] [--quiet] [--speed 1|2|4] [--seed N]
-//                 [--record FILE] [--replay FILE]
+//                 [--record FILE] [--replay FILE] [--hints]
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +19,8 @@
 #include "fs/FileSystem.h"
 #include "game/session/CGame.h"
 #include "game/session/CGameEdit.h"
+#include "game/objects/ObjectModel.h"
+#include "game/objects/NodeKinds.h"
 #include "game/session/Replay.h"
 #include "render/null/RendererNull.h"
 #include "render/post/CRenderConfig.h"
@@ -33,7 +35,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: solve MAP.fct [--root GAME_DIR] [--survival] [--minutes N] [--quiet] [--speed 1|2|4] [--seed N]\n"
-    "                     [--record FILE] [--replay FILE]\n"
+    "                     [--record FILE] [--replay FILE] [--hints]\n"
     "  Plays the mission with the game's session and simulation, headless and faster than real time, steering\n"
     "  the turn points with the game's strategy (the one the console's \"autoplay\" uses). GAME_DIR holds the\n"
     "  game's data (default: the folder above the map's folder). Prints each click and each red car with its\n"
@@ -41,7 +43,7 @@ constexpr const char* kUsage =
     "  when the clock runs out or after --minutes of game time (default 20) and prints the cars built.\n"
     "  --speed runs the game at that speed (the same steps, more of them a frame); --seed starts the factory\n"
     "  from that seed (default 1); --record writes the run as a replay file; --replay plays a replay file back\n"
-    "  instead of the strategy.\n";
+    "  instead of the strategy; --hints plays as a player who follows every hint.\n";
 
 // The engine's part for a headless run: a clock the solver moves, and the log on the terminal.
 class HeadlessEngine final : public th::IEngine {
@@ -166,7 +168,7 @@ std::string Clock(int seconds) {
 
 int main(int argc, char** argv) {
     std::string map, root, recordPath, replayPath;
-    bool survival = false, quiet = false;
+    bool survival = false, quiet = false, hints = false;
     float minutes = 20;
     int speed = 1;
     unsigned long seed = 1;
@@ -174,6 +176,7 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") return std::fputs(kUsage, stdout), 0;
         if (arg == "--survival") survival = true;
+        else if (arg == "--hints") hints = true;
         else if (arg == "--quiet") quiet = true;
         else if ((arg == "--root" || arg == "--minutes" || arg == "--speed" || arg == "--seed" || arg == "--record" ||
                   arg == "--replay") &&
@@ -259,12 +262,15 @@ int main(int argc, char** argv) {
                 // The run starts from a known seed, or from the replay's; the strategy plays unless a replay does.
                 game.SetNextRunSeed(static_cast<uint32_t>(seed));
                 if (!replayPath.empty()) game.PlayBack(replay);
-                game.SetAutoplay(replayPath.empty());
+                game.SetAutoplay(replayPath.empty() && !hints);
                 game.SetGameSpeed(speed);
                 for (int frames = 0; game.GetState() == th::GameLoading && frames < 100000; ++frames) game.Update(engine.time);
                 const float end = survival ? minutes * 60000.0f : (static_cast<float>(game.GetTimeLimit()) + 5) * 1000.0f;
                 // Frames of 20 ms of real time; the game turns each into game time at its speed.
                 while (game.GetGameTime() < end && game.GetState() == th::GameWorking) {
+                    // --hints: a player who follows every hint, clicking the marked turn point round to its exit.
+                    if (hints && game.ShowHint() && game.Hint().turn->CurrentExit() != game.Hint().exit)
+                        th::SendGameEvent(game.Hint().turn, th::g_evNodeClick);
                     engine.time += 20;
                     game.Update(engine.time);
                 }

@@ -436,6 +436,7 @@ void CGame::OnItemAdded(CItem* item) {
 }
 
 void CGame::OnItemRemoved(CItem* item) {
+    if (m_hint.item == item) m_hint = {};
     if (item->kind >= 0 && item->kind < kItemKindCount) --m_typeCounts[item->kind];
     for (size_t i = 0; i < m_items.size(); ++i)
         if (m_items[i] == item) {

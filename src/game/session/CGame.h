@@ -17,6 +17,7 @@
 #include "game/session/ParTimes.h"
 #include "game/session/Records.h"
 #include "game/session/Replay.h"
+#include "game/session/Steering.h"
 #include "game/session/Settings.h"
 #include "scene/SceneTypes.h"
 
@@ -89,6 +90,10 @@ public:
     void SetGameSpeed(int speed) override;
     int GetGameSpeed() override { return m_speed; }
     bool WatchReplay(int row) override;
+    bool ShowHint() override;
+    void DrawOverlay(const ViewRecord* camera) override;
+    // The hint on show (an empty choice when none).
+    const HintChoice& Hint() const { return m_hint; }
 
     // The run so far as a replay: its seed and every click, the player's or the strategy's.
     const Replay& Recording() const { return m_recording; }
@@ -193,6 +198,7 @@ private:
     bool KeyEscapeGame(int pressed);
     bool KeyEscapeEdit(int pressed);
     bool KeyPauseSpeed(int pressed);
+    bool KeyHint(int pressed);
     bool KeySpeed1(int pressed) { return KeySpeed(pressed, 1); }
     bool KeySpeed2(int pressed) { return KeySpeed(pressed, 2); }
     bool KeySpeed4(int pressed) { return KeySpeed(pressed, 4); }
@@ -239,6 +245,7 @@ private:
     size_t m_playbackNext = 0;
     ParTable m_pars;
     Text* m_parText = nullptr;
+    HintChoice m_hint;
     float m_lastUpdateMs = 0;
 
     // The line.

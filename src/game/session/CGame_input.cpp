@@ -61,6 +61,7 @@ void CGame::RegisterKeyBindings() {
     bind(EditingTable, 'Z', &CGame::KeyEditUndo);
     bind(EditingTable, 'Y', &CGame::KeyEditRedo);
     bind(WorkingTable, 32, &CGame::KeyPauseSpeed);
+    bind(WorkingTable, 'H', &CGame::KeyHint);
     bind(WorkingTable, '1', &CGame::KeySpeed1);
     bind(WorkingTable, '2', &CGame::KeySpeed2);
     bind(WorkingTable, '3', &CGame::KeySpeed4);
@@ -162,6 +163,11 @@ bool CGame::KeyNodeClick(int pressed) {
     return true;
 }
 
+bool CGame::KeyHint(int pressed) {
+    if (pressed) ShowHint();
+    return true;
+}
+
 bool CGame::KeyPauseSpeed(int pressed) {
     if (pressed) SetGameSpeed(m_speed == 0 ? 1 : 0);
     return true;
@@ -255,6 +261,55 @@ void CGame::SimulationStep() {
     for (size_t i = 0; i < m_items.size(); ++i)
         m_items[i]->Update(static_cast<float>(t));
     DispatchGameEvents();
+    // A hint stays until its part has passed its turn point (or is gone).
+    if (m_hint.turn && (!m_hint.item || m_hint.item->node != m_hint.turn)) m_hint = {};
+}
+
+bool CGame::ShowHint() {
+    if (m_state != GameWorking || m_watching) return false;
+    const HintChoice next = NextHint(m_line.nodes, m_items);
+    if (!next.turn) {
+        m_hint = {};
+        g_engine->Print("Hint: every turn point points the right way\n");
+        return false;
+    }
+    if (next.turn != m_hint.turn || next.item != m_hint.item) ++m_recording.hints; // a new hint, not the one on show
+    m_hint = next;
+    return true;
+}
+
+void CGame::DrawOverlay(const ViewRecord* camera) {
+    if (!m_hint.turn || !camera || !g_renderer || (m_state != GameWorking && m_state != GamePaused)) return;
+    Renderer& r = *g_renderer;
+    r.SetVertexShader(nullptr);
+    r.SetPixelShader(nullptr);
+    r.SetWorldMatrix(Matrix4{});
+    r.SetViewMatrix(camera->view);
+    r.SetProjectionMatrix(camera->projection);
+    r.SetLighting(false);
+    r.SetTexture(0, nullptr);
+    // A ring of the palette's yellow that breathes round the turn point, and an arrow along the exit to take.
+    const float pulse = 0.5f + 0.5f * std::sin(g_engine->GetTime() * 0.008f);
+    const Color colour{0.94f * (0.5f + 0.5f * pulse), 0.89f * (0.5f + 0.5f * pulse), 0.26f * (0.5f + 0.5f * pulse), 1};
+    const float x = m_hint.turn->x, z = m_hint.turn->z, y = 1.3f;
+    for (int ring = 0; ring < 4; ++ring) {
+        const float h = 13.0f + static_cast<float>(ring) * 0.8f + pulse * 2.0f;
+        const Vector3 corners[4] = {{x - h, y, z - h}, {x + h, y, z - h}, {x + h, y, z + h}, {x - h, y, z + h}};
+        for (int i = 0; i < 4; ++i) r.DrawLine3D(corners[i], corners[(i + 1) % 4], colour);
+    }
+    const CNode* next = m_hint.turn->ExitSuccessor(m_hint.exit);
+    if (!next) return;
+    float dx = next->x - x, dz = next->z - z;
+    const float length = std::sqrt(dx * dx + dz * dz);
+    if (length <= 0) return;
+    dx /= length, dz /= length;
+    const float tip = 24.0f + pulse * 4.0f;
+    for (float side = -1.2f; side <= 1.21f; side += 0.6f) { // a few lines side by side: an arrow that reads
+        const float ox = -dz * side, oz = dx * side;
+        r.DrawLine3D({x + dx * 4 + ox, y, z + dz * 4 + oz}, {x + dx * tip + ox, y, z + dz * tip + oz}, colour);
+        r.DrawLine3D({x + dx * tip + ox, y, z + dz * tip + oz}, {x + dx * (tip - 7) - dz * 6 + ox, y, z + dz * (tip - 7) + dx * 6 + oz}, colour);
+        r.DrawLine3D({x + dx * tip + ox, y, z + dz * tip + oz}, {x + dx * (tip - 7) + dz * 6 + ox, y, z + dz * (tip - 7) - dx * 6 + oz}, colour);
+    }
 }
 
 void CGame::TickClock() {

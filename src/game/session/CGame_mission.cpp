@@ -328,6 +328,7 @@ void CGame::DestroyEntities() {
 }
 
 void CGame::BeginRun() {
+    m_hint = {};
     m_gameTime = 0;
     m_stepBudget = 0;
     m_carTimes.clear();

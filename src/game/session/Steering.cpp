@@ -63,6 +63,26 @@ int BestExit(const CTurnNode& turn, int itemKind) {
     return best;
 }
 
+HintChoice NextHint(const std::vector<CNode*>& nodes, const std::vector<CItem*>& items) {
+    HintChoice best;
+    float bestDistance = 0;
+    for (CNode* node : nodes) {
+        if (!node || node->kind != KindTurn) continue;
+        auto* turn = static_cast<CTurnNode*>(node);
+        if (turn->ExitCount() < 2) continue;
+        // The part that reaches this turn point first: its queue head, or the nearest part heading for it.
+        const CItem* first = turn->QueueHead();
+        if (!first)
+            for (const CItem* item : items)
+                if (item && !item->hidden && item->node == node && (!first || item->distance < first->distance)) first = item;
+        if (!first) continue;
+        const int exit = BestExit(*turn, first->kind);
+        if (exit < 0 || exit == turn->CurrentExit()) continue;
+        if (!best.turn || first->distance < bestDistance) best = {turn, exit, first}, bestDistance = first->distance;
+    }
+    return best;
+}
+
 int Steer(const std::vector<CNode*>& nodes, float time, std::vector<SteerClick>* log) {
     int clicks = 0;
     for (CNode* node : nodes) {

@@ -228,6 +228,28 @@ TEST_F(SessionTest, ARecordKeepsItsRunAndWatchingItRepeatsTheRun) {
     EXPECT_TRUE(engine.Printed("No best run of B Short yet\n"));
 }
 
+// A player who asks for a hint whenever none is on show and clicks the marked turn point until it points
+// the marked way wins, and the run counts its hints; a replay is watched without them.
+TEST_F(SessionTest, FollowingEveryHintWins) {
+    game.Init();
+    Load(0, GameModeNormal);
+    float t = 0;
+    int clicks = 0;
+    while (game.GetState() == GameWorking && t < 400000) {
+        if (game.ShowHint() && game.Hint().turn->CurrentExit() != game.Hint().exit) {
+            SendGameEvent(game.Hint().turn, g_evNodeClick);
+            ++clicks;
+        }
+        Frame(t += 20);
+    }
+    EXPECT_TRUE(windows["Win"].visible);
+    EXPECT_GT(clicks, 0);
+    EXPECT_GT(game.Recording().hints, 0);
+    EXPECT_LE(game.Recording().hints, clicks); // one hint a part, however often it was asked for
+    EXPECT_NE(texts["ParText"].text.find(std::to_string(game.Recording().hints) + " hint"), std::string::npos);
+    EXPECT_FALSE(game.ShowHint()); // the mission is over
+}
+
 TEST_F(SessionTest, ABrokenParFileGivesNoParsAndAMessage) {
     dir.Write("Map/Par.txt", "par 100 3 A Line\r\npar soon 3 B Short\r\n");
     ASSERT_TRUE(fs.Rescan());

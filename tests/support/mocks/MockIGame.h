@@ -57,6 +57,8 @@ public:
     MOCK_METHOD(void, SetGameSpeed, (int), (override));
     MOCK_METHOD(int, GetGameSpeed, (), (override));
     MOCK_METHOD(bool, WatchReplay, (int), (override));
+    MOCK_METHOD(bool, ShowHint, (), (override));
+    MOCK_METHOD(void, DrawOverlay, (const ViewRecord*), (override));
 };
 
 } // namespace th

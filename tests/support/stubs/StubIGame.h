@@ -51,6 +51,8 @@ public:
     void SetGameSpeed(int) override {}
     int GetGameSpeed() override { return {}; }
     bool WatchReplay(int) override { return {}; }
+    bool ShowHint() override { return {}; }
+    void DrawOverlay(const ViewRecord*) override {}
 };
 
 } // namespace th
