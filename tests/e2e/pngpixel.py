@@ -65,4 +65,5 @@ def main():
     print(near if target else ' '.join(str(t // max(count, 1)) for t in total))
 
 
-main()
+if __name__ == '__main__':
+    main()

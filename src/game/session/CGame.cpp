@@ -403,6 +403,7 @@ void CGame::ShowParResult() {
 }
 
 void CGame::SetGameSpeed(int speed) {
+    if (m_speed > 0) m_speedBeforeHold = m_speed;
     m_speed = speed <= 0 ? 0 : speed == 1 ? 1 : speed == 2 ? 2 : 4;
     if (g_script) {
         char call[48];

@@ -232,6 +232,7 @@ private:
     // Game time and speed: the simulation runs in steps of kSimStepMs, m_stepBudget holding the game time the
     // frames have paid for and no step has used yet.
     int m_speed = 1;
+    int m_speedBeforeHold = 1;
     float m_stepBudget = 0;
     int m_gameTime = 0;
     // The run: its seed, what it records, and the replay being watched.

@@ -169,7 +169,8 @@ bool CGame::KeyHint(int pressed) {
 }
 
 bool CGame::KeyPauseSpeed(int pressed) {
-    if (pressed) SetGameSpeed(m_speed == 0 ? 1 : 0);
+    // Space holds the factory and lets it go on at the speed it had.
+    if (pressed) SetGameSpeed(m_speed == 0 ? m_speedBeforeHold : 0);
     return true;
 }
 
@@ -288,12 +289,15 @@ void CGame::DrawOverlay(const ViewRecord* camera) {
     r.SetProjectionMatrix(camera->projection);
     r.SetLighting(false);
     r.SetTexture(0, nullptr);
-    // A ring of the palette's yellow that breathes round the turn point, and an arrow along the exit to take.
+    // A ring that breathes round the turn point and an arrow along the exit to take: the palette's yellow while
+    // the turn point still needs a click, its green once it points the right way and the part is on its way.
     const float pulse = 0.5f + 0.5f * std::sin(g_engine->GetTime() * 0.008f);
-    const Color colour{0.94f * (0.5f + 0.5f * pulse), 0.89f * (0.5f + 0.5f * pulse), 0.26f * (0.5f + 0.5f * pulse), 1};
+    const bool set = m_hint.turn->CurrentExit() == m_hint.exit;
+    const float glow = 0.5f + 0.5f * pulse;
+    const Color colour = set ? Color{0.0f, 0.62f * glow + 0.2f, 0.45f * glow + 0.1f, 1} : Color{0.94f * glow, 0.89f * glow, 0.26f * glow, 1};
     const float x = m_hint.turn->x, z = m_hint.turn->z, y = 1.3f;
-    for (int ring = 0; ring < 4; ++ring) {
-        const float h = 13.0f + static_cast<float>(ring) * 0.8f + pulse * 2.0f;
+    for (int ring = 0; ring < 10; ++ring) { // lines close together: a band that reads at any screen size
+        const float h = 13.0f + static_cast<float>(ring) * 0.45f + pulse * 2.0f;
         const Vector3 corners[4] = {{x - h, y, z - h}, {x + h, y, z - h}, {x + h, y, z + h}, {x - h, y, z + h}};
         for (int i = 0; i < 4; ++i) r.DrawLine3D(corners[i], corners[(i + 1) % 4], colour);
     }
@@ -304,7 +308,7 @@ void CGame::DrawOverlay(const ViewRecord* camera) {
     if (length <= 0) return;
     dx /= length, dz /= length;
     const float tip = 24.0f + pulse * 4.0f;
-    for (float side = -1.2f; side <= 1.21f; side += 0.6f) { // a few lines side by side: an arrow that reads
+    for (float side = -1.5f; side <= 1.51f; side += 0.3f) { // lines side by side: an arrow that reads
         const float ox = -dz * side, oz = dx * side;
         r.DrawLine3D({x + dx * 4 + ox, y, z + dz * 4 + oz}, {x + dx * tip + ox, y, z + dz * tip + oz}, colour);
         r.DrawLine3D({x + dx * tip + ox, y, z + dz * tip + oz}, {x + dx * (tip - 7) - dz * 6 + ox, y, z + dz * (tip - 7) + dx * 6 + oz}, colour);

@@ -351,6 +351,7 @@ void CGame::BeginRun() {
 
 bool CGame::WatchReplay(int row) {
     if (row < 0 || !m_mapList) return false;
+    g_fileSystem->Rescan(); // a best run kept since the last listing is seen (the lists stay as they are)
     const int current = m_row;
     m_row = row;
     const std::string name = RowName(m_mapList);
