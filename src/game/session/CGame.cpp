@@ -419,7 +419,7 @@ void CGame::AddTime(int seconds) {
 }
 
 void CGame::ShowHelp(int panel, bool pauseMusic) {
-    if (!m_options.help || m_helpShown[panel]) return;
+    if (!m_options.help || m_helpShown[panel] || m_watching) return; // a replay plays through without cards
     m_helpShown[panel] = true;
     Show(m_helpPanels[panel], true);
     if (pauseMusic)
