@@ -1,4 +1,4 @@
-// Safe whole-file rewriting through the file system: write "<path>.tmp", flush, replace.
+// Safe whole-file rewriting through the file system (write "<path>.tmp", flush, replace), and capped reads.
 #include "fs/SafeWrite.h"
 
 #include <string>
@@ -19,6 +19,21 @@ bool SafeWriteFile(IFileSystem& fs, const char* path, const std::function<bool(I
     // A failed write still goes through ReplaceFile with a size no file has: the temporary file is removed
     // rather than left to hold the disk's last free space.
     return fs.ReplaceFile(temporary.c_str(), path, written ? size : -1) && written;
+}
+
+CappedRead ReadCappedFile(IFileSystem& fs, const char* path, size_t maxBytes, std::string& text) {
+    text.clear();
+    IFile* file = path ? fs.Open(path, FileRead) : nullptr;
+    if (!file) return CappedRead::Missing;
+    const int size = file->GetSize();
+    const bool tooLarge = size > 0 && static_cast<size_t>(size) > maxBytes;
+    if (size > 0 && !tooLarge) {
+        text.resize(static_cast<size_t>(size));
+        const int read = file->Read(text.data(), size);
+        text.resize(static_cast<size_t>(read > 0 ? read : 0));
+    }
+    fs.Close(file);
+    return tooLarge ? CappedRead::TooLarge : CappedRead::Read;
 }
 
 } // namespace th

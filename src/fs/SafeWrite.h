@@ -2,7 +2,9 @@
 // only once it is complete and on disk. Used for the save file, the settings files and custom maps.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <string>
 
 namespace th {
 
@@ -12,5 +14,10 @@ class IFileSystem;
 // Calls `write` with a file open for writing; when it returns true the result replaces `path`. False when
 // the file cannot be written or replaced; the old file is then untouched.
 bool SafeWriteFile(IFileSystem& fs, const char* path, const std::function<bool(IFile&)>& write);
+
+enum class CappedRead { Read, Missing, TooLarge };
+// Reads a whole small file into `text`, its size checked before anything is read: a file of any size may lie
+// where a small one is expected. `text` is empty unless the file was read.
+CappedRead ReadCappedFile(IFileSystem& fs, const char* path, size_t maxBytes, std::string& text);
 
 } // namespace th

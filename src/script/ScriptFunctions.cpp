@@ -618,7 +618,7 @@ constexpr ScriptFunction kFunctions[] = {
     // Additions of this platform.
     {"GetFrameCap", GetFrameCap},
     {"SetFrameCap", SetFrameCap},
-    // Additions beyond the specification's game.
+    // The game's own additions: speed, replays and hints.
     {"SetGameSpeed", SetGameSpeed},
     {"GetGameSpeed", GetGameSpeed},
     {"WatchReplay", WatchReplay},

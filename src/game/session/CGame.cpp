@@ -335,17 +335,10 @@ bool CGame::BuildMissionLists(const char* path) {
 
 void CGame::LoadParTimes() {
     m_pars.clear();
-    IFile* file = g_fileSystem->Open(kParPath, FileRead);
-    if (!file) return; // a game without par times (custom data) shows none
-    std::string text;
-    const int size = file->GetSize();
-    if (size > 0 && static_cast<size_t>(size) <= kMaxParBytes) {
-        text.resize(static_cast<size_t>(size));
-        text.resize(static_cast<size_t>(std::max(0, file->Read(text.data(), size))));
-    }
-    g_fileSystem->Close(file);
-    std::string error;
-    if (size > 0 && static_cast<size_t>(size) > kMaxParBytes) error = "too large";
+    std::string text, error;
+    const CappedRead read = ReadCappedFile(*g_fileSystem, kParPath, kMaxParBytes, text);
+    if (read == CappedRead::Missing) return; // a game without par times (custom data) shows none
+    if (read == CappedRead::TooLarge) error = "too large";
     else ParseParTimes(text, m_pars, error);
     if (!error.empty()) g_engine->Warning("Par times refused: %s: %s\n", kParPath, error.c_str());
 }
@@ -366,15 +359,10 @@ void CGame::DecorateMissionLists() {
             // A record set with hints is marked: its best run says how many it took.
             const char* record = list->GetItemText(row, kRecordColumn);
             if (!record || !*record) continue;
-            IFile* file = g_fileSystem->Open(ReplayPath(name, normal ? GameModeNormal : GameModeSurvival).c_str(), FileRead);
-            if (!file) continue;
             std::string bytes;
-            const int size = file->GetSize();
-            if (size > 0 && static_cast<size_t>(size) <= kMaxReplayBytes) {
-                bytes.resize(static_cast<size_t>(size));
-                bytes.resize(static_cast<size_t>(std::max(0, file->Read(bytes.data(), size))));
-            }
-            g_fileSystem->Close(file);
+            if (ReadCappedFile(*g_fileSystem, ReplayPath(name, normal ? GameModeNormal : GameModeSurvival).c_str(),
+                               kMaxReplayBytes, bytes) != CappedRead::Read)
+                continue;
             Replay best;
             std::string error;
             if (ParseReplay(bytes, best, error) && best.hints > 0) list->SetItemText(row, kRecordColumn, (std::string(record) + "*").c_str());

@@ -357,21 +357,14 @@ bool CGame::WatchReplay(int row) {
     const std::string name = RowName(m_mapList);
     m_row = current;
     const std::string path = ReplayPath(name, m_mode);
-    IFile* file = g_fileSystem->Open(path.c_str(), FileRead);
-    if (!file) {
+    std::string text;
+    const CappedRead read = ReadCappedFile(*g_fileSystem, path.c_str(), kMaxReplayBytes, text);
+    if (read == CappedRead::Missing) {
         g_engine->Print("No best run of %s yet\n", name.c_str());
         return false;
     }
-    // Checked before it is read: a file of any size may lie there.
-    std::string text;
-    const int size = file->GetSize();
-    if (size > 0 && static_cast<size_t>(size) <= kMaxReplayBytes) {
-        text.resize(static_cast<size_t>(size));
-        text.resize(static_cast<size_t>(std::max(0, file->Read(text.data(), size))));
-    }
-    g_fileSystem->Close(file);
     Replay replay;
-    std::string error = size > 0 && static_cast<size_t>(size) > kMaxReplayBytes ? "too large" : "";
+    std::string error = read == CappedRead::TooLarge ? "too large" : "";
     if (error.empty() && ParseReplay(text, replay, error) && (replay.mission != name || replay.mode != m_mode))
         error = "made for another mission";
     if (!error.empty()) {
