@@ -26,6 +26,7 @@ public:
     void AddCommand(const char* name, ConsoleHandler handler, ConsoleArgKind kind) override;
     void Print(const char* text) override;
     void Execute(char* line) override;
+    const char* GetContents() override { return m_text.c_str(); }
 
     const std::string& GetText() const { return m_text; }
 

@@ -37,6 +37,8 @@ public:
     virtual void Print(const char* text) = 0;
     // Runs "name[ argument]". The line may be modified (it is cut at its first blank).
     virtual void Execute(char* line) = 0;
+    // Everything printed since the text last started over, as shown while open ("condump" writes it out).
+    virtual const char* GetContents() = 0;
 };
 
 // The one IConsole of the program (see core/Globals.cpp).

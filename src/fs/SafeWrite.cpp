@@ -21,6 +21,12 @@ bool SafeWriteFile(IFileSystem& fs, const char* path, const std::function<bool(I
     return fs.ReplaceFile(temporary.c_str(), path, written ? size : -1) && written;
 }
 
+bool SafeWriteBytes(IFileSystem& fs, const char* path, const std::string& bytes) {
+    return SafeWriteFile(fs, path, [&](IFile& f) {
+        return f.Write(bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size());
+    });
+}
+
 CappedRead ReadCappedFile(IFileSystem& fs, const char* path, size_t maxBytes, std::string& text) {
     text.clear();
     IFile* file = path ? fs.Open(path, FileRead) : nullptr;

@@ -14,6 +14,8 @@ class IFileSystem;
 // Calls `write` with a file open for writing; when it returns true the result replaces `path`. False when
 // the file cannot be written or replaced; the old file is then untouched.
 bool SafeWriteFile(IFileSystem& fs, const char* path, const std::function<bool(IFile&)>& write);
+// The same for bytes already in memory.
+bool SafeWriteBytes(IFileSystem& fs, const char* path, const std::string& bytes);
 
 enum class CappedRead { Read, Missing, TooLarge };
 // Reads a whole small file into `text`, its size checked before anything is read: a file of any size may lie

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # End to end, under a real X server: the game from a fresh copy of the play folder, driven by xdotool with
-# real mouse and key events through the menu into mission 1. Autoplay (typed into the console) plays it; the
-# help cards are closed with their OK button. Checks the "Win" window on screen (F12 screenshot, kept in
-# OUT_DIR) and the record in Save.save, then starts the game again and opens mission 2, now unlocked.
+# real mouse and key events through the menu into mission 1, as a returning player (the help cards seen).
+# Mission 1 is played at 4x with hints only: the factory is held (Space), H marks the turn point to click,
+# the console (written out with "condump") says where it is on the screen, and the test clicks there until
+# the hint says it points the right way; then the factory runs on a little. Checks the "Win" window on screen
+# (F12 screenshot, kept in OUT_DIR), the record in Save.save and the best run kept beside it; then "Watch best
+# run" in the mission list plays that run back to the Win window without touching the record. Finally the
+# game starts again and opens mission 2, now unlocked.
 #
 #   tests/e2e/play-first-mission.sh PLAY_DIR OUT_DIR      (run under xvfb-run -s "-screen 0 800x600x24")
 set -euo pipefail
@@ -37,14 +41,83 @@ screenshot() { # F12: the game saves .\Screenshots\NNNN.png; the newest is copie
 }
 colour() { python3 "$here/pngpixel.py" "$out/$1" "$2" "$3" "$4" "$5" "${@:6}"; }
 
-# --- First run: menu, mission list, mission 1, autoplay, win ---------------------------------------------
+# The last hint the console showed: "click X Y", "set" (the marked turn point points the right way) or "none".
+last_hint() {
+    rm -f "$game/Console.txt"
+    xdotool key grave
+    sleep 0.3
+    xdotool type --delay 40 "condump"
+    xdotool key Return
+    sleep 0.3
+    xdotool key grave
+    for _ in $(seq 20); do [ -f "$game/Console.txt" ] && break; sleep 0.25; done
+    local line
+    line=$(grep "^Hint: " "$game/Console.txt" 2>/dev/null | tail -1)
+    case "$line" in
+        "Hint: click the marked turn point (at "*)
+            echo "click $(echo "$line" | sed -E 's/.*\(at ([0-9]+),([0-9]+) .*/\1 \2/')" ;;
+        "Hint: the marked turn point"*) echo set ;;
+        *) echo none ;;
+    esac
+}
+# The Win window: its green title ("Mission complete!") in the middle of the screen.
+win_on_screen() { [ "$(colour "$1" 215 205 500 240 0 158 115 50)" -gt 30 ]; }
+
+# --- First run: mission 1 at 4x, won by following the hints -----------------------------------------------
+sed -i -E 's/^h([0-8]) 0/h\1 1/' "$game/GameConfig.cfg" # every help card seen before
 start_game 1
-play_first_mission "$game/Save.save" || fail "mission 1 was not won (no record in Save.save)"
+click 150 160 # Play
+click 300 152 # the first row of the mission list
+click 640 500 # Play
+sleep 10      # loading
+xdotool key 3 # 4x
+sleep 0.3
+xdotool key space # hold the factory
+hints=0
+clicks=0
+for _ in $(seq 300); do
+    grep -q "01 First Turn" "$game/Save.save" 2>/dev/null && break
+    xdotool key h
+    sleep 0.2
+    read -r what x y < <(last_hint)
+    if [ "$what" = click ]; then
+        hints=$((hints + 1))
+        [ "$hints" -eq 1 ] && screenshot hint.png
+        click "$x" "$y" # while held: the turn point turns at once
+        clicks=$((clicks + 1))
+        continue # ask again: a turn point with three exits may need a second click
+    fi
+    xdotool key space # let the factory run a little, then hold it again
+    sleep 1
+    xdotool key space
+    sleep 0.2
+done
+grep -q "01 First Turn" "$game/Save.save" 2>/dev/null || fail "mission 1 was not won with hints ($clicks clicks)"
+[ "$clicks" -gt 0 ] || fail "mission 1 was won without a click"
+[ -s "$game/Replay/01 First Turn.rpl" ] || fail "no best run kept"
+grep -q "^hints [1-9]" "$game/Replay/01 First Turn.rpl" || fail "the best run does not count its hints"
 sleep 1
 screenshot win.png
-# The "Win" window: its green title ("Mission complete!") in the middle of the screen.
-green=$(colour win.png 215 205 500 240 0 158 115 50)
-[ "$green" -gt 30 ] || fail "no Win window on the screen ($green green title pixels)"
+win_on_screen win.png || fail "no Win window on the screen"
+
+# --- The mission list: watch the best run ------------------------------------------------------------------
+record=$(md5sum <"$game/Save.save")
+click 495 377 # the Win window's "Missions"
+sleep 1
+click 300 152 # the first row
+screenshot list.png
+click 400 500 # Watch best run
+sleep 10
+screenshot replay.png
+xdotool key 3
+watched=0
+for _ in $(seq 40); do
+    sleep 3
+    screenshot replay-end.png
+    if win_on_screen replay-end.png; then watched=1; break; fi
+done
+[ "$watched" = 1 ] || fail "the best run did not play back to the Win window"
+[ "$(md5sum <"$game/Save.save")" = "$record" ] || fail "watching the best run changed the save file"
 kill $pid; wait $pid 2>/dev/null || true
 
 # --- Second run: mission 2 is unlocked and opens ---------------------------------------------------------
@@ -59,4 +132,4 @@ screenshot mission2.png
 read -r r g b < <(colour mission2.png 300 520 500 560)
 [ "$r" -gt 45 ] || fail "mission 2 did not open (floor area $r $g $b)"
 kill $pid; wait $pid 2>/dev/null || true
-echo "e2e: mission 1 won through the menus, its record saved, mission 2 unlocked and opened"
+echo "e2e: mission 1 won at 4x with $clicks clicks where the hints pointed, its record saved and its best run watched to the end; mission 2 unlocked and opened"

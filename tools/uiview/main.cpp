@@ -57,6 +57,7 @@ public:
         if (m_output) m_output->SetText(m_text.c_str());
     }
     void Execute(char*) override {}
+    const char* GetContents() override { return m_text.c_str(); }
 
 private:
     std::string m_text;

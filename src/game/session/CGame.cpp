@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <numbers>
 #include <string>
@@ -16,6 +17,7 @@
 #include "fs/IFileSystem.h"
 #include "fs/SafeWrite.h"
 #include "game/objects/GameRandom.h"
+#include "game/session/SaveBackups.h"
 #include "game/session/IGameEdit.h"
 #include "game/session/UpdateCheck.h"
 #include "render/Renderer.h"
@@ -39,6 +41,7 @@ constexpr const char* kItemModelPaths[kItemModelCount] = {
 constexpr const char* kHelpPanelNames[kHelpPanelCount] = {"Crucible", "Armor", "Misc",    "Motor", "Carbody",
                                                           "Car",      "Redcar", "Help", "SurHelp"};
 constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
+constexpr const char* kConsoleDumpPath = ".\\Console.txt";
 
 void ConsoleQuit(ConsoleArg) { g_game->Quit(); }
 void ConsoleShowFps(ConsoleArg arg) { g_engine->ShowFps(arg.integer != 0); }
@@ -78,6 +81,15 @@ void ConsoleDrawDetail(ConsoleArg) {
 }
 
 void ConsoleScreenshot(ConsoleArg) { SaveScreenshotAndReport(); }
+// "condump" writes the console's text to .\Console.txt, for a bug report (or a script that reads the hints).
+void ConsoleDump(ConsoleArg) {
+    const char* text = g_console->GetContents();
+    const std::string contents = text ? text : "";
+    if (SafeWriteBytes(*g_fileSystem, kConsoleDumpPath, contents))
+        g_engine->Print("Console written to %s\n", kConsoleDumpPath);
+    else
+        g_engine->Warning("Cannot write %s\n", kConsoleDumpPath);
+}
 
 template <class T>
 T* Find(const char* name) {
@@ -113,6 +125,7 @@ void CGame::Init() {
     m_state = GamePaused;
     m_mode = GameModeNone;
     g_sceneManager->SetLight(&m_light);
+    RestoreDamagedSave();
     EnsureSaveFile();
     LoadParTimes();
     if (!BuildMissionLists(kSavePath)) g_engine->Error("Failed to load file: .\\Save.save");
@@ -132,6 +145,7 @@ void CGame::RegisterConsoleCommands() {
     g_console->AddCommand("screenshot", ConsoleScreenshot, ConsoleArgKind::None);
     g_console->AddCommand("autoplay", ConsoleAutoplay, ConsoleArgKind::String);
     g_console->AddCommand("framecap", ConsoleFrameCap, ConsoleArgKind::String);
+    g_console->AddCommand("condump", ConsoleDump, ConsoleArgKind::None);
 }
 
 bool CGame::CreateCamera() {
@@ -203,6 +217,8 @@ void CGame::BindControls() {
     m_load = g_uiManager->FindUI("Load");
     m_start = g_uiManager->FindUI("Start");
     m_gameWindow = g_uiManager->FindUI("Game");
+    m_replaySign = g_uiManager->FindUI("ReplaySign");
+    m_hintButton = g_uiManager->FindUI("GameHint");
     m_win = g_uiManager->FindUI("Win");
     m_lose = g_uiManager->FindUI("Lose");
     m_survival = g_uiManager->FindUI("Survival");
@@ -211,6 +227,19 @@ void CGame::BindControls() {
     m_progress = Find<Progress>("Progress");
     for (int i = 0; i < kHelpPanelCount; ++i)
         m_helpPanels[i] = g_uiManager->FindUI(kHelpPanelNames[i]);
+}
+
+void CGame::RestoreDamagedSave() {
+    const SaveRecovery recovery = RecoverSaveFile(*g_fileSystem);
+    if (!recovery.damaged) return;
+    if (recovery.backup > 0)
+        g_engine->Print("%s could not be read: your progress comes from its backup %s; the damaged file is kept as %s\n",
+                        kSavePath, SaveBackupPath(recovery.backup).c_str(), recovery.keptAside.c_str());
+    else if (!recovery.keptAside.empty())
+        g_engine->Print("%s could not be read and no backup reads; the damaged file is kept as %s\n", kSavePath,
+                        recovery.keptAside.c_str());
+    else
+        g_engine->Print("%s could not be read and cannot be kept aside; it is read as far as it goes\n", kSavePath);
 }
 
 void CGame::EnsureSaveFile() {
@@ -320,6 +349,7 @@ void CGame::RefreshMissionLists() {
 }
 
 bool CGame::SaveRecords(const char* path) {
+    if (std::strcmp(path, kSavePath) == 0) RotateSaveBackups(*g_fileSystem);
     return SafeWriteFile(*g_fileSystem, path, [this](IFile& file) { return m_records.Write(file); });
 }
 

@@ -138,6 +138,8 @@ private:
     bool ReadGameOptions();
     bool BuildInterface();
     void BindControls();
+    // A save file that does not read is set aside and the newest backup that reads takes its place.
+    void RestoreDamagedSave();
     void EnsureSaveFile();
 
     // Loading and the mission.
@@ -146,6 +148,7 @@ private:
     bool LoadRecord();
     void FailLoading(const std::string& message);
     void FinishLoading();
+    void ShowGameWindow();
     void FrameMap();
     void ResetMissionCounters();
     void LoadEffects();
@@ -174,6 +177,8 @@ private:
     };
     // The ray under the mouse through the camera's current matrices; false without a camera or a screen.
     bool BuildPickRay(int mouseX, int mouseY, PickRay& ray);
+    // Where a point of the world is drawn, in window pixels; false when it is off the screen.
+    bool ScreenPoint(const Vector3& world, int& x, int& y);
     // Where the ray meets the ground y = 0; (0, 0) when it never does.
     static void CutGround(const PickRay& ray, float& groundX, float& groundZ);
 
@@ -290,7 +295,7 @@ private:
          *m_mapInfoText = nullptr, *m_recordText = nullptr;
     EditBox *m_timeEditBox = nullptr, *m_carEditBox = nullptr;
     List *m_mapList = nullptr, *m_survivalList = nullptr;
-    UI *m_load = nullptr, *m_start = nullptr, *m_gameWindow = nullptr, *m_win = nullptr, *m_lose = nullptr,
+    UI *m_load = nullptr, *m_start = nullptr, *m_gameWindow = nullptr, *m_replaySign = nullptr, *m_hintButton = nullptr, *m_win = nullptr, *m_lose = nullptr,
        *m_survival = nullptr, *m_edit = nullptr, *m_menu = nullptr;
     Progress* m_progress = nullptr;
 };

@@ -276,6 +276,25 @@ bool CGame::ShowHint() {
     }
     if (next.turn != m_hint.turn || next.item != m_hint.item) ++m_recording.hints; // a new hint, not the one on show
     m_hint = next;
+    // Also said on the console, with where the marked turn point is on the screen.
+    int sx = -1, sy = -1;
+    ScreenPoint({next.turn->x, 0.0f, next.turn->z}, sx, sy);
+    if (next.turn->CurrentExit() == next.exit)
+        g_engine->Print("Hint: the marked turn point (at %d,%d on the screen) already points the right way\n", sx, sy);
+    else
+        g_engine->Print("Hint: click the marked turn point (at %d,%d on the screen)\n", sx, sy);
+    return true;
+}
+
+bool CGame::ScreenPoint(const Vector3& world, int& x, int& y) {
+    int w = 0, h = 0;
+    ScreenSize(w, h);
+    if (w <= 0 || h <= 0 || !m_camera) return false;
+    const ViewRecord& view = *m_camera->GetViewRecord();
+    const Vector3 ndc = TransformPoint(world, Matrix4Multiply(view.view, view.projection));
+    if (ndc.x < -1 || ndc.x > 1 || ndc.y < -1 || ndc.y > 1) return false;
+    x = static_cast<int>(std::lround((ndc.x + 1) * 0.5f * static_cast<float>(w)));
+    y = static_cast<int>(std::lround((1 - ndc.y) * 0.5f * static_cast<float>(h)));
     return true;
 }
 

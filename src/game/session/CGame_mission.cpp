@@ -233,6 +233,13 @@ void CGame::FrameMap() {
     m_camera->SetTarget({0, 0, 0});
 }
 
+void CGame::ShowGameWindow() {
+    Show(m_gameWindow, true);
+    // A best run plays itself: the screen says so, and there is nothing to hint.
+    Show(m_replaySign, m_watching);
+    Show(m_hintButton, !m_watching);
+}
+
 void CGame::FinishLoading() {
     FrameMap();
     StartMission(false);
@@ -241,7 +248,7 @@ void CGame::FinishLoading() {
     m_mapFile = nullptr;
     for (UI* w : {m_load, m_start, m_win, m_lose, m_survival, m_edit, m_menu})
         Show(w, false);
-    Show(m_gameWindow, true);
+    ShowGameWindow();
     char text[16];
     if (m_mode == GameModeNormal) {
         std::snprintf(text, sizeof text, "%.2d:%.2d", m_timeLimit / 60, m_timeLimit % 60);
@@ -389,9 +396,7 @@ void CGame::KeepBestRun() {
     m_recording.cars = m_carsBuilt;
     const std::string text = FormatReplay(m_recording);
     const std::string path = ReplayPath(m_recording.mission, m_mode);
-    if (!SafeWriteFile(*g_fileSystem, path.c_str(), [&](IFile& f) {
-            return f.Write(text.data(), static_cast<int>(text.size())) == static_cast<int>(text.size());
-        }))
+    if (!SafeWriteBytes(*g_fileSystem, path.c_str(), text))
         g_engine->Warning("Cannot write %s\n", path.c_str());
 }
 
@@ -504,7 +509,7 @@ void CGame::RestartMission() {
     m_editorTest = editorTest;
     for (UI* w : {m_load, m_start, m_win, m_lose, m_survival, m_edit, m_menu})
         Show(w, false);
-    Show(m_gameWindow, true);
+    ShowGameWindow();
     ShowClock();
     ShowCars();
     if (m_mode == GameModeSurvival) {

@@ -36,7 +36,7 @@ protected:
         WriteMap("CustomMap/Broken.fct", "deadend.txt", "5", "2");
         ASSERT_TRUE(fs.Mount());
         for (const char* name : {"Load", "Start", "Game", "Win", "Lose", "Survival", "Edit", "Menu", "Console",
-                                 "Crucible", "Armor", "Misc", "Motor", "Carbody", "Car", "Redcar", "Help", "SurHelp"})
+                                 "Crucible", "Armor", "Misc", "Motor", "Carbody", "Car", "Redcar", "Help", "SurHelp", "ReplaySign"})
             ui.widgets[name] = &windows[name];
         for (const char* name : {"GameTimeText", "GameCarText", "MapTimeText", "MapCarText", "MapInfoText",
                                  "RecordText", "ParText", "GameVersion", "ConsoleText"})

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <iterator>
@@ -14,6 +15,8 @@
 #include "core/math/SmallAlloc.h"
 #include "fs/FileSystem.h"
 #include "game/session/CGame.h"
+#include "game/session/SaveBackups.h"
+#include "game/session/SaveBytes.h"
 #include "script/CScript.h"
 #include "game/session/SessionFakes.h"
 #include "SessionFixture.h"
@@ -31,7 +34,7 @@ TEST_F(SessionTest, StartUpShowsTheMenuWithBothMissionLists) {
     EXPECT_EQ(texts["GameVersion"].text, "Ver 1.0");
     EXPECT_EQ(ui.layouts, (std::vector<std::string>{".\\UIFiles\\Game.xml", ".\\UIFiles\\Menu.xml"}));
     EXPECT_EQ(console.commands,
-              (std::vector<std::string>{"quit", "exit", "showfps", "shader", "frame", "drawdetail", "screenshot", "autoplay", "framecap"}));
+              (std::vector<std::string>{"quit", "exit", "showfps", "shader", "frame", "drawdetail", "screenshot", "autoplay", "framecap", "condump"}));
     EXPECT_EQ(dir.Read("Save.save"), ""); // created empty
     ASSERT_EQ(mapList.rows.size(), 3u);
     EXPECT_EQ(mapList.rows[0].cells[1], "A Line");
@@ -55,6 +58,34 @@ TEST_F(SessionTest, ConsoleCommandsOfTheGame) {
     EXPECT_FALSE(engine.fpsShown);
     console.handlers["drawdetail"](ConsoleArg{});
     EXPECT_EQ(engine.prints.back(), "Draw Calls: 0, Triangles: 0, Shadow Faces: 0\n");
+    console.contents = "Hint: click the marked turn point (at 210,225 on the screen)\n";
+    console.handlers["condump"](ConsoleArg{});
+    EXPECT_EQ(dir.Read("Console.txt"), console.contents);
+    EXPECT_EQ(engine.prints.back(), "Console written to .\\Console.txt\n");
+}
+
+TEST_F(SessionTest, ADamagedSaveAtStartLoadsTheNewestGoodBackupAndWinsRotateTheBackups) {
+    const std::string backup = SaveBytes(1, {{"A Line", 70, 0}});
+    dir.Write("Save.save", SaveBytes(1, {{"A Line", 70, 0}}).substr(0, 11));
+    dir.Write("Save.save.1", backup);
+    ASSERT_TRUE(fs.Rescan());
+    game.Init();
+    EXPECT_TRUE(engine.Printed(".\\Save.save could not be read: your progress comes from its backup .\\Save.save.1; "
+                               "the damaged file is kept as .\\Save.save.damaged\n"));
+    EXPECT_EQ(dir.Read("Save.save"), backup);
+    EXPECT_EQ(dir.Read("Save.save.damaged").size(), 11u);
+    EXPECT_FALSE(mapList.rows[1].disabled); // the progress of the backup: B Short is open
+    EXPECT_EQ(mapList.rows[0].cells[kRecordColumn], "01:10");
+
+    Load(0, GameModeNormal); // a new record: the save is rewritten and the file before it kept
+    game.SetAutoplay(true);
+    float t = 0;
+    while (game.GetState() == GameWorking && t < 400000)
+        Frame(t += 20);
+    ASSERT_TRUE(windows["Win"].visible);
+    EXPECT_EQ(dir.Read("Save.save.1"), backup);
+    EXPECT_NE(dir.Read("Save.save"), backup);
+    EXPECT_TRUE(SaveFileReads(dir.Read("Save.save")));
 }
 
 // "autoplay" lets the turn-point strategy play the running mission: the line is won without a player.
@@ -192,6 +223,7 @@ TEST_F(SessionTest, ARecordKeepsItsRunAndWatchingItRepeatsTheRun) {
     while (game.GetState() == GameWorking && t < 400000)
         Frame(t += 20);
     ASSERT_TRUE(windows["Win"].visible);
+    EXPECT_FALSE(windows["ReplaySign"].visible);
     game.SetAutoplay(false);
     const std::vector<int> cars = game.CarTimes();
     ASSERT_EQ(cars.size(), 2u);
@@ -211,6 +243,7 @@ TEST_F(SessionTest, ARecordKeepsItsRunAndWatchingItRepeatsTheRun) {
     for (int frames = 0; game.GetState() == GameLoading && frames < 10000; ++frames)
         Frame(t);
     EXPECT_TRUE(game.IsWatchingReplay());
+    EXPECT_TRUE(windows["ReplaySign"].visible); // the screen says what is playing
     game.SetGameSpeed(4);
     game.OnKey(1, 1); // a click of the player's: ignored while watching
     while (game.GetState() == GameWorking && t < 800000)
@@ -237,6 +270,13 @@ TEST_F(SessionTest, FollowingEveryHintWins) {
     int clicks = 0;
     while (game.GetState() == GameWorking && t < 400000) {
         if (game.ShowHint() && game.Hint().turn->CurrentExit() != game.Hint().exit) {
+            // The console says where the marked turn point is on the screen; the pointer there hovers it.
+            int x = -1, y = -1;
+            ASSERT_EQ(std::sscanf(engine.prints.back().c_str(), "Hint: click the marked turn point (at %d,%d", &x, &y), 2)
+                << engine.prints.back();
+            system.mouseX = x, system.mouseY = y;
+            Frame(t);
+            ASSERT_EQ(game.GetHoveredNode(), game.Hint().turn) << x << "," << y;
             SendGameEvent(game.Hint().turn, g_evNodeClick);
             ++clicks;
         }

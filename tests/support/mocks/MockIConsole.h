@@ -23,6 +23,7 @@ public:
     MOCK_METHOD(void, AddCommand, (const char*, ConsoleHandler, ConsoleArgKind), (override));
     MOCK_METHOD(void, Print, (const char*), (override));
     MOCK_METHOD(void, Execute, (char*), (override));
+    MOCK_METHOD(const char*, GetContents, (), (override));
 };
 
 } // namespace th

@@ -17,6 +17,7 @@ public:
     void AddCommand(const char*, ConsoleHandler, ConsoleArgKind) override {}
     void Print(const char*) override {}
     void Execute(char*) override {}
+    const char* GetContents() override { return {}; }
 };
 
 } // namespace th

@@ -1,0 +1,38 @@
+// Backups of the save file: each time ".\Save.save" is rewritten, the file as it was (when it reads) is kept
+// as ".\Save.save.1", the one before as ".2" and ".3". A save file that cannot be read at start is set aside,
+// never overwritten, and the newest backup that reads takes its place.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace th {
+
+class IFileSystem;
+
+inline constexpr int kSaveBackupCount = 3;
+// Far above any real save file (a few bytes a mission); a larger file is not a save file.
+inline constexpr size_t kMaxSaveBytes = 4 * 1024 * 1024;
+
+// ".\Save.save.N" for N in 1..kSaveBackupCount (1 is the newest).
+std::string SaveBackupPath(int n);
+
+// Whether the bytes are a whole save file: empty (a fresh game), or the progress, the record count and every
+// record, with nothing left over.
+bool SaveFileReads(const std::string& bytes);
+
+// Before the save file is rewritten: keeps it as backup 1 (when it reads), moving the older ones down.
+void RotateSaveBackups(IFileSystem& fs);
+
+struct SaveRecovery {
+    bool damaged = false;  // the save file was there and did not read
+    int backup = 0;        // the backup that took its place, 0 = none read
+    std::string keptAside; // where the damaged file was kept; empty when it could not be
+};
+// At start: a save file that does not read is copied aside (".\Save.save.damaged", or ".damaged.2" and on
+// when that is taken; a copy made at an earlier start is not made again) and replaced by the newest backup
+// that reads. Nothing changes when it reads or is
+// missing, or when it cannot be kept aside.
+SaveRecovery RecoverSaveFile(IFileSystem& fs);
+
+} // namespace th
