@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "support/RunTool.h"
@@ -58,6 +61,30 @@ TEST(MapcTest, TextAndBinaryRoundTripBitForBit) {
     dir.Write("odd2.txt", Mapc("text " + dir.Path() + "/odd.fct").output);
     ASSERT_EQ(Mapc("build " + dir.Path() + "/odd2.txt " + dir.Path() + "/odd2.fct").status, 0);
     EXPECT_EQ(dir.Read("odd.fct"), dir.Read("odd2.fct"));
+}
+
+TEST(MapcTest, EveryOfficialMapThroughItsMissionCodeBitForBit) {
+    TempDir dir;
+    int maps = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(GAME_DIR) + "/Map")) {
+        if (entry.path().extension() != ".fct") continue;
+        ++maps;
+        const ToolResult code = Mapc("code '" + entry.path().string() + "'");
+        ASSERT_EQ(code.status, 0) << code.output;
+        ASSERT_EQ(code.output.rfind("THM1.", 0), 0u) << code.output;
+        const std::string line = code.output.substr(0, code.output.find('\n'));
+        ASSERT_EQ(Mapc("uncode " + line + " " + dir.Path() + "/back.fct").status, 0) << entry.path();
+        std::ifstream in(entry.path(), std::ios::binary);
+        EXPECT_EQ(dir.Read("back.fct"), std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()))
+            << entry.path();
+    }
+    EXPECT_GE(maps, 12);
+    const ToolResult refused = Mapc("uncode THM2.AAAAAAAA " + dir.Path() + "/new.fct");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.output, "mapc: refused: made by a newer version\n");
+    EXPECT_EQ(dir.Read("new.fct"), ""); // nothing written
+    dir.Write("short.fct", "abc");
+    EXPECT_EQ(Mapc("code " + dir.Path() + "/short.fct").output, "mapc: " + dir.Path() + "/short.fct: too short for a map header\n");
 }
 
 TEST(MapcTest, BadInputFailsClearly) {

@@ -8,11 +8,6 @@
 
 namespace th {
 
-struct MapDocument {
-    MapHeader header;
-    std::vector<MapEntity> entities;
-};
-
 // Text with exact float values, so that text -> binary gives the same bytes again.
 std::string MapToText(const MapDocument& map);
 // False with a message naming the line when the text is not a map.

@@ -9,6 +9,7 @@
 #include "MapText.h"
 #include "core/math/MathLib.h"
 #include "fs/FileSystem.h"
+#include "game/session/MissionCode.h"
 #include "game/session/MissionLine.h"
 
 namespace {
@@ -19,6 +20,8 @@ constexpr const char* kUsage =
     "                                   the number of records)\n"
     "       mapc check MAP.fct          read the map and link its line as the game does; prints a line\n"
     "                                   starting with \"ok\" (exit 0) or \"error\" (exit 1)\n"
+    "       mapc code MAP.fct           print the map's mission code, the line players paste to share it\n"
+    "       mapc uncode CODE OUT.fct    check a mission code as the game does and write its map file\n"
     "       mapc --help\n";
 
 int Fail(const std::string& message) {
@@ -108,27 +111,39 @@ int Check(const char* path) {
         return 1;
     };
     if (!complete) return report("the file ends inside record " + std::to_string(map.entities.size() + 1));
-    const float minutes = map.header.timeLimitMinutes;
-    if (!(minutes > 0 && minutes <= th::kMaxTimeMinutes))
-        return report("time limit of " + std::to_string(minutes) + " minutes is not within 0-60");
-    if (map.header.carTarget < 1 || map.header.carTarget > th::kMaxCarTarget)
-        return report("car target " + std::to_string(map.header.carTarget) + " is not within 1-99");
-    for (size_t i = 0; i < map.entities.size(); ++i)
-        if (map.entities[i].modelPath.empty())
-            return report("record " + std::to_string(i + 1) + " has no model path; the game cannot load it");
     th::MissionLine line;
-    if (!line.Build(map.entities, error)) {
-        if (!error.empty()) {
-            while (!error.empty() && error.back() == '\n')
-                error.pop_back();
-            return report(error == "No memory" ? "an entity of kind none (or unknown) has no node" : error);
-        }
-        return report(line.failure.Describe());
-    }
-    if (!line.Link()) return report(line.failure.Describe());
+    bool linking = false;
+    const std::string why = th::CheckPlayableMap(map, line, linking);
+    if (!why.empty()) return report(why);
     std::printf("ok: %zu nodes (%s), %d start nodes linked, %d assembly nodes\n", line.nodes.size(),
                 th::DescribeNodeCounts(line).c_str(), line.startCount, line.assemblyCount);
     return 0;
+}
+
+std::string ReadDiskFile(const std::string& path, bool& ok) {
+    std::ifstream in(path, std::ios::binary);
+    ok = static_cast<bool>(in);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+int Code(const char* path) {
+    bool opened = false;
+    const std::string bytes = ReadDiskFile(path, opened);
+    if (!opened) return Fail(std::string("cannot open ") + path);
+    th::MapDocument map;
+    std::string error;
+    if (!th::ReadMapBytes(bytes, map, error)) return Fail(std::string(path) + ": " + error);
+    std::printf("%s\n", th::EncodeMissionCode(bytes).c_str());
+    return 0;
+}
+
+int Uncode(const char* code, const char* outPath) {
+    std::string bytes, error;
+    if (!th::ReadMissionCode(code, bytes, error)) return Fail("refused: " + error);
+    std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return out ? 0 : Fail(std::string("cannot write ") + outPath);
 }
 
 } // namespace
@@ -142,6 +157,8 @@ int main(int argc, char** argv) {
     if (command == "text" && argc == 3) return Text(argv[2]);
     if (command == "build" && argc == 4) return Build(argv[2], argv[3]);
     if (command == "check" && argc == 3) return Check(argv[2]);
+    if (command == "code" && argc == 3) return Code(argv[2]);
+    if (command == "uncode" && argc == 4) return Uncode(argv[2], argv[3]);
     std::fputs(kUsage, stderr);
     return 2;
 }

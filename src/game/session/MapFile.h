@@ -36,6 +36,12 @@ struct MapEntity {
     SceneObject sceneObject;
 };
 
+// A whole map: its header and its records.
+struct MapDocument {
+    MapHeader header;
+    std::vector<MapEntity> entities;
+};
+
 // The grid cell index of a coordinate: truncate((400 + c - 12.5) / 25). It may lie outside 0-31; callers
 // check with IsCellIndex before touching the grid.
 int CellIndex(float coordinate);

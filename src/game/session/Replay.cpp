@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/Crc32.h"
 #include "game/session/IGame.h"
 
 namespace th {
@@ -18,15 +19,6 @@ constexpr int kVersion = 1;
 constexpr size_t kMaxNameLength = 64;
 // Every cell centre of the grid lies inside this square (32 cells of 25 units round the origin).
 constexpr float kGridHalf = 400;
-
-uint32_t Crc32(std::string_view bytes) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char c : bytes) {
-        crc ^= c;
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
 
 // A whole decimal integer in [lo, hi], nothing else in the word.
 bool ParseInt(std::string_view word, long long lo, long long hi, long long& value) {
