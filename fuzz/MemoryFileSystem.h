@@ -45,6 +45,7 @@ public:
     }
     void Close(IFile* file) override { delete file; }
     bool ReplaceFile(const char*, const char*, int) override { return false; }
+    bool RemoveFile(const char*) override { return false; }
 };
 
 } // namespace th

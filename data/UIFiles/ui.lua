@@ -217,3 +217,55 @@ function OptionsApply()
     ResetRender(fullscreen) -- the display is rebuilt with the new mode
   end
 end
+
+-- Custom missions shared as codes. The editor's "Copy code" says what it did below its buttons.
+function CopyCode()
+  SetTextText("EditMessage", EditCopyCode())
+end
+
+-- "Paste code" in the mission list: the clipboard is checked at once; a good code asks for a name.
+function PasteMissionCode()
+  local why = CheckPastedCode()
+  PasteWindow:Show()
+  if why == "" then
+    SetTextText("PasteMessage", "A mission code. Give the new mission a name.")
+    SetEditBoxText("PasteName", "")
+    ShowUI("PasteNameLabel")
+    ShowUI("PasteName")
+    ShowUI("PasteAdd")
+    ActiveEditBox("PasteName")
+  else
+    SetTextText("PasteMessage", why)
+    HideUI("PasteNameLabel")
+    HideUI("PasteName")
+    HideUI("PasteAdd")
+  end
+end
+
+function AddMissionFromCode()
+  local why = AddPastedMission(GetEditBoxText("PasteName"))
+  if why == "" then
+    PasteWindow:Hide()
+  else
+    SetTextText("PasteMessage", why)
+  end
+end
+
+-- "Delete" asks first, and only for the player's own missions.
+function AskDeleteMission()
+  local row = ListGetCurSel("MapListList")
+  if row == nil or row < 0 then return end
+  DeleteWindow:Show()
+  if ListGetItemText("MapListList", row, 2) == "Custom" then
+    SetTextText("DeleteText", "Delete \"" .. ListGetItemText("MapListList", row, 1) .. "\" and its records for good?")
+    ShowUI("DeleteYes")
+  else
+    SetTextText("DeleteText", "Official missions stay; only your own can be deleted.")
+    HideUI("DeleteYes")
+  end
+end
+
+function ConfirmDeleteMission()
+  DeleteMission(ListGetCurSel("MapListList"))
+  DeleteWindow:Hide()
+end

@@ -419,4 +419,6 @@ bool CSystem::GetClipboardText(std::string& text) {
     return true;
 }
 
+bool CSystem::SetClipboardText(const char* text) { return text && SDL_SetClipboardText(text) == 0; }
+
 } // namespace th

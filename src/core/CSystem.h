@@ -57,6 +57,7 @@ public:
     void PumpMessages() override;
     bool IsComposingText() override { return m_composing; }
     bool GetClipboardText(std::string& text) override;
+    bool SetClipboardText(const char* text) override;
     bool IsWindowShown() override;
     double GetIdleMilliseconds() override { return GetMilliseconds() - m_lastActivityMs; }
     void WaitForEvent(double milliseconds) override;

@@ -61,6 +61,8 @@ public:
     virtual void WaitForEvent(double milliseconds) = 0;
     // Sleeps for `milliseconds` without using the processor.
     virtual void Sleep(double milliseconds) = 0;
+    // Puts text on the clipboard; false when it cannot.
+    virtual bool SetClipboardText(const char* text) = 0;
 };
 
 // The one ISystem of the program (see core/Globals.cpp).

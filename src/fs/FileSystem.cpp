@@ -281,6 +281,14 @@ IFile* FileSystem::Open(const char* path, int mode) {
     return nullptr;
 }
 
+bool FileSystem::RemoveFile(const char* path) {
+    if (!path) return false;
+    const std::string disk = DiskPath(WriteRoot(), SplitProgramPath(path).components);
+    struct stat st {};
+    if (disk.empty() || lstat(disk.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return std::remove(disk.c_str()) == 0;
+}
+
 } // namespace th
 
 namespace th {

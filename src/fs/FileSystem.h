@@ -59,6 +59,7 @@ public:
     IFile* Open(const char* path, int mode) override;
     void Close(IFile* file) override { delete file; }
     bool ReplaceFile(const char* temporaryPath, const char* path, int expectedSize) override;
+    bool RemoveFile(const char* path) override;
 
 private:
     struct Pack {

@@ -80,6 +80,10 @@ public:
     // one step, so that a crash leaves either the old file or the new one. Both paths must be in the same
     // folder. False, with the old file untouched, when any of this fails.
     virtual bool ReplaceFile(const char* temporaryPath, const char* path, int expectedSize) = 0;
+    // Deletes a file of the folder that writes go to (the player's, when there is one); never a packed or
+    // shipped file of an installed game. False when there is no such file or it cannot be deleted. Like a
+    // write, the index keeps the file until the next mount.
+    virtual bool RemoveFile(const char* path) = 0;
 };
 
 // The one IFileSystem of the program (see core/Globals.cpp).

@@ -460,6 +460,17 @@ int ShowHint(lua_State* L) { return PushFlag(L, g_game && g_game->ShowHint()); }
 // Opens a list row's mission to play its best run back.
 int WatchReplay(lua_State* L) { return PushFlag(L, g_game && g_game->WatchReplay(Integer(L, 1))); }
 
+// Mission codes: each returns what to tell the player, "" when all went well.
+int PushText(lua_State* L, const std::string& text) {
+    lua_pushstring(L, text.c_str());
+    return 1;
+}
+int EditCopyCode(lua_State* L) { return PushText(L, g_gameEdit ? g_gameEdit->CopyMissionCode() : "Not copied"); }
+int CheckPastedCode(lua_State* L) { return PushText(L, g_game ? g_game->CheckPastedCode() : "Refused"); }
+int AddPastedMission(lua_State* L) { return PushText(L, g_game ? g_game->AddPastedMission(TextArg(L, 1)) : "Refused"); }
+// Deletes the custom mission of a list row (official ones are kept).
+int DeleteMission(lua_State* L) { return PushFlag(L, g_game && g_game->DeleteCustomMission(Integer(L, 1))); }
+
 int Restart(lua_State*) {
     if (g_game) g_game->RestartMission();
     return 0;
@@ -623,8 +634,13 @@ constexpr ScriptFunction kFunctions[] = {
     {"GetGameSpeed", GetGameSpeed},
     {"WatchReplay", WatchReplay},
     {"ShowHint", ShowHint},
+    // Custom missions: codes to share them, and deleting them.
+    {"EditCopyCode", EditCopyCode},
+    {"CheckPastedCode", CheckPastedCode},
+    {"AddPastedMission", AddPastedMission},
+    {"DeleteMission", DeleteMission},
 };
-static_assert(std::size(kFunctions) == 72);
+static_assert(std::size(kFunctions) == 76);
 
 } // namespace
 

@@ -284,6 +284,15 @@ TEST_F(FileSystemTest, UserFolderTakesEveryWriteAndIsReadFirst) {
     EXPECT_EQ(folders->GetCount(), 2); // CustomMap and Screenshots, once each
     installed.FreeList(folders);
     EXPECT_EQ(Snapshot(dir.Path() + "/game"), shipped);
+
+    // Deleting happens only in the player's folder: the shipped custom map, a folder and an escape stay.
+    EXPECT_TRUE(installed.RemoveFile(".\\CustomMap\\Mine.fct"));
+    EXPECT_FALSE(std::filesystem::exists(user + "/CustomMap/Mine.fct"));
+    EXPECT_FALSE(installed.RemoveFile(".\\CustomMap\\Mine.fct"));
+    EXPECT_FALSE(installed.RemoveFile(".\\CustomMap\\Shipped.fct"));
+    EXPECT_FALSE(installed.RemoveFile(".\\CustomMap"));
+    EXPECT_FALSE(installed.RemoveFile(".\\..\\game\\Config.cfg"));
+    EXPECT_EQ(Snapshot(dir.Path() + "/game"), shipped);
 }
 
 TEST_F(FileSystemTest, ReadLineLooseAndPackedDiffer) {

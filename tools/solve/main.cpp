@@ -119,6 +119,7 @@ public:
     void PumpMessages() override {}
     bool IsComposingText() override { return false; }
     bool GetClipboardText(std::string& text) override { return text.clear(), false; }
+    bool SetClipboardText(const char*) override { return false; }
     bool IsWindowShown() override { return false; }
     double GetIdleMilliseconds() override { return 0; }
     void WaitForEvent(double) override {}

@@ -92,6 +92,9 @@ public:
     bool WatchReplay(int row) override;
     bool ShowHint() override;
     void DrawOverlay(const ViewRecord* camera) override;
+    std::string CheckPastedCode() override;
+    std::string AddPastedMission(const char* name) override;
+    bool DeleteCustomMission(int row) override;
     // The hint on show (an empty choice when none).
     const HintChoice& Hint() const { return m_hint; }
 

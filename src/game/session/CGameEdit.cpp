@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/IEngine.h"
+#include "core/ISystem.h"
 #include "core/math/MathLib.h"
 #include "fs/IFileSystem.h"
 #include "fs/SafeWrite.h"
@@ -15,6 +16,8 @@
 #include "game/objects/Grid.h"
 #include "game/session/CGame.h"
 #include "game/session/EntityDescriptor.h"
+#include "game/session/MissionCode.h"
+#include "game/session/MissionLine.h"
 #include "render/Renderer.h"
 #include "scene/Physics.h"
 #include "scene/SceneManager.h"
@@ -402,6 +405,27 @@ bool CGameEdit::SaveMap(const char* name) {
     }
     g_engine->Print("Save map: %s, successfully\n", mapName.c_str());
     return true;
+}
+
+std::string CGameEdit::CopyMissionCode() {
+    const std::string time = TextOf("TimeEditBox"), cars = TextOf("CarEditBox");
+    std::string message = CheckMapForSave("code", time, cars, {});
+    if (!message.empty()) {
+        while (!message.empty() && message.back() == '\n') message.pop_back();
+        return "Not copied: " + message;
+    }
+    MapDocument map;
+    map.header = {ParseFloat(time.c_str()), ParseInt(cars.c_str()), 0};
+    map.entities.assign(m_game.MapEntities().begin(), m_game.MapEntities().end());
+    map.header.entityCount = static_cast<int32_t>(map.entities.size());
+    // A code is only worth sharing when the map plays: the reader of the code checks the same.
+    MissionLine line;
+    bool linking = false;
+    const std::string why = CheckPlayableMap(map, line, linking);
+    if (!why.empty()) return std::string("Not copied: ") + (linking ? "the map does not link: " : "") + why;
+    const std::string code = EncodeMissionCode(MapBytes(map));
+    if (!g_system || !g_system->SetClipboardText(code.c_str())) return "Not copied: the clipboard cannot be used";
+    return "Code copied (" + std::to_string(code.size()) + " letters)";
 }
 
 // --- Overlay -------------------------------------------------------------------------------------------------------

@@ -40,6 +40,7 @@ public:
     void MoveCursor(float x, float z) override;
     bool Undo() override;
     bool Redo() override;
+    std::string CopyMissionCode() override;
 
     // What tests look at.
     int GetRotation() const { return m_rotation; }

@@ -13,6 +13,7 @@
 #include "game/objects/Grid.h"
 #include "game/session/CGame.h"
 #include "game/session/IGameEdit.h"
+#include "game/session/MissionCode.h"
 #include "scene/Model.h"
 #include "scene/Physics.h"
 #include "scene/SceneManager.h"
@@ -533,6 +534,70 @@ void CGame::NextMission() {
     StopMission();
     m_mode = mode;
     OpenMission(m_row + 1);
+}
+
+} // namespace th
+
+namespace th {
+
+namespace {
+
+// The mission code on the clipboard as map bytes, or the reason it is refused.
+std::string ReadClipboardCode(std::string& bytes) {
+    std::string clip, error;
+    if (!g_system || !g_system->GetClipboardText(clip) || clip.empty()) return "Refused: the clipboard holds no text";
+    if (!ReadMissionCode(clip, bytes, error)) return "Refused: " + error;
+    return "";
+}
+
+} // namespace
+
+std::string CGame::CheckPastedCode() {
+    std::string bytes;
+    return ReadClipboardCode(bytes);
+}
+
+std::string CGame::AddPastedMission(const char* name) {
+    std::string bytes;
+    const std::string refused = ReadClipboardCode(bytes);
+    if (!refused.empty()) return refused;
+    std::string mapName = name ? name : "";
+    while (!mapName.empty() && mapName.back() == ' ') mapName.pop_back();
+    while (!mapName.empty() && mapName.front() == ' ') mapName.erase(mapName.begin());
+    std::vector<std::string> existing;
+    for (List* list : {m_mapList, m_survivalList})
+        for (int row = 0; list && row < list->GetItemCount(); ++row)
+            if (const char* text = list->GetItemText(row, 1)) existing.push_back(text);
+    // The editor's rules for a map's name; the code's own time and cars were checked with the map.
+    std::string message = CheckMapForSave(mapName, "1", "1", existing);
+    if (message == "-") return "Give the mission a name";
+    while (!message.empty() && message.back() == '\n') message.pop_back();
+    if (!message.empty()) return message;
+    const std::string path = std::string(kCustomMapFolder) + "\\" + mapName + ".fct";
+    if (!SafeWriteBytes(*g_fileSystem, path.c_str(), bytes)) return "Cannot write " + path;
+    g_engine->Print("Mission added from a code: %s\n", mapName.c_str());
+    RefreshMissionLists();
+    return "";
+}
+
+bool CGame::DeleteCustomMission(int row) {
+    if (!m_mapList || row < 0 || row >= m_mapList->GetItemCount()) return false;
+    const char* type = m_mapList->GetItemText(row, 2);
+    const char* text = m_mapList->GetItemText(row, 1);
+    if (!type || std::string(type) != "Custom" || !text) return false; // official missions stay
+    const std::string name = text;
+    const std::string path = std::string(kCustomMapFolder) + "\\" + name + ".fct";
+    if (!g_fileSystem->RemoveFile(path.c_str())) {
+        g_engine->Warning("Cannot delete %s\n", path.c_str());
+        return false;
+    }
+    // Its best runs and records go with it: a new mission of the same name starts afresh.
+    g_fileSystem->RemoveFile(ReplayPath(name, GameModeNormal).c_str());
+    g_fileSystem->RemoveFile(ReplayPath(name, GameModeSurvival).c_str());
+    if (m_records.records.erase(name) > 0) SaveRecords(kSavePath);
+    g_engine->Print("Mission deleted: %s\n", name.c_str());
+    RefreshMissionLists();
+    return true;
 }
 
 } // namespace th

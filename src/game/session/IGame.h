@@ -2,6 +2,8 @@
 // callbacks the factory simulation uses. Implemented by CGame; reached through g_game.
 #pragma once
 
+#include <string>
+
 #include "core/math/MathTypes.h"
 #include "game/objects/ViewRecord.h"
 
@@ -94,6 +96,12 @@ public:
     virtual bool ShowHint() = 0;
     // Draws the running mission's marks over the scene (the hint), with the camera's matrices.
     virtual void DrawOverlay(const ViewRecord* camera) = 0;
+    // Custom missions shared as codes: checks the code on the clipboard ("" when it is one to add, otherwise
+    // the reason it is refused), then adds it under a name the player gives ("" or the reason it is not).
+    virtual std::string CheckPastedCode() = 0;
+    virtual std::string AddPastedMission(const char* name) = 0;
+    // Deletes a custom mission of the normal list (its map and best runs); official missions stay.
+    virtual bool DeleteCustomMission(int row) = 0;
 };
 
 // The one IGame of the program (see core/Globals.cpp).

@@ -2,6 +2,8 @@
 // Implemented by CGameEdit; reached through g_gameEdit.
 #pragma once
 
+#include <string>
+
 #include "game/objects/ViewRecord.h"
 
 namespace th {
@@ -37,6 +39,8 @@ public:
     // turns). False when there is nothing to undo or redo. The history is cleared by a new or closed map.
     virtual bool Undo() = 0;
     virtual bool Redo() = 0;
+    // Puts the map being edited on the clipboard as a mission code; the message says what happened.
+    virtual std::string CopyMissionCode() = 0;
 };
 
 // The one IGameEdit of the program (see core/Globals.cpp).

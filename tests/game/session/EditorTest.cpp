@@ -195,6 +195,54 @@ TEST_F(EditorTest, ASavedMapReadsBackTheSameAndIsWonAsAMission) {
     EXPECT_EQ(game.CarsBuilt(), 2);
 }
 
+// A map shared as a code: copied in the editor, pasted back in the mission list under a new name as the
+// same bytes, then deleted; bad codes and names are refused with their reason and write nothing.
+TEST_F(EditorTest, ACopiedCodePastesBackAsTheSameMapAndACustomMissionDeletes) {
+    BuildFromText("line.txt");
+    timeBox.text = "5";
+    carBox.text = "2";
+    ASSERT_TRUE(edit.SaveMap("Mine"));
+    const std::string copied = edit.CopyMissionCode();
+    EXPECT_EQ(copied, "Code copied (" + std::to_string(system.clipboard.size()) + " letters)");
+    EXPECT_EQ(system.clipboard.rfind("THM1.", 0), 0u);
+    edit.QuitEditMode();
+    game.RefreshMissionLists();
+
+    EXPECT_EQ(game.CheckPastedCode(), "");
+    EXPECT_EQ(game.AddPastedMission("Mine"), "A file named 'Mine' already exists");
+    EXPECT_EQ(game.AddPastedMission("  "), "Give the mission a name");
+    EXPECT_EQ(game.AddPastedMission("a/b"), "Invalid map name: a/b");
+    EXPECT_EQ(game.AddPastedMission(" From a friend "), "");
+    EXPECT_EQ(dir.Read("CustomMap/From a friend.fct"), dir.Read("CustomMap/Mine.fct"));
+    auto rowOf = [&](const std::string& name) {
+        for (size_t r = 0; r < mapList.rows.size(); ++r)
+            if (mapList.rows[r].cells.size() > 1 && mapList.rows[r].cells[1] == name) return static_cast<int>(r);
+        return -1;
+    };
+    EXPECT_GE(rowOf("From a friend"), 0) << "the list shows the new mission";
+
+    for (const char* bad : {"hello", "THM9.AAAA"}) {
+        system.clipboard = bad;
+        const std::string why = game.CheckPastedCode();
+        EXPECT_EQ(why.rfind("Refused: ", 0), 0u) << why;
+        EXPECT_EQ(game.AddPastedMission("Bad"), why);
+    }
+    EXPECT_EQ(dir.Read("CustomMap/Bad.fct"), "");
+
+    EXPECT_FALSE(game.DeleteCustomMission(0)); // official missions stay
+    EXPECT_NE(dir.Read("Map/A Line.fct"), "");
+    ASSERT_TRUE(game.DeleteCustomMission(rowOf("Mine")));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/CustomMap/Mine.fct"));
+    EXPECT_EQ(rowOf("Mine"), -1);
+    EXPECT_GE(rowOf("From a friend"), 0);
+
+    // A map that does not link is not copied.
+    edit.EnterEditState();
+    ASSERT_TRUE(edit.StartEditMode());
+    BuildFromText("deadend.txt");
+    EXPECT_EQ(edit.CopyMissionCode().rfind("Not copied: the map does not link: a path ends in an empty cell", 0), 0u);
+}
+
 TEST_F(EditorTest, UndoAndRedoStepThroughPlacementsTurnsAndDeletions) {
     ASSERT_TRUE(Place("path", 1, 0, 0));
     ASSERT_TRUE(Place("path", 1, 25, 0));

@@ -193,8 +193,11 @@ public:
         boxes.push_back(FormatV(format, args));
         va_end(args);
     }
+    bool GetClipboardText(std::string& text) override { return text = clipboard, !clipboard.empty(); }
+    bool SetClipboardText(const char* text) override { return clipboard = text ? text : "", true; }
     int mouseX = 400, mouseY = 300;
     std::vector<std::string> boxes;
+    std::string clipboard;
 };
 
 class SessionScript final : public StubIScript {

@@ -26,6 +26,7 @@ public:
     MOCK_METHOD(IFile*, Open, (const char*, int), (override));
     MOCK_METHOD(void, Close, (IFile*), (override));
     MOCK_METHOD(bool, ReplaceFile, (const char*, const char*, int), (override));
+    MOCK_METHOD(bool, RemoveFile, (const char*), (override));
 };
 
 } // namespace th

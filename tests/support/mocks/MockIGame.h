@@ -59,6 +59,9 @@ public:
     MOCK_METHOD(bool, WatchReplay, (int), (override));
     MOCK_METHOD(bool, ShowHint, (), (override));
     MOCK_METHOD(void, DrawOverlay, (const ViewRecord*), (override));
+    MOCK_METHOD(std::string, CheckPastedCode, (), (override));
+    MOCK_METHOD(std::string, AddPastedMission, (const char*), (override));
+    MOCK_METHOD(bool, DeleteCustomMission, (int), (override));
 };
 
 } // namespace th

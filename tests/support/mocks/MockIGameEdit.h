@@ -30,6 +30,7 @@ public:
     MOCK_METHOD(void, MoveCursor, (float, float), (override));
     MOCK_METHOD(bool, Undo, (), (override));
     MOCK_METHOD(bool, Redo, (), (override));
+    MOCK_METHOD(std::string, CopyMissionCode, (), (override));
 };
 
 } // namespace th

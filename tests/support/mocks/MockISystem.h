@@ -45,6 +45,7 @@ public:
     MOCK_METHOD(double, GetIdleMilliseconds, (), (override));
     MOCK_METHOD(void, WaitForEvent, (double), (override));
     MOCK_METHOD(void, Sleep, (double), (override));
+    MOCK_METHOD(bool, SetClipboardText, (const char*), (override));
 };
 
 } // namespace th

@@ -20,6 +20,7 @@ public:
     IFile* Open(const char*, int) override { return {}; }
     void Close(IFile*) override {}
     bool ReplaceFile(const char*, const char*, int) override { return {}; }
+    bool RemoveFile(const char*) override { return {}; }
 };
 
 } // namespace th

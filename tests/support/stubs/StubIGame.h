@@ -53,6 +53,9 @@ public:
     bool WatchReplay(int) override { return {}; }
     bool ShowHint() override { return {}; }
     void DrawOverlay(const ViewRecord*) override {}
+    std::string CheckPastedCode() override { return {}; }
+    std::string AddPastedMission(const char*) override { return {}; }
+    bool DeleteCustomMission(int) override { return {}; }
 };
 
 } // namespace th

@@ -24,6 +24,7 @@ public:
     void MoveCursor(float, float) override {}
     bool Undo() override { return {}; }
     bool Redo() override { return {}; }
+    std::string CopyMissionCode() override { return {}; }
 };
 
 } // namespace th

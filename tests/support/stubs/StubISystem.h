@@ -32,6 +32,7 @@ public:
     double GetIdleMilliseconds() override { return {}; }
     void WaitForEvent(double) override {}
     void Sleep(double) override {}
+    bool SetClipboardText(const char*) override { return {}; }
 };
 
 } // namespace th
