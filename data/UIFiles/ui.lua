@@ -269,3 +269,30 @@ function ConfirmDeleteMission()
   DeleteMission(ListGetCurSel("MapListList"))
   DeleteWindow:Hide()
 end
+
+-- The editor's custom maps: opened again from a list, and saved over only after asking.
+function ShowOpenMaps()
+  EditListMaps("OpenMapList")
+  OpenMapWindow:Show()
+end
+
+function OpenChosenMap()
+  local row = ListGetCurSel("OpenMapList")
+  if row == nil or row < 0 then return end
+  if EditOpenMap(ListGetItemText("OpenMapList", row, 0)) then OpenMapWindow:Hide() end
+end
+
+function SaveEditedMap()
+  local name = EditName:GetText()
+  if EditIsCustomMap(name) then
+    SetTextText("ReplaceText", "\"" .. name .. "\" is saved already. Save this map over it?")
+    ReplaceWindow:Show()
+  else
+    EditSaveMap(name)
+  end
+end
+
+function ReplaceEditedMap()
+  EditReplaceMap(EditName:GetText())
+  ReplaceWindow:Hide()
+end

@@ -468,6 +468,14 @@ int PushText(lua_State* L, const std::string& text) {
 int EditCopyCode(lua_State* L) { return PushText(L, g_gameEdit ? g_gameEdit->CopyMissionCode() : "Not copied"); }
 int CheckPastedCode(lua_State* L) { return PushText(L, g_game ? g_game->CheckPastedCode() : "Refused"); }
 int AddPastedMission(lua_State* L) { return PushText(L, g_game ? g_game->AddPastedMission(TextArg(L, 1)) : "Refused"); }
+// The editor's custom maps: listed, opened, and saved over after the player said yes.
+int EditListMaps(lua_State* L) {
+    if (g_gameEdit) g_gameEdit->ListCustomMaps(TextArg(L, 1));
+    return 0;
+}
+int EditOpenMap(lua_State* L) { return PushFlag(L, g_gameEdit && g_gameEdit->OpenMap(TextArg(L, 1))); }
+int EditIsCustomMap(lua_State* L) { return PushFlag(L, g_gameEdit && g_gameEdit->IsCustomMap(TextArg(L, 1))); }
+int EditReplaceMap(lua_State* L) { return PushFlag(L, g_gameEdit && g_gameEdit->ReplaceMap(TextArg(L, 1))); }
 // Deletes the custom mission of a list row (official ones are kept).
 int DeleteMission(lua_State* L) { return PushFlag(L, g_game && g_game->DeleteCustomMission(Integer(L, 1))); }
 
@@ -639,8 +647,12 @@ constexpr ScriptFunction kFunctions[] = {
     {"CheckPastedCode", CheckPastedCode},
     {"AddPastedMission", AddPastedMission},
     {"DeleteMission", DeleteMission},
+    {"EditListMaps", EditListMaps},
+    {"EditOpenMap", EditOpenMap},
+    {"EditIsCustomMap", EditIsCustomMap},
+    {"EditReplaceMap", EditReplaceMap},
 };
-static_assert(std::size(kFunctions) == 76);
+static_assert(std::size(kFunctions) == 80);
 
 } // namespace
 

@@ -18,12 +18,13 @@ TEST_F(ScriptTest, ScriptsGetFourLibrariesAndEveryHostFunctionInOrder) {
     for (const char* present : {"print", "table.insert", "string.format", "math.floor", "pcall"})
         EXPECT_EQ(script.DoString((std::string("assert(type(") + present + ") == 'function')").c_str()), 0) << present;
     const auto table = ScriptFunctionTable();
-    ASSERT_EQ(table.size(), 76u);
+    ASSERT_EQ(table.size(), 80u);
     EXPECT_STREQ(table.front().name, "RestartApp");
     EXPECT_STREQ(table[65].name, "OpenWeb");
     EXPECT_STREQ(table[67].name, "SetFrameCap");
     EXPECT_STREQ(table[71].name, "ShowHint");
-    EXPECT_STREQ(table.back().name, "DeleteMission");
+    EXPECT_STREQ(table[75].name, "DeleteMission");
+    EXPECT_STREQ(table.back().name, "EditReplaceMap");
     for (const ScriptFunction& f : table)
         EXPECT_EQ(script.DoString((std::string("assert(type(") + f.name + ") == 'function')").c_str()), 0) << f.name;
 }

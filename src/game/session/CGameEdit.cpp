@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "core/IEngine.h"
@@ -18,6 +19,7 @@
 #include "game/session/EntityDescriptor.h"
 #include "game/session/MissionCode.h"
 #include "game/session/MissionLine.h"
+#include "game/session/Records.h"
 #include "render/Renderer.h"
 #include "scene/Physics.h"
 #include "scene/SceneManager.h"
@@ -45,6 +47,10 @@ float AngleOf(int rotation) { return static_cast<float>(rotation - 1) * kPi / 2;
 const char* TextOf(const char* widget) {
     EditBox* box = g_uiManager ? dynamic_cast<EditBox*>(g_uiManager->FindUI(widget)) : nullptr;
     return box && box->GetText() ? box->GetText() : "";
+}
+
+void SetTextOf(const char* widget, const char* text) {
+    if (EditBox* box = g_uiManager ? dynamic_cast<EditBox*>(g_uiManager->FindUI(widget)) : nullptr) box->SetText(text);
 }
 
 } // namespace
@@ -394,16 +400,90 @@ bool CGameEdit::SaveMap(const char* name) {
         g_engine->Error("%s", message.c_str());
         return false;
     }
+    if (!WriteCustomMap(mapName)) return false;
+    g_engine->Print("Save map: %s, successfully\n", mapName.c_str());
+    return true;
+}
+
+bool CGameEdit::WriteCustomMap(const std::string& name) {
+    const std::string time = TextOf("TimeEditBox"), cars = TextOf("CarEditBox");
     const std::vector<MapEntity> entities(m_game.MapEntities().begin(), m_game.MapEntities().end());
     const float minutes = ParseFloat(time.c_str());
     const int target = ParseInt(cars.c_str());
-    const std::string path = ".\\CustomMap\\" + mapName + ".fct";
+    const std::string path = std::string(kCustomMapFolder) + "\\" + name + ".fct";
     if (!SafeWriteFile(*g_fileSystem, path.c_str(),
                        [&](IFile& file) { return WriteMap(file, minutes, target, entities); })) {
         g_engine->Error("Can't write map: %s\n", path.c_str());
         return false;
     }
+    return true;
+}
+
+bool CGameEdit::IsCustomMap(const char* name) {
+    if (!name || !IsSafeMapName(name)) return false;
+    g_fileSystem->Rescan(); // a map saved since the last listing counts
+    IFile* file = g_fileSystem->Open((std::string(kCustomMapFolder) + "\\" + name + ".fct").c_str(), FileRead);
+    if (!file) return false;
+    g_fileSystem->Close(file);
+    return true;
+}
+
+bool CGameEdit::ReplaceMap(const char* name) {
+    const std::string mapName = name ? name : "";
+    if (!IsCustomMap(mapName.c_str())) return SaveMap(name); // nothing to replace: an ordinary save
+    // The same checks as a new map, the name itself excepted: it is the custom map being replaced.
+    const std::string message = CheckMapForSave(mapName, TextOf("TimeEditBox"), TextOf("CarEditBox"), {});
+    if (message == "-") return false;
+    if (!message.empty()) {
+        g_engine->Error("%s", message.c_str());
+        return false;
+    }
+    if (!WriteCustomMap(mapName)) return false;
     g_engine->Print("Save map: %s, successfully\n", mapName.c_str());
+    return true;
+}
+
+void CGameEdit::ListCustomMaps(const char* listName) {
+    List* list = listName && g_uiManager ? dynamic_cast<List*>(g_uiManager->FindUI(listName)) : nullptr;
+    if (!list) return;
+    list->ClearItems();
+    list->InsertColumn("Name", 240);
+    g_fileSystem->Rescan();
+    IFileList* files = g_fileSystem->ListDirectory(kCustomMapFolder, kMapExtension);
+    if (!files) return;
+    for (int i = 0; i < files->GetCount(); ++i)
+        list->InsertItem(i, MissionName(files->GetEntry(i)).c_str(), 0);
+    g_fileSystem->FreeList(files);
+}
+
+bool CGameEdit::OpenMap(const char* name) {
+    const std::string mapName = name ? name : "";
+    const std::string path = std::string(kCustomMapFolder) + "\\" + mapName + ".fct";
+    if (!IsSafeMapName(mapName)) return false;
+    g_fileSystem->Rescan(); // a map saved since the last listing opens too
+    std::string bytes, error;
+    const CappedRead read = ReadCappedFile(*g_fileSystem, path.c_str(), kMaxMapBytes, bytes);
+    MapDocument map;
+    if (read != CappedRead::Read) error = read == CappedRead::Missing ? "no such map" : "too large";
+    else ReadMapBytes(bytes, map, error);
+    if (!error.empty()) {
+        g_engine->Error("Can't open map: %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    if (!StartEditMode()) return false;
+    for (size_t i = 0; i < map.entities.size(); ++i) {
+        if (PlaceRecord(map.entities[i])) continue;
+        g_engine->Error("Can't open map: %s: record %zu cannot be placed\n", path.c_str(), i + 1);
+        StartEditMode();
+        return false;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(map.header.timeLimitMinutes));
+    SetTextOf("TimeEditBox", text);
+    std::snprintf(text, sizeof text, "%d", map.header.carTarget);
+    SetTextOf("CarEditBox", text);
+    SetTextOf("EditName", mapName.c_str());
+    g_engine->Print("Open map: %s\n", mapName.c_str());
     return true;
 }
 

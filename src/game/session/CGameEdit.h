@@ -41,6 +41,10 @@ public:
     bool Undo() override;
     bool Redo() override;
     std::string CopyMissionCode() override;
+    void ListCustomMaps(const char* listName) override;
+    bool OpenMap(const char* name) override;
+    bool IsCustomMap(const char* name) override;
+    bool ReplaceMap(const char* name) override;
 
     // What tests look at.
     int GetRotation() const { return m_rotation; }
@@ -70,6 +74,7 @@ private:
     void SetRotation(int rotation);
     void Remember(const Step& step);
     void ClearHistory();
+    bool WriteCustomMap(const std::string& name);
 
     CGame& m_game;
     bool m_holding = false;

@@ -41,6 +41,13 @@ public:
     virtual bool Redo() = 0;
     // Puts the map being edited on the clipboard as a mission code; the message says what happened.
     virtual std::string CopyMissionCode() = 0;
+    // Custom maps opened again: fills a list with their names; opens one (its entities on the grid as saved,
+    // its time, cars and name in the boxes, the history empty); true when a custom map has the name; saves
+    // over that custom map (after the player said yes). False, with a message, when it cannot.
+    virtual void ListCustomMaps(const char* listName) = 0;
+    virtual bool OpenMap(const char* name) = 0;
+    virtual bool IsCustomMap(const char* name) = 0;
+    virtual bool ReplaceMap(const char* name) = 0;
 };
 
 // The one IGameEdit of the program (see core/Globals.cpp).

@@ -411,5 +411,53 @@ TEST_F(EditorTest, ATestRunKeepsTheTimeTheCarTargetAndTheName) {
     EXPECT_TRUE(edit.SaveMap(nameBox.text.c_str())) << (engine.errors.empty() ? "" : engine.errors.back());
 }
 
+// A saved map opened again: its entities, time, cars and name come back, the history starts there, and saved
+// over (after the question the interface asks) it is the same file again.
+TEST_F(EditorTest, AnOpenedMapChangesUndoesAndSavesBackTheSameFile) {
+    FakeEditBox nameBox;
+    ui.widgets["EditName"] = &nameBox;
+    MemoryList openList;
+    ui.widgets["OpenMapList"] = &openList;
+    BuildFromText("line.txt");
+    timeBox.text = "4.5";
+    carBox.text = "2";
+    ASSERT_TRUE(edit.SaveMap("Mine"));
+    const std::string saved = dir.Read("CustomMap/Mine.fct");
+    const size_t entities = game.MapEntities().size();
+
+    edit.ListCustomMaps("OpenMapList");
+    ASSERT_EQ(openList.rows.size(), 2u);
+    EXPECT_EQ(openList.rows[0].cells[0], "Broken"); // the fixture's own custom map
+    EXPECT_EQ(openList.rows[1].cells[0], "Mine");
+    ASSERT_TRUE(edit.StartEditMode()); // a fresh grid, as after leaving and coming back
+    timeBox.text = carBox.text = "";
+    ASSERT_TRUE(edit.OpenMap("Mine"));
+    EXPECT_EQ(game.MapEntities().size(), entities);
+    EXPECT_EQ(timeBox.text, "4.5");
+    EXPECT_EQ(carBox.text, "2");
+    EXPECT_EQ(nameBox.text, "Mine");
+    EXPECT_EQ(edit.UndoSteps(), 0u);
+    EXPECT_FALSE(edit.Undo()); // nothing before the opened state
+
+    ASSERT_TRUE(Place("path", 1, -387.5f, 387.5f)); // a change, then undone
+    edit.Cancel();
+    EXPECT_EQ(game.MapEntities().size(), entities + 1);
+    ASSERT_TRUE(edit.Undo());
+    EXPECT_EQ(game.MapEntities().size(), entities);
+    EXPECT_TRUE(edit.IsCustomMap("Mine"));
+    EXPECT_FALSE(edit.IsCustomMap("A Line")); // an official map is never saved over
+    game.RefreshMissionLists();
+    EXPECT_FALSE(edit.SaveMap("Mine")); // a plain save still refuses the name
+    ASSERT_TRUE(edit.ReplaceMap("Mine"));
+    EXPECT_EQ(dir.Read("CustomMap/Mine.fct"), saved);
+
+    EXPECT_FALSE(edit.OpenMap("Nothing"));
+    EXPECT_EQ(engine.errors.back(), "Can't open map: .\\CustomMap\\Nothing.fct: no such map\n");
+    dir.Write("CustomMap/Cut.fct", saved.substr(0, saved.size() - 3));
+    EXPECT_FALSE(edit.OpenMap("Cut"));
+    EXPECT_EQ(engine.errors.back().rfind("Can't open map: .\\CustomMap\\Cut.fct: it ends inside record", 0), 0u);
+    EXPECT_EQ(game.MapEntities().size(), entities); // a refused map leaves the grid as it was
+}
+
 } // namespace
 } // namespace th

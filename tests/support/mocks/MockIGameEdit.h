@@ -31,6 +31,10 @@ public:
     MOCK_METHOD(bool, Undo, (), (override));
     MOCK_METHOD(bool, Redo, (), (override));
     MOCK_METHOD(std::string, CopyMissionCode, (), (override));
+    MOCK_METHOD(void, ListCustomMaps, (const char*), (override));
+    MOCK_METHOD(bool, OpenMap, (const char*), (override));
+    MOCK_METHOD(bool, IsCustomMap, (const char*), (override));
+    MOCK_METHOD(bool, ReplaceMap, (const char*), (override));
 };
 
 } // namespace th

@@ -25,6 +25,10 @@ public:
     bool Undo() override { return {}; }
     bool Redo() override { return {}; }
     std::string CopyMissionCode() override { return {}; }
+    void ListCustomMaps(const char*) override {}
+    bool OpenMap(const char*) override { return {}; }
+    bool IsCustomMap(const char*) override { return {}; }
+    bool ReplaceMap(const char*) override { return {}; }
 };
 
 } // namespace th
