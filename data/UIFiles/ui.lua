@@ -279,12 +279,12 @@ end
 function OpenChosenMap()
   local row = ListGetCurSel("OpenMapList")
   if row == nil or row < 0 then return end
-  if EditOpenMap(ListGetItemText("OpenMapList", row, 0)) then OpenMapWindow:Hide() end
+  if EditOpenMap(ListGetItemText("OpenMapList", row, 0)) == 1 then OpenMapWindow:Hide() end
 end
 
 function SaveEditedMap()
   local name = EditName:GetText()
-  if EditIsCustomMap(name) then
+  if EditIsCustomMap(name) == 1 then
     SetTextText("ReplaceText", "\"" .. name .. "\" is saved already. Save this map over it?")
     ReplaceWindow:Show()
   else
@@ -295,4 +295,24 @@ end
 function ReplaceEditedMap()
   EditReplaceMap(EditName:GetText())
   ReplaceWindow:Hide()
+end
+
+-- The Controls page. The game calls ShowControls again once the new key is in.
+function ShowControls()
+  ListKeys("ControlsList")
+  SetTextText("ControlsHint", "Pick an action, press Change key, then the new key. Esc stays Back.")
+end
+
+function ChangeKey()
+  local row = ListGetCurSel("ControlsList")
+  if row == nil or row < 0 then return end
+  if CaptureKey(row) == 1 then
+    ListKeys("ControlsList")
+    SetTextText("ControlsHint", "Press the new key for this action (Esc keeps the old one).")
+  end
+end
+
+-- Escape on the Controls page: it stops waiting for a key first; otherwise the page closes.
+function ControlsEscape()
+  if CaptureKey(-1) == 1 then ShowControls() else Controls:Hide() end
 end

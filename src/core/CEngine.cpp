@@ -197,7 +197,10 @@ void CEngine::DispatchEvents() {
     while (m_readIndex != m_writeIndex) {
         m_readIndex = (m_readIndex + 1) % kEventQueueSize;
         const InputEvent event = m_eventQueue[m_readIndex];
-        const bool consumed = g_uiManager->HandleEvent(event);
+        // A key the game waits for (a new key for an action) is its own, Escape included.
+        const bool captured =
+            event.kind == EventKey && event.value2 != 0 && !IsMouseCode(event.value1) && g_game->IsCapturingKey();
+        const bool consumed = !captured && g_uiManager->HandleEvent(event);
         if (!consumed && (event.kind == EventKey || event.kind == EventChar)) {
             // The character that follows its own key press reaches the UI but not the game a second time.
             const bool echo = previousKind == EventKey && event.kind == EventChar && event.value1 == previousCode;

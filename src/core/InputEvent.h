@@ -49,6 +49,12 @@ enum KeyCode : int32_t {
     KEY_F12 = 123,
 };
 
+// The mouse's buttons and wheel, which come as key codes too.
+inline bool IsMouseCode(int32_t code) {
+    return code == KEY_MOUSE_LEFT || code == KEY_MOUSE_RIGHT || code == KEY_MOUSE_MIDDLE || code == KEY_WHEEL_DOWN ||
+           code == KEY_WHEEL_UP;
+}
+
 // Local date and time, as used for log stamps.
 struct DateTime {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;

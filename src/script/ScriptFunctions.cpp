@@ -476,6 +476,16 @@ int EditListMaps(lua_State* L) {
 int EditOpenMap(lua_State* L) { return PushFlag(L, g_gameEdit && g_gameEdit->OpenMap(TextArg(L, 1))); }
 int EditIsCustomMap(lua_State* L) { return PushFlag(L, g_gameEdit && g_gameEdit->IsCustomMap(TextArg(L, 1))); }
 int EditReplaceMap(lua_State* L) { return PushFlag(L, g_gameEdit && g_gameEdit->ReplaceMap(TextArg(L, 1))); }
+// The Controls page.
+int ListKeys(lua_State* L) {
+    if (g_game) g_game->ListKeys(TextArg(L, 1));
+    return 0;
+}
+int CaptureKey(lua_State* L) { return PushFlag(L, g_game && g_game->CaptureKey(Integer(L, 1))); }
+int ResetKeys(lua_State*) {
+    if (g_game) g_game->ResetKeys();
+    return 0;
+}
 // Deletes the custom mission of a list row (official ones are kept).
 int DeleteMission(lua_State* L) { return PushFlag(L, g_game && g_game->DeleteCustomMission(Integer(L, 1))); }
 
@@ -651,8 +661,12 @@ constexpr ScriptFunction kFunctions[] = {
     {"EditOpenMap", EditOpenMap},
     {"EditIsCustomMap", EditIsCustomMap},
     {"EditReplaceMap", EditReplaceMap},
+    // The Controls page.
+    {"ListKeys", ListKeys},
+    {"CaptureKey", CaptureKey},
+    {"ResetKeys", ResetKeys},
 };
-static_assert(std::size(kFunctions) == 80);
+static_assert(std::size(kFunctions) == 83);
 
 } // namespace
 

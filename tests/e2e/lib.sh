@@ -27,3 +27,46 @@ play_first_mission() {
     done
     grep -q "01 First Turn" "$save" 2>/dev/null
 }
+
+# The rest work on the game being tested: $game (its folder), $out (where pictures and logs go), $here (this
+# folder), and set $pid. A script that has its own fail keeps it.
+declare -F fail >/dev/null || fail() {
+    echo "e2e: $*" >&2
+    [ -f "$game/Error.log" ] && cat "$game/Error.log" >&2
+    import -window root "$out/failure.png" 2>/dev/null || true # the screen as it was, to see why
+    exit 1
+}
+start_game() {
+    (cd "$game" && exec ./tarnholt >"$out/game-$1.log" 2>&1) &
+    pid=$!
+    wid=$(xdotool search --sync --onlyvisible --name "Tarnholt" | head -1)
+    xdotool windowmove "$wid" 0 0
+    sleep 8 # the menu is up (the sanitizer build starts slowly)
+}
+screenshot() { # F12: the game saves .\Screenshots\NNNN.png; the newest is copied to OUT_DIR/$1
+    local before
+    before=$(ls "$game/Screenshots" | grep -c png || true)
+    xdotool key F12
+    for _ in $(seq 20); do
+        [ "$(ls "$game/Screenshots" | grep -c png || true)" -gt "$before" ] && break
+        sleep 0.5
+    done
+    cp "$(ls -t "$game"/Screenshots/*.png | head -1)" "$out/$1" || fail "no screenshot for $1"
+}
+colour() { python3 "$here/pngpixel.py" "$out/$1" "$2" "$3" "$4" "$5" "${@:6}"; }
+# console_commands [COMMAND...]: types each command into the console, then "condump", which writes what the
+# console shows to $game/Console.txt (waited for).
+console_commands() {
+    rm -f "$game/Console.txt"
+    xdotool key grave
+    sleep 0.3
+    local c
+    for c in "$@" condump; do
+        xdotool type --delay 40 "$c"
+        xdotool key Return
+        sleep 0.2
+    done
+    sleep 0.1
+    xdotool key grave
+    for _ in $(seq 20); do [ -f "$game/Console.txt" ] && break; sleep 0.25; done
+}

@@ -20,37 +20,11 @@ rm -f "$game/Save.save" "$game/Error.log"
 mkdir -p "$out"
 export TARNHOLT_UNATTENDED=1 ALSOFT_DRIVERS=null ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 
-fail() { echo "e2e: $*" >&2; [ -f "$game/Error.log" ] && cat "$game/Error.log" >&2; exit 1; }
 source "$here/lib.sh"
-start_game() {
-    (cd "$game" && exec ./tarnholt >"$out/game-$1.log" 2>&1) &
-    pid=$!
-    wid=$(xdotool search --sync --onlyvisible --name "Tarnholt" | head -1)
-    xdotool windowmove "$wid" 0 0
-    sleep 8 # the menu is up (the sanitizer build starts slowly)
-}
-screenshot() { # F12: the game saves .\Screenshots\NNNN.png; the newest is copied to OUT_DIR/$1
-    local before
-    before=$(ls "$game/Screenshots" | grep -c png || true)
-    xdotool key F12
-    for _ in $(seq 20); do
-        [ "$(ls "$game/Screenshots" | grep -c png || true)" -gt "$before" ] && break
-        sleep 0.5
-    done
-    cp "$(ls -t "$game"/Screenshots/*.png | head -1)" "$out/$1" || fail "no screenshot for $1"
-}
-colour() { python3 "$here/pngpixel.py" "$out/$1" "$2" "$3" "$4" "$5" "${@:6}"; }
 
 # The last hint the console showed: "click X Y", "set" (the marked turn point points the right way) or "none".
 last_hint() {
-    rm -f "$game/Console.txt"
-    xdotool key grave
-    sleep 0.3
-    xdotool type --delay 40 "condump"
-    xdotool key Return
-    sleep 0.3
-    xdotool key grave
-    for _ in $(seq 20); do [ -f "$game/Console.txt" ] && break; sleep 0.25; done
+    console_commands
     local line
     line=$(grep "^Hint: " "$game/Console.txt" 2>/dev/null | tail -1)
     case "$line" in

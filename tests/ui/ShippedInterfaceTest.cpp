@@ -97,6 +97,76 @@ TEST_F(ShippedInterfaceTest, AFocusedListLetsTheConsoleKeyAndScreenshotsThrough)
     EXPECT_TRUE(Key(KEY_DOWN, true)); // its own keys it keeps
 }
 
+// The editor's Save asks before it replaces a custom map and saves a new one at once; Open opens the row chosen;
+// the mission list's Paste code shows a refusal without the name box; Delete asks, and only for custom rows;
+// the Controls page waits for a key after "Change key" and Escape there stops waiting before it closes.
+TEST_F(ShippedInterfaceTest, CustomMapWindowsAndTheControlsPageAskWhatTheyShould) {
+    using testing::_;
+    using testing::Return;
+    using testing::StrEq;
+    Lua("Edit:Show() SetEditBoxText('EditName', 'Mine')");
+    EXPECT_CALL(fakes.gameEdit, IsCustomMap(StrEq("Mine"))).WillOnce(Return(false)).WillOnce(Return(true));
+    EXPECT_CALL(fakes.gameEdit, SaveMap(StrEq("Mine"))).WillOnce(Return(true));
+    Lua("SaveEditedMap()");
+    EXPECT_FALSE(Shown("ReplaceWindow"));
+    Lua("SaveEditedMap()");
+    EXPECT_TRUE(Shown("ReplaceWindow"));
+    EXPECT_CALL(fakes.gameEdit, ReplaceMap(StrEq("Mine"))).WillOnce(Return(true));
+    ClickOn("ReplaceWindowReplaceYes");
+    EXPECT_FALSE(Shown("ReplaceWindow"));
+
+    EXPECT_CALL(fakes.gameEdit, ListCustomMaps(StrEq("OpenMapList"))).WillOnce([this](const char*) {
+        auto* list = Find<uiList>("OpenMapList");
+        list->InsertColumn("Name", 240);
+        list->InsertItem(0, "Mine", 0);
+    });
+    Lua("ShowOpenMaps()");
+    ASSERT_TRUE(Shown("OpenMapWindow"));
+    Find<uiList>("OpenMapList")->SetCurSel(0);
+    EXPECT_CALL(fakes.gameEdit, OpenMap(StrEq("Mine"))).WillOnce(Return(true));
+    ClickOn("OpenMapWindowOpenChosen");
+    EXPECT_FALSE(Shown("OpenMapWindow"));
+
+    Lua("Edit:Hide() Start:Show()");
+    EXPECT_CALL(fakes.game, CheckPastedCode()).WillOnce(Return("Refused: damaged: checksum"));
+    ClickOn("StartPanelPasteCode");
+    ASSERT_TRUE(Shown("PasteWindow"));
+    EXPECT_STREQ(Find<Text>("PasteMessage")->GetText(), "Refused: damaged: checksum");
+    EXPECT_FALSE(Shown("PasteName"));
+    EXPECT_TRUE(Key(KEY_ESCAPE, true));
+    EXPECT_FALSE(Shown("PasteWindow"));
+
+    auto* missions = Find<uiList>("MapListList");
+    missions->InsertColumn("Level", 40);
+    missions->InsertColumn("Name", 100);
+    missions->InsertColumn("Type", 60);
+    for (const char* cell : {"1", "A", "Official"}) missions->InsertItem(0, cell, 0);
+    for (const char* cell : {"2", "Mine", "Custom"}) missions->InsertItem(1, cell, 0);
+    missions->SetCurSel(0);
+    ClickOn("StartPanelDelete");
+    EXPECT_TRUE(Shown("DeleteWindow"));
+    EXPECT_FALSE(Shown("DeleteYes")) << "an official mission offered for deleting";
+    Lua("DeleteWindow:Hide()");
+    missions->SetCurSel(1);
+    ClickOn("StartPanelDelete");
+    EXPECT_TRUE(Shown("DeleteYes"));
+    EXPECT_CALL(fakes.game, DeleteCustomMission(1)).WillOnce(Return(true));
+    ClickOn("DeleteYes");
+    EXPECT_FALSE(Shown("DeleteWindow"));
+
+    Lua("Start:Hide() Controls:Show()");
+    Find<uiList>("ControlsList")->InsertColumn("Action", 200);
+    Find<uiList>("ControlsList")->InsertItem(0, "Hint", 0);
+    Find<uiList>("ControlsList")->SetCurSel(0);
+    EXPECT_CALL(fakes.game, CaptureKey(0)).WillOnce(Return(true));
+    ClickOn("ControlsChange");
+    EXPECT_CALL(fakes.game, CaptureKey(-1)).WillOnce(Return(true)).WillOnce(Return(false));
+    EXPECT_TRUE(Key(KEY_ESCAPE, true));
+    EXPECT_TRUE(Shown("Controls")) << "Escape while waiting for a key closed the page";
+    EXPECT_TRUE(Key(KEY_ESCAPE, true));
+    EXPECT_FALSE(Shown("Controls"));
+}
+
 TEST_F(ShippedInterfaceTest, NoTooltipIsLeftOverWhenTheMenuComesBack) {
     Lua("Menu:Show()");
     const UIRect play = Find("MenuPlay")->GetRect();

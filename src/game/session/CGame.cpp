@@ -81,6 +81,20 @@ void ConsoleDrawDetail(ConsoleArg) {
 }
 
 void ConsoleScreenshot(ConsoleArg) { SaveScreenshotAndReport(); }
+// "where X Z" says where the ground point (X, Z) is drawn on the screen, for a script that clicks there.
+void ConsoleWhere(ConsoleArg arg) {
+    char* end = nullptr;
+    const char* text = arg.text ? arg.text : "";
+    const float x = std::strtof(text, &end);
+    const bool gotX = end != text;
+    const char* rest = end;
+    const float z = std::strtof(rest, &end);
+    auto* game = dynamic_cast<CGame*>(g_game);
+    int sx = 0, sy = 0;
+    if (!gotX || end == rest || !std::isfinite(x) || !std::isfinite(z)) g_engine->Print("Usage: where X Z\n");
+    else if (!game || !game->ScreenPoint({x, 0.0f, z}, sx, sy)) g_engine->Print("Ground %g,%g is off the screen\n", x, z);
+    else g_engine->Print("Ground %g,%g is at %d,%d on the screen\n", x, z, sx, sy);
+}
 // "condump" writes the console's text to .\Console.txt, for a bug report (or a script that reads the hints).
 void ConsoleDump(ConsoleArg) {
     const char* text = g_console->GetContents();
@@ -117,6 +131,7 @@ void CGame::Init() {
         g_system->ErrorBox("Failed to create camera\n");
         return Quit();
     }
+    LoadKeys();
     RegisterKeyBindings();
     if (!ReadGameOptions()) return;
     if (!BuildInterface()) return;
@@ -146,6 +161,7 @@ void CGame::RegisterConsoleCommands() {
     g_console->AddCommand("autoplay", ConsoleAutoplay, ConsoleArgKind::String);
     g_console->AddCommand("framecap", ConsoleFrameCap, ConsoleArgKind::String);
     g_console->AddCommand("condump", ConsoleDump, ConsoleArgKind::None);
+    g_console->AddCommand("where", ConsoleWhere, ConsoleArgKind::String);
 }
 
 bool CGame::CreateCamera() {

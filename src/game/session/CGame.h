@@ -12,6 +12,7 @@
 #include "game/objects/CCameraView.h"
 #include "game/objects/CItem.h"
 #include "game/session/IGame.h"
+#include "game/session/KeyBindings.h"
 #include "game/session/MapFile.h"
 #include "game/session/MissionLine.h"
 #include "game/session/ParTimes.h"
@@ -95,6 +96,13 @@ public:
     std::string CheckPastedCode() override;
     std::string AddPastedMission(const char* name) override;
     bool DeleteCustomMission(int row) override;
+    void ListKeys(const char* listName) override;
+    bool CaptureKey(int action) override;
+    void ResetKeys() override;
+    bool IsCapturingKey() override { return m_capturing >= 0; }
+    const KeyTable& Keys() const { return m_keys; }
+    // Where a point of the world is drawn, in window pixels; false when it is off the screen.
+    bool ScreenPoint(const Vector3& world, int& x, int& y);
     // The hint on show (an empty choice when none).
     const HintChoice& Hint() const { return m_hint; }
 
@@ -180,8 +188,6 @@ private:
     };
     // The ray under the mouse through the camera's current matrices; false without a camera or a screen.
     bool BuildPickRay(int mouseX, int mouseY, PickRay& ray);
-    // Where a point of the world is drawn, in window pixels; false when it is off the screen.
-    bool ScreenPoint(const Vector3& world, int& x, int& y);
     // Where the ray meets the ground y = 0; (0, 0) when it never does.
     static void CutGround(const PickRay& ray, float& groundX, float& groundZ);
 
@@ -194,6 +200,11 @@ private:
     bool KeyWheelForward(int pressed);
     bool KeyWheelBackward(int pressed);
     bool KeyEditClick(int pressed);
+    bool KeyEditRotate(int pressed);
+    bool KeyEditDelete(int pressed);
+    bool TakeCapturedKey(int keyCode, int pressed);
+    void LoadKeys();
+    void SetKey(int action, int code);
     bool KeyEditCancel(int pressed);
     bool KeyEditUndo(int pressed);
     bool KeyEditRedo(int pressed);
@@ -276,6 +287,9 @@ private:
     int m_keysHeld = 0;
     int m_keyBits = 0;
     std::map<int, KeyBinding> m_bindings[4]; // any state, state 0, state 1, state 3
+    KeyTable m_keys = DefaultKeys();
+    int m_capturing = -1;     // the action waiting for its new key, -1 when none
+    int m_swallowRelease = 0; // the key that was just taken, whose release drives nothing
 
     // Options and help.
     GameOptions m_options{0, 0, false, false};

@@ -8,6 +8,9 @@
 #include "core/ISystem.h"
 #include "core/math/MathLib.h"
 #include "game/session/CGame.h"
+#include "fs/IFileSystem.h"
+#include "fs/SafeWrite.h"
+#include "game/session/KeyBindings.h"
 #include "game/session/Steering.h"
 #include "game/session/IGameEdit.h"
 #include "game/session/UpdateCheck.h"
@@ -43,29 +46,114 @@ void CGame::RegisterKeyBindings() {
     auto bind = [this](int table, int code, KeyHandler handler) {
         m_bindings[table][code] = KeyBinding{table == AnyState ? 4 : table, handler};
     };
-    bind(AnyState, 96, &CGame::KeyConsole);
+    for (auto& table : m_bindings) table.clear();
+    auto key = [this](KeyAction action) { return m_keys[static_cast<size_t>(action)]; };
+    bind(AnyState, key(KeyActionConsole), &CGame::KeyConsole);
     bind(AnyState, 4, &CGame::KeyDrag);
-    bind(AnyState, 16, &CGame::KeyRotate);
-    bind(AnyState, 8, &CGame::KeyDefaultView);
+    bind(AnyState, key(KeyActionTurnCamera), &CGame::KeyRotate);
+    bind(AnyState, key(KeyActionDefaultView), &CGame::KeyDefaultView);
     bind(AnyState, 59, &CGame::KeyWheelForward);
     bind(AnyState, 58, &CGame::KeyWheelBackward);
     bind(EditingTable, 1, &CGame::KeyEditClick);
     bind(EditingTable, 2, &CGame::KeyEditCancel);
     bind(WorkingTable, 1, &CGame::KeyNodeClick);
-    bind(AnyState, 37, &CGame::KeyScrollLeft);
-    bind(AnyState, 39, &CGame::KeyScrollRight);
-    bind(AnyState, 38, &CGame::KeyScrollUp);
-    bind(AnyState, 40, &CGame::KeyScrollDown);
+    bind(AnyState, key(KeyActionScrollLeft), &CGame::KeyScrollLeft);
+    bind(AnyState, key(KeyActionScrollRight), &CGame::KeyScrollRight);
+    bind(AnyState, key(KeyActionScrollUp), &CGame::KeyScrollUp);
+    bind(AnyState, key(KeyActionScrollDown), &CGame::KeyScrollDown);
     bind(WorkingTable, 27, &CGame::KeyEscapeGame);
     bind(EditingTable, 27, &CGame::KeyEscapeEdit);
     bind(EditingTable, 'Z', &CGame::KeyEditUndo);
     bind(EditingTable, 'Y', &CGame::KeyEditRedo);
-    bind(WorkingTable, 32, &CGame::KeyPauseSpeed);
-    bind(WorkingTable, 'H', &CGame::KeyHint);
-    bind(WorkingTable, '1', &CGame::KeySpeed1);
-    bind(WorkingTable, '2', &CGame::KeySpeed2);
-    bind(WorkingTable, '3', &CGame::KeySpeed4);
-    bind(AnyState, 123, &CGame::KeyScreenshot);
+    bind(WorkingTable, key(KeyActionHold), &CGame::KeyPauseSpeed);
+    bind(WorkingTable, key(KeyActionHint), &CGame::KeyHint);
+    bind(WorkingTable, key(KeyActionSpeed1), &CGame::KeySpeed1);
+    bind(WorkingTable, key(KeyActionSpeed2), &CGame::KeySpeed2);
+    bind(WorkingTable, key(KeyActionSpeed4), &CGame::KeySpeed4);
+    bind(EditingTable, key(KeyActionEditRotate), &CGame::KeyEditRotate);
+    bind(EditingTable, key(KeyActionEditDelete), &CGame::KeyEditDelete);
+    bind(AnyState, key(KeyActionScreenshot), &CGame::KeyScreenshot);
+}
+
+void CGame::LoadKeys() {
+    m_keys = DefaultKeys();
+    std::string text, error;
+    const CappedRead read = ReadCappedFile(*g_fileSystem, kKeysPath, kMaxKeysBytes, text);
+    if (read == CappedRead::Missing) return;
+    if (read == CappedRead::TooLarge) error = "too large";
+    else ParseKeys(text, m_keys, error);
+    if (!error.empty()) {
+        m_keys = DefaultKeys();
+        g_engine->Warning("Keys refused: %s: %s; the default keys are used\n", kKeysPath, error.c_str());
+    }
+}
+
+void CGame::SetKey(int action, int code) {
+    if (action < 0 || action >= KeyActionCount || !IsBindableKey(code)) return;
+    m_keys[static_cast<size_t>(action)] = code;
+    RegisterKeyBindings();
+    if (!SafeWriteBytes(*g_fileSystem, kKeysPath, FormatKeys(m_keys))) g_engine->Warning("Cannot write %s\n", kKeysPath);
+}
+
+void CGame::ListKeys(const char* listName) {
+    List* list = listName && g_uiManager ? dynamic_cast<List*>(g_uiManager->FindUI(listName)) : nullptr;
+    if (!list) return;
+    list->ClearItems();
+    list->InsertColumn("Action", 200);
+    list->InsertColumn("Key", 80);
+    list->InsertColumn("Also used by", 136);
+    for (int i = 0; i < KeyActionCount; ++i) {
+        const int other = ConflictOf(m_keys, i);
+        const std::string name = i == m_capturing ? "press a key" : KeyName(m_keys[static_cast<size_t>(i)]);
+        list->InsertItem(i, KeyActionOf(i).label, 0);
+        list->InsertItem(i, name.c_str(), 0);
+        list->InsertItem(i, other >= 0 ? KeyActionOf(other).label : "", 0);
+    }
+}
+
+bool CGame::CaptureKey(int action) {
+    if (action < 0) {
+        const bool was = m_capturing >= 0;
+        m_capturing = -1;
+        return was;
+    }
+    if (action >= KeyActionCount) return false;
+    m_capturing = action;
+    return true;
+}
+
+void CGame::ResetKeys() {
+    m_capturing = -1;
+    m_keys = DefaultKeys();
+    RegisterKeyBindings();
+    if (!SafeWriteBytes(*g_fileSystem, kKeysPath, FormatKeys(m_keys))) g_engine->Warning("Cannot write %s\n", kKeysPath);
+}
+
+// While the Controls page waits for a key, the next key pressed is the action's new key (Escape keeps the old
+// one); that key's release is swallowed too, so it drives nothing.
+bool CGame::TakeCapturedKey(int keyCode, int pressed) {
+    if (m_capturing < 0) {
+        if (pressed || keyCode != m_swallowRelease) return false;
+        m_swallowRelease = 0;
+        return true;
+    }
+    if (!pressed || (keyCode != KEY_ESCAPE && !IsBindableKey(keyCode))) return false; // mouse clicks go on
+    const int action = m_capturing;
+    m_capturing = -1;
+    m_swallowRelease = keyCode;
+    if (keyCode != KEY_ESCAPE) SetKey(action, keyCode);
+    if (g_script) g_script->DoString("ShowControls()");
+    return true;
+}
+
+bool CGame::KeyEditRotate(int pressed) {
+    if (pressed) g_gameEdit->RotateHeld();
+    return true;
+}
+
+bool CGame::KeyEditDelete(int pressed) {
+    if (pressed) g_gameEdit->EnterDeleteMode();
+    return true;
 }
 
 bool CGame::KeyScreenshot(int pressed) {
@@ -77,6 +165,7 @@ void CGame::OnKey(int keyCode, int pressed) {
     // The modifiers are followed here; their own bindings (Shift rotates the camera) still run below.
     if (keyCode == KEY_CONTROL) m_controlHeld = pressed != 0;
     if (keyCode == KEY_SHIFT) m_shiftHeld = pressed != 0;
+    if (TakeCapturedKey(keyCode, pressed)) return;
     const int table = TableOf(m_state);
     if (table >= 0) {
         auto it = m_bindings[table].find(keyCode);

@@ -102,6 +102,15 @@ public:
     virtual std::string AddPastedMission(const char* name) = 0;
     // Deletes a custom mission of the normal list (its map and best runs); official missions stay.
     virtual bool DeleteCustomMission(int row) = 0;
+    // The Controls page: fills a list with every key action, its key and any other action using the same key;
+    // waits for the next key pressed to become an action's key (Escape keeps the old one); back to the
+    // default keys. Changes are kept in ".\Keys.cfg" at once.
+    virtual void ListKeys(const char* listName) = 0;
+    // CaptureKey(-1) stops waiting and says whether it was.
+    virtual bool CaptureKey(int action) = 0;
+    virtual void ResetKeys() = 0;
+    // True while a key is awaited: key presses then come to the game before the interface sees them.
+    virtual bool IsCapturingKey() = 0;
 };
 
 // The one IGame of the program (see core/Globals.cpp).

@@ -11,10 +11,12 @@
 #include <iterator>
 
 #include "MapText.h"
+#include "core/InputEvent.h"
 #include "core/math/MathLib.h"
 #include "core/math/SmallAlloc.h"
 #include "fs/FileSystem.h"
 #include "game/session/CGame.h"
+#include "game/session/KeyBindings.h"
 #include "game/session/SaveBackups.h"
 #include "game/session/SaveBytes.h"
 #include "script/CScript.h"
@@ -34,7 +36,7 @@ TEST_F(SessionTest, StartUpShowsTheMenuWithBothMissionLists) {
     EXPECT_EQ(texts["GameVersion"].text, "Ver 1.0");
     EXPECT_EQ(ui.layouts, (std::vector<std::string>{".\\UIFiles\\Game.xml", ".\\UIFiles\\Menu.xml"}));
     EXPECT_EQ(console.commands,
-              (std::vector<std::string>{"quit", "exit", "showfps", "shader", "frame", "drawdetail", "screenshot", "autoplay", "framecap", "condump"}));
+              (std::vector<std::string>{"quit", "exit", "showfps", "shader", "frame", "drawdetail", "screenshot", "autoplay", "framecap", "condump", "where"}));
     EXPECT_EQ(dir.Read("Save.save"), ""); // created empty
     ASSERT_EQ(mapList.rows.size(), 3u);
     EXPECT_EQ(mapList.rows[0].cells[1], "A Line");
@@ -62,6 +64,17 @@ TEST_F(SessionTest, ConsoleCommandsOfTheGame) {
     console.handlers["condump"](ConsoleArg{});
     EXPECT_EQ(dir.Read("Console.txt"), console.contents);
     EXPECT_EQ(engine.prints.back(), "Console written to .\\Console.txt\n");
+    ConsoleArg where{};
+    for (const char* bad : {"", "x 1", "1", "1 nan"}) {
+        where.text = bad;
+        console.handlers["where"](where);
+        EXPECT_EQ(engine.prints.back(), "Usage: where X Z\n") << bad;
+    }
+    where.text = "0 0"; // the ground's centre: in the middle of the view of a fresh camera
+    console.handlers["where"](where);
+    int sx = -1, sy = -1;
+    ASSERT_EQ(std::sscanf(engine.prints.back().c_str(), "Ground 0,0 is at %d,%d on the screen", &sx, &sy), 2) << engine.prints.back();
+    EXPECT_TRUE(sx > 0 && sx < 800 && sy > 0 && sy < 600) << sx << "," << sy;
 }
 
 TEST_F(SessionTest, ADamagedSaveAtStartLoadsTheNewestGoodBackupAndWinsRotateTheBackups) {
@@ -298,6 +311,54 @@ TEST_F(SessionTest, ABrokenParFileGivesNoParsAndAMessage) {
     ASSERT_FALSE(engine.warnings.empty());
     EXPECT_EQ(engine.warnings.back(), "Par times refused: .\\Map\\Par.txt: line 2: bad time\n");
     EXPECT_EQ(mapList.rows[0].cells[kParColumn], "");
+}
+
+// A key rebound on the Controls page drives its action at once and the old key no longer does; the keys file
+// it writes is what the next start reads; Escape keeps the old key.
+TEST_F(SessionTest, AReboundKeyDrivesItsActionAndIsKeptForTheNextStart) {
+    game.Init();
+    Load(0, GameModeNormal);
+    ASSERT_TRUE(game.CaptureKey(KeyActionSpeed4));
+    EXPECT_TRUE(game.IsCapturingKey());
+    game.OnKey(KEY_MOUSE_LEFT, 1); // a click goes on to the interface
+    EXPECT_TRUE(game.IsCapturingKey());
+    game.OnKey('K', 1);
+    game.OnKey('K', 0);
+    EXPECT_FALSE(game.IsCapturingKey());
+    game.OnKey('3', 1);
+    EXPECT_EQ(game.GetGameSpeed(), 1) << "the old key still drives it";
+    game.OnKey('K', 1);
+    EXPECT_EQ(game.GetGameSpeed(), 4);
+    EXPECT_NE(dir.Read("Keys.cfg").find("speed-4 K\r\n"), std::string::npos);
+    ASSERT_TRUE(game.CaptureKey(KeyActionSpeed4));
+    game.OnKey(KEY_ESCAPE, 1);
+    EXPECT_FALSE(game.IsCapturingKey());
+    EXPECT_EQ(game.Keys()[KeyActionSpeed4], 'K');
+    EXPECT_FALSE(game.CaptureKey(-1)); // nothing was awaited
+    game.ResetKeys();
+    EXPECT_EQ(game.Keys(), DefaultKeys());
+    EXPECT_EQ(dir.Read("Keys.cfg"), FormatKeys(DefaultKeys()));
+}
+
+TEST_F(SessionTest, TheKeysFileIsReadAtStart) {
+    dir.Write("Keys.cfg", "speed-4 K\r\n");
+    ASSERT_TRUE(fs.Rescan());
+    game.Init();
+    Load(0, GameModeNormal);
+    game.OnKey('K', 1);
+    EXPECT_EQ(game.GetGameSpeed(), 4);
+    EXPECT_TRUE(engine.warnings.empty());
+}
+
+TEST_F(SessionTest, ABrokenKeysFileLeavesTheDefaultsWithAMessage) {
+    dir.Write("Keys.cfg", "speed-4 K\r\nspeed-4 L\r\n");
+    ASSERT_TRUE(fs.Rescan());
+    game.Init();
+    EXPECT_TRUE(engine.warnings.size() == 1 &&
+                engine.warnings[0] == "Keys refused: .\\Keys.cfg: line 2: action named twice; the default keys are used\n");
+    Load(0, GameModeNormal);
+    game.OnKey('3', 1);
+    EXPECT_EQ(game.GetGameSpeed(), 4);
 }
 
 TEST_F(SessionTest, SurvivalWithoutCarsIsLost) {

@@ -62,6 +62,10 @@ public:
     MOCK_METHOD(std::string, CheckPastedCode, (), (override));
     MOCK_METHOD(std::string, AddPastedMission, (const char*), (override));
     MOCK_METHOD(bool, DeleteCustomMission, (int), (override));
+    MOCK_METHOD(void, ListKeys, (const char*), (override));
+    MOCK_METHOD(bool, CaptureKey, (int), (override));
+    MOCK_METHOD(void, ResetKeys, (), (override));
+    MOCK_METHOD(bool, IsCapturingKey, (), (override));
 };
 
 } // namespace th

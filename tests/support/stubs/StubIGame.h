@@ -56,6 +56,10 @@ public:
     std::string CheckPastedCode() override { return {}; }
     std::string AddPastedMission(const char*) override { return {}; }
     bool DeleteCustomMission(int) override { return {}; }
+    void ListKeys(const char*) override {}
+    bool CaptureKey(int) override { return {}; }
+    void ResetKeys() override {}
+    bool IsCapturingKey() override { return {}; }
 };
 
 } // namespace th
