@@ -314,5 +314,10 @@ end
 
 -- Escape on the Controls page: it stops waiting for a key first; otherwise the page closes.
 function ControlsEscape()
-  if CaptureKey(-1) == 1 then ShowControls() else Controls:Hide() end
+  if CaptureKey(-1) == 1 then ShowControls() else CloseControls() end
+end
+
+-- The Controls page covers Options, which it was opened from.
+function CloseControls()
+  Controls:Hide()
 end

@@ -98,7 +98,9 @@ void ToolTipHolder::Close() {
 }
 
 bool uiToolTip::Init(const WidgetInit& init) {
-    m_color = init.colors.empty() ? m_color : init.ColorAt(0);
+    // The layout's colour is the label's (dark on the light tip); tinting the tip with it as well made a dark
+    // box with dark text. The tip is drawn as its picture is.
+    m_color = Color{1, 1, 1, 1};
     return m_texture.Load(init.Attribute("texture"));
 }
 
