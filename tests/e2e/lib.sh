@@ -30,6 +30,17 @@ play_first_mission() {
 
 # The rest work on the game being tested: $game (its folder), $out (where pictures and logs go), $here (this
 # folder), and set $pid. A script that has its own fail keeps it.
+# fresh_game PLAY_DIR: a copy of the play folder without a save or a log, in $game, and the environment
+# every run shares (no sound card, no box waiting for a click, no leak report at the kill).
+fresh_game() {
+    game=$(mktemp -d /tmp/e2e-game-XXXXXX)
+    cp -r "$1"/. "$game"/
+    rm -f "$game/Save.save" "$game/Error.log"
+    mkdir -p "$out"
+    export TARNHOLT_UNATTENDED=1 ALSOFT_DRIVERS=null ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+}
+# A returning player: every help card seen before.
+seen_every_card() { sed -i -E 's/^h([0-8]) 0/h\1 1/' "$game/GameConfig.cfg"; }
 declare -F fail >/dev/null || fail() {
     echo "e2e: $*" >&2
     [ -f "$game/Error.log" ] && cat "$game/Error.log" >&2

@@ -13,20 +13,15 @@ set -euo pipefail
 play=$1
 out=$2
 here=$(cd "$(dirname "$0")" && pwd)
-game=$(mktemp -d /tmp/e2e-game-XXXXXX)
-trap 'kill $pid 2>/dev/null || true; rm -rf "$game"' EXIT
-cp -r "$play"/. "$game"/
-rm -f "$game/Save.save" "$game/Error.log"
-mkdir -p "$out"
-export TARNHOLT_UNATTENDED=1 ALSOFT_DRIVERS=null ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-
 source "$here/lib.sh"
+fresh_game "$play"
+trap 'kill $pid 2>/dev/null || true; rm -rf "$game"' EXIT
 
 # The last hint the console showed: "click X Y", "set" (the marked turn point points the right way) or "none".
 last_hint() {
     console_commands
     local line
-    line=$(grep "^Hint: " "$game/Console.txt" 2>/dev/null | tail -1)
+    line=$(grep "^Hint: " "$game/Console.txt" 2>/dev/null | tail -1 || true) # none once the mission is won
     case "$line" in
         "Hint: click the marked turn point (at "*)
             echo "click $(echo "$line" | sed -E 's/.*\(at ([0-9]+),([0-9]+) .*/\1 \2/')" ;;
@@ -38,7 +33,7 @@ last_hint() {
 win_on_screen() { [ "$(colour "$1" 215 205 500 240 0 158 115 50)" -gt 30 ]; }
 
 # --- First run: mission 1 at 4x, won by following the hints -----------------------------------------------
-sed -i -E 's/^h([0-8]) 0/h\1 1/' "$game/GameConfig.cfg" # every help card seen before
+seen_every_card
 start_game 1
 click 150 160 # Play
 click 300 152 # the first row of the mission list

@@ -10,15 +10,11 @@ set -euo pipefail
 play=$1
 out=$2
 here=$(cd "$(dirname "$0")" && pwd)
-game=$(mktemp -d /tmp/e2e-share-XXXXXX)
-trap 'kill $pid 2>/dev/null || true; rm -rf "$game"' EXIT
-cp -r "$play"/. "$game"/
-rm -f "$game/Save.save" "$game/Error.log"
-rm -rf "$game/CustomMap"
-sed -i -E 's/^h([0-8]) 0/h\1 1/' "$game/GameConfig.cfg" # every help card seen before
-mkdir -p "$out"
-export TARNHOLT_UNATTENDED=1 ALSOFT_DRIVERS=null ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 source "$here/lib.sh"
+fresh_game "$play"
+trap 'kill $pid 2>/dev/null || true; rm -rf "$game"' EXIT
+rm -rf "$game/CustomMap"
+seen_every_card
 
 # The screen point of ground point X Z, from the console's "where" (written out by condump).
 declare -A at
@@ -28,7 +24,7 @@ locate() {
     console_commands "${cmds[@]}"
     for p in "$@"; do
         local x=${p%,*} z=${p#*,}
-        at[$p]=$(grep -F "Ground $x,$z is at " "$game/Console.txt" | tail -1 | sed -E 's/.* is at ([0-9]+),([0-9]+) .*/\1 \2/')
+        at[$p]=$(grep -F "Ground $x,$z is at " "$game/Console.txt" | tail -1 | sed -E 's/.* is at ([0-9]+),([0-9]+) .*/\1 \2/' || true)
         [ -n "${at[$p]}" ] || fail "the console did not place $p"
     done
 }

@@ -1,10 +1,14 @@
 // The map editor with the real session and simulation: placing, turning and deleting on the grid's edges and
 // corners, big entities, the test run, saving and loading a custom map and winning it, undo and redo, names
-// that would leave the custom map folder, descriptor problems and the overlay.
+// that would leave the custom map folder, descriptor problems and the overlay; opening a saved map again,
+// mission codes copied and pasted back, and deleting a custom mission.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "SessionFixture.h"
 #include "game/session/CGameEdit.h"
+#include "game/session/MissionCode.h"
 
 namespace th {
 namespace {
@@ -235,6 +239,19 @@ TEST_F(EditorTest, ACopiedCodePastesBackAsTheSameMapAndACustomMissionDeletes) {
     EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/CustomMap/Mine.fct"));
     EXPECT_EQ(rowOf("Mine"), -1);
     EXPECT_GE(rowOf("From a friend"), 0);
+
+    // Every official map pasted in through the game comes out as the same file.
+    int official = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(GAME_DIR) + "/Map")) {
+        if (entry.path().extension() != ".fct") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        system.clipboard = EncodeMissionCode(bytes);
+        const std::string name = "Pasted " + std::to_string(++official);
+        ASSERT_EQ(game.AddPastedMission(name.c_str()), "") << entry.path();
+        EXPECT_EQ(dir.Read("CustomMap/" + name + ".fct"), bytes) << entry.path();
+    }
+    EXPECT_GE(official, 12);
 
     // A map that does not link is not copied.
     edit.EnterEditState();
