@@ -44,7 +44,7 @@ sleep 0.3
 xdotool key space # hold the factory
 hints=0
 clicks=0
-for _ in $(seq 300); do
+for _ in $(seq 500); do
     grep -q "01 First Turn" "$game/Save.save" 2>/dev/null && break
     xdotool key h
     sleep 0.2
@@ -56,8 +56,8 @@ for _ in $(seq 300); do
         clicks=$((clicks + 1))
         continue # ask again: a turn point with three exits may need a second click
     fi
-    xdotool key space # let the factory run a little, then hold it again
-    sleep 1
+    xdotool key space # let the factory run a little (a slow frame is at most 0.4 s of game time), hold it again
+    sleep 0.4
     xdotool key space
     sleep 0.2
 done
