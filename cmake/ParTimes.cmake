@@ -1,19 +1,32 @@
-# Works out each official mission's par with the solver (the game's own session and turn-point strategy):
-# its winning time in normal play and its cars in survival, written as the data file Map/Par.txt.
-#   cmake -DSOLVE=... -DMAP_DIR=... -DOUT=... -P ParTimes.cmake
-foreach(var SOLVE MAP_DIR OUT)
+# Works out each official mission's par with the solver (the game's own session and turn-point strategy, played
+# at a person's pace): its winning time in normal play and its cars in survival, written as the data file
+# Map/Par.txt.
+# A built map whose drawing is gone from SOURCE_DIR (a mission removed or renamed) is deleted first, so an old
+# build folder never ships it.
+#   cmake -DSOLVE=... -DMAP_DIR=... -DSOURCE_DIR=... -DOUT=... -P ParTimes.cmake
+foreach(var SOLVE MAP_DIR SOURCE_DIR OUT)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "ParTimes.cmake needs -D${var}=...")
     endif()
 endforeach()
 
-file(GLOB maps ${MAP_DIR}/*.fct)
+file(GLOB built ${MAP_DIR}/*.fct)
+set(maps)
+foreach(map ${built})
+    get_filename_component(name "${map}" NAME_WE)
+    if(EXISTS "${SOURCE_DIR}/${name}.txt")
+        list(APPEND maps "${map}")
+    else()
+        file(REMOVE "${map}")
+        message(STATUS "Removed ${name}.fct: its drawing is gone")
+    endif()
+endforeach()
 list(SORT maps)
-set(text "# The strategy's winning time (seconds) and survival cars for each official mission, made by the build.\r\n")
+set(text "# The strategy's winning time (seconds) and survival cars at a person's pace for each official mission, made by the build.\r\n")
 foreach(map ${maps})
     get_filename_component(name "${map}" NAME_WE)
-    execute_process(COMMAND ${SOLVE} "${map}" --quiet OUTPUT_VARIABLE normal RESULT_VARIABLE normalStatus ERROR_QUIET)
-    execute_process(COMMAND ${SOLVE} "${map}" --survival --quiet OUTPUT_VARIABLE survival RESULT_VARIABLE survivalStatus ERROR_QUIET)
+    execute_process(COMMAND ${SOLVE} "${map}" --human --quiet OUTPUT_VARIABLE normal RESULT_VARIABLE normalStatus ERROR_QUIET)
+    execute_process(COMMAND ${SOLVE} "${map}" --human --survival --quiet OUTPUT_VARIABLE survival RESULT_VARIABLE survivalStatus ERROR_QUIET)
     if(NOT normal MATCHES "won [^\n]* at ([0-9]+):([0-9]+) of" OR NOT normalStatus EQUAL 0)
         message(FATAL_ERROR "the solver does not win ${name}:\n${normal}")
     endif()

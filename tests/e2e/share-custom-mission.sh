@@ -29,6 +29,13 @@ locate() {
     done
 }
 click_at() { read -r x y <<<"${at[$1]}"; click "$x" "$y"; }
+# The first custom row comes after every official mission: select the first row, then go down with the keys,
+# which scroll the list.
+custom_row() {
+    click 300 152
+    xdotool key --delay 60 --repeat "$(ls "$here"/../../assets/maps/*.txt | wc -l)" Down
+    sleep 0.3
+}
 rotate_twice() { click 64 219; click 64 219; } # the Rotate button: three quarter turns from a fresh hand is 3
 
 start_game 1
@@ -73,7 +80,7 @@ xdotool key Escape
 sleep 0.5
 printf '%s' "$code" | xclip -selection clipboard
 
-click 300 332 # the custom row after the twelve official ones
+custom_row # the custom row, after the official ones
 click 380 447 # Delete
 sleep 0.5
 screenshot delete-question.png
@@ -90,7 +97,7 @@ sleep 1
 [ -f "$game/CustomMap/From a friend.fct" ] || fail "the pasted mission was not saved"
 cmp -s "$game/CustomMap/From a friend.fct" "$out/small-line.fct" || fail "the pasted map differs from the one copied"
 screenshot pasted-list.png
-click 300 332 # its row
+custom_row # its row
 click 640 500 # Play
 sleep 10
 screenshot pasted-mission.png

@@ -52,11 +52,11 @@ TEST(SolveTest, EveryOfficialMissionIsWonInTimeAndItsParIsTheSolversResult) {
     EXPECT_EQ(pars.size(), maps.size());
     for (const auto& map : maps) {
         const std::string name = map.stem().string();
-        const ToolResult normal = RunTool(SOLVE_PATH, "\"" + map.string() + "\" --quiet");
+        const ToolResult normal = RunTool(SOLVE_PATH, "\"" + map.string() + "\" --human --quiet");
         EXPECT_EQ(normal.status, 0) << normal.output;
         const std::string won = normal.output.substr(normal.output.rfind("won ") == std::string::npos ? 0 : normal.output.rfind("won "));
         std::printf("%s", won.c_str());
-        const ToolResult survival = RunTool(SOLVE_PATH, "\"" + map.string() + "\" --survival --quiet");
+        const ToolResult survival = RunTool(SOLVE_PATH, "\"" + map.string() + "\" --human --survival --quiet");
         EXPECT_EQ(survival.status, 0) << survival.output;
         EXPECT_EQ(survival.output.find("lost"), std::string::npos) << survival.output;
         const std::string survived = survival.output.substr(survival.output.rfind("survived") == std::string::npos ? 0 : survival.output.rfind("survived"));
@@ -87,7 +87,8 @@ TEST(SolveTest, EveryRecordedRunReplaysExactlyAtOneAndFourTimesSpeed) {
         for (const std::string mode : {"", "--survival --minutes 2"}) {
             const std::string replay = dir.Path() + "/run.rpl";
             const std::string played = PlayedRun(map, mode + " --seed 7 --record " + replay);
-            ASSERT_NE(played.find("car 1 at"), std::string::npos) << map << mode << "\n" << played;
+            // Two minutes of survival is too short for a car on the longest lines, but never for clicks.
+            ASSERT_NE(played.find(mode.empty() ? "car 1 at" : "click "), std::string::npos) << map << mode << "\n" << played;
             EXPECT_EQ(PlayedRun(map, mode + " --replay " + replay), played) << map << mode;
             EXPECT_EQ(PlayedRun(map, mode + " --speed 4 --replay " + replay), played) << map << mode;
         }

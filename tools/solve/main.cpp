@@ -3,7 +3,8 @@
 // Prints whether and when the mission is won and every click it made.
 //
 //   solve MAP.fct [--root GAME_DIR] [--survival] [--minutes N] [--quiet] [--speed 1|2|4] [--seed N]
-//                 [--record FILE] [--replay FILE] [--hints]
+//                 [--record FILE] [--replay FILE] [--hints] [--human]
+//   solve --stats MAP.fct... [--root GAME_DIR] [--seeds N]
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +36,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: solve MAP.fct [--root GAME_DIR] [--survival] [--minutes N] [--quiet] [--speed 1|2|4] [--seed N]\n"
-    "                     [--record FILE] [--replay FILE] [--hints]\n"
+    "                     [--record FILE] [--replay FILE] [--hints] [--human]\n"
+    "       solve --stats MAP.fct... [--root GAME_DIR] [--seeds N]\n"
     "  Plays the mission with the game's session and simulation, headless and faster than real time, steering\n"
     "  the turn points with the game's strategy (the one the console's \"autoplay\" uses). GAME_DIR holds the\n"
     "  game's data (default: the folder above the map's folder). Prints each click and each red car with its\n"
@@ -43,7 +45,16 @@ constexpr const char* kUsage =
     "  when the clock runs out or after --minutes of game time (default 20) and prints the cars built.\n"
     "  --speed runs the game at that speed (the same steps, more of them a frame); --seed starts the factory\n"
     "  from that seed (default 1); --record writes the run as a replay file; --replay plays a replay file back\n"
-    "  instead of the strategy; --hints plays as a player who follows every hint.\n";
+    "  instead of the strategy; --hints plays as a player who follows every hint; --human plays the strategy at a\n"
+    "  person's pace: a turn point is clicked no sooner than 0.4 s after its part comes into view, and at most two\n"
+    "  clicks a second.\n"
+    "  --stats plays each map at the person's pace, in normal play and in survival (up to --minutes), and prints a\n"
+    "  Markdown table: the winning time, the limit, the slack (limit / time), the clicks, the clicks a minute, the\n"
+    "  turn points and the survival cars. With --seeds N the normal game is played from seeds 1 to N and the\n"
+    "  slowest win is shown. Exit 1 when a map is not won in both modes.\n";
+
+constexpr float kHumanReactMs = 400; // a person sees a part at a turn point, then clicks
+constexpr float kHumanGapMs = 500;   // and clicks at most twice a second
 
 // The engine's part for a headless run: a clock the solver moves, and the log on the terminal.
 class HeadlessEngine final : public th::IEngine {
@@ -165,55 +176,35 @@ std::string Clock(int seconds) {
     return text;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    std::string map, root, recordPath, replayPath;
-    bool survival = false, quiet = false, hints = false;
+struct Options {
+    std::string root, recordPath;
+    bool survival = false, quiet = false, hints = false, human = false;
+    bool table = false; // --stats: not even the result lines
     float minutes = 20;
     int speed = 1;
     unsigned long seed = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") return std::fputs(kUsage, stdout), 0;
-        if (arg == "--survival") survival = true;
-        else if (arg == "--hints") hints = true;
-        else if (arg == "--quiet") quiet = true;
-        else if ((arg == "--root" || arg == "--minutes" || arg == "--speed" || arg == "--seed" || arg == "--record" ||
-                  arg == "--replay") &&
-                 i + 1 < argc) {
-            const std::string value = argv[++i];
-            if (arg == "--root") root = value;
-            else if (arg == "--speed") speed = std::atoi(value.c_str());
-            else if (arg == "--seed") seed = std::strtoul(value.c_str(), nullptr, 10);
-            else if (arg == "--record") recordPath = value;
-            else if (arg == "--replay") replayPath = value;
-            else minutes = static_cast<float>(std::atof(value.c_str()));
-        } else if (arg.rfind("--", 0) == 0) return std::fprintf(stderr, "solve: unknown option %s\n%s", arg.c_str(), kUsage), 2;
-        else map = arg;
-    }
-    if (map.empty()) return std::fputs(kUsage, stderr), 2;
-    namespace fs = std::filesystem;
-    if (!fs::is_regular_file(map)) return Fail("no map file " + map);
-    if (root.empty()) root = fs::absolute(map).parent_path().parent_path().string();
-    if (!fs::is_directory(fs::path(root) / "UIFiles")) return Fail("no game data in " + root + " (give --root GAME_DIR)");
-    if (!(minutes > 0)) return Fail("--minutes must be above 0");
-    if (speed != 1 && speed != 2 && speed != 4) return Fail("--speed must be 1, 2 or 4");
-    th::Replay replay;
-    if (!replayPath.empty()) {
-        std::ifstream in(replayPath, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), {}), error;
-        if (!in && text.empty()) return Fail("cannot read " + replayPath);
-        if (!th::ParseReplay(text, replay, error)) return Fail(replayPath + ": " + error);
-    }
-    setenv("ALSOFT_DRIVERS", "null", 1); // never a sound card: the run is silent
-    const std::string folder = MakeFolder(root, map);
-    if (folder.empty()) return Fail("cannot make a temporary folder");
+    const th::Replay* replay = nullptr;
+};
 
-    int status = 1;
+struct Outcome {
+    int status = 2;        // 0 won (survival: at least one car), 1 lost, 2 could not play
+    int seconds = 0;       // the clock at the end of a normal game; the game time played in survival
+    int limit = 0;         // the mission's time limit in seconds
+    int cars = 0, clicks = 0, turnPoints = 0;
+};
+
+// Plays one mission with the game's own systems in a private folder, printing the run unless quiet.
+Outcome Play(const std::string& map, const Options& options) {
+    namespace fs = std::filesystem;
+    Outcome outcome;
+    const std::string folder = MakeFolder(options.root, map);
+    if (folder.empty()) {
+        Fail("cannot make a temporary folder");
+        return outcome;
+    }
     {
         HeadlessEngine engine;
-        engine.quiet = quiet;
+        engine.quiet = options.quiet;
         HeadlessSystem system(engine);
         th::CConsole console;
         th::FileSystem fileSystem(folder);
@@ -253,54 +244,69 @@ int main(int argc, char** argv) {
             ready = sound.Init();
         }
         if (!ready) {
-            status = Fail("the game's systems did not start on " + root);
+            Fail("the game's systems did not start on " + options.root);
         } else {
             game.Init();
-            game.SetMode(survival ? th::GameModeSurvival : th::GameModeNormal);
+            game.SetMode(options.survival ? th::GameModeSurvival : th::GameModeNormal);
             if (engine.stopped || !game.OpenMission(0)) {
-                status = Fail("the mission did not open");
+                Fail("the mission did not open");
             } else {
                 // The run starts from a known seed, or from the replay's; the strategy plays unless a replay does.
-                game.SetNextRunSeed(static_cast<uint32_t>(seed));
-                if (!replayPath.empty()) game.PlayBack(replay);
-                game.SetAutoplay(replayPath.empty() && !hints);
-                game.SetGameSpeed(speed);
+                game.SetNextRunSeed(static_cast<uint32_t>(options.seed));
+                if (options.replay) game.PlayBack(*options.replay);
+                game.SetAutoplay(!options.replay && !options.hints && !options.human);
+                game.SetGameSpeed(options.speed);
                 for (int frames = 0; game.GetState() == th::GameLoading && frames < 100000; ++frames) game.Update(engine.time);
-                const float end = survival ? minutes * 60000.0f : (static_cast<float>(game.GetTimeLimit()) + 5) * 1000.0f;
+                const float end = options.survival ? options.minutes * 60000.0f : (static_cast<float>(game.GetTimeLimit()) + 5) * 1000.0f;
+                th::PacedSteering paced(kHumanReactMs, kHumanGapMs);
                 // Frames of 20 ms of real time; the game turns each into game time at its speed.
                 while (game.GetGameTime() < end && game.GetState() == th::GameWorking) {
                     // --hints: a player who follows every hint, clicking the marked turn point round to its exit.
-                    if (hints && game.ShowHint() && game.Hint().turn->CurrentExit() != game.Hint().exit)
-                        th::SendGameEvent(game.Hint().turn, th::g_evNodeClick);
+                    if (options.hints && game.ShowHint() && game.Hint().turn->CurrentExit() != game.Hint().exit)
+                        game.ClickNode(game.Hint().turn);
+                    if (options.human) {
+                        const auto now = static_cast<float>(game.GetGameTime());
+                        if (th::CTurnNode* turn = paced.Next(game.Line().nodes, game.Items(), now)) {
+                            game.ClickNode(turn);
+                            paced.Clicked(now);
+                        }
+                    }
                     engine.time += 20;
                     game.Update(engine.time);
                 }
                 auto stamp = [](int ms) { return Clock(ms / 1000) + "." + (ms % 1000 < 100 ? ms % 1000 < 10 ? "00" : "0" : "") + std::to_string(ms % 1000); };
                 const std::vector<th::ReplayClick>& clicks = game.Recording().clicks;
                 for (const th::ReplayClick& c : clicks)
-                    std::printf("click %s at %g %g\n", stamp(c.timeMs).c_str(), static_cast<double>(c.x), static_cast<double>(c.z));
-                for (size_t i = 0; i < game.CarTimes().size(); ++i) std::printf("car %zu at %s\n", i + 1, stamp(game.CarTimes()[i]).c_str());
-                if (!recordPath.empty()) {
+                    if (!options.table) std::printf("click %s at %g %g\n", stamp(c.timeMs).c_str(), static_cast<double>(c.x), static_cast<double>(c.z));
+                for (size_t i = 0; i < game.CarTimes().size(); ++i) if (!options.table) std::printf("car %zu at %s\n", i + 1, stamp(game.CarTimes()[i]).c_str());
+                if (!options.recordPath.empty()) {
                     th::Replay run = game.Recording();
                     run.seconds = game.Clock();
                     run.cars = game.CarsBuilt();
-                    std::ofstream(recordPath, std::ios::binary) << th::FormatReplay(run);
+                    std::ofstream(options.recordPath, std::ios::binary) << th::FormatReplay(run);
                 }
                 th::UI* win = ui.FindUI("Win");
                 const bool won = win && win->IsVisible();
-                const std::string name = fs::path(map).stem().string();
-                if (survival) {
-                    std::printf("%s %s: %d cars in %s of play, %d clicks\n", won || game.GetState() == th::GameWorking ? "survived" : "lost",
-                                name.c_str(), game.CarsBuilt(), Clock(static_cast<int>(game.GetGameTime() / 1000)).c_str(),
-                                static_cast<int>(clicks.size()));
-                    status = game.CarsBuilt() > 0 ? 0 : 1;
-                } else if (won) {
-                    std::printf("won %s at %s of %s: %d cars, %d clicks\n", name.c_str(), Clock(game.Clock()).c_str(),
-                                Clock(game.GetTimeLimit()).c_str(), game.CarsBuilt(), static_cast<int>(clicks.size()));
-                    status = 0;
+                engine.quiet = options.table; // the result line is printed even when quiet
+                outcome.limit = game.GetTimeLimit();
+                outcome.cars = game.CarsBuilt();
+                outcome.clicks = static_cast<int>(clicks.size());
+                for (const th::CNode* n : game.Line().nodes)
+                    outcome.turnPoints += n->kind == th::KindTurn && static_cast<const th::CTurnNode*>(n)->ExitCount() > 1;
+                if (options.survival) {
+                    outcome.seconds = game.GetGameTime() / 1000;
+                    outcome.status = game.CarsBuilt() > 0 ? 0 : 1;
+                    engine.Print("%s %s: %d cars in %s of play, %d clicks\n", won || game.GetState() == th::GameWorking ? "survived" : "lost",
+                                 fs::path(map).stem().c_str(), game.CarsBuilt(), Clock(outcome.seconds).c_str(), outcome.clicks);
                 } else {
-                    std::printf("lost %s: %d of %d cars at %s\n", name.c_str(), game.CarsBuilt(), game.CarTarget(),
-                                Clock(game.Clock()).c_str());
+                    outcome.seconds = game.Clock();
+                    outcome.status = won ? 0 : 1;
+                    if (won)
+                        engine.Print("won %s at %s of %s: %d cars, %d clicks\n", fs::path(map).stem().c_str(), Clock(game.Clock()).c_str(),
+                                     Clock(game.GetTimeLimit()).c_str(), game.CarsBuilt(), outcome.clicks);
+                    else
+                        engine.Print("lost %s: %d of %d cars at %s\n", fs::path(map).stem().c_str(), game.CarsBuilt(), game.CarTarget(),
+                                     Clock(game.Clock()).c_str());
                 }
                 game.StopMission();
             }
@@ -310,5 +316,93 @@ int main(int argc, char** argv) {
         renderer.DestroyDevice();
     }
     fs::remove_all(folder);
+    return outcome;
+}
+
+// One row a map: played at a person's pace in both modes.
+int Stats(const std::vector<std::string>& maps, Options options, int seeds) {
+    options.human = options.quiet = options.table = true;
+    std::printf("| Mission | Time | Limit | Slack | Clicks | Clicks a minute | Turn points | Survival cars |\n"
+                "|---|---|---|---|---|---|---|---|\n");
+    int status = 0;
+    for (const std::string& map : maps) {
+        // The slowest of the seeds' wins stands for the mission: a limit set from it leaves every run room.
+        options.survival = false;
+        Outcome normal;
+        for (int seed = 1; seed <= seeds; ++seed) {
+            options.seed = static_cast<unsigned long>(seed);
+            const Outcome run = Play(map, options);
+            if (seed == 1 || run.status != 0 || (normal.status == 0 && run.seconds > normal.seconds)) normal = run;
+            if (run.status != 0) break;
+        }
+        options.survival = true;
+        options.seed = 1;
+        const Outcome survival = Play(map, options);
+        const std::string name = std::filesystem::path(map).stem().string();
+        if (normal.status != 0 || survival.status != 0) {
+            std::printf("| %s | %s | %s | not won | %d | | %d | %d |\n", name.c_str(), normal.status == 0 ? Clock(normal.seconds).c_str() : "lost",
+                        Clock(normal.limit).c_str(), normal.clicks, normal.turnPoints, survival.cars);
+            status = 1;
+            continue;
+        }
+        const double slack = normal.seconds > 0 ? static_cast<double>(normal.limit) / normal.seconds : 0;
+        const double perMinute = normal.seconds > 0 ? normal.clicks * 60.0 / normal.seconds : 0;
+        std::printf("| %s | %s | %s | %.2f | %d | %.1f | %d | %d |\n", name.c_str(), Clock(normal.seconds).c_str(), Clock(normal.limit).c_str(),
+                    slack, normal.clicks, perMinute, normal.turnPoints, survival.cars);
+        std::fflush(stdout);
+    }
     return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string replayPath;
+    std::vector<std::string> maps;
+    bool stats = false;
+    int seeds = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") return std::fputs(kUsage, stdout), 0;
+        if (arg == "--survival") options.survival = true;
+        else if (arg == "--hints") options.hints = true;
+        else if (arg == "--human") options.human = true;
+        else if (arg == "--stats") stats = true;
+        else if (arg == "--quiet") options.quiet = true;
+        else if (arg == "--seeds" && i + 1 < argc) seeds = std::atoi(argv[++i]);
+        else if ((arg == "--root" || arg == "--minutes" || arg == "--speed" || arg == "--seed" || arg == "--record" ||
+                  arg == "--replay") &&
+                 i + 1 < argc) {
+            const std::string value = argv[++i];
+            if (arg == "--root") options.root = value;
+            else if (arg == "--speed") options.speed = std::atoi(value.c_str());
+            else if (arg == "--seed") options.seed = std::strtoul(value.c_str(), nullptr, 10);
+            else if (arg == "--record") options.recordPath = value;
+            else if (arg == "--replay") replayPath = value;
+            else options.minutes = static_cast<float>(std::atof(value.c_str()));
+        } else if (arg.rfind("--", 0) == 0) return std::fprintf(stderr, "solve: unknown option %s\n%s", arg.c_str(), kUsage), 2;
+        else maps.push_back(arg);
+    }
+    if (maps.empty() || (maps.size() > 1 && !stats)) return std::fputs(kUsage, stderr), 2;
+    namespace fs = std::filesystem;
+    for (const std::string& map : maps)
+        if (!fs::is_regular_file(map)) return Fail("no map file " + map);
+    if (options.root.empty()) options.root = fs::absolute(maps.front()).parent_path().parent_path().string();
+    if (!fs::is_directory(fs::path(options.root) / "UIFiles")) return Fail("no game data in " + options.root + " (give --root GAME_DIR)");
+    if (!(options.minutes > 0)) return Fail("--minutes must be above 0");
+    if (seeds < 1 || seeds > 100) return Fail("--seeds must be 1 to 100");
+    if (options.speed != 1 && options.speed != 2 && options.speed != 4) return Fail("--speed must be 1, 2 or 4");
+    if (options.hints + options.human + !replayPath.empty() > 1) return Fail("--hints, --human and --replay each choose who plays: give one");
+    th::Replay replay;
+    if (!replayPath.empty()) {
+        std::ifstream in(replayPath, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), {}), error;
+        if (!in && text.empty()) return Fail("cannot read " + replayPath);
+        if (!th::ParseReplay(text, replay, error)) return Fail(replayPath + ": " + error);
+        options.replay = &replay;
+    }
+    setenv("ALSOFT_DRIVERS", "null", 1); // never a sound card: the run is silent
+    if (stats) return Stats(maps, options, seeds);
+    return Play(maps.front(), options).status;
 }

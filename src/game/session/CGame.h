@@ -103,6 +103,8 @@ public:
     const KeyTable& Keys() const { return m_keys; }
     // Where a point of the world is drawn, in window pixels; false when it is off the screen.
     bool ScreenPoint(const Vector3& world, int& x, int& y);
+    // Clicks a node as the player's mouse does: the click is handled before the next step and recorded.
+    void ClickNode(CNode* node);
     // The hint on show (an empty choice when none).
     const HintChoice& Hint() const { return m_hint; }
 

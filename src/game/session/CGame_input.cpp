@@ -244,12 +244,14 @@ bool CGame::KeyEditCancel(int pressed) {
 bool CGame::KeyNodeClick(int pressed) {
     if (!m_hoveredNode) return false;
     if (m_watching) return true; // a replay plays itself
-    if (pressed) {
-        // Handled before the next step, which is when a replay makes the same click.
-        SendGameEvent(m_hoveredNode, g_evNodeClick);
-        if (m_hoveredNode->kind == KindTurn) m_recording.clicks.push_back({m_gameTime + kSimStepMs, m_hoveredNode->x, m_hoveredNode->z});
-    }
+    if (pressed) ClickNode(m_hoveredNode);
     return true;
+}
+
+void CGame::ClickNode(CNode* node) {
+    // Handled before the next step, which is when a replay makes the same click.
+    SendGameEvent(node, g_evNodeClick);
+    if (node->kind == KindTurn) m_recording.clicks.push_back({m_gameTime + kSimStepMs, node->x, node->z});
 }
 
 bool CGame::KeyHint(int pressed) {
@@ -339,7 +341,7 @@ void CGame::SimulationStep() {
         }
     } else if (m_autoplay) {
         std::vector<SteerClick> clicks;
-        Steer(m_line.nodes, static_cast<float>(t), &clicks);
+        Steer(m_line.nodes, m_items, static_cast<float>(t), &clicks);
         for (const SteerClick& c : clicks) m_recording.clicks.push_back({t, c.x, c.z});
     }
     DispatchGameEvents();

@@ -1,6 +1,8 @@
 // The turn-point strategy (see Steering.h).
 #include "game/session/Steering.h"
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <utility>
 
@@ -30,8 +32,23 @@ bool Takes(const CNode& node, int itemKind) {
     }
 }
 
-// Hops from `from` to the nearest node that takes the part, passing only through turn points; -1 for none.
-int Distance(CNode* from, int itemKind) {
+// Whether `node` can use a part of this kind now: an assembly only while its slot for the kind is free and no
+// part of the kind is already on its way to it (a second one would be destroyed).
+bool Wants(const CNode& node, int itemKind, const std::vector<CItem*>& items) {
+    if (!Takes(node, itemKind)) return false;
+    if (node.kind != KindAssembly) return true;
+    const auto& assembly = static_cast<const CAssemblyNode&>(node);
+    if ((itemKind == ItemMotor && assembly.HasMotor()) || (itemKind == ItemCarBody && assembly.HasCarBody()) ||
+        (itemKind == ItemMisc && assembly.HasMisc()))
+        return false;
+    for (const CItem* item : items)
+        if (item && item->node == &node && (item->hidden ? item->targetKind : item->kind) == itemKind) return false;
+    return true;
+}
+
+// Hops from `from` to the nearest node for which `goal` holds, passing only through turn points; -1 for none.
+template <class Goal>
+int Distance(CNode* from, Goal goal) {
     std::deque<std::pair<CNode*, int>> open{{from, 0}};
     std::vector<CNode*> seen;
     while (!open.empty()) {
@@ -42,25 +59,37 @@ int Distance(CNode* from, int itemKind) {
         for (CNode* s : seen) visited = visited || s == node;
         if (visited) continue;
         seen.push_back(node);
-        if (node->kind != KindTurn) {
-            if (Takes(*node, itemKind)) return hops;
-            continue;
-        }
+        if (goal(*node)) return hops;
+        if (node->kind != KindTurn) continue;
         const auto* turn = static_cast<CTurnNode*>(node);
         for (int e = 0; e < turn->ExitCount(); ++e) open.emplace_back(turn->ExitSuccessor(e), hops + 1);
     }
     return -1;
 }
 
-} // namespace
-
-int BestExit(const CTurnNode& turn, int itemKind) {
+// The exit whose route reaches a node for which `goal` holds in the fewest hops, or -1.
+template <class Goal>
+int NearestExit(const CTurnNode& turn, Goal goal) {
     int best = -1, bestHops = 0;
     for (int e = 0; e < turn.ExitCount(); ++e) {
-        const int hops = Distance(turn.ExitSuccessor(e), itemKind);
+        const int hops = Distance(turn.ExitSuccessor(e), goal);
         if (hops >= 0 && (best < 0 || hops < bestHops)) best = e, bestHops = hops;
     }
     return best;
+}
+
+} // namespace
+
+int BestExit(const CTurnNode& turn, int itemKind, const std::vector<CItem*>* items) {
+    static const std::vector<CItem*> none;
+    const std::vector<CItem*>& inPlay = items ? *items : none;
+    const int useful = NearestExit(turn, [&](const CNode& n) { return n.kind != KindTurn && Wants(n, itemKind, inPlay); });
+    if (useful >= 0) return useful;
+    const int takes = NearestExit(turn, [&](const CNode& n) { return n.kind != KindTurn && Takes(n, itemKind); });
+    if (takes < 0) return -1; // of no use anywhere from here: wherever it goes, it is lost
+    // Nothing can use it now, but something could later: round a loop back here beats losing it.
+    const int loop = NearestExit(turn, [&](const CNode& n) { return &n == &turn; });
+    return loop >= 0 ? loop : takes;
 }
 
 HintChoice NextHint(const std::vector<CNode*>& nodes, const std::vector<CItem*>& items) {
@@ -76,21 +105,21 @@ HintChoice NextHint(const std::vector<CNode*>& nodes, const std::vector<CItem*>&
             for (const CItem* item : items)
                 if (item && !item->hidden && item->node == node && (!first || item->distance < first->distance)) first = item;
         if (!first) continue;
-        const int exit = BestExit(*turn, first->kind);
+        const int exit = BestExit(*turn, first->kind, &items);
         if (exit < 0 || exit == turn->CurrentExit()) continue;
         if (!best.turn || first->distance < bestDistance) best = {turn, exit, first}, bestDistance = first->distance;
     }
     return best;
 }
 
-int Steer(const std::vector<CNode*>& nodes, float time, std::vector<SteerClick>* log) {
+int Steer(const std::vector<CNode*>& nodes, const std::vector<CItem*>& items, float time, std::vector<SteerClick>* log) {
     int clicks = 0;
     for (CNode* node : nodes) {
         if (!node || node->kind != KindTurn) continue;
         auto* turn = static_cast<CTurnNode*>(node);
         const CItem* head = turn->QueueHead();
         if (!head || turn->ExitCount() < 2) continue;
-        const int best = BestExit(*turn, head->kind);
+        const int best = BestExit(*turn, head->kind, &items);
         if (best < 0) continue;
         // Each click moves the turn point on by one exit, as the player's click does.
         const int needed = (best - turn->CurrentExit() + turn->ExitCount()) % turn->ExitCount();
@@ -101,6 +130,29 @@ int Steer(const std::vector<CNode*>& nodes, float time, std::vector<SteerClick>*
         clicks += needed;
     }
     return clicks;
+}
+
+CTurnNode* PacedSteering::Next(const std::vector<CNode*>& nodes, const std::vector<CItem*>& items, float now) {
+    CTurnNode* chosen = nullptr;
+    float chosenDistance = 0;
+    for (CNode* node : nodes) {
+        if (!node || node->kind != KindTurn) continue;
+        auto* turn = static_cast<CTurnNode*>(node);
+        const CItem* head = turn->QueueHead();
+        auto seen = std::find_if(m_seen.begin(), m_seen.end(), [turn](const Seen& s) { return s.turn == turn; });
+        if (!head || head->hidden) { // nothing in view coming to this turn point
+            if (seen != m_seen.end()) m_seen.erase(seen);
+            continue;
+        }
+        if (seen == m_seen.end()) seen = m_seen.insert(m_seen.end(), Seen{turn, head, now});
+        else if (seen->head != head) *seen = Seen{turn, head, now};
+        if (now - seen->since < m_reactMs || turn->ExitCount() < 2) continue;
+        const int best = BestExit(*turn, head->kind, &items);
+        if (best < 0 || best == turn->CurrentExit()) continue;
+        const float distance = std::fabs(head->itemPosition.x - turn->x) + std::fabs(head->itemPosition.z - turn->z);
+        if (!chosen || distance < chosenDistance) chosen = turn, chosenDistance = distance;
+    }
+    return chosen && now - m_lastClick >= m_gapMs ? chosen : nullptr;
 }
 
 } // namespace th

@@ -39,7 +39,7 @@ TEST(MissionCodeTest, EveryOfficialMapComesBackBitForBitFromAShortLine) {
         ++maps;
         const std::string bytes = ReadFile(entry.path());
         const std::string code = EncodeMissionCode(bytes);
-        EXPECT_LT(code.size(), 1000u) << entry.path();
+        EXPECT_LT(code.size(), 1500u) << entry.path(); // one message in a chat, even for a factory across the floor
         EXPECT_EQ(code.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_."),
                   std::string::npos);
         std::string back, error;
