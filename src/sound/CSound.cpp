@@ -162,7 +162,7 @@ void CSound::Play(int source, bool loop) {
     }
     if (s.state == SourcePlaying) alSourceStop(s.source);
     const int volume = s.kind == SoundEffect ? m_soundVolume : m_musicVolume;
-    alSourcef(s.source, AL_GAIN, static_cast<float>(volume) / 100.0f);
+    alSourcef(s.source, AL_GAIN, static_cast<float>(volume) / 100.0f * s.fade);
     alSourcei(s.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     alSourcePlay(s.source);
     s.state = SourcePlaying;
@@ -180,6 +180,14 @@ void CSound::Stop(int source) {
     Source& s = m_sources[static_cast<size_t>(source)];
     if (m_device) alSourceStop(s.source);
     s.state = SourceStopped;
+}
+
+void CSound::SetSourceFade(int source, float fade) {
+    if (!ValidSource(source) || !(fade >= 0)) return;
+    Source& s = m_sources[static_cast<size_t>(source)];
+    s.fade = std::min(fade, 1.0f);
+    const int volume = s.kind == SoundEffect ? m_soundVolume : m_musicVolume;
+    if (m_device) alSourcef(s.source, AL_GAIN, static_cast<float>(volume) / 100.0f * s.fade);
 }
 
 int CSound::GetSourceState(int source) {

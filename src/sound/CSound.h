@@ -36,6 +36,7 @@ public:
     void Pause(int source) override;
     void Stop(int source) override;
     int GetSourceState(int source) override;
+    void SetSourceFade(int source, float fade) override;
 
     // False when no audio device could be opened: the game then runs silently.
     bool HasDevice() const { return m_device != nullptr; }
@@ -51,6 +52,7 @@ private:
         int state = SourceFree;
         int sound = -1;
         uint32_t source = 0;
+        float fade = 1;
     };
 
     bool ValidSound(int sound) const { return sound >= 0 && sound < kSoundCount && m_sounds[static_cast<std::size_t>(sound)].inUse; }

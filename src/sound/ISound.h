@@ -33,6 +33,9 @@ public:
     virtual void Pause(int source) = 0;
     virtual void Stop(int source) = 0;
     virtual int GetSourceState(int source) = 0;
+    // Scales a source's volume by `fade` (0 to 1) from now on, while it plays and when it plays again: the
+    // cross-fade between the menus' music and a mission's.
+    virtual void SetSourceFade(int source, float fade) = 0;
 };
 
 // The one ISound of the program (see core/Globals.cpp).

@@ -438,7 +438,7 @@ int uiComboBox::InsertString(const char* text) {
     const int index = static_cast<int>(m_items.size());
     char name[300];
     std::snprintf(name, sizeof name, "%sText%d", m_name.c_str(), index);
-    auto item = std::make_unique<uiText>(name, this, text, kBlack, 0);
+    auto item = std::make_unique<uiText>(name, this, text, kFieldText, 0);
     const float top = m_box.top + kRowHeight * static_cast<float>(index + 1);
     item->SetRect({m_box.left + 2, top, m_box.right, top + kRowHeight});
     item->SetVisible(m_visible);

@@ -18,7 +18,6 @@
 namespace th {
 namespace {
 
-constexpr Color kDisabledGrey{0.7f, 0.7f, 0.7f, 1};
 constexpr int kKeyUp = 38, kKeyDown = 40;
 
 // One record for every list: the last press, to tell a double click.
@@ -83,7 +82,7 @@ int uiList::InsertColumn(const char* text, int width) {
     const int index = static_cast<int>(m_columns.size());
     Column column;
     column.width = width;
-    column.text = std::make_unique<uiText>(Named("%sColumnText%d", m_name, index), this, text, kBlack, 0);
+    column.text = std::make_unique<uiText>(Named("%sColumnText%d", m_name, index), this, text, kFieldText, 0);
     column.text->SetVisible(m_visible);
     m_columns.push_back(std::move(column));
     PlaceColumns();
@@ -127,7 +126,7 @@ int uiList::InsertItem(int row, const char* text, int pictureIndex) {
     const int column = static_cast<int>(r.texts.size());
     if (column >= static_cast<int>(m_columns.size())) return -1;
     auto cell = std::make_unique<uiText>(Named("%sItemText%d%d", m_name, row, column), this, text,
-                                         r.disabled ? kDisabledGrey : kBlack, 0);
+                                         r.disabled ? kFieldTextDisabled : kFieldText, 0);
     cell->SetRect({0, r.rect.top, 0, r.rect.bottom});
     PlaceCell(*cell, column);
     cell->SetVisible(m_visible);
@@ -182,7 +181,7 @@ void uiList::SetItemDisabled(int row, bool disabled) {
     if (!ValidRow(row)) return;
     Row& r = m_rows[static_cast<size_t>(row)];
     r.disabled = disabled;
-    for (auto& text : r.texts) text->SetColor(disabled ? kDisabledGrey : kBlack);
+    for (auto& text : r.texts) text->SetColor(disabled ? kFieldTextDisabled : kFieldText);
 }
 
 bool uiList::IsItemDisabled(int row) { return ValidRow(row) && m_rows[static_cast<size_t>(row)].disabled; }

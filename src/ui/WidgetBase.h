@@ -59,6 +59,9 @@ struct WidgetInit {
 
 inline constexpr Color kWhite{1, 1, 1, 1};
 inline constexpr Color kBlack{0, 0, 0, 1};
+// The text of lists and combo boxes, light on their dark fields; a disabled row is dimmed, not hidden.
+inline constexpr Color kFieldText{0.91f, 0.92f, 0.93f, 1};
+inline constexpr Color kFieldTextDisabled{0.45f, 0.49f, 0.55f, 1};
 inline constexpr float kRowHeight = 12;
 
 // The UI manager's callbacks that widgets need: the tooltip they opened and a window that was shown. They do

@@ -137,7 +137,7 @@ TEST_P(GameDataTest, EveryTextureEffectDescriptorAndSoundReads) {
         EXPECT_TRUE(fs::exists(fs::path(GAME_DIR) / onDisk)) << descriptor.modelPath;
     }
     const auto sounds = Files("Sound", ".wav");
-    EXPECT_EQ(sounds.size(), 7u);
+    EXPECT_EQ(sounds.size(), 11u);
     for (const fs::path& file : sounds) {
         const std::string data = Bytes(file);
         const std::vector<uint8_t> bytes(data.begin(), data.end());

@@ -24,8 +24,8 @@ public:
     void PlayAnimation(const char* name, bool) override {
         if (m_record) calls.push_back(std::string("anim:") + name);
     }
-    void PlayEmitter(const char* name, bool, const Matrix4&) override {
-        if (m_record) calls.push_back(std::string("emit:") + name);
+    void PlayEmitter(const char* name, bool on, const Matrix4&) override {
+        if (m_record) calls.push_back(std::string(on ? "emit:" : "off:") + name);
     }
     void SetIconTexture(int index) override {
         if (m_record) icons.push_back(index);

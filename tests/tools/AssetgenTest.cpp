@@ -40,7 +40,7 @@ double PeakDb(const std::vector<int16_t>& s) {
 TEST(AssetgenTest, SoundsAreDeterministicReadableAndLevelled) {
     const auto files = SoundFiles();
     EXPECT_EQ(files, SoundFiles()); // the same bytes every time
-    ASSERT_EQ(files.size(), 7u);
+    ASSERT_EQ(files.size(), 11u);
     for (const auto& [name, bytes] : files) {
         WavData wav;
         std::string error;
@@ -50,8 +50,8 @@ TEST(AssetgenTest, SoundsAreDeterministicReadableAndLevelled) {
         EXPECT_EQ(wav.sampleRate, kSoundRate) << name;
         const std::vector<int16_t> s = Samples(wav);
         const double seconds = static_cast<double>(s.size()) / kSoundRate;
-        if (name == "BGM.wav") {
-            EXPECT_GE(seconds, 60.0);
+        if (name == "BGM.wav" || name == "Menu.wav") {
+            EXPECT_GE(seconds, name == "BGM.wav" ? 60.0 : 30.0) << name;
             EXPECT_LT(PeakDb(s), -8.0); // under the effects
             // The seam: the last sample joins the first no harder than neighbouring samples usually do.
             std::vector<int> jumps;
@@ -59,7 +59,7 @@ TEST(AssetgenTest, SoundsAreDeterministicReadableAndLevelled) {
             std::nth_element(jumps.begin(), jumps.begin() + static_cast<std::ptrdiff_t>(jumps.size() * 99 / 100), jumps.end());
             EXPECT_LE(std::abs(s.front() - s.back()), jumps[jumps.size() * 99 / 100]);
         } else {
-            EXPECT_LT(seconds, 1.0) << name;
+            EXPECT_LT(seconds, 2.0) << name;
             EXPECT_NEAR(PeakDb(s), -6.0, 0.2) << name;
             EXPECT_LT(std::abs(static_cast<int>(s.front())), 400) << name << " starts softly";
             EXPECT_LT(std::abs(static_cast<int>(s.back())), 400) << name << " ends without a click";

@@ -495,7 +495,17 @@ constexpr ParticleKind kParticleKinds[] = {
      "cylinder\n0.5\n2", 10, 12, 3.5f, 1},
     {"spark", "spark", ".\\Effect\\Spark.mtrl", 20, 3, 0.3f, 0.15f, "1 0.9 0.55 1", "1 0.55 0.15 0", 0.05f, 0.4f, "0 -0.25 0", "",
      65, 45, 1.2f, 0.5f},
-    {"paint", "smoke", ".\\Effect\\Paint.mtrl", 18, 1, 0.8f, 0.3f, "0.84 0.37 0.05 0.6", "0.84 0.37 0.05 0", 0.1f, 0.6f,
+    {"burst", "spark", ".\\Effect\\Spark.mtrl", 48, 1, 1.2f, 0.08f, "1 0.86 0.35 1", "0.95 0.35 0.12 0", 0.04f, 0.55f,
+     "0 -0.06 0", "", 70, 60, 2.6f, 0.9f},
+    // Lamps: one steady halo over a lamp. A machine's shines for its two seconds of work; an assembly's while it
+    // holds that part (it is switched off by the game).
+    {"lampglow", "spark", ".\\Effect\\Spark.mtrl", 1, 2, 1.0f, 0.0f, "1 0.82 0.48 0.95", "1 0.82 0.48 0.95", 0.0f, 1.0f, "0 0 0", "", 0, 0, 7, 0},
+    {"blueglow", "spark", ".\\Effect\\Spark.mtrl", 1, 2, 1.0f, 0.0f, "0.49 0.77 1 0.95", "0.49 0.77 1 0.95", 0.0f, 1.0f, "0 0 0", "", 0, 0, 7, 0},
+    {"pinkglow", "spark", ".\\Effect\\Spark.mtrl", 1, 2, 1.0f, 0.0f, "1 0.69 0.85 0.95", "1 0.69 0.85 0.95", 0.0f, 1.0f, "0 0 0", "", 0, 0, 7, 0},
+    {"heldamber", "spark", ".\\Effect\\Spark.mtrl", 1, 1000000, 1.0f, 0.0f, "1 0.82 0.48 0.95", "1 0.82 0.48 0.95", 0.0f, 1.0f, "0 0 0", "", 0, 0, 7, 0},
+    {"heldblue", "spark", ".\\Effect\\Spark.mtrl", 1, 1000000, 1.0f, 0.0f, "0.49 0.77 1 0.95", "0.49 0.77 1 0.95", 0.0f, 1.0f, "0 0 0", "", 0, 0, 7, 0},
+    {"heldwhite", "spark", ".\\Effect\\Spark.mtrl", 1, 1000000, 1.0f, 0.0f, "1 1 1 0.95", "1 1 1 0.95", 0.0f, 1.0f, "0 0 0", "", 0, 0, 7, 0},
+    {"paint", "smoke", ".\\Effect\\Paint.mtrl", 18, 1, 0.8f, 0.3f, "0.78 0.06 0.18 0.6", "0.78 0.06 0.18 0", 0.1f, 0.6f,
      "0 -0.01 0", "sphere\n2", 30, 16, 2, 7},
 };
 

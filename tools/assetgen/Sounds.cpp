@@ -1,5 +1,5 @@
-// Sound synthesis (see Sounds.h). Effects are short, with soft attacks and peaks at about -6 dBFS; the music
-// is a calm 90 BPM loop in a pentatonic scale over a soft bass and light percussion, quieter than the effects.
+// Sound synthesis (see Sounds.h). Effects are short, with soft attacks and peaks at about -6 dBFS; the factory's
+// music is a calm 90 BPM loop in a pentatonic scale over a soft bass and light percussion, quieter than the effects.
 // It is mixed into a circular buffer, so notes that ring past the end continue at the start: the loop has no
 // seam.
 #include "Sounds.h"
@@ -157,6 +157,44 @@ std::vector<float> End() {
     return s;
 }
 
+std::vector<float> Tick() {
+    // The clock's last seconds: a dry wooden tick, low enough to sit under the machines.
+    std::vector<float> s(Samples(0.09f), 0);
+    Noise noise(71);
+    LowPass lp(3000);
+    for (size_t i = 0; i < s.size(); ++i) {
+        const float t = Time(i);
+        s[i] = (0.8f * std::sin(2 * kPi * 880 * t) + 0.5f * std::sin(2 * kPi * 1320 * t)) * Envelope(t, 0.0008f, 0.018f) +
+               lp(noise.Next()) * Envelope(t, 0.0005f, 0.008f);
+    }
+    FadeOut(s, 0.02f);
+    return s;
+}
+
+std::vector<float> Win() {
+    // The order is built: a rising major arpeggio of chimes, the last one ringing.
+    std::vector<float> s(Samples(1.8f), 0);
+    Chime(s, 0.0f, 523.25f, 0.7f);  // C5
+    Chime(s, 0.12f, 659.26f, 0.75f); // E5
+    Chime(s, 0.24f, 783.99f, 0.8f);  // G5
+    Chime(s, 0.38f, 1046.5f, 1.0f);  // C6
+    FadeOut(s, 0.3f);
+    return s;
+}
+
+std::vector<float> Lose() {
+    // Time is up: two soft falling tones, a minor third, round and low, never harsh.
+    std::vector<float> s(Samples(1.5f), 0);
+    for (const auto& [start, f] : {std::pair{0.0f, 392.0f}, std::pair{0.32f, 329.63f}}) // G4, E4
+        for (size_t i = Samples(start); i < s.size(); ++i) {
+            const float t = Time(i) - start;
+            const float p = 2 * kPi * f * t;
+            s[i] += (std::sin(p) + 0.3f * std::sin(2 * p) + 0.1f * std::sin(3 * p)) * Envelope(t, 0.02f, 0.45f);
+        }
+    FadeOut(s, 0.3f);
+    return s;
+}
+
 std::vector<float> Click() {
     // A short tick for buttons.
     std::vector<float> s(Samples(0.045f));
@@ -246,6 +284,41 @@ std::vector<float> Music() {
     return loop;
 }
 
+// The menus' loop: slower and calmer than the factory's, soft pads under a few bell notes, no drums. Eight
+// bars at 60 beats a minute: 32 seconds, seamless like the other.
+std::vector<float> MenuMusic() {
+    constexpr float beat = 1.0f;
+    constexpr int bars = 8;
+    std::vector<float> loop(Samples(bars * kBeatsPerBar * beat), 0);
+    // Am, F, C, G: each chord a bar, held as a pad of three tones with slow swells.
+    const int chords[4][3] = {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}};
+    for (int bar = 0; bar < bars; ++bar)
+        for (int note : chords[bar % 4]) {
+            const float f = Midi(note);
+            Place(loop, bar * kBeatsPerBar * beat, (kBeatsPerBar + 1) * beat, [f](float t) {
+                const float swell = std::min(t / 0.9f, 1.0f) * std::exp(-t / 3.5f);
+                const float p = 2 * kPi * f * t;
+                return 0.22f * swell * (std::sin(p) + 0.3f * std::sin(2 * p * 1.002f) + 0.15f * std::sin(3 * p));
+            });
+        }
+    // A bell on the first and third beat of some bars, from the chord, an octave up.
+    Noise noise(131);
+    for (int bar = 0; bar < bars; ++bar)
+        for (int beatIndex : {0, 2}) {
+            if (noise.Next() < -0.2f) continue;
+            const int pick = static_cast<int>((noise.Next() + 1) * 1.5f) % 3;
+            const float f = Midi(chords[bar % 4][pick] + 12);
+            Place(loop, (bar * kBeatsPerBar + beatIndex) * beat, 2.5f, [f](float t) {
+                float v = 0;
+                const float ratios[] = {1.0f, 2.0f, 3.0f};
+                const float gains[] = {1.0f, 0.35f, 0.12f};
+                for (int p = 0; p < 3; ++p) v += gains[p] * std::sin(2 * kPi * f * ratios[p] * t) * Envelope(t, 0.006f, 0.9f / (p + 1));
+                return 0.3f * v;
+            });
+        }
+    return loop;
+}
+
 } // namespace
 
 std::vector<int16_t> Normalise(const std::vector<float>& samples, float peak) {
@@ -277,6 +350,10 @@ std::vector<std::pair<std::string, std::string>> SoundFiles() {
         {"End.wav", EncodeWav(Normalise(End(), kEffectPeak))},
         {"Click.wav", EncodeWav(Normalise(Click(), kEffectPeak))},
         {"BGM.wav", EncodeWav(Normalise(Music(), kMusicPeak))},
+        {"Tick.wav", EncodeWav(Normalise(Tick(), kEffectPeak))},
+        {"Win.wav", EncodeWav(Normalise(Win(), kEffectPeak))},
+        {"Lose.wav", EncodeWav(Normalise(Lose(), kEffectPeak))},
+        {"Menu.wav", EncodeWav(Normalise(MenuMusic(), kMusicPeak))},
     };
 }
 

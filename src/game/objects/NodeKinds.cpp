@@ -19,9 +19,9 @@ constexpr float kMachineTime = 2000.0f; // ms an item spends inside a machine
 constexpr float kTurnHold = 1000.0f;    // ms a new queue head holds before its turn point
 constexpr int kEmissionInterval = 4;    // a part leaves once the counter passes this many clock seconds
 
-constexpr MachineRecipe kEngineRecipe{ItemCrucible, ItemMotor, "start", {"smoke1", "smoke2"}, ".\\Sound\\Engine.wav"};
-constexpr MachineRecipe kBodyRecipe{ItemArmor, ItemCarBody, "start", {"start", nullptr}, ".\\Sound\\Body.wav"};
-constexpr MachineRecipe kColorRecipe{ItemCar, ItemRedCar, nullptr, {"color", nullptr}, ".\\Sound\\Color.wav"};
+constexpr MachineRecipe kEngineRecipe{ItemCrucible, ItemMotor, "start", {"smoke1", "smoke2", "lamp"}, ".\\Sound\\Engine.wav"};
+constexpr MachineRecipe kBodyRecipe{ItemArmor, ItemCarBody, "start", {"start", "lamp", nullptr}, ".\\Sound\\Body.wav"};
+constexpr MachineRecipe kColorRecipe{ItemCar, ItemRedCar, nullptr, {"color", "lamp1", "lamp2"}, ".\\Sound\\Color.wav"};
 constexpr const char* kAssemblySound = ".\\Sound\\Assembly.wav";
 constexpr const char* kEndSound = ".\\Sound\\End.wav";
 
@@ -196,7 +196,7 @@ void CMachineNode::OnItemReached(CItem* item) {
     m_chosenExit = a;
     item->Hide(kMachineTime);
     item->targetKind = m_recipe.makes;
-    PlayEffects(*this, m_recipe.animation, {m_recipe.emitters[0], m_recipe.emitters[1]});
+    PlayEffects(*this, m_recipe.animation, {m_recipe.emitters[0], m_recipe.emitters[1], m_recipe.emitters[2]});
     PlayNodeSound(m_soundSource);
     SendOut(item, m_exits.successors[a], m_exits.directions[a], m_exits.centreX[a], m_exits.centreZ[a], true);
 }
@@ -258,6 +258,7 @@ void CAssemblyNode::OnItemReached(CItem* item) {
     if (model && !(m_hasMotor && m_hasCarBody && m_hasMisc))
         model->SetIconTexture(IconTexture(m_hasMotor, m_hasCarBody, m_hasMisc));
     if (accepted) {
+        SetHeldLamp(item->kind, true);
         item->Hide(0); // parked for good: only the car that uses it ends it
         item->MoveTo(0, 0);
         item->node = nullptr;
@@ -275,6 +276,7 @@ void CAssemblyNode::EmitCar() {
         *part = nullptr;
     }
     m_hasMotor = m_hasCarBody = m_hasMisc = false;
+    for (int kind : {ItemMotor, ItemCarBody, ItemMisc}) SetHeldLamp(kind, false);
     const int a = m_exits.Draw();
     if (a >= 0) {
         m_chosenExit = a;
@@ -290,7 +292,15 @@ void CAssemblyNode::ResetSlots() {
     for (CItem** part : {&m_motor, &m_carBody, &m_misc})
         *part = nullptr; // the game destroys every item on a restart, parked ones included
     m_hasMotor = m_hasCarBody = m_hasMisc = false;
+    for (int kind : {ItemMotor, ItemCarBody, ItemMisc}) SetHeldLamp(kind, false);
     if (model) model->SetIconTexture(0);
+}
+
+void CAssemblyNode::SetHeldLamp(int itemKind, bool on) {
+    const char* lamp = itemKind == ItemMotor ? "motor" : itemKind == ItemCarBody ? "body" : itemKind == ItemMisc ? "misc" : nullptr;
+    if (!model || !lamp) return;
+    const Matrix4 identity;
+    model->PlayEmitter(lamp, on, worldMatrix ? *worldMatrix : identity);
 }
 
 // --- End node ------------------------------------------------------------------------------------------

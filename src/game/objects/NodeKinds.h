@@ -94,7 +94,7 @@ struct MachineRecipe {
     int accepts;
     int makes;
     const char* animation; // null: none
-    const char* emitters[2];
+    const char* emitters[3]; // played while the machine works; the lamps among them shine for its two seconds
     const char* sound;
 };
 
@@ -152,6 +152,8 @@ public:
 
 private:
     void EmitCar();
+    // The beam's lamp for a held part: the motor's, the body's or the misc's.
+    void SetHeldLamp(int itemKind, bool on);
 
     NodeExits<7> m_exits;
     int m_chosenExit = 0;

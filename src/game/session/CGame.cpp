@@ -220,6 +220,8 @@ bool CGame::BuildInterface() {
 
 void CGame::BindControls() {
     m_gameTimeText = Find<Text>("GameTimeText");
+    m_bonusText = Find<Text>("GameBonusText");
+    if (m_gameTimeText) m_clockColour = m_gameTimeText->GetColor();
     m_gameCarText = Find<Text>("GameCarText");
     m_mapTimeText = Find<Text>("MapTimeText");
     m_mapCarText = Find<Text>("MapCarText");
@@ -230,6 +232,10 @@ void CGame::BindControls() {
     m_carEditBox = Find<EditBox>("CarEditBox");
     m_mapList = Find<List>("MapListList");
     m_survivalList = Find<List>("SurMapList");
+    m_noteLines[0] = {m_mapList, Find<Text>("StartPanelHint"), "", -1};
+    m_noteLines[1] = {m_survivalList, Find<Text>("SurvivalPanelHint"), "", -1};
+    for (NoteLine& line : m_noteLines)
+        if (line.text && line.text->GetText()) line.hint = line.text->GetText();
     m_load = g_uiManager->FindUI("Load");
     m_start = g_uiManager->FindUI("Start");
     m_gameWindow = g_uiManager->FindUI("Game");
@@ -561,6 +567,9 @@ void CGame::ShowClock() {
     char text[16];
     std::snprintf(text, sizeof text, "%.2d:%.2d", m_clock / 60, m_clock % 60);
     SetText(m_gameTimeText, text);
+    // The last ten seconds are red.
+    const int left = m_mode == GameModeSurvival ? m_clock : m_mode == GameModeNormal ? m_timeLimit - m_clock : kLastSeconds + 1;
+    if (m_gameTimeText) m_gameTimeText->SetColor(left <= kLastSeconds ? kClockRed : m_clockColour);
 }
 
 void CGame::ShowCars() {
@@ -572,6 +581,18 @@ void CGame::ShowCars() {
 std::string CGame::MissionName() const {
     const char* name = m_mapInfoText ? m_mapInfoText->GetText() : nullptr;
     return name ? name : "";
+}
+
+void CGame::ShowMissionNotes() {
+    for (NoteLine& line : m_noteLines) {
+        if (!line.list || !line.text) continue;
+        const int row = line.list->GetCurSel();
+        if (row == line.row) continue;
+        line.row = row;
+        const char* name = row >= 0 ? line.list->GetItemText(row, 1) : nullptr;
+        const auto par = name ? m_pars.find(name) : m_pars.end();
+        line.text->SetText(par != m_pars.end() && !par->second.note.empty() ? par->second.note.c_str() : line.hint.c_str());
+    }
 }
 
 std::string CGame::RowName(List* list) const {

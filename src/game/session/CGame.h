@@ -34,6 +34,11 @@ class UI;
 
 inline constexpr int kItemModelCount = 7;
 inline constexpr int kSurvivalBonus = 10;
+inline constexpr int kLastSeconds = 10;             // the clock turns red and ticks for the last seconds
+inline constexpr Color kClockRed{0.95f, 0.26f, 0.21f, 1};
+inline constexpr float kCelebrationMs = 1300;       // the win burst and chime before the Win window
+inline constexpr float kBonusFlashMs = 1600;        // the survival bonus flashes under the clock
+inline constexpr float kCrossfadeMs = 2500;         // the menus' music into a mission's
 // The simulation's fixed step in milliseconds of game time: at every speed the factory moves in these steps.
 inline constexpr int kSimStepMs = 10;
 // A frame longer than this (a stall, a dragged window) passes only this much real time to the simulation.
@@ -166,12 +171,19 @@ private:
     void ResetMissionCounters();
     void LoadEffects();
     void StartMusic();
+    // The menus' music: started in the menus and the editor, stopped when the music is switched off, faded
+    // out under a mission's music when it starts.
+    void UpdateMusic(float time);
     void DestroyItems();
     void DestroyEntities();
     void ReleaseEntity(MapEntity& entity);
     void WinNormal();
     void RecordSurvival();
     void TimeOver();
+    // The end of a won game: a burst of particles from the end nodes and a chime, then the Win window.
+    void Celebrate();
+    // The last seconds and the survival bonus on the clock, and the Win window after the celebration.
+    void UpdateClockSignals(float time);
     void ShowHelp(int panel, bool pauseMusic);
 
     // Per-frame input, then the fixed simulation steps the frame's time pays for.
@@ -233,6 +245,8 @@ private:
     void ShowCars();
     std::string MissionName() const;
     std::string RowName(List* list) const;
+    // The line under a mission list's title: the selected mission's note when it has one, else the list's hint.
+    void ShowMissionNotes();
 
     // State machine and mode.
     int m_state = GamePaused;
@@ -304,16 +318,28 @@ private:
     std::vector<std::pair<std::string, int>> m_effects; // path -> sound handle, in load order
     int m_music = -1;
     int m_musicSource = -1;
+    int m_tickSource = -1, m_winSource = -1, m_loseSource = -1;
+    int m_menuMusic = -1, m_menuSource = -1; // the menus' loop, from the menu until a mission's music takes over
+    float m_crossfadeStart = 0;              // engine time the cross-fade began; 0 when none
+    float m_celebrationEnd = 0; // engine time the Win window comes up; 0 when not celebrating
+    float m_bonusEnd = 0;       // engine time the survival bonus stops flashing; 0 when none
+    Color m_clockColour{1, 1, 1, 1};
     SceneLight m_light;
 
     // Records and progress.
     MissionRecords m_records;
 
     // UI bindings.
-    Text *m_gameTimeText = nullptr, *m_gameCarText = nullptr, *m_mapTimeText = nullptr, *m_mapCarText = nullptr,
+    Text *m_bonusText = nullptr, *m_gameTimeText = nullptr, *m_gameCarText = nullptr, *m_mapTimeText = nullptr, *m_mapCarText = nullptr,
          *m_mapInfoText = nullptr, *m_recordText = nullptr;
     EditBox *m_timeEditBox = nullptr, *m_carEditBox = nullptr;
     List *m_mapList = nullptr, *m_survivalList = nullptr;
+    struct NoteLine {
+        List* list = nullptr;
+        Text* text = nullptr;
+        std::string hint; // the line as the layout has it
+        int row = -1;     // the row whose line is on show
+    } m_noteLines[2];
     UI *m_load = nullptr, *m_start = nullptr, *m_gameWindow = nullptr, *m_replaySign = nullptr, *m_hintButton = nullptr, *m_win = nullptr, *m_lose = nullptr,
        *m_survival = nullptr, *m_edit = nullptr, *m_menu = nullptr;
     Progress* m_progress = nullptr;

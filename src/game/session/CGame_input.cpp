@@ -17,6 +17,7 @@
 #include "render/Renderer.h"
 #include "render/Screenshot.h"
 #include "scene/SceneManager.h"
+#include "sound/ISound.h"
 #include "script/IScript.h"
 #include "ui/IUIManager.h"
 #include "ui/Widgets.h"
@@ -283,7 +284,7 @@ bool CGame::KeyScroll(int pressed, int bit) {
 }
 
 bool CGame::KeyEscapeGame(int pressed) {
-    if (!pressed) return true;
+    if (!pressed || m_celebrationEnd > 0) return true; // the Win window is on its way
     g_script->DoString("GameQuit:Show()");
     SetState(GamePaused);
     return true;
@@ -300,6 +301,9 @@ bool CGame::KeyEscapeEdit(int pressed) {
 
 void CGame::Update(float time) {
     if (g_updateCheck) g_updateCheck->ApplyUiChanges(); // the update check's window changes, in order
+    ShowMissionNotes();
+    UpdateClockSignals(time);
+    UpdateMusic(time);
     if (m_state == GamePaused) {
         m_lastTimeStamp = time;
         return;
@@ -312,17 +316,31 @@ void CGame::Update(float time) {
     const float elapsed = std::clamp(time - m_lastTimeStamp, 0.0f, kMaxFrameMs);
     m_lastTimeStamp = time;
     UpdateWorld(time);
-    if (m_state == GameWorking) {
+    if (m_state == GameWorking && m_celebrationEnd == 0) {
         // The frame pays for game time at the chosen speed; the simulation spends it in whole steps, so a run
         // takes the same steps at 1x, 2x and 4x.
         m_stepBudget += elapsed * static_cast<float>(m_speed);
-        while (m_state == GameWorking && m_stepBudget >= kSimStepMs) {
+        while (m_state == GameWorking && m_celebrationEnd == 0 && m_stepBudget >= kSimStepMs) {
             m_stepBudget -= kSimStepMs;
             SimulationStep();
         }
     }
     const double frequency = g_system->GetFrequency();
     if (frequency > 0) m_lastUpdateMs = static_cast<float>((g_system->GetCounter() - start) * 1000.0 / frequency);
+}
+
+void CGame::UpdateClockSignals(float time) {
+    if (m_bonusText && m_bonusEnd > 0) {
+        // Blinks four times a second while it lasts.
+        const bool over = time >= m_bonusEnd;
+        m_bonusText->SetVisible(!over && static_cast<int>((m_bonusEnd - time) / 125) % 2 == 0);
+        if (over) m_bonusEnd = 0;
+    }
+    if (m_celebrationEnd > 0 && time >= m_celebrationEnd) {
+        m_celebrationEnd = 0;
+        m_state = GamePaused;
+        Show(m_win, true);
+    }
 }
 
 void CGame::SimulationStep() {
@@ -347,7 +365,7 @@ void CGame::SimulationStep() {
     DispatchGameEvents();
     m_gameTime = t;
     TickClock();
-    if (m_state != GameWorking) return;
+    if (m_state != GameWorking || m_celebrationEnd > 0) return;
     for (int i = 0; i < m_line.startCount; ++i)
         m_line.startNodes[i]->TickEmission(m_clock, i);
     for (size_t i = 0; i < m_items.size(); ++i)
@@ -432,6 +450,8 @@ void CGame::TickClock() {
     m_accumulator += 1000;
     m_clock += m_mode == GameModeSurvival ? -1 : m_mode == GameModeNormal ? 1 : 0;
     ShowClock();
+    const int left = m_mode == GameModeSurvival ? m_clock : m_timeLimit - m_clock;
+    if (left > 0 && left <= kLastSeconds && m_tickSource >= 0) g_sound->Play(m_tickSource, false);
     if ((m_mode == GameModeNormal && m_clock >= m_timeLimit) || (m_mode == GameModeSurvival && m_clock < 1))
         TimeOver();
 }
@@ -526,14 +546,14 @@ void CGame::DrawMinimap(int targetWidth, int) {
         return ScreenRect{(x - h + 400) * s, (z - h + 400) * s, (x + h + 400) * s, (z + h + 400) * s};
     };
     // The factory in the art's palette: belts dark, turn points light, every machine in its accent; items as
-    // dots in the colour of the machine that takes them next (red cars in vermillion).
+    // dots in the colour of the machine that takes them next (red cars in signal red).
     auto rgb = [](unsigned hex) {
         return Color{static_cast<float>((hex >> 16) & 0xFF) / 255.0f, static_cast<float>((hex >> 8) & 0xFF) / 255.0f,
                      static_cast<float>(hex & 0xFF) / 255.0f, 1};
     };
     static const unsigned kNodeColours[] = {0x5B636E, 0x5B636E, 0xB8BFC7, 0xF0E442, 0x56B4E9,
                                             0xE69F00, 0xCC79A7, 0x0072B2, 0x009E73};
-    static const unsigned kItemColours[] = {0xE69F00, 0x0072B2, 0x009E73, 0x009E73, 0x009E73, 0xCC79A7, 0xD55E00};
+    static const unsigned kItemColours[] = {0xE69F00, 0x0072B2, 0x009E73, 0x009E73, 0x009E73, 0xCC79A7, 0xC8102E};
     for (const MapEntity& e : m_entities) {
         const unsigned kind = e.kind >= 0 && e.kind <= KindAssembly ? static_cast<unsigned>(e.kind) : 0;
         const float half = e.size == 1 ? 25.0f : e.kind == KindPath ? 8.0f : 12.5f;

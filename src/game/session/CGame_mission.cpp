@@ -24,9 +24,13 @@ namespace th {
 
 namespace {
 
+constexpr const char* kTickPath = ".\\Sound\\Tick.wav";
+constexpr const char* kWinPath = ".\\Sound\\Win.wav";
+constexpr const char* kLosePath = ".\\Sound\\Lose.wav";
 constexpr const char* kEffectPaths[] = {".\\Sound\\Assembly.wav", ".\\Sound\\Body.wav", ".\\Sound\\Color.wav",
-                                        ".\\Sound\\End.wav", ".\\Sound\\Engine.wav"};
+                                        ".\\Sound\\End.wav", ".\\Sound\\Engine.wav", kTickPath, kWinPath, kLosePath};
 constexpr const char* kMusicPath = ".\\Sound\\BGM.wav";
+constexpr const char* kMenuMusicPath = ".\\Sound\\Menu.wav";
 
 // Whether every grid cell the entity covers exists: the loader never lets a map address the grid outside.
 bool OnGrid(const MapEntity& e) {
@@ -100,6 +104,8 @@ void CGame::ResetMissionCounters() {
     m_clock = m_mode == GameModeSurvival ? m_timeLimit : 0;
     m_carsBuilt = 0;
     m_accumulator = 1000;
+    m_celebrationEnd = m_bonusEnd = 0;
+    if (m_bonusText) m_bonusText->SetVisible(false);
     m_hoveredCell = {};
     m_hoveredNode = nullptr;
     m_edgeScroll = m_keyScroll = false;
@@ -128,13 +134,16 @@ void CGame::LoadEffects() {
             g_engine->Error("Failed to create sound: %s\n", path);
             continue;
         }
-        // A path already known keeps its first handle: after a release the sound system hands out the same
-        // handles in the same order.
+        // A path already known takes the new handle: the handles after a release depend on what else was
+        // loaded first (the menu's music, when it is on).
         bool known = false;
-        for (const auto& effect : m_effects)
-            known = known || effect.first == path;
+        for (auto& effect : m_effects)
+            if (effect.first == path) effect.second = sound, known = true;
         if (!known) m_effects.emplace_back(path, sound);
     }
+    m_tickSource = CreateEffectSource(kTickPath);
+    m_winSource = CreateEffectSource(kWinPath);
+    m_loseSource = CreateEffectSource(kLosePath);
 }
 
 bool CGame::LoadRecord() {
@@ -273,7 +282,37 @@ void CGame::StartMusic() {
     g_sound->ReleaseSound(m_music);
     m_music = g_sound->LoadSound(kMusicPath, SoundMusic);
     m_musicSource = g_sound->CreateSource(m_music);
+    // Out of the menus, their music fades out as this one fades in.
+    const bool fade = m_menuSource >= 0 && g_sound->GetSourceState(m_menuSource) == SourcePlaying;
+    if (fade && m_musicSource >= 0) g_sound->SetSourceFade(m_musicSource, 0);
     g_sound->Play(m_musicSource, true);
+    if (fade) m_crossfadeStart = std::max(g_engine->GetTime(), 1.0f);
+}
+
+void CGame::UpdateMusic(float time) {
+    if (m_crossfadeStart > 0) {
+        const float k = std::clamp((time - m_crossfadeStart) / kCrossfadeMs, 0.0f, 1.0f);
+        g_sound->SetSourceFade(m_menuSource, 1 - k);
+        g_sound->SetSourceFade(m_musicSource, k);
+        if (k >= 1) {
+            g_sound->Stop(m_menuSource);
+            m_crossfadeStart = 0;
+        }
+        return;
+    }
+    const bool playing = m_menuSource >= 0 && g_sound->GetSourceState(m_menuSource) == SourcePlaying;
+    const bool wanted = g_sound->IsMusicEnabled() && m_mode == GameModeNone;
+    if (playing && !g_sound->IsMusicEnabled()) {
+        g_sound->Stop(m_menuSource);
+    } else if (!playing && wanted) {
+        if (m_menuSource < 0) {
+            m_menuMusic = g_sound->LoadSound(kMenuMusicPath, SoundMusic);
+            m_menuSource = g_sound->CreateSource(m_menuMusic);
+        }
+        if (m_menuSource < 0) return;
+        g_sound->SetSourceFade(m_menuSource, 1);
+        g_sound->Play(m_menuSource, true);
+    }
 }
 
 bool CGame::StartMission(bool editorTest) {
@@ -411,12 +450,18 @@ void CGame::OnCarBuilt() {
             SetText(m_recordText, "");
             if (!m_editorTest) WinNormal();
             ShowParResult();
-            m_state = GamePaused;
             g_sound->Stop(m_musicSource);
-            Show(m_win, true);
+            Celebrate();
         }
     } else if (m_mode == GameModeSurvival) {
         AddTime(kSurvivalBonus);
+        ShowClock();
+        if (m_bonusText) {
+            char text[16];
+            std::snprintf(text, sizeof text, "+%d s", kSurvivalBonus);
+            m_bonusText->SetText(text);
+            m_bonusEnd = g_engine->GetTime() + kBonusFlashMs;
+        }
         g_engine->Print("Build a new car. Count: %.2d\n", m_carsBuilt);
     }
 }
@@ -459,15 +504,30 @@ void CGame::TimeOver() {
     if (m_mode == GameModeSurvival && m_carsBuilt >= 1) {
         if (!m_editorTest) RecordSurvival();
         ShowParResult();
-        Show(m_win, true);
+        m_state = GameWorking; // the celebration runs; the Win window ends it
+        Celebrate();
     } else {
+        if (m_loseSource >= 0) g_sound->Play(m_loseSource, false);
         Show(m_lose, true);
     }
+}
+
+void CGame::Celebrate() {
+    const Matrix4 identity;
+    for (CNode* node : m_line.nodes)
+        if (node->kind == KindEnd && node->model) node->model->PlayEmitter("burst", true, node->worldMatrix ? *node->worldMatrix : identity);
+    if (m_winSource >= 0) g_sound->Play(m_winSource, false);
+    m_celebrationEnd = g_engine->GetTime() + kCelebrationMs;
 }
 
 void CGame::StopMission() {
     g_sound->ReleaseAllSounds();
     m_music = m_musicSource = -1;
+    m_tickSource = m_winSource = m_loseSource = -1;
+    m_menuMusic = m_menuSource = -1; // released too: it starts again in the menus
+    m_crossfadeStart = 0;
+    m_celebrationEnd = m_bonusEnd = 0;
+    if (m_bonusText) m_bonusText->SetVisible(false);
     DestroyItems();
     ClearNodeAndItemEvents();
     m_line.Clear();

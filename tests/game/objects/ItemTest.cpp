@@ -99,7 +99,7 @@ TEST_F(ItemTest, MachineReleasesTheItemAfterTwoSecondsAlreadyMoving) {
     const float entered = item->hiddenSince;
     EXPECT_FALSE(item->item.visible);
     EXPECT_EQ(static_cast<RecordingModel*>(machine->model)->calls,
-              (std::vector<std::string>{"anim:start", "emit:smoke1", "emit:smoke2"}));
+              (std::vector<std::string>{"anim:start", "emit:smoke1", "emit:smoke2", "emit:lamp"}));
     // While the game is paused the engine time stands still: frames at the same time change nothing.
     for (int i = 0; i < 500; ++i)
         Frame(t);

@@ -98,9 +98,11 @@ TEST_F(NodeKindsTest, MachinesTransformTheirKindAndDestroyOthers) {
         EXPECT_EQ(game.items.size(), 1u) << "the wrong kind is destroyed";
         game.DestroyAll();
     }
-    EXPECT_EQ(static_cast<RecordingModel*>(cases[2].machine->model)->calls, std::vector<std::string>{"emit:color"});
+    // Each machine's effects and lamps, once for the accepted part and never for the refused one.
+    EXPECT_EQ(static_cast<RecordingModel*>(cases[2].machine->model)->calls,
+              (std::vector<std::string>{"emit:color", "emit:lamp1", "emit:lamp2"}));
     EXPECT_EQ(static_cast<RecordingModel*>(cases[1].machine->model)->calls,
-              (std::vector<std::string>{"anim:start", "emit:start"}));
+              (std::vector<std::string>{"anim:start", "emit:start", "emit:lamp"}));
 }
 
 TEST_F(NodeKindsTest, AWrongKindDoesNotDrawAnExit) {
@@ -142,6 +144,12 @@ TEST_F(NodeKindsTest, AssemblyCollectsThreePartsAndEmitsACar) {
     EXPECT_EQ(game.items.size(), 2u);
     assembly->OnItemReached(AddItem(ItemMotor, 62.5f, 0, assembly, 3));
     EXPECT_EQ(model->icons, (std::vector<int>{2, 2, 6, 6, 0}));
+    // The beam's lamps: each comes on with its part (not for the refused ones) and all go off with the car.
+    std::vector<std::string> lamps;
+    for (const std::string& call : model->calls)
+        if (call.find("body") != std::string::npos || call.find("misc") != std::string::npos || call.find("motor") != std::string::npos)
+            lamps.push_back(call);
+    EXPECT_EQ(lamps, (std::vector<std::string>{"emit:body", "emit:misc", "emit:motor", "off:motor", "off:body", "off:misc"}));
     ASSERT_EQ(game.items.size(), 1u);
     CItem* car = game.items[0];
     EXPECT_EQ(car->kind, ItemCar);

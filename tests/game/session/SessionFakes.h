@@ -36,8 +36,11 @@ public:
     void SetText(const char* t) override { text = t ? t : ""; }
     bool IsVisible() override { return visible; }
     void SetVisible(bool v) override { visible = v; }
+    const Color& GetColor() override { return color; }
+    void SetColor(const Color& c) override { color = c; }
     std::string text;
     bool visible = true;
+    Color color{1, 1, 1, 1};
 };
 
 class FakeEditBox final : public StubEditBox {
@@ -129,6 +132,7 @@ public:
     }
     int CreateSource(int sound) override {
         if (sound < 0) return -1;
+        sourceSounds.push_back(sound);
         states.push_back(SourceReady);
         return static_cast<int>(states.size()) - 1;
     }
@@ -142,7 +146,24 @@ public:
         if (source >= 0) states[static_cast<size_t>(source)] = SourceStopped;
     }
     int GetSourceState(int source) override { return source >= 0 ? states[static_cast<size_t>(source)] : 0; }
+    void SetSourceFade(int source, float fade) override {
+        if (source >= 0) fades[source] = fade;
+    }
     void ReleaseAllSounds() override { ++releases; }
+    std::map<int, float> fades;
+    std::vector<int> sourceSounds; // the sound of each source
+    // The file a source plays, and the files of every play so far, in order.
+    std::string PathOf(int source) const { return loaded[static_cast<size_t>(sourceSounds[static_cast<size_t>(source)])]; }
+    std::vector<std::string> PlayedPaths() const {
+        std::vector<std::string> paths;
+        for (int p : plays) paths.push_back(PathOf(p < 0 ? -p : p));
+        return paths;
+    }
+    int SourceOf(const std::string& path) const {
+        for (size_t i = sourceSounds.size(); i-- > 0;)
+            if (PathOf(static_cast<int>(i)) == path) return static_cast<int>(i);
+        return -1;
+    }
     bool soundOn = true, musicOn = true;
     std::vector<std::string> loaded;
     std::vector<int> states, plays;

@@ -223,6 +223,98 @@ TEST_F(SessionTest, SurvivalCountsDownAndEachCarAddsTenSeconds) {
     EXPECT_EQ(texts["RecordText"].text, "New record: 01");
 }
 
+// The last ten seconds: the clock turns red and each second ticks; time over without the order plays the lose
+// sound with the Lose window. A won order first bursts over the end node with its chime, and the Win window
+// comes a moment later, while the factory stands still.
+TEST_F(SessionTest, TheLastSecondsTickInRedAndAWinCelebratesBeforeItsWindow) {
+    texts["GameTimeText"].color = {0.94f, 0.89f, 0.26f, 1};
+    game.Init();
+    const auto red = [&] { return texts["GameTimeText"].color.r == kClockRed.r && texts["GameTimeText"].color.g == kClockRed.g; };
+    Load(0, GameModeNormal); // five minutes; no player, so the order is not built
+    float t = 0;
+    while (game.GetState() == GameWorking && game.Clock() < 289) Frame(t += 20);
+    EXPECT_FALSE(red());
+    const auto ticks = [&] {
+        const std::vector<std::string> played = sound.PlayedPaths();
+        return std::count(played.begin(), played.end(), ".\\Sound\\Tick.wav");
+    };
+    EXPECT_EQ(ticks(), 0);
+    while (game.GetState() == GameWorking && game.Clock() < 290) Frame(t += 20);
+    EXPECT_TRUE(red());
+    while (game.GetState() == GameWorking && t < 400000) Frame(t += 20);
+    EXPECT_EQ(ticks(), 10); // with 10, 9, ... 1 seconds left
+    EXPECT_TRUE(windows["Lose"].visible);
+    EXPECT_EQ(sound.PlayedPaths().back(), ".\\Sound\\Lose.wav");
+
+    game.StopMission();
+    Load(0, GameModeNormal);
+    EXPECT_FALSE(red()); // a new game starts with the clock as it was
+    game.SetAutoplay(true);
+    while (game.CarsBuilt() < game.CarTarget() && t < 800000) Frame(t += 20);
+    const int clock = game.Clock();
+    EXPECT_FALSE(windows["Win"].visible);
+    EXPECT_EQ(sound.PlayedPaths().back(), ".\\Sound\\Win.wav");
+    const float won = t;
+    while (!windows["Win"].visible && t < won + 5000) Frame(t += 20);
+    EXPECT_NEAR(t - won, kCelebrationMs, 40);
+    EXPECT_EQ(game.Clock(), clock) << "the clock stands still while the order is celebrated";
+    EXPECT_EQ(game.GetState(), GamePaused);
+}
+
+// Survival's bonus seconds flash under the clock; the menus' music plays until a mission's fades in over it.
+TEST_F(SessionTest, TheSurvivalBonusFlashesAndTheMenuMusicFadesIntoTheMissions) {
+    game.Init();
+    Frame(20);
+    const int menu = sound.SourceOf(".\\Sound\\Menu.wav");
+    ASSERT_GE(menu, 0);
+    EXPECT_EQ(sound.states[static_cast<size_t>(menu)], SourcePlaying);
+    Load(0, GameModeSurvival);
+    const int mission = sound.SourceOf(".\\Sound\\BGM.wav");
+    ASSERT_GE(mission, 0);
+    EXPECT_EQ(sound.fades[mission], 0.0f);
+    float t = 20;
+    Frame(t += kCrossfadeMs / 2);
+    EXPECT_NEAR(sound.fades[mission], 0.5f, 0.05f);
+    EXPECT_NEAR(sound.fades[menu], 0.5f, 0.05f);
+    Frame(t += kCrossfadeMs / 2 + 20);
+    EXPECT_EQ(sound.fades[mission], 1.0f);
+    EXPECT_EQ(sound.states[static_cast<size_t>(menu)], SourceStopped);
+
+    game.SetAutoplay(true);
+    while (game.CarsBuilt() == 0 && t < 400000) Frame(t += 20);
+    ASSERT_EQ(game.CarsBuilt(), 1);
+    EXPECT_EQ(texts["GameBonusText"].text, "+10 s");
+    int shown = 0;
+    const float built = t;
+    while (t < built + kBonusFlashMs + 200) {
+        Frame(t += 20);
+        shown += texts["GameBonusText"].visible;
+    }
+    EXPECT_GT(shown, 10);                 // it blinks while it lasts
+    EXPECT_LT(shown, kBonusFlashMs / 20); // not all the time
+    EXPECT_FALSE(texts["GameBonusText"].visible);
+}
+
+// The line under the mission list's title says what is new in the selected mission, from the par file; a
+// mission without a note, a locked row or no selection shows the list's own hint.
+TEST_F(SessionTest, TheMissionListSaysWhatIsNewInTheSelectedMission) {
+    dir.Write("Map/Par.txt", "par 100 3 A Line\r\npar 50 1 B Short\r\nnote A Line|New: a line.\r\nnote B Short|New: short.\r\n");
+    ASSERT_TRUE(fs.Rescan());
+    texts["StartPanelHint"].text = "Pick a mission";
+    ui.widgets["StartPanelHint"] = &texts["StartPanelHint"];
+    game.Init();
+    const struct {
+        int row;
+        const char* line;
+    } cases[] = {{0, "New: a line."}, {1, "Pick a mission"}, {-1, "Pick a mission"}, {0, "New: a line."}};
+    float t = 0;
+    for (const auto& c : cases) {
+        mapList.SetCurSel(c.row);
+        Frame(t += 20);
+        EXPECT_EQ(texts["StartPanelHint"].text, c.line) << "row " << c.row; // row 1 is locked
+    }
+}
+
 // A run that sets a record is kept as the mission's best run; watching it plays the same run again, at any
 // speed, with the player's clicks ignored; a damaged file is refused with a message and nothing starts.
 TEST_F(SessionTest, ARecordKeepsItsRunAndWatchingItRepeatsTheRun) {

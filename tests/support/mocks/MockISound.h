@@ -32,6 +32,7 @@ public:
     MOCK_METHOD(void, Pause, (int), (override));
     MOCK_METHOD(void, Stop, (int), (override));
     MOCK_METHOD(int, GetSourceState, (int), (override));
+    MOCK_METHOD(void, SetSourceFade, (int, float), (override));
 };
 
 } // namespace th

@@ -26,6 +26,7 @@ public:
     void Pause(int) override {}
     void Stop(int) override {}
     int GetSourceState(int) override { return {}; }
+    void SetSourceFade(int, float) override {}
 };
 
 } // namespace th
