@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -101,6 +102,28 @@ TEST(SolveTest, FollowingTheHintsWinsEveryOfficialMission) {
         const std::string played = PlayedRun(map, "--hints");
         EXPECT_NE(played.find("won "), std::string::npos) << map << "\n" << played;
     }
+}
+
+// --stats: one table row a mission, played at a person's pace; a mission whose limit is too short for that
+// pace is marked and makes the run fail.
+TEST(SolveTest, StatsPrintATableRowAMissionAndFailAMissionNotWon) {
+    const auto maps = OfficialMaps();
+    ASSERT_GE(maps.size(), 2u);
+    TempDir dir;
+    std::ifstream in(maps.front(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const float minutes = 0.25f; // fifteen seconds: no one builds the order in that
+    std::memcpy(bytes.data(), &minutes, sizeof minutes);
+    dir.Write("Map/Too Short.fct", bytes);
+    const std::string root = " --root \"" + std::string(GAME_DIR) + "\"";
+    const ToolResult good = RunTool(SOLVE_PATH, "--stats \"" + maps[0].string() + "\" \"" + maps[1].string() + "\"" + root);
+    EXPECT_EQ(good.status, 0) << good.output;
+    EXPECT_NE(good.output.find("| Mission | Time | Limit | Slack | Clicks | Clicks a minute | Turn points | Survival cars |"), std::string::npos);
+    for (const auto& map : {maps[0], maps[1]})
+        EXPECT_NE(good.output.find("| " + map.stem().string() + " | "), std::string::npos) << good.output;
+    const ToolResult bad = RunTool(SOLVE_PATH, "--stats \"" + dir.Path() + "/Map/Too Short.fct\"" + root);
+    EXPECT_EQ(bad.status, 1) << bad.output;
+    EXPECT_NE(bad.output.find("| Too Short | lost | 00:15 | not won |"), std::string::npos) << bad.output;
 }
 
 TEST(SolveTest, ABadMapOrFolderIsRefused) {

@@ -228,6 +228,7 @@ TEST_F(SessionTest, SurvivalCountsDownAndEachCarAddsTenSeconds) {
 // comes a moment later, while the factory stands still.
 TEST_F(SessionTest, TheLastSecondsTickInRedAndAWinCelebratesBeforeItsWindow) {
     texts["GameTimeText"].color = {0.94f, 0.89f, 0.26f, 1};
+    scene.record = true;
     game.Init();
     const auto red = [&] { return texts["GameTimeText"].color.r == kClockRed.r && texts["GameTimeText"].color.g == kClockRed.g; };
     Load(0, GameModeNormal); // five minutes; no player, so the order is not built
@@ -254,6 +255,11 @@ TEST_F(SessionTest, TheLastSecondsTickInRedAndAWinCelebratesBeforeItsWindow) {
     const int clock = game.Clock();
     EXPECT_FALSE(windows["Win"].visible);
     EXPECT_EQ(sound.PlayedPaths().back(), ".\\Sound\\Win.wav");
+    for (const CNode* node : game.Line().nodes)
+        if (node->kind == KindEnd) {
+            const auto& calls = static_cast<RecordingModel*>(node->model)->calls;
+            EXPECT_NE(std::find(calls.begin(), calls.end(), "emit:burst"), calls.end()) << "the end node bursts";
+        }
     const float won = t;
     while (!windows["Win"].visible && t < won + 5000) Frame(t += 20);
     EXPECT_NEAR(t - won, kCelebrationMs, 40);
