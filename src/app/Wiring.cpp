@@ -54,6 +54,7 @@ struct Wiring {
         g_script = &s_script;
         g_uiManager = &s_uiManager;
         g_sound = &s_sound;
+        s_game.EnableBackdrop(true);
     }
 } s_wiring;
 

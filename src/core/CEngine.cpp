@@ -256,8 +256,11 @@ void PaceFrame(double frameStart, double frequency, int frameCap) {
     if (!g_activeSystem || frequency <= 0) return;
     PacingState state;
     state.windowShown = g_activeSystem->IsWindowShown();
-    // The menus and a paused mission draw the same picture frame after frame until something happens.
-    state.idle = g_game && g_game->GetState() == GamePaused && g_activeSystem->GetIdleMilliseconds() >= kIdleAfterMs;
+    // The menus and a paused mission draw the same picture frame after frame until something happens, unless
+    // the menus' backdrop is moving.
+    state.backdrop = g_game && g_game->IsBackdropLive();
+    state.idle = g_game && g_game->GetState() == GamePaused && !state.backdrop &&
+                 g_activeSystem->GetIdleMilliseconds() >= kIdleAfterMs;
     state.frameCap = frameCap;
     const double elapsed = (g_activeSystem->GetCounter() - frameStart) * 1000.0 / frequency;
     const double wait = FramePeriodMs(state) - elapsed;
@@ -266,8 +269,8 @@ void PaceFrame(double frameStart, double frequency, int frameCap) {
     else g_activeSystem->Sleep(wait);
 }
 
-float AdvanceGameTime(float gameTime, double lastFrameTicks, double frequency, int gameState) {
-    if (gameState == GamePaused || frequency <= 0) return gameTime;
+float AdvanceGameTime(float gameTime, double lastFrameTicks, double frequency, int gameState, bool backdropLive) {
+    if ((gameState == GamePaused && !backdropLive) || frequency <= 0) return gameTime;
     return gameTime + static_cast<float>(lastFrameTicks * 1000000.0 / frequency * 0.001);
 }
 
@@ -280,7 +283,7 @@ void RunMainLoop() {
     float gameTime = 0;
     double lastFrameTicks = 0;
     for (;;) {
-        gameTime = AdvanceGameTime(gameTime, lastFrameTicks, frequency, g_game->GetState());
+        gameTime = AdvanceGameTime(gameTime, lastFrameTicks, frequency, g_game->GetState(), g_game->IsBackdropLive());
         const double start = g_activeSystem->GetCounter();
         g_engine->Frame(gameTime);
         // The wait counts towards the next frame's time step: the game runs at the clock's speed whatever

@@ -60,8 +60,9 @@ private:
     bool m_playerSettings = true;
 };
 
-// Adds the measured duration of the previous loop pass to the game time unless the game is paused (state 1).
-float AdvanceGameTime(float gameTime, double lastFrameTicks, double frequency, int gameState);
+// Adds the measured duration of the previous loop pass to the game time unless the game is paused (state 1)
+// and the menus' backdrop stands still.
+float AdvanceGameTime(float gameTime, double lastFrameTicks, double frequency, int gameState, bool backdropLive = false);
 
 // Waits after a frame that started at `frameStart` (counter ticks of the active platform layer) until the
 // next one is due under `frameCap` (see FramePacing.h).

@@ -309,6 +309,10 @@ bool CSystem::IsWindowShown() {
     return (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
 }
 
+bool CSystem::IsWindowFocused() {
+    return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
 void CSystem::WaitForEvent(double milliseconds) {
     if (milliseconds <= 0) return;
     SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(milliseconds)));

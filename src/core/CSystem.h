@@ -59,6 +59,7 @@ public:
     bool GetClipboardText(std::string& text) override;
     bool SetClipboardText(const char* text) override;
     bool IsWindowShown() override;
+    bool IsWindowFocused() override;
     double GetIdleMilliseconds() override { return GetMilliseconds() - m_lastActivityMs; }
     void WaitForEvent(double milliseconds) override;
     void Sleep(double milliseconds) override;

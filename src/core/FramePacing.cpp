@@ -1,6 +1,7 @@
 // Frame pacing and the frame-rate setting (see FramePacing.h).
 #include "core/FramePacing.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -76,7 +77,8 @@ FrameRateSettings LoadFrameRateSettings(bool& exists) {
 
 double FramePeriodMs(const PacingState& state) {
     if (!state.windowShown || state.idle) return 1000.0 / kBackgroundFps;
-    return state.frameCap > 0 ? 1000.0 / state.frameCap : 0.0;
+    const double capped = state.frameCap > 0 ? 1000.0 / state.frameCap : 0.0;
+    return state.backdrop ? std::max(capped, 1000.0 / kBackdropFps) : capped;
 }
 
 } // namespace th

@@ -13,6 +13,8 @@ inline constexpr int kMaxFrameCap = 1000;
 // A window nobody can see, and a paused game nobody has touched for kIdleAfterMs, draw this often.
 inline constexpr double kBackgroundFps = 2;
 inline constexpr double kIdleAfterMs = 1000;
+// The menus' live backdrop draws at most this often: it is scenery, not play.
+inline constexpr double kBackdropFps = 30;
 
 struct FrameRateSettings {
     int frameCap = kDefaultFrameCap; // frames a second at most; 0 = no cap
@@ -33,6 +35,7 @@ struct PacingState {
     bool windowShown = true; // not minimised or hidden
     bool idle = false;       // a paused game (the menus too) with no input for kIdleAfterMs
     int frameCap = kDefaultFrameCap;
+    bool backdrop = false;   // the menus' backdrop moves (a paused game that is not idle)
 };
 
 // The shortest time from the start of one frame to the start of the next, in milliseconds (0: at once).

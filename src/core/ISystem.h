@@ -63,6 +63,8 @@ public:
     virtual void Sleep(double milliseconds) = 0;
     // Puts text on the clipboard; false when it cannot.
     virtual bool SetClipboardText(const char* text) = 0;
+    // True while the window has the keyboard focus.
+    virtual bool IsWindowFocused() = 0;
 };
 
 // The one ISystem of the program (see core/Globals.cpp).

@@ -293,6 +293,7 @@ TEST(MainLoopTest, GameTimeStandsStillWhilePaused) {
     EXPECT_FLOAT_EQ(t, 16.0f);
     EXPECT_EQ(AdvanceGameTime(t, 50000, frequency, GamePaused), t);
     EXPECT_FLOAT_EQ(AdvanceGameTime(t, 50000, frequency, GameEditing), 66.0f);
+    EXPECT_FLOAT_EQ(AdvanceGameTime(t, 50000, frequency, GamePaused, true), 66.0f); // the menus' moving backdrop
 }
 
 TEST_F(CEngineTest, ShutdownRunsInOrderAndEndsTheProcess) {

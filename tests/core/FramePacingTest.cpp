@@ -52,6 +52,10 @@ TEST(FramePacingTest, PeriodFollowsTheCapUnlessTheGameIsUnseenOrIdle) {
     EXPECT_EQ(FramePeriodMs({true, false, 0}), 0);
     EXPECT_EQ(FramePeriodMs({false, false, 0}), 1000.0 / kBackgroundFps);
     EXPECT_EQ(FramePeriodMs({true, true, 144}), 1000.0 / kBackgroundFps);
+    // The menus' moving backdrop: at most kBackdropFps, or the lower cap.
+    EXPECT_EQ(FramePeriodMs({true, false, 144, true}), 1000.0 / kBackdropFps);
+    EXPECT_EQ(FramePeriodMs({true, false, 0, true}), 1000.0 / kBackdropFps);
+    EXPECT_EQ(FramePeriodMs({true, false, 20, true}), 1000.0 / 20);
     EXPECT_FALSE(WaitEndsOnInput({true, false, 60}));
     EXPECT_TRUE(WaitEndsOnInput({true, true, 60}));
     EXPECT_TRUE(WaitEndsOnInput({false, false, 60}));
@@ -78,6 +82,14 @@ TEST(FramePacingTest, EngineSleepsOrWaitsForInputAfterAFrame) {
     EXPECT_CALL(fakes.system, Sleep(_)).Times(0);
     PaceFrame(100, 1000, engine.GetFrameCap());
     testing::Mock::VerifyAndClearExpectations(&fakes.system);
+
+    // Paused, untouched, but the menus' backdrop moves: its own rate, sleeping.
+    ON_CALL(fakes.game, IsBackdropLive()).WillByDefault(Return(true));
+    EXPECT_CALL(fakes.system, Sleep(testing::DoubleNear(1000.0 / kBackdropFps - 4, 1e-9)));
+    EXPECT_CALL(fakes.system, WaitForEvent(_)).Times(0);
+    PaceFrame(100, 1000, engine.GetFrameCap());
+    testing::Mock::VerifyAndClearExpectations(&fakes.system);
+    ON_CALL(fakes.game, IsBackdropLive()).WillByDefault(Return(false));
 
     // Paused but just touched: the cap, not the idle rate.
     ON_CALL(fakes.system, GetIdleMilliseconds()).WillByDefault(Return(10.0));

@@ -59,7 +59,7 @@ bool InTick(int x, int y, int w, int h) {
 } // namespace
 
 bool IsTextureStyle(const std::string& style) {
-    static const char* kStyles[] = {"flat", "panel", "bevel", "pressed", "field", "arrow-up", "arrow-down", "tick", "thumb", "backdrop"};
+    static const char* kStyles[] = {"flat", "panel", "bevel", "pressed", "field", "arrow-up", "arrow-down", "tick", "thumb", "veil"};
     return std::find(std::begin(kStyles), std::end(kStyles), style) != std::end(kStyles);
 }
 
@@ -131,10 +131,15 @@ std::vector<Rgba> DrawTexture(const TextureRecipe& s) {
                 continue;
             }
             if (s.style == "tick") p = InTick(x, y, w, h) ? s.detail : s.fill;
-            if (s.style == "backdrop") { // a dark floor seen from above: a gradient with a line every 32 pixels
-                const float t = static_cast<float>(y) / static_cast<float>(std::max(h - 1, 1));
-                p = Shade(s.fill, 1.15f - 0.45f * t);
-                if (x % 32 == 0 || y % 32 == 0) p = Mix(p, s.detail, 0.5f);
+            if (s.style == "veil") { // a shade over the live scene: the fill at the left, the detail at the right,
+                                     // darker again towards the top and bottom edges
+                const float u = static_cast<float>(x) / static_cast<float>(std::max(w - 1, 1));
+                const float v = static_cast<float>(y) / static_cast<float>(std::max(h - 1, 1));
+                const float across = std::clamp((u - 0.2f) / 0.55f, 0.0f, 1.0f);
+                p = Mix(s.fill, s.detail, across * across * (3 - 2 * across));
+                const float edge = std::max(0.0f, std::abs(v - 0.5f) * 2 - 0.6f) / 0.4f; // 0 inside, 1 at the edge
+                p.a = static_cast<uint8_t>(std::lround(p.a + (s.fill.a - p.a) * 0.5f * edge));
+                continue;
             }
         }
     return px;

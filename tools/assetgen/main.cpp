@@ -32,7 +32,7 @@ int Usage(FILE* out) {
                "       assetgen app-icon MODELS_DIR MODEL OUT_DIR\n"
                "Writes the interface textures a description lists, one .tga file each, into OUT_DIR.\n"
                "A description line is \"Name.tga WIDTH HEIGHT STYLE COLOUR [COLOUR]\"; lines starting with # are\n"
-               "comments. Styles: flat, panel, bevel, pressed, field, arrow-up, arrow-down, tick, thumb, backdrop.\n"
+               "comments. Styles: flat, panel, bevel, pressed, field, arrow-up, arrow-down, tick, thumb, veil.\n"
                "glow-chain writes PostProcess.txt (effect qualities 0, 1 and 2) and the glow chain's files into OUT_DIR.\n"
                "sounds writes Engine, Body, Color, Assembly, End and Click.wav and the music loop BGM.wav into OUT_DIR.\n"
                "models reads MODELS_DIR/palette.txt and every other MODELS_DIR/*.txt (one model each) and writes\n"

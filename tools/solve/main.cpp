@@ -132,6 +132,7 @@ public:
     bool GetClipboardText(std::string& text) override { return text.clear(), false; }
     bool SetClipboardText(const char*) override { return false; }
     bool IsWindowShown() override { return false; }
+    bool IsWindowFocused() override { return false; }
     double GetIdleMilliseconds() override { return 0; }
     void WaitForEvent(double) override {}
     void Sleep(double) override {}

@@ -147,20 +147,15 @@ bool CStartNode::SetBorder(const BorderCell* cells, int count) {
 
 void CStartNode::ResetEmission() {
     m_counter = 0;
+    // The clock counts down in survival and up otherwise (a mission, or the menus' backdrop, which has no mode).
     const int mode = g_game ? g_game->GetMode() : GameModeNone;
-    if (mode == GameModeNormal) m_lastClock = 0;
-    if (mode == GameModeSurvival) m_lastClock = g_game->GetTimeLimit();
+    m_lastClock = mode == GameModeSurvival ? g_game->GetTimeLimit() : 0;
 }
 
 void CStartNode::TickEmission(int clock, int index) {
     const int mode = g_game ? g_game->GetMode() : GameModeNone;
-    if (mode == GameModeNormal) {
-        m_counter += clock - m_lastClock;
-        m_lastClock = clock;
-    } else if (mode == GameModeSurvival) {
-        m_counter += m_lastClock - clock;
-        m_lastClock = clock;
-    }
+    m_counter += mode == GameModeSurvival ? m_lastClock - clock : clock - m_lastClock;
+    m_lastClock = clock;
     if (m_counter <= kEmissionInterval) return;
     m_counter = 0;
     const int a = m_exits.Draw(); // the exit is drawn before the kind: ChooseRawPart re-seeds

@@ -273,6 +273,7 @@ void CGame::EnsureSaveFile() {
 void CGame::Quit() {
     if (g_updateCheck) g_updateCheck->Stop();
     if (g_gameEdit) g_gameEdit->QuitEditMode();
+    m_backdrop.running = false;
     DestroyItems();
     ClearGameEvents();
     m_line.Clear();
@@ -359,6 +360,7 @@ void CGame::ShowSurvival() {
 }
 
 void CGame::ShowEditor() {
+    StopBackdrop();
     if (!g_gameEdit->StartEditMode()) return;
     g_gameEdit->EnterEditState();
     Show(m_edit, true);
@@ -459,7 +461,8 @@ void CGame::AddTime(int seconds) {
 }
 
 void CGame::ShowHelp(int panel, bool pauseMusic) {
-    if (!m_options.help || m_helpShown[panel] || m_watching) return; // a replay plays through without cards
+    // A replay and the menus' backdrop play through without cards.
+    if (!m_options.help || m_helpShown[panel] || m_watching || m_backdrop.running) return;
     m_helpShown[panel] = true;
     Show(m_helpPanels[panel], true);
     if (pauseMusic)
@@ -495,6 +498,7 @@ void CGame::OnItemTypeChanged(int oldType, int newType) {
 }
 
 int CGame::CreateEffectSource(const char* soundPath) {
+    if (m_backdrop.running) return -1; // the menus' backdrop is silent
     for (const auto& [path, sound] : m_effects)
         if (soundPath && path == soundPath) return g_sound->CreateSource(sound);
     return -1;

@@ -39,6 +39,13 @@ inline constexpr Color kClockRed{0.95f, 0.26f, 0.21f, 1};
 inline constexpr float kCelebrationMs = 1300;       // the win burst and chime before the Win window
 inline constexpr float kBonusFlashMs = 1600;        // the survival bonus flashes under the clock
 inline constexpr float kCrossfadeMs = 2500;         // the menus' music into a mission's
+// The menus' backdrop: a mission played by the strategy, one turn round it every kBackdropOrbitMs, a new one
+// after kBackdropRunMs of game time or its cars; it starts kBackdropWarmUpMs into its run, and stands still
+// after kBackdropIdleMs without input.
+inline constexpr float kBackdropOrbitMs = 150000;
+inline constexpr int kBackdropRunMs = 240000;
+inline constexpr int kBackdropWarmUpMs = 20000;
+inline constexpr double kBackdropIdleMs = 60000;
 // The simulation's fixed step in milliseconds of game time: at every speed the factory moves in these steps.
 inline constexpr int kSimStepMs = 10;
 // A frame longer than this (a stall, a dragged window) passes only this much real time to the simulation.
@@ -105,6 +112,11 @@ public:
     bool CaptureKey(int action) override;
     void ResetKeys() override;
     bool IsCapturingKey() override { return m_capturing >= 0; }
+    bool IsBackdropLive() override;
+    // The program shows a live factory behind its menus; tests and tools leave it off.
+    void EnableBackdrop(bool on) { m_backdrop.enabled = on; }
+    // The mission behind the menus ("" when none).
+    const std::string& BackdropMission() const { return m_backdrop.mission; }
     const KeyTable& Keys() const { return m_keys; }
     // Where a point of the world is drawn, in window pixels; false when it is off the screen.
     bool ScreenPoint(const Vector3& world, int& x, int& y);
@@ -185,6 +197,16 @@ private:
     // The last seconds and the survival bonus on the clock, and the Win window after the celebration.
     void UpdateClockSignals(float time);
     void ShowHelp(int panel, bool pauseMusic);
+
+    // The menus' backdrop: loads a random official mission at once, runs it a while unseen and frames it; runs
+    // it on behind the menus; takes it all down (a mission or the editor opens, or its run is over).
+    bool StartBackdrop();
+    void UpdateBackdrop(float time);
+    void StopBackdrop();
+    void PlaceBackdropCamera();
+    // Reads one map record and puts it in the scene; false with a message, or with none when the file ends
+    // early or places something off the grid.
+    bool AddMapEntity(IFile& file, std::string& error);
 
     // Per-frame input, then the fixed simulation steps the frame's time pays for.
     void TickClock();
@@ -325,6 +347,19 @@ private:
     float m_bonusEnd = 0;       // engine time the survival bonus stops flashing; 0 when none
     Color m_clockColour{1, 1, 1, 1};
     SceneLight m_light;
+
+    // The menus' backdrop.
+    struct Backdrop {
+        bool enabled = false;  // the program's menus have one
+        bool running = false;  // its mission is loaded and plays while the menus are up
+        bool finished = false; // its cars are built: another mission follows after this frame's steps
+        bool failed = false;   // no official mission loads: the menus stay plain
+        std::string mission;
+        float lastTime = 0;
+        float angle = 0;       // the camera's turn round the factory, in radians
+        Vector3 target, offset; // what the camera looks at, and its eye from there at angle 0
+    } m_backdrop;
+    std::vector<SteerClick> m_steerClicks; // the strategy's clicks of a step, kept to spare an allocation a step
 
     // Records and progress.
     MissionRecords m_records;

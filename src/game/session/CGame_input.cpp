@@ -306,6 +306,7 @@ void CGame::Update(float time) {
     UpdateMusic(time);
     if (m_state == GamePaused) {
         m_lastTimeStamp = time;
+        UpdateBackdrop(time);
         return;
     }
     if (m_state == GameLoading) {
@@ -357,15 +358,18 @@ void CGame::SimulationStep() {
                     break;
                 }
         }
+    } else if (m_backdrop.running) {
+        Steer(m_line.nodes, m_items, static_cast<float>(t), nullptr); // nobody keeps the menus' run
     } else if (m_autoplay) {
-        std::vector<SteerClick> clicks;
-        Steer(m_line.nodes, m_items, static_cast<float>(t), &clicks);
-        for (const SteerClick& c : clicks) m_recording.clicks.push_back({t, c.x, c.z});
+        m_steerClicks.clear();
+        Steer(m_line.nodes, m_items, static_cast<float>(t), &m_steerClicks);
+        for (const SteerClick& c : m_steerClicks) m_recording.clicks.push_back({t, c.x, c.z});
     }
     DispatchGameEvents();
     m_gameTime = t;
     TickClock();
-    if (m_state != GameWorking || m_celebrationEnd > 0) return;
+    // The menus' backdrop runs while the game is paused.
+    if ((m_state != GameWorking && !m_backdrop.running) || m_celebrationEnd > 0) return;
     for (int i = 0; i < m_line.startCount; ++i)
         m_line.startNodes[i]->TickEmission(m_clock, i);
     for (size_t i = 0; i < m_items.size(); ++i)
@@ -448,6 +452,10 @@ void CGame::TickClock() {
     m_accumulator -= kSimStepMs;
     if (m_accumulator > 0) return;
     m_accumulator += 1000;
+    if (m_backdrop.running) { // the menus' run counts up, unseen and without end
+        ++m_clock;
+        return;
+    }
     m_clock += m_mode == GameModeSurvival ? -1 : m_mode == GameModeNormal ? 1 : 0;
     ShowClock();
     const int left = m_mode == GameModeSurvival ? m_clock : m_timeLimit - m_clock;

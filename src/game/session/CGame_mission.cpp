@@ -66,6 +66,7 @@ bool CGame::OpenMission(int row) {
         g_fileSystem->Close(file);
         return false;
     }
+    StopBackdrop();
     if (m_mapFile) g_fileSystem->Close(m_mapFile);
     m_mapFile = file;
     m_timeLimit = timeLimit;
@@ -147,29 +148,35 @@ void CGame::LoadEffects() {
 }
 
 bool CGame::LoadRecord() {
+    std::string error;
+    if (AddMapEntity(*m_mapFile, error)) return true;
+    FailLoading(error);
+    return false;
+}
+
+bool CGame::AddMapEntity(IFile& file, std::string& error) {
     MapEntity& e = m_entities.emplace_back();
-    if (!ReadMapRecord(*m_mapFile, e) || !OnGrid(e)) {
+    if (!ReadMapRecord(file, e) || !OnGrid(e)) {
         // The file ends early or places something off the grid: it cannot be a map that loads.
         m_entities.pop_back();
-        FailLoading("");
         return false;
     }
     e.sceneObject.visible = true;
     e.sceneObject.model = g_sceneManager->CreateModel(e.modelPath.c_str());
     if (!e.sceneObject.model) {
-        FailLoading("Failed to create model: " + e.modelPath + "\n");
+        error = "Failed to create model: " + e.modelPath + "\n";
         return false;
     }
     e.sceneObject.physics = g_sceneManager->CreatePhysics();
     if (!e.sceneObject.physics) {
-        FailLoading("Failed to create physics\n");
+        error = "Failed to create physics\n";
         return false;
     }
     e.sceneObject.physics->SetPosition({e.x, 0, e.z});
     e.sceneObject.physics->SetRotation(TurnOf(e.rotation));
     e.sceneEntry = g_sceneManager->AddObject(&e.sceneObject);
     if (!e.sceneEntry) {
-        FailLoading("Failed to add scene entity\n");
+        error = "Failed to add scene entity\n";
         return false;
     }
     return true;
@@ -441,6 +448,10 @@ void CGame::KeepBestRun() {
 }
 
 void CGame::OnCarBuilt() {
+    if (m_backdrop.running) { // the menus' run: its cars built, another mission follows
+        if (++m_carsBuilt >= m_carTarget) m_backdrop.finished = true;
+        return;
+    }
     m_carTimes.push_back(m_gameTime);
     ++m_carsBuilt;
     ShowCars();

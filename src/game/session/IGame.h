@@ -111,6 +111,9 @@ public:
     virtual void ResetKeys() = 0;
     // True while a key is awaited: key presses then come to the game before the interface sees them.
     virtual bool IsCapturingKey() = 0;
+    // True while the menus' backdrop moves: the engine's clock then runs although the game is paused, and
+    // frames come at most kBackdropFps a second.
+    virtual bool IsBackdropLive() = 0;
 };
 
 // The one IGame of the program (see core/Globals.cpp).

@@ -216,7 +216,12 @@ public:
     }
     bool GetClipboardText(std::string& text) override { return text = clipboard, !clipboard.empty(); }
     bool SetClipboardText(const char* text) override { return clipboard = text ? text : "", true; }
+    bool IsWindowShown() override { return shown; }
+    bool IsWindowFocused() override { return focused; }
+    double GetIdleMilliseconds() override { return idleMs; }
     int mouseX = 400, mouseY = 300;
+    bool shown = true, focused = true;
+    double idleMs = 0;
     std::vector<std::string> boxes;
     std::string clipboard;
 };

@@ -66,6 +66,7 @@ public:
     MOCK_METHOD(bool, CaptureKey, (int), (override));
     MOCK_METHOD(void, ResetKeys, (), (override));
     MOCK_METHOD(bool, IsCapturingKey, (), (override));
+    MOCK_METHOD(bool, IsBackdropLive, (), (override));
 };
 
 } // namespace th

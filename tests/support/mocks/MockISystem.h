@@ -46,6 +46,7 @@ public:
     MOCK_METHOD(void, WaitForEvent, (double), (override));
     MOCK_METHOD(void, Sleep, (double), (override));
     MOCK_METHOD(bool, SetClipboardText, (const char*), (override));
+    MOCK_METHOD(bool, IsWindowFocused, (), (override));
 };
 
 } // namespace th

@@ -60,6 +60,7 @@ public:
     bool CaptureKey(int) override { return {}; }
     void ResetKeys() override {}
     bool IsCapturingKey() override { return {}; }
+    bool IsBackdropLive() override { return {}; }
 };
 
 } // namespace th

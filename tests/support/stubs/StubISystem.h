@@ -33,6 +33,7 @@ public:
     void WaitForEvent(double) override {}
     void Sleep(double) override {}
     bool SetClipboardText(const char*) override { return {}; }
+    bool IsWindowFocused() override { return {}; }
 };
 
 } // namespace th
