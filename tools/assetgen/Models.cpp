@@ -495,8 +495,9 @@ constexpr ParticleKind kParticleKinds[] = {
      "cylinder\n0.5\n2", 10, 12, 3.5f, 1},
     {"spark", "spark", ".\\Effect\\Spark.mtrl", 20, 3, 0.3f, 0.15f, "1 0.9 0.55 1", "1 0.55 0.15 0", 0.05f, 0.4f, "0 -0.25 0", "",
      65, 45, 1.2f, 0.5f},
-    {"burst", "spark", ".\\Effect\\Spark.mtrl", 64, 1, 1.2f, 0.08f, "1 0.86 0.35 1", "0.95 0.35 0.12 0", 0.04f, 0.55f,
-     "0 -0.06 0", "", 70, 80, 6.0f, 2.0f},
+    // The win: big enough to read from the opening view's distance.
+    {"burst", "spark", ".\\Effect\\Spark.mtrl", 80, 1, 1.2f, 0.08f, "1 0.9 0.45 1", "1 0.45 0.15 0", 0.04f, 0.6f,
+     "0 -0.06 0", "", 70, 110, 16.0f, 6.0f},
     // Lamps: one steady halo over a lamp. A machine's shines for its two seconds of work; an assembly's while it
     // holds that part (it is switched off by the game).
     {"lampglow", "spark", ".\\Effect\\Spark.mtrl", 1, 2, 1.0f, 0.0f, "1 0.82 0.48 0.95", "1 0.82 0.48 0.95", 0.0f, 1.0f, "0 0 0", "", 0, 0, 18, 0},

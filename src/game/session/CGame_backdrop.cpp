@@ -91,8 +91,13 @@ void CGame::PlaceBackdropCamera() {
     if (!m_camera) return;
     const float c = std::cos(m_backdrop.angle), s = std::sin(m_backdrop.angle);
     const Vector3& o = m_backdrop.offset;
-    const Vector3& t = m_backdrop.target;
-    m_camera->SetEye({t.x + o.x * c - o.z * s, t.y + o.y, t.z + o.x * s + o.z * c});
+    // Seen from this angle, the eye is (dx, o.y, dz) from the factory's middle; eye and target both move to
+    // the left of the view so that the factory sits to the right of the menu's buttons.
+    const float dx = o.x * c - o.z * s, dz = o.x * s + o.z * c;
+    const float across = std::sqrt(dx * dx + dz * dz);
+    const float shift = across > 0 ? 0.14f * std::sqrt(across * across + o.y * o.y) / across : 0;
+    const Vector3 t{m_backdrop.target.x - dz * shift, m_backdrop.target.y, m_backdrop.target.z + dx * shift};
+    m_camera->SetEye({t.x + dx, t.y + o.y, t.z + dz});
     m_camera->SetTarget(t);
 }
 
