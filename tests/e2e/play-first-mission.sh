@@ -97,8 +97,8 @@ click 640 500
 sleep 12
 click 560 347 # the card, if any
 screenshot mission2.png
-# The mission's floor fills the lower middle of the screen (the mission list would show its backdrop).
-read -r r g b < <(colour mission2.png 300 520 500 560)
-[ "$r" -gt 45 ] || fail "mission 2 did not open (floor area $r $g $b)"
+# The console says the mission started (the screen alone would not: the menus show a live factory too).
+console_commands
+grep -q "^Start mission: 02 Long Lanes" "$game/Console.txt" || fail "mission 2 did not open"
 kill $pid; wait $pid 2>/dev/null || true
 echo "e2e: mission 1 won at 4x with $clicks clicks where the hints pointed, its record saved and its best run watched to the end; mission 2 unlocked and opened"

@@ -175,6 +175,8 @@ private:
     // Loading and the mission.
     void LoadingStep();
     void BeginLoading();
+    // Takes down the line, its parts, the map and the floor, and zeroes the counters; a new empty floor if asked.
+    void ClearFactory(bool newFloor);
     bool LoadRecord();
     void FailLoading(const std::string& message);
     void FinishLoading();

@@ -12,11 +12,9 @@
 #include "core/IEngine.h"
 #include "core/ISystem.h"
 #include "fs/IFileSystem.h"
-#include "game/objects/ObjectModel.h"
 #include "game/session/CGame.h"
 #include "game/session/Records.h"
 #include "render/post/RenderConfig.h"
-#include "scene/SceneManager.h"
 
 namespace th {
 
@@ -46,13 +44,7 @@ bool CGame::StartBackdrop() {
     MapHeader header;
     int timeLimit = 0;
     bool loaded = ReadMapHeader(*map, header) && TimeLimitSeconds(header.timeLimitMinutes, timeLimit);
-    DestroyItems();
-    ClearNodeAndItemEvents();
-    m_line.Clear();
-    DestroyEntities();
-    ResetMissionCounters();
-    g_sceneManager->DestroyTerrain();
-    g_sceneManager->CreateTerrain(8, 8, 200.0f, 25.0f);
+    ClearFactory(true);
     std::string error;
     for (int i = 0; loaded && i < header.entityCount; ++i)
         loaded = AddMapEntity(*map, error);
@@ -124,12 +116,7 @@ void CGame::UpdateBackdrop(float time) {
 
 void CGame::StopBackdrop() {
     if (!m_backdrop.running) return;
-    DestroyItems();
-    ClearNodeAndItemEvents();
-    m_line.Clear();
-    DestroyEntities();
-    g_sceneManager->DestroyTerrain();
-    ResetMissionCounters();
+    ClearFactory(false);
     m_backdrop.running = m_backdrop.finished = false;
     if (m_camera) {
         m_camera->Reset();

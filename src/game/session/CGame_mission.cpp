@@ -118,14 +118,18 @@ void CGame::ResetMissionCounters() {
 }
 
 void CGame::BeginLoading() {
+    ClearFactory(true);
+    if (g_sound->IsSoundEnabled()) LoadEffects();
+}
+
+void CGame::ClearFactory(bool newFloor) {
     DestroyItems();
     ClearNodeAndItemEvents();
     m_line.Clear();
     DestroyEntities();
     ResetMissionCounters();
     g_sceneManager->DestroyTerrain();
-    g_sceneManager->CreateTerrain(8, 8, 200.0f, 25.0f);
-    if (g_sound->IsSoundEnabled()) LoadEffects();
+    if (newFloor) g_sceneManager->CreateTerrain(8, 8, 200.0f, 25.0f);
 }
 
 void CGame::LoadEffects() {
