@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "game/session/EntityDescriptor.h"
+#include "game/maps/EntityDescriptor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     th::EntityDescriptor descriptor;

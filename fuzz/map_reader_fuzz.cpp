@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fs/FilePack.h"
-#include "game/session/MissionLine.h"
+#include "game/maps/MissionLine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     th::FilePack file("fuzz.fct", ".\\Map\\", std::vector<uint8_t>(data, data + size));

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "game/session/MissionCode.h"
-#include "game/session/MissionLine.h"
+#include "game/maps/MissionCode.h"
+#include "game/maps/MissionLine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view code(reinterpret_cast<const char*>(data), size);

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/session/ParTimes.h"
+#include "game/progress/ParTimes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     th::ParTable table;

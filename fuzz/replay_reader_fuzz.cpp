@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/session/Replay.h"
+#include "game/progress/Replay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     th::Replay replay;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "fs/FilePack.h"
-#include "game/session/Records.h"
+#include "game/progress/Records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     th::FilePack file("Save.save", ".\\", std::vector<uint8_t>(data, data + size));

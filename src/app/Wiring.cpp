@@ -10,7 +10,7 @@
 #include "fs/FileSystem.h"
 #include "game/session/CGame.h"
 #include "game/session/CGameEdit.h"
-#include "game/session/CUpdateCheck.h"
+#include "game/update/CUpdateCheck.h"
 #include "render/gl/RendererGL.h"
 #include "render/post/CRenderConfig.h"
 #include "render/resources/CResourceManager.h"

@@ -12,7 +12,7 @@
 #include "core/CEngine.h"
 #include "core/CSystem.h"
 #include "core/ProgramFolder.h"
-#include "game/session/Version.h"
+#include "game/update/Version.h"
 
 #ifndef TH_SHARED_DATA_FROM_PROGRAM
 #define TH_SHARED_DATA_FROM_PROGRAM ""

@@ -2,10 +2,10 @@
 #include "core/FramePacing.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 
 #include "core/IEngine.h"
+#include "core/TextFields.h"
 #include "fs/IFileSystem.h"
 
 namespace th {
@@ -23,28 +23,20 @@ bool ParseFrameRateSettings(std::string_view text, FrameRateSettings& out, std::
         return false;
     }
     FrameRateSettings read;
-    int lineNumber = 0;
-    while (!text.empty()) {
-        ++lineNumber;
-        const size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty()) continue;
+    const bool parsed = ForEachLine(text, [&](std::string_view line, int lineNumber) {
+        if (line.empty()) return true;
         const auto fail = [&](const char* why) {
-            error = "line " + std::to_string(lineNumber) + ": " + why;
+            error = LineError(lineNumber, why);
             return false;
         };
         const size_t blank = line.find(' ');
         if (blank == std::string_view::npos) return fail("expected \"key value\"");
         const std::string_view key = line.substr(0, blank), value = line.substr(blank + 1);
         if (key != "framecap") return fail("unknown key");
-        int number = -1;
-        const auto [rest, code] = std::from_chars(value.data(), value.data() + value.size(), number);
-        if (code != std::errc{} || rest != value.data() + value.size() || number < 0 || number > kMaxFrameCap)
-            return fail("framecap is a whole number from 0 (no cap) to 1000");
-        read.frameCap = number;
-    }
+        if (!ParseWholeNumber(value, 0, kMaxFrameCap, read.frameCap)) return fail("framecap is a whole number from 0 (no cap) to 1000");
+        return true;
+    });
+    if (!parsed) return false;
     out = read;
     return true;
 }

@@ -24,7 +24,7 @@
 #include "fs/SafeWrite.h"
 #include "game/session/IGame.h"
 #include "game/session/IGameEdit.h"
-#include "game/session/Settings.h"
+#include "game/progress/Settings.h"
 #include "render/Renderer.h"
 #include "render/post/RenderConfig.h"
 #include "sound/ISound.h"

@@ -13,7 +13,7 @@
 #include "core/IEngine.h"
 #include "core/ISystem.h"
 #include "fs/IFileSystem.h"
-#include "game/session/Settings.h"
+#include "game/progress/Settings.h"
 #include "sound/WavReader.h"
 
 namespace th {

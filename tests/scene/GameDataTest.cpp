@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "fs/FileSystem.h"
-#include "game/session/EntityDescriptor.h"
+#include "game/maps/EntityDescriptor.h"
 #include "render/null/RendererNull.h"
 #include "render/resources/CResourceManager.h"
 #include "render/resources/Geometry.h"

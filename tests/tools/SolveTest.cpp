@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "game/session/ParTimes.h"
+#include "game/progress/ParTimes.h"
 #include "support/RunTool.h"
 #include "support/TempDir.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/session/MapFile.h"
+#include "game/maps/MapFile.h"
 
 namespace th {
 

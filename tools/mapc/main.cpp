@@ -9,8 +9,8 @@
 #include "MapText.h"
 #include "core/math/MathLib.h"
 #include "fs/FileSystem.h"
-#include "game/session/MissionCode.h"
-#include "game/session/MissionLine.h"
+#include "game/maps/MissionCode.h"
+#include "game/maps/MissionLine.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "game/session/CGameEdit.h"
 #include "game/objects/ObjectModel.h"
 #include "game/objects/NodeKinds.h"
-#include "game/session/Replay.h"
+#include "game/progress/Replay.h"
 #include "render/null/RendererNull.h"
 #include "render/post/CRenderConfig.h"
 #include "render/resources/CResourceManager.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "game/session/Version.h"
+#include "game/update/Version.h"
 
 namespace {
 

@@ -17,9 +17,10 @@
 #include "fs/IFileSystem.h"
 #include "fs/SafeWrite.h"
 #include "game/objects/GameRandom.h"
-#include "game/session/SaveBackups.h"
+#include "game/maps/MissionCode.h"
+#include "game/progress/SaveBackups.h"
 #include "game/session/IGameEdit.h"
-#include "game/session/UpdateCheck.h"
+#include "game/update/UpdateCheck.h"
 #include "render/Renderer.h"
 #include "render/Screenshot.h"
 #include "scene/Model.h"
@@ -142,7 +143,7 @@ void CGame::Init() {
     g_sceneManager->SetLight(&m_light);
     RestoreDamagedSave();
     EnsureSaveFile();
-    LoadParTimes();
+    m_lists.LoadParTimes();
     if (!BuildMissionLists(kSavePath)) g_engine->Error("Failed to load file: .\\Save.save");
     LoadItemModels();
     if (g_updateCheck) g_updateCheck->Start();
@@ -227,15 +228,9 @@ void CGame::BindControls() {
     m_mapCarText = Find<Text>("MapCarText");
     m_mapInfoText = Find<Text>("MapInfoText");
     m_recordText = Find<Text>("RecordText");
-    m_parText = Find<Text>("ParText");
     m_timeEditBox = Find<EditBox>("TimeEditBox");
     m_carEditBox = Find<EditBox>("CarEditBox");
-    m_mapList = Find<List>("MapListList");
-    m_survivalList = Find<List>("SurMapList");
-    m_noteLines[0] = {m_mapList, Find<Text>("StartPanelHint"), "", -1};
-    m_noteLines[1] = {m_survivalList, Find<Text>("SurvivalPanelHint"), "", -1};
-    for (NoteLine& line : m_noteLines)
-        if (line.text && line.text->GetText()) line.hint = line.text->GetText();
+    m_lists.Bind();
     m_load = g_uiManager->FindUI("Load");
     m_start = g_uiManager->FindUI("Start");
     m_gameWindow = g_uiManager->FindUI("Game");
@@ -273,7 +268,7 @@ void CGame::EnsureSaveFile() {
 void CGame::Quit() {
     if (g_updateCheck) g_updateCheck->Stop();
     if (g_gameEdit) g_gameEdit->QuitEditMode();
-    m_backdrop.running = false;
+    m_backdrop.End();
     DestroyItems();
     ClearGameEvents();
     m_line.Clear();
@@ -382,74 +377,19 @@ bool CGame::BuildMissionLists(const char* path) {
         m_records.Read(*file);
         g_fileSystem->Close(file);
     }
-    const bool built = m_records.BuildLists(*g_fileSystem, m_mapList, m_survivalList);
-    DecorateMissionLists();
-    return built;
-}
-
-void CGame::LoadParTimes() {
-    m_pars.clear();
-    std::string text, error;
-    const CappedRead read = ReadCappedFile(*g_fileSystem, kParPath, kMaxParBytes, text);
-    if (read == CappedRead::Missing) return; // a game without par times (custom data) shows none
-    if (read == CappedRead::TooLarge) error = "too large";
-    else ParseParTimes(text, m_pars, error);
-    if (!error.empty()) g_engine->Warning("Par times refused: %s: %s\n", kParPath, error.c_str());
-}
-
-void CGame::DecorateMissionLists() {
-    char text[32];
-    for (const bool normal : {true, false}) {
-        List* list = normal ? m_mapList : m_survivalList;
-        if (!list) continue;
-        for (int row = 0; row < list->GetItemCount(); ++row) {
-            const char* name = list->GetItemText(row, 1);
-            if (!name) continue;
-            if (auto par = m_pars.find(name); par != m_pars.end()) {
-                if (normal) std::snprintf(text, sizeof text, "%.2d:%.2d", par->second.seconds / 60, par->second.seconds % 60);
-                else std::snprintf(text, sizeof text, "%.2d", par->second.cars);
-                list->SetItemText(row, kParColumn, text);
-            }
-            // A record set with hints is marked: its best run says how many it took.
-            const char* record = list->GetItemText(row, kRecordColumn);
-            if (!record || !*record) continue;
-            std::string bytes;
-            if (ReadCappedFile(*g_fileSystem, ReplayPath(name, normal ? GameModeNormal : GameModeSurvival).c_str(),
-                               kMaxReplayBytes, bytes) != CappedRead::Read)
-                continue;
-            Replay best;
-            std::string error;
-            if (ParseReplay(bytes, best, error) && best.hints > 0) list->SetItemText(row, kRecordColumn, (std::string(record) + "*").c_str());
-        }
-    }
+    return m_lists.Build(m_records, *g_fileSystem);
 }
 
 void CGame::ShowParResult() {
-    if (!m_parText) return;
-    auto par = m_editorTest ? m_pars.end() : m_pars.find(m_recording.mission);
-    std::string line;
-    char text[96];
-    if (par != m_pars.end() && m_mode == GameModeNormal) {
-        const int p = par->second.seconds;
-        if (m_clock <= p) std::snprintf(text, sizeof text, "Par %.2d:%.2d: beaten by %d s!", p / 60, p % 60, p - m_clock);
-        else std::snprintf(text, sizeof text, "Par %.2d:%.2d: %d s over", p / 60, p % 60, m_clock - p);
-        line = text;
-    } else if (par != m_pars.end() && m_mode == GameModeSurvival) {
-        const int p = par->second.cars;
-        if (m_carsBuilt >= p) std::snprintf(text, sizeof text, "Par %d cars: beaten!", p);
-        else std::snprintf(text, sizeof text, "Par %d cars: %d to go", p, p - m_carsBuilt);
-        line = text;
-    }
-    if (m_recording.hints > 0) line += (line.empty() ? "" : "   ") + std::to_string(m_recording.hints) + (m_recording.hints == 1 ? " hint" : " hints");
-    SetText(m_parText, line.c_str());
+    const Replay& run = m_run.Recording();
+    m_lists.ShowParResult(run.mission, m_editorTest, m_mode, m_clock, m_carsBuilt, run.hints);
 }
 
 void CGame::SetGameSpeed(int speed) {
-    if (m_speed > 0) m_speedBeforeHold = m_speed;
-    m_speed = speed <= 0 ? 0 : speed == 1 ? 1 : speed == 2 ? 2 : 4;
+    m_run.SetSpeed(speed);
     if (g_script) {
         char call[48];
-        std::snprintf(call, sizeof call, "if ShowGameSpeed then ShowGameSpeed(%d) end", m_speed);
+        std::snprintf(call, sizeof call, "if ShowGameSpeed then ShowGameSpeed(%d) end", m_run.Speed());
         g_script->DoString(call);
     }
 }
@@ -462,7 +402,7 @@ void CGame::AddTime(int seconds) {
 
 void CGame::ShowHelp(int panel, bool pauseMusic) {
     // A replay and the menus' backdrop play through without cards.
-    if (!m_options.help || m_helpShown[panel] || m_watching || m_backdrop.running) return;
+    if (!m_options.help || m_helpShown[panel] || m_run.Watching() || m_backdrop.Running()) return;
     m_helpShown[panel] = true;
     Show(m_helpPanels[panel], true);
     if (pauseMusic)
@@ -480,7 +420,7 @@ void CGame::OnItemAdded(CItem* item) {
 }
 
 void CGame::OnItemRemoved(CItem* item) {
-    if (m_hint.item == item) m_hint = {};
+    m_hint.Forget(item);
     if (item->kind >= 0 && item->kind < kItemKindCount) --m_typeCounts[item->kind];
     for (size_t i = 0; i < m_items.size(); ++i)
         if (m_items[i] == item) {
@@ -498,7 +438,7 @@ void CGame::OnItemTypeChanged(int oldType, int newType) {
 }
 
 int CGame::CreateEffectSource(const char* soundPath) {
-    if (m_backdrop.running) return -1; // the menus' backdrop is silent
+    if (m_backdrop.Running()) return -1; // the menus' backdrop is silent
     for (const auto& [path, sound] : m_effects)
         if (soundPath && path == soundPath) return g_sound->CreateSource(sound);
     return -1;
@@ -506,7 +446,7 @@ int CGame::CreateEffectSource(const char* soundPath) {
 
 int CGame::ChooseRawPart(int index) {
     // Fresh for each part, but from the run's seed and the game time, so a replay draws the same parts.
-    GameSeed(m_runSeed + static_cast<uint32_t>(m_gameTime) * 2654435761u);
+    GameSeed(m_run.Seed() + static_cast<uint32_t>(m_run.GameTime()) * 2654435761u);
     const int a = m_line.assemblyCount;
     int candidates[3];
     int count = 0;
@@ -587,21 +527,72 @@ std::string CGame::MissionName() const {
     return name ? name : "";
 }
 
-void CGame::ShowMissionNotes() {
-    for (NoteLine& line : m_noteLines) {
-        if (!line.list || !line.text) continue;
-        const int row = line.list->GetCurSel();
-        if (row == line.row) continue;
-        line.row = row;
-        const char* name = row >= 0 ? line.list->GetItemText(row, 1) : nullptr;
-        const auto par = name ? m_pars.find(name) : m_pars.end();
-        line.text->SetText(par != m_pars.end() && !par->second.note.empty() ? par->second.note.c_str() : line.hint.c_str());
-    }
-}
-
 std::string CGame::RowName(List* list) const {
     const char* name = list ? list->GetItemText(m_row, 1) : nullptr;
     return name ? name : "";
+}
+
+// --- Custom missions: pasted codes and deletion ----------------------------------------------------------------
+
+
+namespace {
+
+// The mission code on the clipboard as map bytes, or the reason it is refused.
+std::string ReadClipboardCode(std::string& bytes) {
+    std::string clip, error;
+    if (!g_system || !g_system->GetClipboardText(clip) || clip.empty()) return "Refused: the clipboard holds no text";
+    if (!ReadMissionCode(clip, bytes, error)) return "Refused: " + error;
+    return "";
+}
+
+} // namespace
+
+std::string CGame::CheckPastedCode() {
+    std::string bytes;
+    return ReadClipboardCode(bytes);
+}
+
+std::string CGame::AddPastedMission(const char* name) {
+    std::string bytes;
+    const std::string refused = ReadClipboardCode(bytes);
+    if (!refused.empty()) return refused;
+    std::string mapName = name ? name : "";
+    while (!mapName.empty() && mapName.back() == ' ') mapName.pop_back();
+    while (!mapName.empty() && mapName.front() == ' ') mapName.erase(mapName.begin());
+    std::vector<std::string> existing;
+    for (List* list : {m_lists.Normal(), m_lists.Survival()})
+        for (int row = 0; list && row < list->GetItemCount(); ++row)
+            if (const char* text = list->GetItemText(row, 1)) existing.push_back(text);
+    // The editor's rules for a map's name; the code's own time and cars were checked with the map.
+    std::string message = CheckMapForSave(mapName, "1", "1", existing);
+    if (message == "-") return "Give the mission a name";
+    while (!message.empty() && message.back() == '\n') message.pop_back();
+    if (!message.empty()) return message;
+    const std::string path = std::string(kCustomMapFolder) + "\\" + mapName + ".fct";
+    if (!SafeWriteBytes(*g_fileSystem, path.c_str(), bytes)) return "Cannot write " + path;
+    g_engine->Print("Mission added from a code: %s\n", mapName.c_str());
+    RefreshMissionLists();
+    return "";
+}
+
+bool CGame::DeleteCustomMission(int row) {
+    if (!m_lists.Normal() || row < 0 || row >= m_lists.Normal()->GetItemCount()) return false;
+    const char* type = m_lists.Normal()->GetItemText(row, 2);
+    const char* text = m_lists.Normal()->GetItemText(row, 1);
+    if (!type || std::string(type) != "Custom" || !text) return false; // official missions stay
+    const std::string name = text;
+    const std::string path = std::string(kCustomMapFolder) + "\\" + name + ".fct";
+    if (!g_fileSystem->RemoveFile(path.c_str())) {
+        g_engine->Warning("Cannot delete %s\n", path.c_str());
+        return false;
+    }
+    // Its best runs and records go with it: a new mission of the same name starts afresh.
+    g_fileSystem->RemoveFile(ReplayPath(name, GameModeNormal).c_str());
+    g_fileSystem->RemoveFile(ReplayPath(name, GameModeSurvival).c_str());
+    if (m_records.records.erase(name) > 0) SaveRecords(kSavePath);
+    g_engine->Print("Mission deleted: %s\n", name.c_str());
+    RefreshMissionLists();
+    return true;
 }
 
 } // namespace th

@@ -1,7 +1,9 @@
-// The game session: start-up, the state machine and modes, the mission clock, loading a map one record a
-// frame, starting, stopping and restarting missions, raw-part choice, wins, losses and records, the key
-// bindings, scrolling and the pick ray, and the minimap. Included by the session's own files, the wiring
-// and tests; everybody else uses IGame.
+// The game session: the flow of a mission (opening a map, loading it one record a frame, starting, winning,
+// losing, stopping and restarting), the state machine and modes, the mission clock, raw-part choice, records,
+// the key bindings, scrolling and the pick ray. The pieces with state of their own are held here: the run's
+// clock and replay (RunClock), the hint on show (HintOverlay), the mission lists (MissionLists) and the menus'
+// backdrop (MenuBackdrop). Included by the session's own files, the wiring and tests; everybody else uses
+// IGame.
 #pragma once
 
 #include <list>
@@ -11,15 +13,18 @@
 
 #include "game/objects/CCameraView.h"
 #include "game/objects/CItem.h"
+#include "game/maps/MapFile.h"
+#include "game/maps/MissionLine.h"
+#include "game/progress/KeyBindings.h"
+#include "game/progress/Records.h"
+#include "game/progress/Replay.h"
+#include "game/progress/Settings.h"
+#include "game/session/HintOverlay.h"
 #include "game/session/IGame.h"
-#include "game/session/KeyBindings.h"
-#include "game/session/MapFile.h"
-#include "game/session/MissionLine.h"
-#include "game/session/ParTimes.h"
-#include "game/session/Records.h"
-#include "game/session/Replay.h"
-#include "game/session/Steering.h"
-#include "game/session/Settings.h"
+#include "game/session/MenuBackdrop.h"
+#include "game/session/MissionLists.h"
+#include "game/session/RunClock.h"
+#include "game/strategy/Steering.h"
 #include "scene/SceneTypes.h"
 
 namespace th {
@@ -39,17 +44,6 @@ inline constexpr Color kClockRed{0.95f, 0.26f, 0.21f, 1};
 inline constexpr float kCelebrationMs = 1300;       // the win burst and chime before the Win window
 inline constexpr float kBonusFlashMs = 1600;        // the survival bonus flashes under the clock
 inline constexpr float kCrossfadeMs = 2500;         // the menus' music into a mission's
-// The menus' backdrop: a mission played by the strategy, one turn round it every kBackdropOrbitMs, a new one
-// after kBackdropRunMs of game time or its cars; it starts kBackdropWarmUpMs into its run, and stands still
-// after kBackdropIdleMs without input.
-inline constexpr float kBackdropOrbitMs = 150000;
-inline constexpr int kBackdropRunMs = 240000;
-inline constexpr int kBackdropWarmUpMs = 20000;
-inline constexpr double kBackdropIdleMs = 60000;
-// The simulation's fixed step in milliseconds of game time: at every speed the factory moves in these steps.
-inline constexpr int kSimStepMs = 10;
-// A frame longer than this (a stall, a dragged window) passes only this much real time to the simulation.
-inline constexpr float kMaxFrameMs = 100;
 
 class CGame final : public IGame {
 public:
@@ -99,9 +93,9 @@ public:
     CCameraView* GetActiveCamera() override { return m_camera; }
     CNode* GetHoveredNode() override { return m_hoveredNode; }
     int GetUpdateMillis() override { return static_cast<int>(m_lastUpdateMs); }
-    float GetGameTime() override { return static_cast<float>(m_gameTime); }
+    float GetGameTime() override { return static_cast<float>(m_run.GameTime()); }
     void SetGameSpeed(int speed) override;
-    int GetGameSpeed() override { return m_speed; }
+    int GetGameSpeed() override { return m_run.Speed(); }
     bool WatchReplay(int row) override;
     bool ShowHint() override;
     void DrawOverlay(const ViewRecord* camera) override;
@@ -114,28 +108,28 @@ public:
     bool IsCapturingKey() override { return m_capturing >= 0; }
     bool IsBackdropLive() override;
     // The program shows a live factory behind its menus; tests and tools leave it off.
-    void EnableBackdrop(bool on) { m_backdrop.enabled = on; }
+    void EnableBackdrop(bool on) { m_backdrop.Enable(on); }
     // The mission behind the menus ("" when none).
-    const std::string& BackdropMission() const { return m_backdrop.mission; }
+    const std::string& BackdropMission() const { return m_backdrop.Mission(); }
     const KeyTable& Keys() const { return m_keys; }
     // Where a point of the world is drawn, in window pixels; false when it is off the screen.
     bool ScreenPoint(const Vector3& world, int& x, int& y);
     // Clicks a node as the player's mouse does: the click is handled before the next step and recorded.
     void ClickNode(CNode* node);
     // The hint on show (an empty choice when none).
-    const HintChoice& Hint() const { return m_hint; }
+    const HintChoice& Hint() const { return m_hint.Current(); }
 
     // The run so far as a replay: its seed and every click, the player's or the strategy's.
-    const Replay& Recording() const { return m_recording; }
-    const ParTable& ParTimes() const { return m_pars; }
+    const Replay& Recording() const { return m_run.Recording(); }
+    const ParTable& ParTimes() const { return m_lists.Pars(); }
     // The game time of each red car of this run, in milliseconds.
-    const std::vector<int>& CarTimes() const { return m_carTimes; }
-    bool IsWatchingReplay() const { return m_watching; }
+    const std::vector<int>& CarTimes() const { return m_run.CarTimes(); }
+    bool IsWatchingReplay() const { return m_run.Watching(); }
     // Plays `replay` back from the next start of a run (the solver and tests; the mission list uses
     // WatchReplay).
     void PlayBack(const Replay& replay);
     // The seed the next run starts from instead of a fresh one (tests and the solver, for repeatable runs).
-    void SetNextRunSeed(uint32_t seed) { m_nextSeed = seed, m_nextSeedSet = true; }
+    void SetNextRunSeed(uint32_t seed) { m_run.SetNextSeed(seed); }
 
     // Builds the line from the map entity list and links it (also the editor's test run, with true).
     bool StartMission(bool editorTest);
@@ -205,7 +199,6 @@ private:
     bool StartBackdrop();
     void UpdateBackdrop(float time);
     void StopBackdrop();
-    void PlaceBackdropCamera();
     // Reads one map record and puts it in the scene; false with a message, or with none when the file ends
     // early or places something off the grid.
     bool AddMapEntity(IFile& file, std::string& error);
@@ -216,9 +209,6 @@ private:
     void SimulationStep();
     void BeginRun();
     void KeepBestRun();
-    // Par times and the marks of records set with hints, in the mission lists; the par line of the Win window.
-    void LoadParTimes();
-    void DecorateMissionLists();
     void ShowParResult();
     void ScreenSize(int& width, int& height);
     struct PickRay {
@@ -269,8 +259,6 @@ private:
     void ShowCars();
     std::string MissionName() const;
     std::string RowName(List* list) const;
-    // The line under a mission list's title: the selected mission's note when it has one, else the list's hint.
-    void ShowMissionNotes();
 
     // State machine and mode.
     int m_state = GamePaused;
@@ -288,24 +276,9 @@ private:
     int m_carTarget = 0;
     float m_accumulator = 1000;
     float m_lastTimeStamp = 0;
-    // Game time and speed: the simulation runs in steps of kSimStepMs, m_stepBudget holding the game time the
-    // frames have paid for and no step has used yet.
-    int m_speed = 1;
-    int m_speedBeforeHold = 1;
-    float m_stepBudget = 0;
-    int m_gameTime = 0;
-    // The run: its seed, what it records, and the replay being watched.
-    uint32_t m_runSeed = 0;
-    uint32_t m_nextSeed = 0;
-    bool m_nextSeedSet = false;
-    Replay m_recording;
-    std::vector<int> m_carTimes;
-    bool m_watching = false;
-    Replay m_playback;
-    size_t m_playbackNext = 0;
-    ParTable m_pars;
-    Text* m_parText = nullptr;
-    HintChoice m_hint;
+    // Game time, speed, the run's seed and what it records, and the best run being watched.
+    RunClock m_run;
+    HintOverlay m_hint;
     float m_lastUpdateMs = 0;
 
     // The line.
@@ -350,17 +323,7 @@ private:
     Color m_clockColour{1, 1, 1, 1};
     SceneLight m_light;
 
-    // The menus' backdrop.
-    struct Backdrop {
-        bool enabled = false;  // the program's menus have one
-        bool running = false;  // its mission is loaded and plays while the menus are up
-        bool finished = false; // its cars are built: another mission follows after this frame's steps
-        bool failed = false;   // no official mission loads: the menus stay plain
-        std::string mission;
-        float lastTime = 0;
-        float angle = 0;       // the camera's turn round the factory, in radians
-        Vector3 target, offset; // what the camera looks at, and its eye from there at angle 0
-    } m_backdrop;
+    MenuBackdrop m_backdrop;
     std::vector<SteerClick> m_steerClicks; // the strategy's clicks of a step, kept to spare an allocation a step
 
     // Records and progress.
@@ -370,13 +333,7 @@ private:
     Text *m_bonusText = nullptr, *m_gameTimeText = nullptr, *m_gameCarText = nullptr, *m_mapTimeText = nullptr, *m_mapCarText = nullptr,
          *m_mapInfoText = nullptr, *m_recordText = nullptr;
     EditBox *m_timeEditBox = nullptr, *m_carEditBox = nullptr;
-    List *m_mapList = nullptr, *m_survivalList = nullptr;
-    struct NoteLine {
-        List* list = nullptr;
-        Text* text = nullptr;
-        std::string hint; // the line as the layout has it
-        int row = -1;     // the row whose line is on show
-    } m_noteLines[2];
+    MissionLists m_lists;
     UI *m_load = nullptr, *m_start = nullptr, *m_gameWindow = nullptr, *m_replaySign = nullptr, *m_hintButton = nullptr, *m_win = nullptr, *m_lose = nullptr,
        *m_survival = nullptr, *m_edit = nullptr, *m_menu = nullptr;
     Progress* m_progress = nullptr;

@@ -16,10 +16,11 @@
 #include "game/objects/CCameraView.h"
 #include "game/objects/Grid.h"
 #include "game/session/CGame.h"
-#include "game/session/EntityDescriptor.h"
-#include "game/session/MissionCode.h"
-#include "game/session/MissionLine.h"
-#include "game/session/Records.h"
+#include "game/session/Overlay.h"
+#include "game/maps/EntityDescriptor.h"
+#include "game/maps/MissionCode.h"
+#include "game/maps/MissionLine.h"
+#include "game/progress/Records.h"
 #include "render/Renderer.h"
 #include "scene/Physics.h"
 #include "scene/SceneManager.h"
@@ -513,13 +514,7 @@ std::string CGameEdit::CopyMissionCode() {
 void CGameEdit::DrawOverlay(const ViewRecord* camera) {
     if (!camera || !g_renderer) return;
     Renderer& r = *g_renderer;
-    r.SetVertexShader(nullptr);
-    r.SetPixelShader(nullptr);
-    r.SetWorldMatrix(Matrix4{});
-    r.SetViewMatrix(camera->view);
-    r.SetProjectionMatrix(camera->projection);
-    r.SetLighting(false);
-    r.SetTexture(0, nullptr);
+    BeginWorldOverlay(r, *camera);
     constexpr float y = 1.15f, edge = 400;
     const float cx = m_cursorX, cz = m_cursorZ;
     for (int i = 0; i <= kGridSize; ++i) {

@@ -10,7 +10,7 @@
 
 #include "core/math/MathTypes.h"
 #include "game/session/IGameEdit.h"
-#include "game/session/MapFile.h"
+#include "game/maps/MapFile.h"
 
 namespace th {
 

@@ -10,10 +10,10 @@
 #include "game/session/CGame.h"
 #include "fs/IFileSystem.h"
 #include "fs/SafeWrite.h"
-#include "game/session/KeyBindings.h"
-#include "game/session/Steering.h"
+#include "game/progress/KeyBindings.h"
+#include "game/strategy/Steering.h"
 #include "game/session/IGameEdit.h"
-#include "game/session/UpdateCheck.h"
+#include "game/update/UpdateCheck.h"
 #include "render/Renderer.h"
 #include "render/Screenshot.h"
 #include "scene/SceneManager.h"
@@ -244,7 +244,7 @@ bool CGame::KeyEditCancel(int pressed) {
 
 bool CGame::KeyNodeClick(int pressed) {
     if (!m_hoveredNode) return false;
-    if (m_watching) return true; // a replay plays itself
+    if (m_run.Watching()) return true; // a replay plays itself
     if (pressed) ClickNode(m_hoveredNode);
     return true;
 }
@@ -252,7 +252,7 @@ bool CGame::KeyNodeClick(int pressed) {
 void CGame::ClickNode(CNode* node) {
     // Handled before the next step, which is when a replay makes the same click.
     SendGameEvent(node, g_evNodeClick);
-    if (node->kind == KindTurn) m_recording.clicks.push_back({m_gameTime + kSimStepMs, node->x, node->z});
+    if (node->kind == KindTurn) m_run.RecordClick({m_run.GameTime() + kSimStepMs, node->x, node->z});
 }
 
 bool CGame::KeyHint(int pressed) {
@@ -262,7 +262,7 @@ bool CGame::KeyHint(int pressed) {
 
 bool CGame::KeyPauseSpeed(int pressed) {
     // Space holds the factory and lets it go on at the speed it had.
-    if (pressed) SetGameSpeed(m_speed == 0 ? m_speedBeforeHold : 0);
+    if (pressed) SetGameSpeed(m_run.Speed() == 0 ? m_run.SpeedBeforeHold() : 0);
     return true;
 }
 
@@ -301,7 +301,7 @@ bool CGame::KeyEscapeEdit(int pressed) {
 
 void CGame::Update(float time) {
     if (g_updateCheck) g_updateCheck->ApplyUiChanges(); // the update check's window changes, in order
-    ShowMissionNotes();
+    m_lists.ShowNotes();
     UpdateClockSignals(time);
     UpdateMusic(time);
     if (m_state == GamePaused) {
@@ -320,11 +320,9 @@ void CGame::Update(float time) {
     if (m_state == GameWorking && m_celebrationEnd == 0) {
         // The frame pays for game time at the chosen speed; the simulation spends it in whole steps, so a run
         // takes the same steps at 1x, 2x and 4x.
-        m_stepBudget += elapsed * static_cast<float>(m_speed);
-        while (m_state == GameWorking && m_celebrationEnd == 0 && m_stepBudget >= kSimStepMs) {
-            m_stepBudget -= kSimStepMs;
+        m_run.PayAtSpeed(elapsed);
+        while (m_state == GameWorking && m_celebrationEnd == 0 && m_run.TakeStep())
             SimulationStep();
-        }
     }
     const double frequency = g_system->GetFrequency();
     if (frequency > 0) m_lastUpdateMs = static_cast<float>((g_system->GetCounter() - start) * 1000.0 / frequency);
@@ -345,50 +343,48 @@ void CGame::UpdateClockSignals(float time) {
 }
 
 void CGame::SimulationStep() {
-    const int t = m_gameTime + kSimStepMs;
+    const int t = m_run.NextStepTime();
     // The clicks of this step first: a replay's, or the strategy's; the player's own were handled in the frame
     // before this step and recorded with its time.
-    if (m_watching) {
-        for (; m_playbackNext < m_playback.clicks.size() && m_playback.clicks[m_playbackNext].timeMs <= t; ++m_playbackNext) {
-            const ReplayClick& c = m_playback.clicks[m_playbackNext];
+    if (m_run.Watching()) {
+        m_run.TakeDueClicks(t, [this](const ReplayClick& c) {
             for (CNode* n : m_line.nodes)
                 if (n->x == c.x && n->z == c.z) {
                     SendGameEvent(n, g_evNodeClick);
-                    m_recording.clicks.push_back(c);
+                    m_run.RecordClick(c);
                     break;
                 }
-        }
-    } else if (m_backdrop.running) {
+        });
+    } else if (m_backdrop.Running()) {
         Steer(m_line.nodes, m_items, static_cast<float>(t), nullptr); // nobody keeps the menus' run
     } else if (m_autoplay) {
         m_steerClicks.clear();
         Steer(m_line.nodes, m_items, static_cast<float>(t), &m_steerClicks);
-        for (const SteerClick& c : m_steerClicks) m_recording.clicks.push_back({t, c.x, c.z});
+        for (const SteerClick& c : m_steerClicks) m_run.RecordClick({t, c.x, c.z});
     }
     DispatchGameEvents();
-    m_gameTime = t;
+    m_run.EndStep(t);
     TickClock();
     // The menus' backdrop runs while the game is paused.
-    if ((m_state != GameWorking && !m_backdrop.running) || m_celebrationEnd > 0) return;
+    if ((m_state != GameWorking && !m_backdrop.Running()) || m_celebrationEnd > 0) return;
     for (int i = 0; i < m_line.startCount; ++i)
         m_line.startNodes[i]->TickEmission(m_clock, i);
     for (size_t i = 0; i < m_items.size(); ++i)
         m_items[i]->Update(static_cast<float>(t));
     DispatchGameEvents();
     // A hint stays until its part has passed its turn point (or is gone).
-    if (m_hint.turn && (!m_hint.item || m_hint.item->node != m_hint.turn)) m_hint = {};
+    m_hint.Expire();
 }
 
 bool CGame::ShowHint() {
-    if (m_state != GameWorking || m_watching) return false;
-    const HintChoice next = NextHint(m_line.nodes, m_items);
-    if (!next.turn) {
-        m_hint = {};
+    if (m_state != GameWorking || m_run.Watching()) return false;
+    const HintOverlay::Ask ask = m_hint.Next(m_line.nodes, m_items);
+    if (ask == HintOverlay::Ask::None) {
         g_engine->Print("Hint: every turn point points the right way\n");
         return false;
     }
-    if (next.turn != m_hint.turn || next.item != m_hint.item) ++m_recording.hints; // a new hint, not the one on show
-    m_hint = next;
+    if (ask == HintOverlay::Ask::New) ++m_run.Recording().hints; // a new hint, not the one on show
+    const HintChoice& next = m_hint.Current();
     // Also said on the console, with where the marked turn point is on the screen.
     int sx = -1, sy = -1;
     ScreenPoint({next.turn->x, 0.0f, next.turn->z}, sx, sy);
@@ -412,47 +408,15 @@ bool CGame::ScreenPoint(const Vector3& world, int& x, int& y) {
 }
 
 void CGame::DrawOverlay(const ViewRecord* camera) {
-    if (!m_hint.turn || !camera || !g_renderer || (m_state != GameWorking && m_state != GamePaused)) return;
-    Renderer& r = *g_renderer;
-    r.SetVertexShader(nullptr);
-    r.SetPixelShader(nullptr);
-    r.SetWorldMatrix(Matrix4{});
-    r.SetViewMatrix(camera->view);
-    r.SetProjectionMatrix(camera->projection);
-    r.SetLighting(false);
-    r.SetTexture(0, nullptr);
-    // A ring that breathes round the turn point and an arrow along the exit to take: the palette's yellow while
-    // the turn point still needs a click, its green once it points the right way and the part is on its way.
-    const float pulse = 0.5f + 0.5f * std::sin(g_engine->GetTime() * 0.008f);
-    const bool set = m_hint.turn->CurrentExit() == m_hint.exit;
-    const float glow = 0.5f + 0.5f * pulse;
-    const Color colour = set ? Color{0.0f, 0.62f * glow + 0.2f, 0.45f * glow + 0.1f, 1} : Color{0.94f * glow, 0.89f * glow, 0.26f * glow, 1};
-    const float x = m_hint.turn->x, z = m_hint.turn->z, y = 1.3f;
-    for (int ring = 0; ring < 10; ++ring) { // lines close together: a band that reads at any screen size
-        const float h = 13.0f + static_cast<float>(ring) * 0.45f + pulse * 2.0f;
-        const Vector3 corners[4] = {{x - h, y, z - h}, {x + h, y, z - h}, {x + h, y, z + h}, {x - h, y, z + h}};
-        for (int i = 0; i < 4; ++i) r.DrawLine3D(corners[i], corners[(i + 1) % 4], colour);
-    }
-    const CNode* next = m_hint.turn->ExitSuccessor(m_hint.exit);
-    if (!next) return;
-    float dx = next->x - x, dz = next->z - z;
-    const float length = std::sqrt(dx * dx + dz * dz);
-    if (length <= 0) return;
-    dx /= length, dz /= length;
-    const float tip = 24.0f + pulse * 4.0f;
-    for (float side = -1.5f; side <= 1.51f; side += 0.3f) { // lines side by side: an arrow that reads
-        const float ox = -dz * side, oz = dx * side;
-        r.DrawLine3D({x + dx * 4 + ox, y, z + dz * 4 + oz}, {x + dx * tip + ox, y, z + dz * tip + oz}, colour);
-        r.DrawLine3D({x + dx * tip + ox, y, z + dz * tip + oz}, {x + dx * (tip - 7) - dz * 6 + ox, y, z + dz * (tip - 7) + dx * 6 + oz}, colour);
-        r.DrawLine3D({x + dx * tip + ox, y, z + dz * tip + oz}, {x + dx * (tip - 7) + dz * 6 + ox, y, z + dz * (tip - 7) - dx * 6 + oz}, colour);
-    }
+    if (!camera || !g_renderer || (m_state != GameWorking && m_state != GamePaused)) return;
+    m_hint.Draw(*g_renderer, *camera, g_engine->GetTime());
 }
 
 void CGame::TickClock() {
     m_accumulator -= kSimStepMs;
     if (m_accumulator > 0) return;
     m_accumulator += 1000;
-    if (m_backdrop.running) { // the menus' run counts up, unseen and without end
+    if (m_backdrop.Running()) { // the menus' run counts up, unseen and without end
         ++m_clock;
         return;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 #include "core/IEngine.h"
 #include "core/math/MathLib.h"
@@ -13,7 +14,6 @@
 #include "game/objects/Grid.h"
 #include "game/session/CGame.h"
 #include "game/session/IGameEdit.h"
-#include "game/session/MissionCode.h"
 #include "scene/Model.h"
 #include "scene/Physics.h"
 #include "scene/SceneManager.h"
@@ -52,10 +52,10 @@ Matrix3 TurnOf(int rotation) {
 
 bool CGame::OpenMission(int row) {
     if (row == -1) return false;
-    m_watching = false;
+    m_run.StopWatching();
     m_row = row;
-    const char* type = m_mapList ? m_mapList->GetItemText(row, 2) : nullptr;
-    const std::string name = RowName(m_mapList);
+    const char* type = m_lists.Normal() ? m_lists.Normal()->GetItemText(row, 2) : nullptr;
+    const std::string name = RowName(m_lists.Normal());
     m_official = type && std::string(type) == "Official";
     m_mapPath = std::string(m_official ? kOfficialMapFolder : kCustomMapFolder) + "\\" + name + ".fct";
     IFile* file = g_fileSystem->Open(m_mapPath.c_str(), FileRead);
@@ -257,8 +257,8 @@ void CGame::FrameMap() {
 void CGame::ShowGameWindow() {
     Show(m_gameWindow, true);
     // A best run plays itself: the screen says so, and there is nothing to hint.
-    Show(m_replaySign, m_watching);
-    Show(m_hintButton, !m_watching);
+    Show(m_replaySign, m_run.Watching());
+    Show(m_hintButton, !m_run.Watching());
 }
 
 void CGame::FinishLoading() {
@@ -386,33 +386,21 @@ void CGame::DestroyEntities() {
 }
 
 void CGame::BeginRun() {
-    m_hint = {};
-    m_gameTime = 0;
-    m_stepBudget = 0;
-    m_carTimes.clear();
-    m_playbackNext = 0;
-    if (m_watching) {
-        m_runSeed = m_playback.seed;
-    } else if (m_nextSeedSet) {
-        m_runSeed = m_nextSeed;
-        m_nextSeedSet = false;
-    } else {
-        // A new factory each run: the seed comes from the clock, and the replay keeps it.
-        m_runSeed = static_cast<uint32_t>(g_system ? g_system->GetCounter() : 0) ^ static_cast<uint32_t>(g_engine->GetTime() * 1000);
-    }
-    GameSeed(m_runSeed);
-    m_recording = Replay{};
-    m_recording.mission = m_editorTest ? std::string() : MissionName();
-    m_recording.mode = m_mode;
-    m_recording.seed = m_runSeed;
+    m_hint.Clear();
+    // A new factory each run: unless a best run or a set seed gives it, the seed comes from the clock, and the
+    // replay keeps it.
+    const uint32_t fresh = m_run.NeedsFreshSeed()
+                               ? static_cast<uint32_t>(g_system ? g_system->GetCounter() : 0) ^ static_cast<uint32_t>(g_engine->GetTime() * 1000)
+                               : 0;
+    GameSeed(m_run.Begin(m_editorTest ? std::string() : MissionName(), m_mode, fresh));
 }
 
 bool CGame::WatchReplay(int row) {
-    if (row < 0 || !m_mapList) return false;
+    if (row < 0 || !m_lists.Normal()) return false;
     g_fileSystem->Rescan(); // a best run kept since the last listing is seen (the lists stay as they are)
     const int current = m_row;
     m_row = row;
-    const std::string name = RowName(m_mapList);
+    const std::string name = RowName(m_lists.Normal());
     m_row = current;
     const std::string path = ReplayPath(name, m_mode);
     std::string text;
@@ -435,28 +423,26 @@ bool CGame::WatchReplay(int row) {
     return true;
 }
 
-void CGame::PlayBack(const Replay& replay) {
-    m_playback = replay;
-    m_watching = true;
-}
+void CGame::PlayBack(const Replay& replay) { m_run.PlayBack(replay); }
 
 // A record was set: this run becomes the mission's best run, written beside the save file.
 void CGame::KeepBestRun() {
-    if (m_editorTest || m_watching || m_recording.mission.empty()) return;
-    m_recording.seconds = m_clock;
-    m_recording.cars = m_carsBuilt;
-    const std::string text = FormatReplay(m_recording);
-    const std::string path = ReplayPath(m_recording.mission, m_mode);
+    Replay& run = m_run.Recording();
+    if (m_editorTest || m_run.Watching() || run.mission.empty()) return;
+    run.seconds = m_clock;
+    run.cars = m_carsBuilt;
+    const std::string text = FormatReplay(run);
+    const std::string path = ReplayPath(run.mission, m_mode);
     if (!SafeWriteBytes(*g_fileSystem, path.c_str(), text))
         g_engine->Warning("Cannot write %s\n", path.c_str());
 }
 
 void CGame::OnCarBuilt() {
-    if (m_backdrop.running) { // the menus' run: its cars built, another mission follows
-        if (++m_carsBuilt >= m_carTarget) m_backdrop.finished = true;
+    if (m_backdrop.Running()) { // the menus' run: its cars built, another mission follows
+        if (++m_carsBuilt >= m_carTarget) m_backdrop.Finish();
         return;
     }
-    m_carTimes.push_back(m_gameTime);
+    m_run.RecordCar();
     ++m_carsBuilt;
     ShowCars();
     if (m_mode == GameModeNormal) {
@@ -482,7 +468,7 @@ void CGame::OnCarBuilt() {
 }
 
 void CGame::WinNormal() {
-    const std::string name = RowName(m_mapList);
+    const std::string name = RowName(m_lists.Normal());
     if (!m_records.RecordNormalWin(name, m_official, m_clock)) {
         g_engine->Print("Mission: %s completed\n", name.c_str());
         return;
@@ -498,7 +484,7 @@ void CGame::WinNormal() {
 
 void CGame::RecordSurvival() {
     SetText(m_recordText, "");
-    const std::string name = RowName(m_survivalList);
+    const std::string name = RowName(m_lists.Survival());
     if (!m_records.RecordSurvival(name, m_carsBuilt)) {
         g_engine->Print("Mission: %s completed.\n", name.c_str());
         return;
@@ -564,7 +550,7 @@ void CGame::StopMission() {
         Show(w, false);
     m_state = GamePaused;
     m_mode = GameModeNone;
-    m_watching = false;
+    m_run.StopWatching();
     g_engine->Print("Stop mission: %s\n", MissionName().c_str());
 }
 
@@ -602,7 +588,7 @@ void CGame::RestartMission() {
 }
 
 void CGame::NextMission() {
-    if (m_editorTest || !m_mapList || m_row + 1 >= m_mapList->GetItemCount()) return;
+    if (m_editorTest || !m_lists.Normal() || m_row + 1 >= m_lists.Normal()->GetItemCount()) return;
     const int mode = m_mode;
     if (mode == GameModeSurvival && m_row + 1 >= m_records.progress) return;
     if (mode != GameModeNormal && mode != GameModeSurvival) return;
@@ -611,68 +597,73 @@ void CGame::NextMission() {
     OpenMission(m_row + 1);
 }
 
-} // namespace th
+// --- The menus' backdrop ----------------------------------------------------------------------------------------
 
-namespace th {
-
-namespace {
-
-// The mission code on the clipboard as map bytes, or the reason it is refused.
-std::string ReadClipboardCode(std::string& bytes) {
-    std::string clip, error;
-    if (!g_system || !g_system->GetClipboardText(clip) || clip.empty()) return "Refused: the clipboard holds no text";
-    if (!ReadMissionCode(clip, bytes, error)) return "Refused: " + error;
-    return "";
+bool CGame::IsBackdropLive() {
+    return m_backdrop.Running() && m_state == GamePaused && m_mode == GameModeNone && MenuBackdrop::Watched();
 }
 
-} // namespace
-
-std::string CGame::CheckPastedCode() {
-    std::string bytes;
-    return ReadClipboardCode(bytes);
-}
-
-std::string CGame::AddPastedMission(const char* name) {
-    std::string bytes;
-    const std::string refused = ReadClipboardCode(bytes);
-    if (!refused.empty()) return refused;
-    std::string mapName = name ? name : "";
-    while (!mapName.empty() && mapName.back() == ' ') mapName.pop_back();
-    while (!mapName.empty() && mapName.front() == ' ') mapName.erase(mapName.begin());
-    std::vector<std::string> existing;
-    for (List* list : {m_mapList, m_survivalList})
-        for (int row = 0; list && row < list->GetItemCount(); ++row)
-            if (const char* text = list->GetItemText(row, 1)) existing.push_back(text);
-    // The editor's rules for a map's name; the code's own time and cars were checked with the map.
-    std::string message = CheckMapForSave(mapName, "1", "1", existing);
-    if (message == "-") return "Give the mission a name";
-    while (!message.empty() && message.back() == '\n') message.pop_back();
-    if (!message.empty()) return message;
-    const std::string path = std::string(kCustomMapFolder) + "\\" + mapName + ".fct";
-    if (!SafeWriteBytes(*g_fileSystem, path.c_str(), bytes)) return "Cannot write " + path;
-    g_engine->Print("Mission added from a code: %s\n", mapName.c_str());
-    RefreshMissionLists();
-    return "";
-}
-
-bool CGame::DeleteCustomMission(int row) {
-    if (!m_mapList || row < 0 || row >= m_mapList->GetItemCount()) return false;
-    const char* type = m_mapList->GetItemText(row, 2);
-    const char* text = m_mapList->GetItemText(row, 1);
-    if (!type || std::string(type) != "Custom" || !text) return false; // official missions stay
-    const std::string name = text;
-    const std::string path = std::string(kCustomMapFolder) + "\\" + name + ".fct";
-    if (!g_fileSystem->RemoveFile(path.c_str())) {
-        g_engine->Warning("Cannot delete %s\n", path.c_str());
+bool CGame::StartBackdrop() {
+    const uint32_t pick = static_cast<uint32_t>(g_system ? g_system->GetCounter() : 0) ^ m_run.Seed();
+    const std::string path = m_backdrop.PickMap(*g_fileSystem, pick);
+    if (path.empty()) return false;
+    IFile* map = g_fileSystem->Open(path.c_str(), FileRead);
+    if (!map) return false;
+    MapHeader header;
+    int timeLimit = 0;
+    bool loaded = ReadMapHeader(*map, header) && TimeLimitSeconds(header.timeLimitMinutes, timeLimit);
+    ClearFactory(true);
+    std::string error;
+    for (int i = 0; loaded && i < header.entityCount; ++i)
+        loaded = AddMapEntity(*map, error);
+    g_fileSystem->Close(map);
+    // Running before the line is built: its machines then get no sound sources.
+    m_backdrop.Begin(path);
+    m_carTarget = header.carTarget;
+    m_timeLimit = timeLimit;
+    if (loaded) loaded = m_line.Build(m_entities, error) && m_line.Link();
+    if (!loaded) {
+        g_engine->Warning("The menus' backdrop cannot show %s%s%s", path.c_str(), error.empty() ? "\n" : ": ", error.c_str());
+        StopBackdrop();
         return false;
     }
-    // Its best runs and records go with it: a new mission of the same name starts afresh.
-    g_fileSystem->RemoveFile(ReplayPath(name, GameModeNormal).c_str());
-    g_fileSystem->RemoveFile(ReplayPath(name, GameModeSurvival).c_str());
-    if (m_records.records.erase(name) > 0) SaveRecords(kSavePath);
-    g_engine->Print("Mission deleted: %s\n", name.c_str());
-    RefreshMissionLists();
+    for (int i = 0; i < m_line.startCount; ++i)
+        m_line.startNodes[i]->ResetEmission();
+    BeginRun();
+    FrameMap();
+    m_backdrop.Frame(*m_camera, pick);
+    // Parts already on their way when it comes into view.
+    for (int t = 0; t < kBackdropWarmUpMs && !m_backdrop.Finished(); t += kSimStepMs)
+        SimulationStep();
     return true;
+}
+
+void CGame::UpdateBackdrop(float time) {
+    if (m_state != GamePaused || m_mode != GameModeNone) return;
+    if (m_backdrop.Wanted()) {
+        if (!StartBackdrop()) m_backdrop.Fail();
+        m_backdrop.Elapse(time, kMaxFrameMs);
+        return;
+    }
+    if (!m_backdrop.Running()) return;
+    const float elapsed = m_backdrop.Elapse(time, kMaxFrameMs);
+    if (!IsBackdropLive()) return;
+    if (m_camera) m_backdrop.Orbit(*m_camera, elapsed);
+    m_run.Pay(elapsed);
+    while (!m_backdrop.Finished() && m_run.TakeStep())
+        SimulationStep();
+    if (m_backdrop.Finished() || m_run.GameTime() >= kBackdropRunMs) StopBackdrop(); // the next frame starts another
+}
+
+void CGame::StopBackdrop() {
+    if (!m_backdrop.Running()) return;
+    ClearFactory(false);
+    m_backdrop.End();
+    if (m_camera) {
+        m_camera->Reset();
+        m_camera->SetEye({0, 400, std::tan(40 * std::numbers::pi_v<float> / 180) * 400 * 0.70710677f});
+        m_camera->SetTarget({0, 0, 0});
+    }
 }
 
 } // namespace th

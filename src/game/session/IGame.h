@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/math/MathTypes.h"
+#include "game/GameTypes.h"
 #include "game/objects/ViewRecord.h"
 
 namespace th {
@@ -15,15 +16,6 @@ class CCameraView;
 class IFile;
 
 enum GameState { GameWorking = 0, GamePaused = 1, GameLoading = 2, GameEditing = 3, GameOther = 4 };
-enum GameMode { GameModeNone = 0, GameModeNormal = 1, GameModeSurvival = 2 };
-
-// The game options record, read from and written to ".\GameConfig.cfg".
-struct GameOptions {
-    int mouseSpeed = 5;
-    int keyboardSpeed = 5;
-    bool tooltip = true;
-    bool help = true;
-};
 
 class IGame {
 public:

@@ -8,7 +8,7 @@
 
 #include "SessionFixture.h"
 #include "game/session/CGameEdit.h"
-#include "game/session/MissionCode.h"
+#include "game/maps/MissionCode.h"
 
 namespace th {
 namespace {

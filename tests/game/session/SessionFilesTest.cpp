@@ -9,9 +9,10 @@
 
 #include "fs/FileSystem.h"
 #include "fs/SafeWrite.h"
-#include "game/session/MapFile.h"
-#include "game/session/Records.h"
-#include "game/session/Settings.h"
+#include "game/maps/MapFile.h"
+#include "game/progress/Records.h"
+#include "game/progress/Settings.h"
+#include "game/session/MissionLists.h"
 #include "support/MemoryList.h"
 #include "support/TempDir.h"
 
@@ -225,7 +226,7 @@ TEST_F(SessionFilesTest, MissionListsAndRecordRules) {
     ASSERT_TRUE(fs.Rescan());
     MissionRecords records;
     MemoryList normal, survival;
-    ASSERT_TRUE(records.BuildLists(fs, &normal, &survival));
+    ASSERT_TRUE(FillMissionLists(records, fs, &normal, &survival));
     EXPECT_EQ(records.officialCount, 3);
     ASSERT_EQ(normal.rows.size(), 5u);
     EXPECT_EQ(normal.columns, (std::vector<std::string>{"Level/40", "Name/125", "Type/45", "Record/60", "Par/50"}));
@@ -253,7 +254,7 @@ TEST_F(SessionFilesTest, MissionListsAndRecordRules) {
     EXPECT_TRUE(records.RecordNormalWin("a Third", true, 50));
     EXPECT_EQ(records.progress, 2); // never past the official count
 
-    ASSERT_TRUE(records.BuildLists(fs, &normal, &survival));
+    ASSERT_TRUE(FillMissionLists(records, fs, &normal, &survival));
     EXPECT_FALSE(normal.rows[1].disabled);
     EXPECT_FALSE(survival.rows[0].disabled);
     EXPECT_EQ(normal.rows[0].cells[3], "01:40");

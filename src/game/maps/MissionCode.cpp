@@ -1,0 +1,218 @@
+// Mission codes (see MissionCode.h).
+#include "game/maps/MissionCode.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "core/Crc32.h"
+#include "fs/BinaryIO.h"
+#include "fs/IFileSystem.h"
+#include "fs/PackCodec.h"
+#include "game/maps/MissionLine.h"
+
+namespace th {
+
+namespace {
+
+constexpr std::string_view kPrefix = "THM";
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+constexpr std::string_view kModelFolder = ".\\Entity\\";
+constexpr std::string_view kModelExtension = ".mdl";
+
+// A map file in memory: the game's binary readers and writers work on it as on a file on disk.
+class StringFile final : public IFile {
+public:
+    explicit StringFile(std::string bytes = {}) : m_bytes(std::move(bytes)) {}
+    const char* GetFileName() override { return "code.fct"; }
+    const char* GetPath() override { return ""; }
+    const char* GetExtension() override { return "fct"; }
+    void Flush() override {}
+    int Read(void* buffer, int count) override {
+        if (count <= 0 || m_at >= m_bytes.size()) return 0;
+        const size_t n = std::min(static_cast<size_t>(count), m_bytes.size() - m_at);
+        std::copy_n(m_bytes.data() + m_at, n, static_cast<char*>(buffer));
+        m_at += n;
+        return static_cast<int>(n);
+    }
+    int Write(const void* data, int count) override {
+        if (count <= 0) return 0;
+        m_bytes.append(static_cast<const char*>(data), static_cast<size_t>(count));
+        return count;
+    }
+    int Printf(const char*, ...) override { return 0; }
+    void ReadLine(char* buffer, int capacity) override {
+        if (buffer && capacity > 0) buffer[0] = '\0';
+    }
+    int GetSize() override { return static_cast<int>(m_bytes.size()); }
+    int Tell() override { return static_cast<int>(m_at); }
+    bool IsEOF() override { return m_at >= m_bytes.size(); }
+    bool IsPacked() override { return true; }
+    void Rewind() override { m_at = 0; }
+    void SeekEnd() override { m_at = m_bytes.size(); }
+    void Seek(int offset, int origin) override {
+        const int64_t base = origin == SeekCurrent ? static_cast<int64_t>(m_at) : origin == SeekFromEnd ? static_cast<int64_t>(m_bytes.size()) : 0;
+        m_at = static_cast<size_t>(std::clamp<int64_t>(base + offset, 0, static_cast<int64_t>(m_bytes.size())));
+    }
+    void* GetHandle() override { return m_bytes.data(); }
+    std::string& Bytes() { return m_bytes; }
+
+private:
+    std::string m_bytes;
+    size_t m_at = 0;
+};
+
+void PutU32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
+}
+
+uint32_t GetU32(std::string_view in, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(in[at + static_cast<size_t>(i)]);
+    return v;
+}
+
+std::string Base64Url(std::string_view bytes) {
+    std::string out;
+    out.reserve((bytes.size() * 4 + 2) / 3);
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        uint32_t chunk = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
+        if (i + 1 < bytes.size()) chunk |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+        if (i + 2 < bytes.size()) chunk |= static_cast<unsigned char>(bytes[i + 2]);
+        const size_t letters = std::min<size_t>(4, (bytes.size() - i) * 4 / 3 + ((bytes.size() - i) < 3 ? 1 : 0));
+        for (size_t k = 0; k < letters; ++k) out += kAlphabet[(chunk >> (18 - 6 * k)) & 63];
+    }
+    return out;
+}
+
+// False on a letter outside the alphabet or a length no byte string has.
+bool FromBase64Url(std::string_view letters, std::string& bytes) {
+    if (letters.size() % 4 == 1) return false;
+    bytes.clear();
+    uint32_t chunk = 0;
+    int bits = 0;
+    for (char c : letters) {
+        int value = -1;
+        if (c >= 'A' && c <= 'Z') value = c - 'A';
+        else if (c >= 'a' && c <= 'z') value = c - 'a' + 26;
+        else if (c >= '0' && c <= '9') value = c - '0' + 52;
+        else if (c == '-') value = 62;
+        else if (c == '_') value = 63;
+        if (value < 0) return false;
+        chunk = (chunk << 6) | static_cast<uint32_t>(value);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            bytes += static_cast<char>((chunk >> bits) & 0xff);
+        }
+    }
+    return true;
+}
+
+bool IsModelPath(const std::string& path) {
+    if (path.size() > kMaxModelPathLength || path.size() <= kModelFolder.size() + kModelExtension.size()) return false;
+    if (path.compare(0, kModelFolder.size(), kModelFolder) != 0) return false;
+    if (path.compare(path.size() - kModelExtension.size(), kModelExtension.size(), kModelExtension) != 0) return false;
+    if (path.find("\\..") != std::string::npos || path.find("\\\\") != std::string::npos) return false;
+    return std::all_of(path.begin(), path.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '\\' || c == '.' || c == '_' || c == '-' || c == ' ';
+    });
+}
+
+} // namespace
+
+std::string MapBytes(const MapDocument& map) {
+    StringFile file;
+    WriteMap(file, map.header.timeLimitMinutes, map.header.carTarget, map.entities);
+    return std::move(file.Bytes());
+}
+
+bool ReadMapBytes(const std::string& bytes, MapDocument& map, std::string& error) {
+    StringFile file(bytes);
+    map = MapDocument{};
+    if (!ReadMapHeader(file, map.header)) return error = "too short for a map header", false;
+    // Each record takes at least 24 bytes: a count beyond what the bytes can hold is refused before reading.
+    if (map.header.entityCount < 0 || static_cast<size_t>(map.header.entityCount) > bytes.size() / 24)
+        return error = "more records than the map holds", false;
+    for (int32_t i = 0; i < map.header.entityCount; ++i) {
+        MapEntity e;
+        if (!ReadMapRecord(file, e)) return error = "it ends inside record " + std::to_string(i + 1), false;
+        if (!IsModelPath(e.modelPath))
+            return error = "record " + std::to_string(i + 1) + " names no model of the game", false;
+        map.entities.push_back(std::move(e));
+    }
+    if (!file.IsEOF()) return error = "bytes after its last record", false;
+    return true;
+}
+
+std::string CheckPlayableMap(const MapDocument& map, MissionLine& line, bool& linking) {
+    linking = false;
+    const float minutes = map.header.timeLimitMinutes;
+    if (!(minutes > 0 && minutes <= kMaxTimeMinutes))
+        return "time limit of " + std::to_string(minutes) + " minutes is not within 0-60";
+    if (map.header.carTarget < 1 || map.header.carTarget > kMaxCarTarget)
+        return "car target " + std::to_string(map.header.carTarget) + " is not within 1-99";
+    for (size_t i = 0; i < map.entities.size(); ++i)
+        if (map.entities[i].modelPath.empty())
+            return "record " + std::to_string(i + 1) + " has no model path; the game cannot load it";
+    linking = true;
+    std::string error;
+    if (!line.Build(map.entities, error)) {
+        if (error.empty()) return line.failure.Describe();
+        while (!error.empty() && error.back() == '\n') error.pop_back();
+        return error == "No memory" ? "an entity of kind none (or unknown) has no node" : error;
+    }
+    if (!line.Link()) return line.failure.Describe();
+    return "";
+}
+
+std::string EncodeMissionCode(const std::string& mapBytes) {
+    const std::vector<uint8_t> block =
+        EncodeStoredBlock(std::span(reinterpret_cast<const uint8_t*>(mapBytes.data()), mapBytes.size()));
+    std::string payload;
+    PutU32(payload, static_cast<uint32_t>(mapBytes.size()));
+    payload.append(reinterpret_cast<const char*>(block.data()), block.size());
+    PutU32(payload, Crc32(payload));
+    return std::string(kPrefix) + std::to_string(kMissionCodeVersion) + "." + Base64Url(payload);
+}
+
+bool ReadMissionCode(std::string_view code, std::string& mapBytes, std::string& error) {
+    mapBytes.clear();
+    if (code.size() > kMaxMissionCodeLength) return error = "too large", false;
+    std::string text;
+    for (char c : code)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') text += c;
+    if (text.compare(0, kPrefix.size(), kPrefix) != 0) return error = "not a mission code", false;
+    const size_t dot = text.find('.', kPrefix.size());
+    const std::string version = text.substr(kPrefix.size(), dot == std::string::npos ? std::string::npos : dot - kPrefix.size());
+    if (dot == std::string::npos || version.empty() || version.size() > 6 ||
+        !std::all_of(version.begin(), version.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return error = "not a mission code", false;
+    if (std::stoi(version) > kMissionCodeVersion) return error = "made by a newer version", false;
+    if (std::stoi(version) < 1) return error = "not a mission code", false;
+    std::string payload;
+    if (!FromBase64Url(std::string_view(text).substr(dot + 1), payload)) return error = "not a mission code", false;
+    if (payload.size() < 4 + kStoredBlockHeader + 4) return error = "damaged: cut short", false;
+    const size_t body = payload.size() - 4;
+    if (GetU32(payload, body) != Crc32(std::string_view(payload).substr(0, body))) return error = "damaged: checksum", false;
+    const uint32_t size = GetU32(payload, 0);
+    const std::string_view block = std::string_view(payload).substr(4, body - 4);
+    if (size > kMaxMapBytes || size > MaxDecodedSize(block.size())) return error = "too large", false;
+    std::string bytes(size, '\0');
+    if (!DecodeStoredBlock(std::span(reinterpret_cast<const uint8_t*>(block.data()), block.size()),
+                           std::span(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size())))
+        return error = "damaged: checksum", false;
+    MapDocument map;
+    std::string why;
+    if (!ReadMapBytes(bytes, map, why)) return error = "the map is not valid: " + why, false;
+    MissionLine line;
+    bool linking = false;
+    why = CheckPlayableMap(map, line, linking);
+    if (!why.empty()) return error = (linking ? "the map does not link: " : "the map is not valid: ") + why, false;
+    mapBytes = std::move(bytes);
+    return true;
+}
+
+} // namespace th

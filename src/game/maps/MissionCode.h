@@ -1,0 +1,39 @@
+// Mission codes: a map as one line of text a player can paste into a chat and a friend can paste back.
+// "THM" and the format version, a dot, then the map file's bytes packed (the packs' LZ scheme) and written in
+// the URL-safe base64 alphabet, with the packed size and a CRC-32 of it. A code is outside input: its reader
+// refuses anything but a whole, playable map, with its reason in one line.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "game/maps/MapFile.h"
+
+namespace th {
+
+class MissionLine;
+
+inline constexpr int kMissionCodeVersion = 1;
+// A full 32 x 32 grid of entities is under 50 KB as a map file, under 20,000 letters as a code.
+inline constexpr size_t kMaxMissionCodeLength = 200 * 1024;
+inline constexpr size_t kMaxMapBytes = 256 * 1024;
+inline constexpr size_t kMaxModelPathLength = 128;
+
+// The bytes of a map file as the game writes it.
+std::string MapBytes(const MapDocument& map);
+// A whole map file read from bytes: the header, exactly its records, nothing after them, and model paths
+// that name a model of the game (".\Entity\...\NAME.mdl"). False with the reason.
+bool ReadMapBytes(const std::string& bytes, MapDocument& map, std::string& error);
+
+// Why a map cannot be played, as `mapc check` says it: its limits, then its line's building and linking.
+// Empty when it can be; `line` is left built and linked for a report.
+std::string CheckPlayableMap(const MapDocument& map, MissionLine& line, bool& linking);
+
+std::string EncodeMissionCode(const std::string& mapBytes);
+// The map bytes of a code that passes every check, or false with the reason: "not a mission code", "made by a
+// newer version", "too large", "damaged: checksum", "damaged: cut short", "the map is not valid: ..." or
+// "the map does not link: ...". Blanks and line breaks inside the code (a chat's wrapping) are ignored.
+bool ReadMissionCode(std::string_view code, std::string& mapBytes, std::string& error);
+
+} // namespace th

@@ -1,0 +1,69 @@
+// Par times (see ParTimes.h).
+#include "game/progress/ParTimes.h"
+
+#include "core/TextFields.h"
+
+namespace th {
+
+namespace {
+
+constexpr size_t kMaxEntries = 1000;
+constexpr size_t kMaxNameLength = 64;
+
+} // namespace
+
+bool ParseParTimes(std::string_view text, ParTable& table, std::string& error) {
+    table.clear();
+    if (text.size() > kMaxParBytes) return error = "too large", false;
+    ParTable read;
+    const bool parsed = ForEachLine(text, [&](std::string_view line, int lineNumber) {
+        if (line.empty() || line[0] == '#') return true;
+        auto fail = [&](const char* reason) {
+            error = LineError(lineNumber, reason);
+            return false;
+        };
+        size_t pos = 0;
+        ParTime par;
+        const std::string_view keyword = NextWord(line, pos);
+        if (keyword == "note") {
+            while (pos < line.size() && line[pos] == ' ') ++pos;
+            const size_t bar = line.find('|', pos);
+            if (bar == std::string_view::npos) return fail("a note needs NAME|TEXT");
+            const auto entry = read.find(std::string(line.substr(pos, bar - pos)));
+            if (entry == read.end()) return fail("a note for a mission with no par line");
+            const std::string_view note = line.substr(bar + 1);
+            if (note.empty() || note.size() > kMaxNoteLength) return fail("bad note");
+            for (unsigned char c : note)
+                if (c < 32 || c == 127) return fail("bad note");
+            if (!entry->second.note.empty()) return fail("mission noted twice");
+            entry->second.note = note;
+            return true;
+        }
+        if (keyword != "par") return fail("not a par line");
+        if (!ParseWholeNumber(NextWord(line, pos), 1, 24 * 3600, par.seconds)) return fail("bad time");
+        if (!ParseWholeNumber(NextWord(line, pos), 0, 100000, par.cars)) return fail("bad car count");
+        while (pos < line.size() && line[pos] == ' ') ++pos;
+        const std::string_view name = line.substr(pos);
+        if (name.empty() || name.size() > kMaxNameLength) return fail("bad mission name");
+        for (unsigned char c : name)
+            if (c < 32 || c == '\\' || c == '/' || c == '|') return fail("bad mission name");
+        if (read.count(std::string(name))) return fail("mission named twice");
+        if (read.size() >= kMaxEntries) return fail("too many missions");
+        read.emplace(std::string(name), par);
+        return true;
+    });
+    if (!parsed) return false;
+    table = std::move(read);
+    return true;
+}
+
+std::string FormatParTimes(const ParTable& table) {
+    std::string text = "# The strategy's winning time (seconds) and survival cars for each official mission, made by the build.\r\n";
+    for (const auto& [name, par] : table)
+        text += "par " + std::to_string(par.seconds) + " " + std::to_string(par.cars) + " " + name + "\r\n";
+    for (const auto& [name, par] : table)
+        if (!par.note.empty()) text += "note " + name + "|" + par.note + "\r\n";
+    return text;
+}
+
+} // namespace th

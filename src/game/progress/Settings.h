@@ -1,0 +1,53 @@
+// The two settings files: ".\Config.cfg" (video, sound, render quality) and ".\GameConfig.cfg" (game
+// options and help flags). Lines are "key value"; each reader takes its own keys; writers rewrite the whole
+// file in a fixed order with CRLF line ends.
+#pragma once
+
+#include <functional>
+
+#include "game/GameTypes.h"
+#include "render/RenderTypes.h"
+#include "render/post/RenderConfig.h"
+
+namespace th {
+
+class IFile;
+class IFileSystem;
+
+inline constexpr const char* kConfigPath = ".\\Config.cfg";
+inline constexpr const char* kGameConfigPath = ".\\GameConfig.cfg";
+inline constexpr int kHelpPanelCount = 9;
+inline constexpr int kSettingsLine = 128;
+inline constexpr int kQualitySettingsLine = 256;
+
+// Calls `take` with the key and value text of every "key value" line (read `lineCapacity` bytes at a time).
+// A key alone on its line has no value and is skipped.
+void ReadSettings(IFile& file, int lineCapacity, const std::function<void(const char* key, const char* value)>& take);
+
+// Integer and real values as the settings files hold them: leading blanks, sign, digits; 0 when none.
+int SettingInt(const char* value);
+double SettingReal(const char* value);
+
+// Everything ".\Config.cfg" holds.
+struct ConfigValues {
+    VideoSettings video;
+    int soundVolume = 100;
+    int musicVolume = 100;
+    bool sound = false;
+    bool music = false;
+    RenderSettings quality;
+};
+
+// Reads every key of ".\Config.cfg" into `values`; keys that are missing keep the values given.
+void ReadConfigValues(IFile& file, ConfigValues& values);
+// The 14 lines of ".\Config.cfg".
+bool WriteConfigValues(IFile& file, const ConfigValues& values);
+
+// Reads ".\GameConfig.cfg": the four options and the nine help flags.
+void ReadGameConfig(IFile& file, GameOptions& options, bool help[kHelpPanelCount]);
+// The first four lines of ".\GameConfig.cfg": the game options (the help flags follow them).
+bool WriteGameOptions(IFile& file, const GameOptions& options);
+// The 13 lines of ".\GameConfig.cfg".
+bool WriteGameConfig(IFile& file, const GameOptions& options, const bool help[kHelpPanelCount]);
+
+} // namespace th

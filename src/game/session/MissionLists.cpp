@@ -1,0 +1,187 @@
+// The menus' mission lists (see MissionLists.h).
+#include "game/session/MissionLists.h"
+
+#include <cstdio>
+
+#include "core/IEngine.h"
+#include "fs/IFileSystem.h"
+#include "fs/SafeWrite.h"
+#include "game/GameTypes.h"
+#include "game/maps/MapFile.h"
+#include "game/progress/Records.h"
+#include "game/progress/Replay.h"
+#include "ui/IUIManager.h"
+#include "ui/Widgets.h"
+
+namespace th {
+
+namespace {
+
+constexpr const char* kMapPicture = ".\\UIFiles\\Map.tga";
+
+struct Column {
+    const char* title;
+    int width;
+};
+constexpr Column kColumns[] = {{"Level", 40}, {"Name", 125}, {"Type", 45}, {"Record", 60}, {"Par", 50}};
+
+void ResetList(List* list) {
+    if (!list) return;
+    list->ClearItems();
+    list->InsertPicture(kMapPicture);
+    for (const Column& c : kColumns)
+        list->InsertColumn(c.title, c.width);
+}
+
+void AddRow(List* list, int row, const std::string& name, const char* type, bool disabled) {
+    if (!list) return;
+    char level[16];
+    std::snprintf(level, sizeof level, "%d", row + 1);
+    for (const char* cell : {static_cast<const char*>(level), name.c_str(), type, "", ""})
+        list->InsertItem(row, cell, 0);
+    if (disabled) list->SetItemDisabled(row, true);
+}
+
+// Adds every map of a folder; the number of rows added, or -1 when the folder cannot be listed.
+int AddFolder(IFileSystem& fs, const char* folder, const char* type, int firstRow, int progress, List* normal,
+              List* survival) {
+    IFileList* files = fs.ListDirectory(folder, kMapExtension);
+    if (!files) return -1;
+    const bool official = firstRow == 0 && std::string(type) == "Official";
+    const int count = files->GetCount();
+    for (int i = 0; i < count; ++i) {
+        const std::string name = MissionName(files->GetEntry(i));
+        AddRow(normal, firstRow + i, name, type, official && i > progress);
+        AddRow(survival, firstRow + i, name, type, official && i >= progress);
+    }
+    fs.FreeList(files);
+    return count;
+}
+
+template <class T>
+T* Find(const char* name) {
+    return g_uiManager ? dynamic_cast<T*>(g_uiManager->FindUI(name)) : nullptr;
+}
+
+} // namespace
+
+bool FillMissionLists(MissionRecords& records, IFileSystem& fs, List* normal, List* survival) {
+    ResetList(normal);
+    ResetList(survival);
+    const int official = AddFolder(fs, kOfficialMapFolder, "Official", 0, records.progress, normal, survival);
+    if (official < 0) return false;
+    records.officialCount = official;
+    AddFolder(fs, kCustomMapFolder, "Custom", official, records.progress, normal, survival);
+
+    char text[32];
+    auto fill = [&](List* list, bool normalList) {
+        if (!list) return;
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            if (list->IsItemDisabled(row)) continue;
+            const char* name = list->GetItemText(row, 1);
+            auto it = records.records.find(name ? name : "");
+            if (it == records.records.end()) continue;
+            const MissionRecord& r = it->second;
+            if (normalList && r.bestTime >= 1) {
+                std::snprintf(text, sizeof text, "%.2d:%.2d", r.bestTime / 60, r.bestTime % 60);
+                list->SetItemText(row, kRecordColumn, text);
+            } else if (!normalList && r.bestCars >= 1) {
+                std::snprintf(text, sizeof text, "%.2d", r.bestCars);
+                list->SetItemText(row, kRecordColumn, text);
+            }
+        }
+        list->SetCurSel(0);
+    };
+    fill(normal, true);
+    fill(survival, false);
+    return true;
+}
+
+void MissionLists::Bind() {
+    m_normal = Find<List>("MapListList");
+    m_survival = Find<List>("SurMapList");
+    m_parText = Find<Text>("ParText");
+    m_noteLines[0] = {m_normal, Find<Text>("StartPanelHint"), "", -1};
+    m_noteLines[1] = {m_survival, Find<Text>("SurvivalPanelHint"), "", -1};
+    for (NoteLine& line : m_noteLines)
+        if (line.text && line.text->GetText()) line.hint = line.text->GetText();
+}
+
+List* MissionLists::Of(int mode) const { return mode == GameModeSurvival ? m_survival : m_normal; }
+
+void MissionLists::LoadParTimes() {
+    m_pars.clear();
+    std::string text, error;
+    const CappedRead read = ReadCappedFile(*g_fileSystem, kParPath, kMaxParBytes, text);
+    if (read == CappedRead::Missing) return; // a game without par times (custom data) shows none
+    if (read == CappedRead::TooLarge) error = "too large";
+    else ParseParTimes(text, m_pars, error);
+    if (!error.empty()) g_engine->Warning("Par times refused: %s: %s\n", kParPath, error.c_str());
+}
+
+bool MissionLists::Build(MissionRecords& records, IFileSystem& fs) {
+    const bool built = FillMissionLists(records, fs, m_normal, m_survival);
+    Decorate(fs);
+    return built;
+}
+
+void MissionLists::Decorate(IFileSystem& fs) {
+    char text[32];
+    for (const bool normal : {true, false}) {
+        List* list = normal ? m_normal : m_survival;
+        if (!list) continue;
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            const char* name = list->GetItemText(row, 1);
+            if (!name) continue;
+            if (auto par = m_pars.find(name); par != m_pars.end()) {
+                if (normal) std::snprintf(text, sizeof text, "%.2d:%.2d", par->second.seconds / 60, par->second.seconds % 60);
+                else std::snprintf(text, sizeof text, "%.2d", par->second.cars);
+                list->SetItemText(row, kParColumn, text);
+            }
+            // A record set with hints is marked: its best run says how many it took.
+            const char* record = list->GetItemText(row, kRecordColumn);
+            if (!record || !*record) continue;
+            std::string bytes;
+            if (ReadCappedFile(fs, ReplayPath(name, normal ? GameModeNormal : GameModeSurvival).c_str(), kMaxReplayBytes, bytes) !=
+                CappedRead::Read)
+                continue;
+            Replay best;
+            std::string error;
+            if (ParseReplay(bytes, best, error) && best.hints > 0) list->SetItemText(row, kRecordColumn, (std::string(record) + "*").c_str());
+        }
+    }
+}
+
+void MissionLists::ShowNotes() {
+    for (NoteLine& line : m_noteLines) {
+        if (!line.list || !line.text) continue;
+        const int row = line.list->GetCurSel();
+        if (row == line.row) continue;
+        line.row = row;
+        const char* name = row >= 0 ? line.list->GetItemText(row, 1) : nullptr;
+        const auto par = name ? m_pars.find(name) : m_pars.end();
+        line.text->SetText(par != m_pars.end() && !par->second.note.empty() ? par->second.note.c_str() : line.hint.c_str());
+    }
+}
+
+void MissionLists::ShowParResult(const std::string& mission, bool editorTest, int mode, int clock, int cars, int hints) {
+    if (!m_parText) return;
+    auto par = editorTest ? m_pars.end() : m_pars.find(mission);
+    std::string line;
+    char text[96];
+    if (par != m_pars.end() && mode == GameModeNormal) {
+        const int p = par->second.seconds;
+        if (clock <= p) std::snprintf(text, sizeof text, "Par %.2d:%.2d: beaten by %d s!", p / 60, p % 60, p - clock);
+        else std::snprintf(text, sizeof text, "Par %.2d:%.2d: %d s over", p / 60, p % 60, clock - p);
+        line = text;
+    } else if (par != m_pars.end() && mode == GameModeSurvival) {
+        const int p = par->second.cars;
+        if (cars >= p) std::snprintf(text, sizeof text, "Par %d cars: beaten!", p);
+        else std::snprintf(text, sizeof text, "Par %d cars: %d to go", p, p - cars);
+        line = text;
+    }
+    if (hints > 0) line += (line.empty() ? "" : "   ") + std::to_string(hints) + (hints == 1 ? " hint" : " hints");
+    m_parText->SetText(line.c_str());
+}
+
+} // namespace th

@@ -1,0 +1,60 @@
+// The two mission lists of the menus (normal and survival): their rows from the map folders and the save
+// file's progress and records, the par column, the mark on records set with hints, the note line under each
+// list's title, and the par line of the Win window.
+#pragma once
+
+#include <string>
+
+#include "game/progress/ParTimes.h"
+
+namespace th {
+
+class IFileSystem;
+class List;
+class MissionRecords;
+class Text;
+
+// The list columns after the save file's own: the record, then the par the build worked out.
+inline constexpr int kRecordColumn = 3;
+inline constexpr int kParColumn = 4;
+
+// Rebuilds both lists from ".\Map" and ".\CustomMap" with the current progress and records (and counts the
+// official maps into `records`). False when the official folder cannot be listed (the lists then hold only
+// their columns).
+bool FillMissionLists(MissionRecords& records, IFileSystem& fs, List* normal, List* survival);
+
+class MissionLists {
+public:
+    // Finds the lists and their note lines in the loaded layouts.
+    void Bind();
+    // Reads the par times the build made (a game without them shows none; a broken file is refused with a
+    // warning).
+    void LoadParTimes();
+    // Fills both lists, then adds the par column and marks records set with hints.
+    bool Build(MissionRecords& records, IFileSystem& fs);
+    // The line under each list's title: the selected mission's note when it has one, else the list's hint.
+    void ShowNotes();
+    // The Win window's par line for a run of `mission` in `mode` with `clock` seconds and `cars` cars (none
+    // for the editor's test run), and the hints it took.
+    void ShowParResult(const std::string& mission, bool editorTest, int mode, int clock, int cars, int hints);
+
+    List* Normal() const { return m_normal; }
+    List* Survival() const { return m_survival; }
+    List* Of(int mode) const;
+    const ParTable& Pars() const { return m_pars; }
+
+private:
+    void Decorate(IFileSystem& fs);
+
+    List *m_normal = nullptr, *m_survival = nullptr;
+    Text* m_parText = nullptr;
+    ParTable m_pars;
+    struct NoteLine {
+        List* list = nullptr;
+        Text* text = nullptr;
+        std::string hint; // the line as the layout has it
+        int row = -1;     // the row whose line is on show
+    } m_noteLines[2];
+};
+
+} // namespace th

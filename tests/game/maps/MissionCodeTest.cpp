@@ -1,0 +1,102 @@
+// Mission codes: every official map there and back bit for bit, the length a chat can take, and a table of
+// bad codes each refused with its reason.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "MapText.h"
+#include "game/maps/MissionCode.h"
+
+namespace th {
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string FixtureBytes(const char* name) {
+    MapDocument map;
+    std::string error;
+    EXPECT_TRUE(MapFromText(ReadFile(std::string(MAPS_DIR) + "/" + name), map, error)) << error;
+    return MapBytes(map);
+}
+
+int LineRecords() {
+    MapDocument map;
+    std::string error;
+    MapFromText(ReadFile(std::string(MAPS_DIR) + "/line.txt"), map, error);
+    return static_cast<int>(map.entities.size());
+}
+
+TEST(MissionCodeTest, EveryOfficialMapComesBackBitForBitFromAShortLine) {
+    int maps = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(GAME_DIR) + "/Map")) {
+        if (entry.path().extension() != ".fct") continue;
+        ++maps;
+        const std::string bytes = ReadFile(entry.path());
+        const std::string code = EncodeMissionCode(bytes);
+        EXPECT_LT(code.size(), 1500u) << entry.path(); // one message in a chat, even for a factory across the floor
+        EXPECT_EQ(code.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_."),
+                  std::string::npos);
+        std::string back, error;
+        ASSERT_TRUE(ReadMissionCode(code, back, error)) << entry.path() << ": " << error;
+        EXPECT_EQ(back, bytes) << entry.path();
+        // As pasted from a chat that wrapped it and added blanks round it.
+        ASSERT_TRUE(ReadMissionCode("  " + code.substr(0, 40) + "\r\n" + code.substr(40) + "\n", back, error)) << error;
+        EXPECT_EQ(back, bytes);
+    }
+    EXPECT_GE(maps, 12);
+}
+
+TEST(MissionCodeTest, BadCodesAreRefusedWithTheirReason) {
+    const std::string good = EncodeMissionCode(FixtureBytes("line.txt"));
+    std::string flipped = good;
+    flipped[good.size() / 2] = flipped[good.size() / 2] == 'A' ? 'B' : 'A';
+
+    MapDocument escaping;
+    std::string error;
+    ASSERT_TRUE(MapFromText(ReadFile(std::string(MAPS_DIR) + "/line.txt"), escaping, error));
+    escaping.entities[0].modelPath = ".\\Entity\\..\\..\\..\\home\\x.mdl";
+    MapDocument outOfTime = escaping;
+    outOfTime.entities[0].modelPath = escaping.entities[1].modelPath;
+    outOfTime.header.timeLimitMinutes = 61;
+
+    const struct {
+        std::string code;
+        std::string reason;
+    } cases[] = {
+        {"", "not a mission code"},
+        {"hello there", "not a mission code"},
+        {"thm1." + good.substr(5), "not a mission code"},
+        {"THM." + good.substr(5), "not a mission code"},
+        {"THM1" + good.substr(5), "not a mission code"},
+        {good.substr(0, 60) + "!" + good.substr(61), "not a mission code"},
+        {"THM2." + good.substr(5), "made by a newer version"},
+        {"THM10." + good.substr(5), "made by a newer version"},
+        {flipped, "damaged: checksum"},
+        {good.substr(0, good.size() - 4), "damaged: checksum"},
+        {"THM1.AAAA", "damaged: cut short"},
+        {"THM1." + std::string(kMaxMissionCodeLength, 'A'), "too large"},
+        {EncodeMissionCode(FixtureBytes("line.txt") + "x"), "the map is not valid: bytes after its last record"},
+        {EncodeMissionCode(FixtureBytes("line.txt").substr(0, 40)), "the map is not valid: more records than the map holds"},
+        {EncodeMissionCode(FixtureBytes("line.txt").substr(0, FixtureBytes("line.txt").size() - 10)),
+         "the map is not valid: it ends inside record " + std::to_string(LineRecords())},
+        {EncodeMissionCode(MapBytes(escaping)), "the map is not valid: record 1 names no model of the game"},
+        {EncodeMissionCode(MapBytes(outOfTime)), "the map is not valid: time limit of 61.000000 minutes is not within 0-60"},
+        {EncodeMissionCode(FixtureBytes("deadend.txt")),
+         "the map does not link: a path ends in an empty cell at the turnpoint node (-37.5, -12.5), cell row 15 column 16"},
+    };
+    for (const auto& c : cases) {
+        std::string bytes = "left over", why;
+        EXPECT_FALSE(ReadMissionCode(c.code, bytes, why)) << c.code.substr(0, 40);
+        EXPECT_EQ(why, c.reason) << c.code.substr(0, 40);
+        EXPECT_TRUE(bytes.empty());
+    }
+}
+
+} // namespace
+} // namespace th

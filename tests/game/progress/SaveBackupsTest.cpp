@@ -1,0 +1,106 @@
+// The save file's backups on a real folder: what counts as a save file that reads, the rotation of the last
+// three, and the recovery at start that keeps the damaged file aside.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fs/FileSystem.h"
+#include "fs/SafeWrite.h"
+#include "game/progress/SaveBackups.h"
+#include "game/progress/SaveBytes.h"
+#include "support/TempDir.h"
+
+namespace th {
+
+namespace {
+
+TEST(SaveBackupsTest, OnlyAWholeSaveFileReads) {
+    const std::string good = SaveBytes(3, {{"01 First Turn", 65, 0}, {"Loop", 0, 12}});
+    std::string hugeName = SaveBytes(1, {{"x", 1, 0}});
+    hugeName[8] = '\x7f'; // a name length far past the end
+    const struct {
+        std::string bytes;
+        bool reads;
+    } cases[] = {
+        {"", true}, // a fresh game's empty file
+        {good, true},
+        {SaveBytes(0, {}), true},
+        {good + "x", false},                          // something left over
+        {good.substr(0, good.size() - 1), false},     // cut short
+        {good.substr(0, 6), false},
+        {SaveBytes(-1, {}), false},
+        {SaveBytes(1, {{"A", -5, 0}}), false},
+        {SaveBytes(1, {{"A", 5, -1}}), false},
+        {hugeName, false},
+        {std::string("\x01\x00\x00\x00\xff\xff\xff\xff", 8), false}, // a negative count
+    };
+    for (const auto& c : cases) EXPECT_EQ(SaveFileReads(c.bytes), c.reads) << c.bytes.size() << " bytes";
+}
+
+class SaveFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(fs.Mount()); }
+    void Save(const std::string& bytes) { // as the game saves: the backups move, then the file is replaced
+        RotateSaveBackups(fs);
+        ASSERT_TRUE(SafeWriteBytes(fs, ".\\Save.save", bytes));
+    }
+    TempDir dir;
+    FileSystem fs{dir.Path()};
+};
+
+TEST_F(SaveFolderTest, EachWriteKeepsThePreviousFileAndTheLastThreeStay) {
+    const std::string v[5] = {SaveBytes(0, {}), SaveBytes(1, {{"A", 50, 0}}), SaveBytes(2, {{"A", 40, 0}}),
+                              SaveBytes(2, {{"A", 30, 0}}), SaveBytes(3, {{"A", 30, 0}, {"B", 9, 0}})};
+    Save(v[0]);
+    EXPECT_EQ(dir.Read("Save.save.1"), ""); // nothing to keep before the first save
+    for (int i = 1; i < 5; ++i) Save(v[i]);
+    EXPECT_EQ(dir.Read("Save.save"), v[4]);
+    EXPECT_EQ(dir.Read("Save.save.1"), v[3]);
+    EXPECT_EQ(dir.Read("Save.save.2"), v[2]);
+    EXPECT_EQ(dir.Read("Save.save.3"), v[1]);
+    EXPECT_EQ(dir.Read("Save.save.4"), "");
+
+    dir.Write("Save.save", "damaged"); // a file that does not read is never kept as a backup
+    Save(v[0]);
+    EXPECT_EQ(dir.Read("Save.save.1"), v[3]);
+}
+
+TEST_F(SaveFolderTest, ADamagedSaveIsSetAsideAndTheNewestGoodBackupTakesItsPlace) {
+    const std::string older = SaveBytes(1, {{"A", 50, 0}}), newer = SaveBytes(2, {{"A", 40, 0}});
+    dir.Write("Save.save", "damaged");
+    dir.Write("Save.save.1", "also damaged");
+    dir.Write("Save.save.2", newer);
+    dir.Write("Save.save.3", older);
+    dir.Write("Save.save.damaged", "an older damaged file");
+    ASSERT_TRUE(fs.Rescan());
+    const SaveRecovery r = RecoverSaveFile(fs);
+    EXPECT_TRUE(r.damaged);
+    EXPECT_EQ(r.backup, 2);
+    EXPECT_EQ(r.keptAside, ".\\Save.save.damaged.2");
+    EXPECT_EQ(dir.Read("Save.save.damaged.2"), "damaged");
+    EXPECT_EQ(dir.Read("Save.save.damaged"), "an older damaged file"); // never overwritten
+    EXPECT_EQ(dir.Read("Save.save"), newer);
+    EXPECT_FALSE(RecoverSaveFile(fs).damaged); // it reads now
+
+    // No backup reads: the file stays, kept aside once however often the game starts.
+    dir.Write("Save.save", "broken");
+    dir.Write("Save.save.2", "x");
+    dir.Write("Save.save.3", "y");
+    ASSERT_TRUE(fs.Rescan());
+    for (int start = 0; start < 2; ++start) {
+        const SaveRecovery none = RecoverSaveFile(fs);
+        EXPECT_TRUE(none.damaged);
+        EXPECT_EQ(none.backup, 0);
+        EXPECT_EQ(none.keptAside, ".\\Save.save.damaged.3");
+        ASSERT_TRUE(fs.Rescan());
+    }
+    EXPECT_EQ(dir.Read("Save.save"), "broken");
+    EXPECT_EQ(dir.Read("Save.save.damaged.4"), "");
+
+    dir.Remove("Save.save"); // a missing save file is a new game, not a damaged one
+    ASSERT_TRUE(fs.Rescan());
+    EXPECT_FALSE(RecoverSaveFile(fs).damaged);
+}
+
+} // namespace
+} // namespace th
