@@ -9,6 +9,7 @@
 
 #include "core/ISystem.h"
 #include "render/Renderer.h"
+#include "ui/uiWindow.h"
 
 namespace th {
 namespace {
@@ -471,26 +472,36 @@ UI* uiComboBox::HitTest(int x, int y) {
     return this;
 }
 
+void uiComboBox::SetOpen(bool open) {
+    if (open == m_open) return;
+    m_open = open;
+    if (auto* window = dynamic_cast<uiWindow*>(m_parent)) window->SetOpenList(this, open);
+}
+
 void uiComboBox::OnLButtonDown(int x, int y) {
     if (!m_open) {
-        m_open = m_down = true;
+        SetOpen(true);
+        m_down = true;
         m_highlight = false;
         return;
     }
     const float fy = static_cast<float>(y);
     if (Contains(m_box, x, y)) {
-        m_open = m_down = false;
+        SetOpen(false);
+        m_down = false;
         m_highlight = true;
         return;
     }
     if (!Contains({m_box.left, m_box.top, m_box.right, m_list.bottom}, x, y)) {
-        m_open = m_down = false;
+        SetOpen(false);
+        m_down = false;
         return;
     }
     const int row = static_cast<int>((fy - m_list.top) / kRowHeight);
     if (fy >= m_list.top && row >= 0 && row < static_cast<int>(m_items.size())) {
         m_selection = row;
-        m_open = m_down = false;
+        SetOpen(false);
+        m_down = false;
     }
 }
 

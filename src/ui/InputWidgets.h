@@ -146,7 +146,10 @@ public:
     void OnLButtonDown(int x, int y) override;
     void OnMouseEnter(int x, int y) override;
     void OnMouseLeave() override;
-    void OnLoseFocus() override { m_open = m_down = m_highlight = false; }
+    void OnLoseFocus() override {
+        SetOpen(false);
+        m_down = m_highlight = false;
+    }
 
     int InsertString(const char* text) override;
     int GetCurSel() override { return m_selection; }
@@ -160,6 +163,8 @@ public:
 
 private:
     void PlaceBox(const UIRect& area);
+    // Opens or closes the list, telling the window it lies in, which draws an open list over its other widgets.
+    void SetOpen(bool open);
 
     bool m_highlight = false, m_open = false, m_down = false;
     int m_selection = 0, m_hovered = -1;

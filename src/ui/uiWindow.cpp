@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "ui/InputWidgets.h"
 
 namespace th {
 
@@ -41,6 +40,7 @@ void uiWindow::RemoveChild(const char* name) {
     if (!name) return;
     for (auto it = m_children.begin(); it != m_children.end(); ++it) {
         if (std::strcmp((*it)->GetName(), name) == 0) {
+            if (it->get() == m_openList) m_openList = nullptr;
             (void)it->release(); // unlinked, not destroyed: the caller owns it now
             m_children.erase(it);
             return;
@@ -48,13 +48,9 @@ void uiWindow::RemoveChild(const char* name) {
     }
 }
 
-// An open combo box's list hangs over the widgets below it, whatever their order in the layout: it is
-// drawn last and asked first.
-UI* uiWindow::OpenList() {
-    for (auto& child : m_children)
-        if (auto* combo = dynamic_cast<uiComboBox*>(child.get()); combo && combo->IsOpen() && combo->IsVisible())
-            return combo;
-    return nullptr;
+void uiWindow::SetOpenList(UI* list, bool open) {
+    if (open) m_openList = list;
+    else if (m_openList == list) m_openList = nullptr;
 }
 
 UI* uiWindow::HitTest(int x, int y) {

@@ -31,12 +31,16 @@ public:
     void RemoveChild(const char* name) override;
 
     size_t GetChildCount() const { return m_children.size(); }
+    // A combo box of this window opened or closed its list: an open list hangs over the widgets below it,
+    // whatever their order in the layout, so it is drawn last and asked first.
+    void SetOpenList(UI* list, bool open);
 
 private:
-    UI* OpenList();
+    UI* OpenList() const { return m_openList && m_openList->IsVisible() ? m_openList : nullptr; }
     std::string m_showScript, m_hideScript, m_escScript;
     UITexture m_background;
     std::vector<std::unique_ptr<UI>> m_children;
+    UI* m_openList = nullptr; // a child whose list is open
 };
 
 } // namespace th

@@ -194,30 +194,10 @@ struct Outcome {
     int cars = 0, clicks = 0, turnPoints = 0;
 };
 
-// Plays one mission with the game's own systems in a private folder, printing the run unless quiet.
-Outcome Play(const std::string& map, const Options& options) {
-    namespace fs = std::filesystem;
-    Outcome outcome;
-    const std::string folder = MakeFolder(options.root, map);
-    if (folder.empty()) {
-        Fail("cannot make a temporary folder");
-        return outcome;
-    }
-    {
-        HeadlessEngine engine;
-        engine.quiet = options.quiet;
-        HeadlessSystem system(engine);
-        th::CConsole console;
-        th::FileSystem fileSystem(folder);
-        th::RendererNull renderer;
-        th::CResourceManager resources;
-        th::BaseSceneManager scene;
-        th::CRenderConfig config;
-        th::CScript script;
-        th::CUIManager ui;
-        th::CSound sound;
-        th::CGame game;
-        th::CGameEdit editor(game);
+// The game's own systems, headless, in a private folder; the globals point at them while it lives.
+struct HeadlessGame {
+    HeadlessGame(const std::string& folder, bool quiet) : fileSystem(folder) {
+        engine.quiet = quiet;
         th::g_engine = &engine;
         th::g_system = &system;
         th::g_activeSystem = &system;
@@ -232,6 +212,14 @@ Outcome Play(const std::string& map, const Options& options) {
         th::g_sound = &sound;
         th::g_game = &game;
         th::g_gameEdit = &editor;
+    }
+    ~HeadlessGame() {
+        if (started) game.Quit();
+        config.Release();
+        renderer.DestroyDevice();
+    }
+    // Brings the systems up in the game's order and starts the session; false when one does not start.
+    bool Start() {
         fileSystem.Init();
         console.Init();
         bool ready = fileSystem.Mount() && renderer.Init() && renderer.CreateDevice() && script.Init() &&
@@ -244,79 +232,132 @@ Outcome Play(const std::string& map, const Options& options) {
             ui.Init();
             ready = sound.Init();
         }
-        if (!ready) {
-            Fail("the game's systems did not start on " + options.root);
-        } else {
-            game.Init();
-            game.SetMode(options.survival ? th::GameModeSurvival : th::GameModeNormal);
-            if (engine.stopped || !game.OpenMission(0)) {
-                Fail("the mission did not open");
-            } else {
-                // The run starts from a known seed, or from the replay's; the strategy plays unless a replay does.
-                game.SetNextRunSeed(static_cast<uint32_t>(options.seed));
-                if (options.replay) game.PlayBack(*options.replay);
-                game.SetAutoplay(!options.replay && !options.hints && !options.human);
-                game.SetGameSpeed(options.speed);
-                for (int frames = 0; game.GetState() == th::GameLoading && frames < 100000; ++frames) game.Update(engine.time);
-                const float end = options.survival ? options.minutes * 60000.0f : (static_cast<float>(game.GetTimeLimit()) + 5) * 1000.0f;
-                th::PacedSteering paced(kHumanReactMs, kHumanGapMs);
-                // Frames of 20 ms of real time; the game turns each into game time at its speed.
-                while (game.GetGameTime() < end && game.GetState() == th::GameWorking) {
-                    // --hints: a player who follows every hint, clicking the marked turn point round to its exit.
-                    if (options.hints && game.ShowHint() && game.Hint().turn->CurrentExit() != game.Hint().exit)
-                        game.ClickNode(game.Hint().turn);
-                    if (options.human) {
-                        const auto now = static_cast<float>(game.GetGameTime());
-                        if (th::CTurnNode* turn = paced.Next(game.Line().nodes, game.Items(), now)) {
-                            game.ClickNode(turn);
-                            paced.Clicked(now);
-                        }
-                    }
-                    engine.time += 20;
-                    game.Update(engine.time);
-                }
-                auto stamp = [](int ms) { return Clock(ms / 1000) + "." + (ms % 1000 < 100 ? ms % 1000 < 10 ? "00" : "0" : "") + std::to_string(ms % 1000); };
-                const std::vector<th::ReplayClick>& clicks = game.Recording().clicks;
-                for (const th::ReplayClick& c : clicks)
-                    if (!options.table) std::printf("click %s at %g %g\n", stamp(c.timeMs).c_str(), static_cast<double>(c.x), static_cast<double>(c.z));
-                for (size_t i = 0; i < game.CarTimes().size(); ++i) if (!options.table) std::printf("car %zu at %s\n", i + 1, stamp(game.CarTimes()[i]).c_str());
-                if (!options.recordPath.empty()) {
-                    th::Replay run = game.Recording();
-                    run.seconds = game.Clock();
-                    run.cars = game.CarsBuilt();
-                    std::ofstream(options.recordPath, std::ios::binary) << th::FormatReplay(run);
-                }
-                th::UI* win = ui.FindUI("Win");
-                const bool won = win && win->IsVisible();
-                engine.quiet = options.table; // the result line is printed even when quiet
-                outcome.limit = game.GetTimeLimit();
-                outcome.cars = game.CarsBuilt();
-                outcome.clicks = static_cast<int>(clicks.size());
-                for (const th::CNode* n : game.Line().nodes)
-                    outcome.turnPoints += n->kind == th::KindTurn && static_cast<const th::CTurnNode*>(n)->ExitCount() > 1;
-                if (options.survival) {
-                    outcome.seconds = game.GetGameTime() / 1000;
-                    outcome.status = game.CarsBuilt() > 0 ? 0 : 1;
-                    engine.Print("%s %s: %d cars in %s of play, %d clicks\n", won || game.GetState() == th::GameWorking ? "survived" : "lost",
-                                 fs::path(map).stem().c_str(), game.CarsBuilt(), Clock(outcome.seconds).c_str(), outcome.clicks);
-                } else {
-                    outcome.seconds = game.Clock();
-                    outcome.status = won ? 0 : 1;
-                    if (won)
-                        engine.Print("won %s at %s of %s: %d cars, %d clicks\n", fs::path(map).stem().c_str(), Clock(game.Clock()).c_str(),
-                                     Clock(game.GetTimeLimit()).c_str(), game.CarsBuilt(), outcome.clicks);
-                    else
-                        engine.Print("lost %s: %d of %d cars at %s\n", fs::path(map).stem().c_str(), game.CarsBuilt(), game.CarTarget(),
-                                     Clock(game.Clock()).c_str());
-                }
-                game.StopMission();
-            }
-            game.Quit();
-        }
-        config.Release();
-        renderer.DestroyDevice();
+        if (!ready) return false;
+        game.Init();
+        started = true;
+        return true;
     }
-    fs::remove_all(folder);
+
+    HeadlessEngine engine;
+    HeadlessSystem system{engine};
+    th::CConsole console;
+    th::FileSystem fileSystem;
+    th::RendererNull renderer;
+    th::CResourceManager resources;
+    th::BaseSceneManager scene;
+    th::CRenderConfig config;
+    th::CScript script;
+    th::CUIManager ui;
+    th::CSound sound;
+    th::CGame game;
+    th::CGameEdit editor{game};
+    bool started = false;
+};
+
+// Opens the map (the only official mission) in the chosen mode and loads it, with the run's seed, the replay
+// or the strategy, and the speed; false when it does not open.
+bool OpenAndLoad(HeadlessGame& g, const Options& options) {
+    th::CGame& game = g.game;
+    game.SetMode(options.survival ? th::GameModeSurvival : th::GameModeNormal);
+    if (g.engine.stopped || !game.OpenMission(0)) return false;
+    // The run starts from a known seed, or from the replay's; the strategy plays unless a replay does.
+    game.SetNextRunSeed(static_cast<uint32_t>(options.seed));
+    if (options.replay) game.PlayBack(*options.replay);
+    game.SetAutoplay(!options.replay && !options.hints && !options.human);
+    game.SetGameSpeed(options.speed);
+    for (int frames = 0; game.GetState() == th::GameLoading && frames < 100000; ++frames) game.Update(g.engine.time);
+    return true;
+}
+
+// Plays frames of 20 ms of real time until the mission ends or its time is up (survival: --minutes); the game
+// turns each frame into game time at its speed.
+void PlayFrames(HeadlessGame& g, const Options& options) {
+    th::CGame& game = g.game;
+    const float end = options.survival ? options.minutes * 60000.0f : (static_cast<float>(game.GetTimeLimit()) + 5) * 1000.0f;
+    th::PacedSteering paced(kHumanReactMs, kHumanGapMs);
+    while (game.GetGameTime() < end && game.GetState() == th::GameWorking) {
+        // --hints: a player who follows every hint, clicking the marked turn point round to its exit.
+        if (options.hints && game.ShowHint() && game.Hint().turn->CurrentExit() != game.Hint().exit)
+            game.ClickNode(game.Hint().turn);
+        if (options.human) {
+            const auto now = static_cast<float>(game.GetGameTime());
+            if (th::CTurnNode* turn = paced.Next(game.Line().nodes, game.Items(), now)) {
+                game.ClickNode(turn);
+                paced.Clicked(now);
+            }
+        }
+        g.engine.time += 20;
+        game.Update(g.engine.time);
+    }
+}
+
+std::string Stamp(int ms) {
+    return Clock(ms / 1000) + "." + (ms % 1000 < 100 ? ms % 1000 < 10 ? "00" : "0" : "") + std::to_string(ms % 1000);
+}
+
+// Prints the run (its clicks and cars unless --stats), writes it as a replay when asked, and says how it ended.
+Outcome Report(HeadlessGame& g, const std::string& map, const Options& options) {
+    th::CGame& game = g.game;
+    Outcome outcome;
+    const std::vector<th::ReplayClick>& clicks = game.Recording().clicks;
+    if (!options.table) {
+        for (const th::ReplayClick& c : clicks)
+            std::printf("click %s at %g %g\n", Stamp(c.timeMs).c_str(), static_cast<double>(c.x), static_cast<double>(c.z));
+        for (size_t i = 0; i < game.CarTimes().size(); ++i) std::printf("car %zu at %s\n", i + 1, Stamp(game.CarTimes()[i]).c_str());
+    }
+    if (!options.recordPath.empty()) {
+        th::Replay run = game.Recording();
+        run.seconds = game.Clock();
+        run.cars = game.CarsBuilt();
+        std::ofstream(options.recordPath, std::ios::binary) << th::FormatReplay(run);
+    }
+    th::UI* win = g.ui.FindUI("Win");
+    const bool won = win && win->IsVisible();
+    g.engine.quiet = options.table; // the result line is printed even when quiet
+    outcome.limit = game.GetTimeLimit();
+    outcome.cars = game.CarsBuilt();
+    outcome.clicks = static_cast<int>(clicks.size());
+    for (const th::CNode* n : game.Line().nodes)
+        outcome.turnPoints += n->kind == th::KindTurn && static_cast<const th::CTurnNode*>(n)->ExitCount() > 1;
+    const std::string name = std::filesystem::path(map).stem().string();
+    if (options.survival) {
+        outcome.seconds = game.GetGameTime() / 1000;
+        outcome.status = game.CarsBuilt() > 0 ? 0 : 1;
+        g.engine.Print("%s %s: %d cars in %s of play, %d clicks\n", won || game.GetState() == th::GameWorking ? "survived" : "lost",
+                       name.c_str(), game.CarsBuilt(), Clock(outcome.seconds).c_str(), outcome.clicks);
+    } else {
+        outcome.seconds = game.Clock();
+        outcome.status = won ? 0 : 1;
+        if (won)
+            g.engine.Print("won %s at %s of %s: %d cars, %d clicks\n", name.c_str(), Clock(game.Clock()).c_str(),
+                           Clock(game.GetTimeLimit()).c_str(), game.CarsBuilt(), outcome.clicks);
+        else
+            g.engine.Print("lost %s: %d of %d cars at %s\n", name.c_str(), game.CarsBuilt(), game.CarTarget(), Clock(game.Clock()).c_str());
+    }
+    return outcome;
+}
+
+// Plays one mission with the game's own systems in a private folder, printing the run unless quiet.
+Outcome Play(const std::string& map, const Options& options) {
+    Outcome outcome;
+    const std::string folder = MakeFolder(options.root, map);
+    if (folder.empty()) {
+        Fail("cannot make a temporary folder");
+        return outcome;
+    }
+    {
+        HeadlessGame g(folder, options.quiet);
+        if (!g.Start()) {
+            Fail("the game's systems did not start on " + options.root);
+        } else if (!OpenAndLoad(g, options)) {
+            Fail("the mission did not open");
+        } else {
+            PlayFrames(g, options);
+            outcome = Report(g, map, options);
+            g.game.StopMission();
+        }
+    }
+    std::filesystem::remove_all(folder);
     return outcome;
 }
 

@@ -1,3 +1,7 @@
+// The maps room (game/maps): what a map is. The ".fct" file (here), mission codes (MissionCode), the
+// editor's entity descriptors (EntityDescriptor) and the line a map builds (MissionLine). It knows the factory
+// simulation, the file system and the scene's interface; nothing of the player's files or the session.
+//
 // Map files (".fct"): the header with the mission's goal and the entity records, the writer's checks and
 // the grid convention that turns positions into cells of the 32 x 32 placement grid.
 #pragma once

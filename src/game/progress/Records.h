@@ -1,3 +1,7 @@
+// The progress room (game/progress): the player's files. Records and Save.save (here), its backups
+// (SaveBackups), par times (ParTimes), best runs (Replay), the settings files (Settings) and keys
+// (KeyBindings). It knows the file system only: no interface, no session, no maps.
+//
 // The player's progress and best results, and the save file ".\Save.save" that holds them.
 #pragma once
 

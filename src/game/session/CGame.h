@@ -1,3 +1,7 @@
+// The session room (game/session): the game session and the map editor, with the pieces the session holds
+// (RunClock, HintOverlay, MissionLists, MenuBackdrop); everybody outside reaches them through IGame and
+// IGameEdit.
+//
 // The game session: the flow of a mission (opening a map, loading it one record a frame, starting, winning,
 // losing, stopping and restarting), the state machine and modes, the mission clock, raw-part choice, records,
 // the key bindings, scrolling and the pick ray. The pieces with state of their own are held here: the run's

@@ -1,3 +1,6 @@
+// The strategy room (game/strategy): the turn-point strategy behind autoplay, hints and the solver's player.
+// It sees nodes and items only, never the session.
+//
 // A player's strategy for the turn points of a running mission: before the part at the head of a turn point's
 // queue leaves, the turn point is clicked round to the exit whose shortest route (through further turn
 // points) ends at a node that can use that part now. When no node can (the assemblies already hold one, or

@@ -33,6 +33,31 @@ constexpr long kConnectSeconds = 10;
 constexpr long kStallSeconds = 20;
 constexpr size_t kMaxSignatureBytes = 1024;
 
+// --- The download's progress window -----------------------------------------------------------------------------
+
+struct Download {
+    UpdateUiQueue* ui = nullptr;
+    bool started = false;
+    size_t bytes = 0, steps = 0;
+};
+
+void StartProgress(Download& d, CURL* curl) {
+    curl_off_t length = -1;
+    if (curl) curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    const int top = length >= 0 ? static_cast<int>(length / kUpdateBlock) : 100;
+    d.ui->Push({UpdateUiChange::Show, kUpdateWindow});
+    d.ui->Push({UpdateUiChange::SetRange, kUpdateProgress, 0, top});
+    d.ui->Push({UpdateUiChange::SetPos, kUpdateProgress, 0});
+    d.ui->Push({UpdateUiChange::SetStep, kUpdateProgress, 1});
+    d.started = true;
+}
+
+// The bar steps once for every block of 4,094 bytes, the last one counted even when it is short.
+void StepProgress(Download& d, bool finished) {
+    const size_t due = finished ? (d.bytes + kUpdateBlock - 1) / kUpdateBlock : d.bytes / kUpdateBlock;
+    for (; d.steps < due; ++d.steps) d.ui->Push({UpdateUiChange::Step, kUpdateProgress});
+}
+
 // --- Transfers ------------------------------------------------------------------------------------------------
 
 enum class Fetch { Ok, CannotOpen, Broken, Stopped };
@@ -44,9 +69,10 @@ struct Transfer {
     bool full = false;         // the limit was reached and the rest was not read
     bool begun = false;        // bytes have come
     std::string bytes;
-    void (*started)(void* context, CURL* curl) = nullptr; // the first bytes are in (the progress window)
-    void (*received)(void* context, size_t total) = nullptr;
-    void* context = nullptr;
+    // The download whose progress this transfer shows, counting the bytes after the first `counted` of `bytes`
+    // (the executable's: the version text before it is not the program's).
+    Download* progress = nullptr;
+    size_t counted = 0;
     CURL* curl = nullptr;
 };
 
@@ -59,7 +85,7 @@ size_t OnData(char* data, size_t, size_t size, void* user) {
         curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
         if (status != 200) return 0;
     }
-    if (t->started && !t->begun && size > 0) t->started(t->context, t->curl);
+    if (t->progress && !t->begun && size > 0) StartProgress(*t->progress, t->curl);
     t->begun = true;
     const size_t room = t->limit > t->bytes.size() ? t->limit - t->bytes.size() : 0;
     if (size > room) {
@@ -70,7 +96,10 @@ size_t OnData(char* data, size_t, size_t size, void* user) {
         return 0;
     }
     t->bytes.append(data, size);
-    if (t->received) t->received(t->context, t->bytes.size());
+    if (t->progress) {
+        t->progress->bytes = t->bytes.size() - t->counted;
+        StepProgress(*t->progress, false);
+    }
     return size;
 }
 
@@ -113,38 +142,6 @@ Fetch Get(const std::string& url, Transfer& t) {
     // No answer: the file could not be opened. An answer that broke off (or grew past its limit): a failed
     // transfer.
     return status == 0 ? Fetch::CannotOpen : Fetch::Broken;
-}
-
-// --- The download of the executable ---------------------------------------------------------------------------
-
-struct Download {
-    UpdateUiQueue* ui = nullptr;
-    bool started = false;
-    size_t bytes = 0, steps = 0;
-};
-
-void StartProgress(void* context, CURL* curl) {
-    auto& d = *static_cast<Download*>(context);
-    curl_off_t length = -1;
-    if (curl) curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-    const int top = length >= 0 ? static_cast<int>(length / kUpdateBlock) : 100;
-    d.ui->Push({UpdateUiChange::Show, kUpdateWindow});
-    d.ui->Push({UpdateUiChange::SetRange, kUpdateProgress, 0, top});
-    d.ui->Push({UpdateUiChange::SetPos, kUpdateProgress, 0});
-    d.ui->Push({UpdateUiChange::SetStep, kUpdateProgress, 1});
-    d.started = true;
-}
-
-// The bar steps once for every block of 4,094 bytes, the last one counted even when it is short.
-void StepProgress(Download& d, bool finished) {
-    const size_t due = finished ? (d.bytes + kUpdateBlock - 1) / kUpdateBlock : d.bytes / kUpdateBlock;
-    for (; d.steps < due; ++d.steps) d.ui->Push({UpdateUiChange::Step, kUpdateProgress});
-}
-
-void Received(void* context, size_t total) {
-    auto& d = *static_cast<Download*>(context);
-    d.bytes = total;
-    StepProgress(d, false);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -287,16 +284,8 @@ int CheckForUpdate(const UpdateJob& job, UpdateUiQueue& ui) {
     exe.bytes.push_back('\0');
     const size_t programStart = exe.bytes.size();
     // Progress counts the program's bytes only.
-    struct Counting {
-        Download* d;
-        size_t offset;
-    } counting{&download, programStart};
-    exe.received = [](void* context, size_t total) {
-        auto& c = *static_cast<Counting*>(context);
-        Received(c.d, total - c.offset);
-    };
-    exe.context = &counting;
-    exe.started = [](void* context, CURL* curl) { StartProgress(static_cast<Counting*>(context)->d, curl); };
+    exe.progress = &download;
+    exe.counted = programStart;
     const Fetch got = Get(job.baseUrl + name, exe);
     auto fail = [&](int code) {
         if (download.started) ui.Push({UpdateUiChange::Hide, kUpdateWindow});
@@ -304,7 +293,7 @@ int CheckForUpdate(const UpdateJob& job, UpdateUiQueue& ui) {
     };
     if (got == Fetch::CannotOpen && !download.started) return fail(UpdateCannotOpen);
     if (got != Fetch::Ok) return fail(UpdateDownloadFailed);
-    if (!download.started) StartProgress(&download, nullptr);
+    if (!download.started) StartProgress(download, nullptr);
     download.bytes = exe.bytes.size() - programStart;
     StepProgress(download, true);
 

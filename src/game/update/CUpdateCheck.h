@@ -1,3 +1,7 @@
+// The update room (game/update): the online update's check, download, signature and replacement (here), its
+// interface for the session (UpdateCheck.h) and the versions (Version). It reads its settings through the
+// progress room and shows its window through the UI manager.
+//
 // The online update: once per run a background thread asks the update server for a newer version, downloads
 // the new executable with its signature, and puts it in place only when the signature verifies with the
 // configured key. The thread touches no global pointer: the windows it wants changed go through a queue

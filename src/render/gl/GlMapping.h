@@ -6,6 +6,10 @@
 
 namespace th {
 
+// The generic vertex attributes that carry a skinned vertex's blend weights and bone indices, bound to those
+// names in every shader program.
+inline constexpr GLuint kBlendWeightAttribute = 6, kBlendIndicesAttribute = 7;
+
 inline GLenum GlCompare(int code) {
     static constexpr GLenum kCompare[] = {GL_ALWAYS, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL,
                                           GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
