@@ -48,6 +48,8 @@ inline constexpr Color kClockRed{0.95f, 0.26f, 0.21f, 1};
 inline constexpr float kCelebrationMs = 1300;       // the win burst and chime before the Win window
 inline constexpr float kBonusFlashMs = 1600;        // the survival bonus flashes under the clock
 inline constexpr float kCrossfadeMs = 2500;         // the menus' music into a mission's
+// The Win window's line after a best run was watched: nothing it does is the player's record.
+inline constexpr const char* kReplayNoRecord = "A replay: no record is set";
 
 class CGame final : public IGame {
 public:
@@ -212,6 +214,9 @@ private:
     void UpdateWorld(float time);
     void SimulationStep();
     void BeginRun();
+    // Opens row `row`'s best run in the current mode to play back; false (with a message) when there is none
+    // or it is refused.
+    bool WatchBestRun(int row);
     void KeepBestRun();
     void ShowParResult();
     void ScreenSize(int& width, int& height);

@@ -53,6 +53,7 @@ Matrix3 TurnOf(int rotation) {
 bool CGame::OpenMission(int row) {
     if (row == -1) return false;
     m_run.StopWatching();
+    SetGameSpeed(1); // every mission starts at 1x, whatever the last one ran at
     m_row = row;
     const char* type = m_lists.Normal() ? m_lists.Normal()->GetItemText(row, 2) : nullptr;
     const std::string name = RowName(m_lists.Normal());
@@ -347,6 +348,7 @@ bool CGame::StartMission(bool editorTest) {
         if (g_sound->IsSoundEnabled()) LoadEffects();
         StartMusic();
         SetText(m_mapInfoText, "Editor Test");
+        SetGameSpeed(1);
     }
     m_line.Clear();
     std::string error;
@@ -396,6 +398,12 @@ void CGame::BeginRun() {
 }
 
 bool CGame::WatchReplay(int row) {
+    if (WatchBestRun(row)) return true;
+    m_mode = GameModeNone; // still in the menus: their backdrop goes on
+    return false;
+}
+
+bool CGame::WatchBestRun(int row) {
     if (row < 0 || !m_lists.Normal()) return false;
     g_fileSystem->Rescan(); // a best run kept since the last listing is seen (the lists stay as they are)
     const int current = m_row;
@@ -449,7 +457,8 @@ void CGame::OnCarBuilt() {
         g_engine->Print("Build a new car. Count: %.2d/%.2d\n", m_carsBuilt, m_carTarget);
         if (m_carsBuilt >= m_carTarget) {
             SetText(m_recordText, "");
-            if (!m_editorTest) WinNormal();
+            if (m_run.Watching()) SetText(m_recordText, kReplayNoRecord);
+            else if (!m_editorTest) WinNormal();
             ShowParResult();
             g_sound->Stop(m_musicSource);
             Celebrate();
@@ -503,7 +512,8 @@ void CGame::TimeOver() {
     g_sound->Stop(m_musicSource);
     g_engine->Print("Time over\n");
     if (m_mode == GameModeSurvival && m_carsBuilt >= 1) {
-        if (!m_editorTest) RecordSurvival();
+        if (m_run.Watching()) SetText(m_recordText, kReplayNoRecord);
+        else if (!m_editorTest) RecordSurvival();
         ShowParResult();
         m_state = GameWorking; // the celebration runs; the Win window ends it
         Celebrate();
@@ -583,6 +593,7 @@ void CGame::RestartMission() {
     m_lastTimeStamp = g_engine->GetTime();
     StartMusic();
     m_state = GameWorking;
+    SetGameSpeed(1);
     BeginRun();
     g_engine->Print("Restart mission : %s\n", MissionName().c_str());
 }

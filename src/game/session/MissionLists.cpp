@@ -171,12 +171,14 @@ void MissionLists::ShowParResult(const std::string& mission, bool editorTest, in
     char text[96];
     if (par != m_pars.end() && mode == GameModeNormal) {
         const int p = par->second.seconds;
-        if (clock <= p) std::snprintf(text, sizeof text, "Par %.2d:%.2d: beaten by %d s!", p / 60, p % 60, p - clock);
+        if (clock < p) std::snprintf(text, sizeof text, "Par %.2d:%.2d: beaten by %d s!", p / 60, p % 60, p - clock);
+        else if (clock == p) std::snprintf(text, sizeof text, "Par %.2d:%.2d: equalled!", p / 60, p % 60);
         else std::snprintf(text, sizeof text, "Par %.2d:%.2d: %d s over", p / 60, p % 60, clock - p);
         line = text;
     } else if (par != m_pars.end() && mode == GameModeSurvival) {
         const int p = par->second.cars;
-        if (cars >= p) std::snprintf(text, sizeof text, "Par %d cars: beaten!", p);
+        if (cars > p) std::snprintf(text, sizeof text, "Par %d cars: beaten!", p);
+        else if (cars == p) std::snprintf(text, sizeof text, "Par %d cars: equalled!", p);
         else std::snprintf(text, sizeof text, "Par %d cars: %d to go", p, p - cars);
         line = text;
     }

@@ -3,6 +3,8 @@
 // raw-part choice and keys.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "core/math/SmallAlloc.h"
 #include "fs/FileSystem.h"
 #include "game/session/CGame.h"
+#include "game/session/MissionLists.h"
 #include "game/progress/KeyBindings.h"
 #include "game/progress/SaveBackups.h"
 #include "game/progress/SaveBytes.h"
@@ -451,6 +454,97 @@ TEST_F(SessionTest, ARecordKeepsItsRunAndWatchingItRepeatsTheRun) {
     EXPECT_TRUE(engine.Printed("No best run of B Short yet\n"));
 }
 
+// A best run from somebody else's folder plays back, but sets no record, unlocks nothing and writes no save;
+// the Win window says it was a replay. A best run that cannot be watched leaves the menus without a mode.
+TEST_F(SessionTest, WatchingABestRunSetsNoRecordAndUnlocksNothing) {
+    std::string friendsRun;
+    {
+        // A friend wins the first mission with the strategy in a game of their own.
+        CGame other;
+        ScopedGlobal<IGame> slot{g_game, &other};
+        other.Init();
+        other.SetMode(GameModeNormal);
+        ASSERT_TRUE(other.OpenMission(0));
+        other.SetAutoplay(true);
+        float t = 0;
+        while ((other.GetState() == GameLoading || other.GetState() == GameWorking) && t < 400000) {
+            engine.time = t += 20;
+            other.Update(t);
+        }
+        ASSERT_TRUE(windows["Win"].visible);
+        friendsRun = dir.Read("Replay/A Line.rpl");
+        other.Quit();
+    }
+    ASSERT_FALSE(friendsRun.empty());
+    std::filesystem::remove_all(dir.Path() + "/Replay");
+    std::filesystem::remove(dir.Path() + "/Save.save");
+    for (int i = 1; i <= 3; ++i) std::filesystem::remove(dir.Path() + "/Save.save." + std::to_string(i));
+    dir.Write("Replay/A Line.rpl", friendsRun);
+    ASSERT_TRUE(fs.Rescan());
+    windows["Win"].visible = false;
+
+    game.Init();
+    ASSERT_TRUE(mapList.rows[1].disabled);
+    game.SetMode(GameModeNormal);
+    ASSERT_TRUE(game.WatchReplay(0));
+    float t = 0;
+    while ((game.GetState() == GameLoading || game.GetState() == GameWorking) && t < 400000)
+        Frame(t += 20);
+    ASSERT_TRUE(windows["Win"].visible);
+    EXPECT_EQ(texts["RecordText"].text, kReplayNoRecord);
+    EXPECT_TRUE(game.Records().records.empty());
+    EXPECT_EQ(game.Records().progress, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/Save.save") && !dir.Read("Save.save").empty());
+    game.RefreshMissionLists();
+    EXPECT_TRUE(mapList.rows[1].disabled) << "watching unlocked the next mission";
+    EXPECT_EQ(mapList.rows[0].cells[kRecordColumn], "");
+
+    game.StopMission();
+    game.SetMode(GameModeNormal);
+    EXPECT_FALSE(game.WatchReplay(1)); // no best run of B Short
+    EXPECT_EQ(game.GetMode(), GameModeNone);
+}
+
+// Par is beaten only by a better result; the same result equals it, in both modes.
+TEST_F(SessionTest, TheWinWindowSaysWhetherParWasBeatenEqualledOrMissed) {
+    dir.Write("Map/Par.txt", "par 100 5 A Line\r\n");
+    ASSERT_TRUE(fs.Rescan());
+    MissionLists lists;
+    lists.Bind();
+    lists.LoadParTimes();
+    const struct {
+        int mode, clock, cars, hints;
+        const char* line;
+    } cases[] = {
+        {GameModeNormal, 99, 2, 0, "Par 01:40: beaten by 1 s!"},
+        {GameModeNormal, 100, 2, 0, "Par 01:40: equalled!"},
+        {GameModeNormal, 101, 2, 1, "Par 01:40: 1 s over   1 hint"},
+        {GameModeSurvival, 0, 6, 0, "Par 5 cars: beaten!"},
+        {GameModeSurvival, 0, 5, 2, "Par 5 cars: equalled!   2 hints"},
+        {GameModeSurvival, 0, 4, 0, "Par 5 cars: 1 to go"},
+    };
+    for (const auto& c : cases) {
+        lists.ShowParResult("A Line", false, c.mode, c.clock, c.cars, c.hints);
+        EXPECT_EQ(texts["ParText"].text, c.line);
+    }
+    lists.ShowParResult("A Line", true, GameModeNormal, 99, 2, 0); // the editor's test run has no par
+    EXPECT_EQ(texts["ParText"].text, "");
+}
+
+// Every mission starts at 1x: a held or fast factory does not carry into the next one, a restart or the
+// editor's test run.
+TEST_F(SessionTest, EachMissionStartsAtOneTimesSpeed) {
+    game.Init();
+    Load(0, GameModeNormal);
+    game.SetGameSpeed(0);
+    game.RestartMission();
+    EXPECT_EQ(game.GetGameSpeed(), 1);
+    game.SetGameSpeed(4);
+    game.StopMission();
+    Load(0, GameModeNormal);
+    EXPECT_EQ(game.GetGameSpeed(), 1);
+}
+
 // A player who asks for a hint whenever none is on show and clicks the marked turn point until it points
 // the marked way wins, and the run counts its hints; a replay is watched without them.
 TEST_F(SessionTest, FollowingEveryHintWins) {
@@ -808,6 +902,7 @@ TEST_F(SessionTest, KeysDriveTheSession) {
     Frame(1200);
     EXPECT_FALSE(game.GetActiveCamera()->IsMoving());
 
+    script.strings.clear(); // the top bar was told the mission's speed when it opened
     game.OnKey(27, 1);
     EXPECT_EQ(script.strings, std::vector<std::string>{"GameQuit:Show()"});
     EXPECT_EQ(game.GetState(), GamePaused);
