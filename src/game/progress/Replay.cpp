@@ -2,6 +2,7 @@
 #include "game/progress/Replay.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,8 +24,8 @@ constexpr float kGridHalf = 400;
 
 // A coordinate on the grid: a finite decimal number within its half-width.
 bool ParseCoordinate(std::string_view word, float& value) {
-    if (word.empty() || word.size() > 12) return false;
-    char buffer[16];
+    if (word.empty() || word.size() > 48) return false;
+    char buffer[64];
     std::memcpy(buffer, word.data(), word.size());
     buffer[word.size()] = '\0';
     for (const char* c = buffer; *c; ++c)
@@ -48,10 +49,11 @@ std::vector<std::string_view> Words(std::string_view line) {
     return words;
 }
 
+// The shortest plain decimal that reads back as exactly `v` (never an exponent, which the reader refuses).
 std::string Coordinate(float v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
-    return text;
+    char text[64];
+    const auto [end, code] = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed);
+    return code == std::errc{} ? std::string(text, end) : std::string("0");
 }
 
 } // namespace
@@ -108,7 +110,9 @@ bool ParseReplay(std::string_view text, Replay& out, std::string& error) {
         }
         if (w.empty()) return fail("empty line");
         if (w[0] == "mission") {
-            const std::string_view name = line.size() > 8 ? line.substr(8) : std::string_view();
+            // The name is the rest of the line after the word and one space: it may hold spaces of its own.
+            const size_t after = static_cast<size_t>(w[0].data() + w[0].size() - line.data()) + 1;
+            const std::string_view name = after < line.size() ? line.substr(after) : std::string_view();
             if (seen[1] || name.empty() || name.size() > kMaxNameLength) return fail("bad mission name");
             for (unsigned char c : name)
                 if (c < 32 || c == '\\' || c == '/') return fail("bad mission name");

@@ -548,14 +548,20 @@ std::string ReadClipboardCode(std::string& bytes) {
 } // namespace
 
 std::string CGame::CheckPastedCode() {
+    m_checkedCode.clear();
     std::string bytes;
-    return ReadClipboardCode(bytes);
+    const std::string refused = ReadClipboardCode(bytes);
+    // The map added is the one checked here, whatever the clipboard holds by the time the player names it.
+    if (refused.empty()) m_checkedCode = std::move(bytes);
+    return refused;
 }
 
 std::string CGame::AddPastedMission(const char* name) {
-    std::string bytes;
-    const std::string refused = ReadClipboardCode(bytes);
-    if (!refused.empty()) return refused;
+    std::string bytes = m_checkedCode;
+    if (bytes.empty()) {
+        const std::string refused = ReadClipboardCode(bytes);
+        if (!refused.empty()) return refused;
+    }
     std::string mapName = name ? name : "";
     while (!mapName.empty() && mapName.back() == ' ') mapName.pop_back();
     while (!mapName.empty() && mapName.front() == ' ') mapName.erase(mapName.begin());
@@ -570,6 +576,7 @@ std::string CGame::AddPastedMission(const char* name) {
     if (!message.empty()) return message;
     const std::string path = std::string(kCustomMapFolder) + "\\" + mapName + ".fct";
     if (!SafeWriteBytes(*g_fileSystem, path.c_str(), bytes)) return "Cannot write " + path;
+    m_checkedCode.clear();
     g_engine->Print("Mission added from a code: %s\n", mapName.c_str());
     RefreshMissionLists();
     return "";

@@ -337,6 +337,7 @@ private:
 
     // Records and progress.
     MissionRecords m_records;
+    std::string m_checkedCode; // the map bytes of the pasted code last checked and not yet added
 
     // UI bindings.
     Text *m_bonusText = nullptr, *m_gameTimeText = nullptr, *m_gameCarText = nullptr, *m_mapTimeText = nullptr, *m_mapCarText = nullptr,

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "game/session/IGame.h"
+#include "game/GameTypes.h"
 #include "game/progress/Replay.h"
 
 namespace th {
@@ -42,6 +42,23 @@ TEST(ReplayTest, RoundTripAndPath) {
     EXPECT_EQ(back, r);
     EXPECT_EQ(ReplayPath("06 Two Starts", GameModeNormal), ".\\Replay\\06 Two Starts.rpl");
     EXPECT_EQ(ReplayPath("06 Two Starts", GameModeSurvival), ".\\Replay\\06 Two Starts.survival.rpl");
+}
+
+// Clicks anywhere on the grid read back exactly as they were written, and the name is the rest of its line.
+TEST(ReplayTest, EveryCoordinateAndNameReadsBackExactly) {
+    Replay r = Sample();
+    r.mission = "A  name with spaces";
+    r.clicks.clear();
+    for (const float v : {123.4567f, 0.00001f, -0.00001f, 399.99998f, -387.5f, 1e-30f, 0.1f, -400.0f})
+        r.clicks.push_back({static_cast<int>(r.clicks.size()), v, -v});
+    Replay back;
+    std::string error;
+    ASSERT_TRUE(ParseReplay(FormatReplay(r), back, error)) << error << "\n" << FormatReplay(r);
+    EXPECT_EQ(back, r);
+    // A line with spaces before its word still names the mission after it.
+    const std::string body = "tarnholt-replay 1\r\n  mission Far Away\r\nmode normal\r\nseed 1\r\nresult 1 1\r\nhints 0\r\n";
+    ASSERT_TRUE(ParseReplay(Resealed(body), back, error)) << error;
+    EXPECT_EQ(back.mission, "Far Away");
 }
 
 TEST(ReplayTest, DamagedFilesAreRefusedWithTheirReason) {

@@ -224,6 +224,12 @@ TEST_F(EditorTest, ACopiedCodePastesBackAsTheSameMapAndACustomMissionDeletes) {
         return -1;
     };
     EXPECT_GE(rowOf("From a friend"), 0) << "the list shows the new mission";
+    // The code checked when the dialog opened is the one added, though the clipboard changed meanwhile.
+    EXPECT_EQ(game.CheckPastedCode(), "");
+    system.clipboard = "hello";
+    EXPECT_EQ(game.AddPastedMission("Checked"), "");
+    EXPECT_EQ(dir.Read("CustomMap/Checked.fct"), dir.Read("CustomMap/Mine.fct"));
+    ASSERT_TRUE(game.DeleteCustomMission(rowOf("Checked")));
 
     for (const char* bad : {"hello", "THM9.AAAA"}) {
         system.clipboard = bad;
