@@ -41,5 +41,16 @@ TEST(ThsignTest, KeygenKeepsExistingKeysUnlessForcedAndHidesTheSecret) {
     EXPECT_EQ(ModeOf(secret), 0600u);
 }
 
+// A pair that cannot be written whole is not written at all, and the message says which file and why.
+TEST(ThsignTest, KeygenWritesBothKeysOrNeither) {
+    TempDir dir;
+    const std::string secret = dir.Path() + "/release.key", pub = dir.Path() + "/missing/release.pub";
+    const ToolResult result = RunTool(THSIGN_PATH, "keygen " + pub + " " + secret);
+    EXPECT_NE(result.status, 0);
+    EXPECT_NE(result.output.find("cannot write " + pub + ": No such file or directory"), std::string::npos) << result.output;
+    EXPECT_FALSE(std::filesystem::exists(secret));
+    EXPECT_FALSE(std::filesystem::exists(secret + ".new"));
+}
+
 } // namespace
 } // namespace th

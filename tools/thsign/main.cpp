@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -104,10 +105,26 @@ int main(int argc, char** argv) {
                 return Fail(path + " exists; keygen keeps existing keys (--force replaces them)");
         unsigned char pub[crypto_sign_PUBLICKEYBYTES], secret[crypto_sign_SECRETKEYBYTES];
         crypto_sign_keypair(pub, secret);
-        const bool ok = WriteFile(secretPath, Hex(secret, sizeof secret), true, force) &&
-                        WriteFile(pubPath, Hex(pub, sizeof pub), false, force);
+        // Both files are written under new names first and only then renamed into place, so a failure leaves
+        // no half of a pair behind, and the old pair (with --force) as it was.
+        const std::string secretNew = secretPath + ".new", pubNew = pubPath + ".new";
+        std::string failed;
+        if (!WriteFile(secretNew, Hex(secret, sizeof secret), true, true)) failed = secretPath;
+        else if (!WriteFile(pubNew, Hex(pub, sizeof pub), false, true)) failed = pubPath;
+        const int error = errno;
         sodium_memzero(secret, sizeof secret);
-        return ok ? 0 : Fail("cannot write the key files");
+        if (failed.empty() && (rename(secretNew.c_str(), secretPath.c_str()) != 0 || rename(pubNew.c_str(), pubPath.c_str()) != 0)) {
+            const std::string reason = std::strerror(errno);
+            unlink(secretNew.c_str());
+            unlink(pubNew.c_str());
+            return Fail("cannot put the key pair in place: " + reason);
+        }
+        if (!failed.empty()) {
+            unlink(secretNew.c_str());
+            unlink(pubNew.c_str());
+            return Fail("cannot write " + failed + ": " + std::strerror(error) + " (no key file was written)");
+        }
+        return 0;
     }
     if (args[0] == "sign" && args.size() == 4) {
         unsigned char secret[crypto_sign_SECRETKEYBYTES];
