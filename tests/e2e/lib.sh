@@ -35,7 +35,7 @@ play_first_mission() {
 fresh_game() {
     game=$(mktemp -d /tmp/e2e-game-XXXXXX)
     cp -r "$1"/. "$game"/
-    rm -f "$game/Save.save" "$game/Error.log"
+    rm -f "$game"/Save.save* "$game/Error.log"
     mkdir -p "$out"
     export TARNHOLT_UNATTENDED=1 ALSOFT_DRIVERS=null ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 }

@@ -63,7 +63,18 @@ SaveRecovery RecoverSaveFile(IFileSystem& fs) {
     SaveRecovery result;
     std::string damaged;
     const CappedRead read = ReadCappedFile(fs, kSavePath, kMaxSaveBytes, damaged);
-    if (read == CappedRead::Missing || (read == CappedRead::Read && SaveFileReads(damaged))) return result;
+    if (read == CappedRead::Missing || (read == CappedRead::Read && damaged.empty())) {
+        // Before the next save rotates the backups away, the newest one with progress in it comes back.
+        for (int n = 1; n <= kSaveBackupCount; ++n) {
+            std::string good;
+            if (ReadGoodSave(fs, SaveBackupPath(n), good) && !good.empty()) {
+                if (SafeWriteBytes(fs, kSavePath, good)) result.emptied = true, result.backup = n;
+                break;
+            }
+        }
+        return result;
+    }
+    if (read == CappedRead::Read && SaveFileReads(damaged)) return result;
     result.damaged = true;
     if (read == CappedRead::TooLarge) return result; // too large to copy aside: left where it is
     for (int n = 1; n <= kMaxAsideNames && result.keptAside.empty(); ++n) {

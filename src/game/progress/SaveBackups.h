@@ -26,13 +26,15 @@ void RotateSaveBackups(IFileSystem& fs);
 
 struct SaveRecovery {
     bool damaged = false;  // the save file was there and did not read
+    bool emptied = false;  // the save file was missing or empty while a backup held progress
     int backup = 0;        // the backup that took its place, 0 = none read
     std::string keptAside; // where the damaged file was kept; empty when it could not be
 };
 // At start: a save file that does not read is copied aside (".\Save.save.damaged", or ".damaged.2" and on
 // when that is taken; a copy made at an earlier start is not made again) and replaced by the newest backup
-// that reads. Nothing changes when it reads or is
-// missing, or when it cannot be kept aside.
+// that reads. A missing or empty save file (a crash between truncating and writing, a file removed by hand)
+// is replaced by the newest backup that reads and holds progress; with no such backup it is a new game.
+// Nothing changes when it reads, or when a damaged file cannot be kept aside.
 SaveRecovery RecoverSaveFile(IFileSystem& fs);
 
 } // namespace th

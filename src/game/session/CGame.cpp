@@ -142,7 +142,6 @@ void CGame::Init() {
     m_mode = GameModeNone;
     g_sceneManager->SetLight(&m_light);
     RestoreDamagedSave();
-    EnsureSaveFile();
     m_lists.LoadParTimes();
     if (!BuildMissionLists(kSavePath)) g_engine->Error("Failed to load file: .\\Save.save");
     LoadItemModels();
@@ -248,6 +247,9 @@ void CGame::BindControls() {
 
 void CGame::RestoreDamagedSave() {
     const SaveRecovery recovery = RecoverSaveFile(*g_fileSystem);
+    if (recovery.emptied)
+        g_engine->Print("%s was missing or empty: your progress comes from its backup %s\n", kSavePath,
+                        SaveBackupPath(recovery.backup).c_str());
     if (!recovery.damaged) return;
     if (recovery.backup > 0)
         g_engine->Print("%s could not be read: your progress comes from its backup %s; the damaged file is kept as %s\n",
@@ -257,12 +259,6 @@ void CGame::RestoreDamagedSave() {
                         recovery.keptAside.c_str());
     else
         g_engine->Print("%s could not be read and cannot be kept aside; it is read as far as it goes\n", kSavePath);
-}
-
-void CGame::EnsureSaveFile() {
-    IFile* file = g_fileSystem->Open(kSavePath, FileRead);
-    if (!file) file = g_fileSystem->Open(kSavePath, FileWrite);
-    g_fileSystem->Close(file);
 }
 
 void CGame::Quit() {

@@ -168,9 +168,10 @@ private:
     bool ReadGameOptions();
     bool BuildInterface();
     void BindControls();
-    // A save file that does not read is set aside and the newest backup that reads takes its place.
+    // A save file that does not read is set aside and the newest backup that reads takes its place; a missing
+    // or empty one is replaced by the newest backup with progress. Nothing is written until there is something
+    // to keep.
     void RestoreDamagedSave();
-    void EnsureSaveFile();
 
     // Loading and the mission.
     void LoadingStep();

@@ -2,6 +2,7 @@
 // three, and the recovery at start that keeps the damaged file aside.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "fs/FileSystem.h"
@@ -100,6 +101,40 @@ TEST_F(SaveFolderTest, ADamagedSaveIsSetAsideAndTheNewestGoodBackupTakesItsPlace
     dir.Remove("Save.save"); // a missing save file is a new game, not a damaged one
     ASSERT_TRUE(fs.Rescan());
     EXPECT_FALSE(RecoverSaveFile(fs).damaged);
+}
+
+// A save file that is missing or empty while backups hold progress comes back from the newest backup with
+// progress in it; without one, it is a new game and nothing is written.
+TEST_F(SaveFolderTest, AMissingOrEmptySaveComesBackFromItsNewestBackupWithProgress) {
+    const std::string older = SaveBytes(1, {{"A", 50, 0}}), newer = SaveBytes(2, {{"A", 40, 0}});
+    const struct {
+        const char* what;
+        const char* save; // nullptr: no file
+        std::string backups[3];
+        int restored;
+        std::string after;
+    } cases[] = {
+        {"missing, backups", nullptr, {newer, older, ""}, 1, newer},
+        {"empty, backups", "", {newer, older, ""}, 1, newer},
+        {"empty, the newest backup empty", "", {"", older, ""}, 2, older},
+        {"missing, the newest backup damaged", nullptr, {"xx", "", older}, 3, older},
+        {"a new install", nullptr, {"", "", ""}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        for (const char* name : {"Save.save", "Save.save.1", "Save.save.2", "Save.save.3"}) dir.Remove(name);
+        if (c.save) dir.Write("Save.save", c.save);
+        for (int n = 0; n < 3; ++n)
+            if (!c.backups[n].empty()) dir.Write("Save.save." + std::to_string(n + 1), c.backups[n]);
+        ASSERT_TRUE(fs.Rescan());
+        const SaveRecovery r = RecoverSaveFile(fs);
+        EXPECT_FALSE(r.damaged) << c.what;
+        EXPECT_EQ(r.emptied, c.restored > 0) << c.what;
+        EXPECT_EQ(r.backup, c.restored) << c.what;
+        EXPECT_EQ(dir.Read("Save.save"), c.after) << c.what;
+        if (!c.save && c.restored == 0) {
+            EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/Save.save")) << c.what;
+        }
+    }
 }
 
 } // namespace

@@ -41,7 +41,7 @@ TEST_F(SessionTest, StartUpShowsTheMenuWithBothMissionLists) {
     EXPECT_EQ(ui.layouts, (std::vector<std::string>{".\\UIFiles\\Game.xml", ".\\UIFiles\\Menu.xml"}));
     EXPECT_EQ(console.commands,
               (std::vector<std::string>{"quit", "exit", "showfps", "shader", "frame", "drawdetail", "screenshot", "autoplay", "framecap", "condump", "where"}));
-    EXPECT_EQ(dir.Read("Save.save"), ""); // created empty
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/Save.save")); // nothing written until there is progress
     ASSERT_EQ(mapList.rows.size(), 3u);
     EXPECT_EQ(mapList.rows[0].cells[1], "A Line");
     EXPECT_TRUE(mapList.rows[1].disabled);
