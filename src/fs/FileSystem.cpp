@@ -27,11 +27,12 @@ constexpr int kMaxScanDepth = 64;
 
 bool IsHidden(const char* name) { return name[0] == '.'; }
 
-// Makes a disk folder and every folder on its way; false when one cannot be made.
+// Makes a disk folder and every folder on its way, for its owner only as the base-directory rules ask (a
+// folder that is there keeps its mode); false when one cannot be made.
 bool MakeFolders(const std::string& folder) {
     for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         const std::string part = folder.substr(0, slash);
-        if (!part.empty() && mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        if (!part.empty() && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
         if (slash == std::string::npos) return true;
     }
 }
@@ -251,7 +252,7 @@ IFile* FileSystem::Open(const char* path, int mode) {
         std::string folder = WriteRoot();
         for (size_t i = 1; i + 1 < split.components.size(); ++i) {
             folder += "/" + split.components[i];
-            if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) break;
+            if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) break;
         }
         return FileNormal::OpenDisk(disk, FileWrite, name, split.directory);
     }

@@ -241,6 +241,9 @@ TEST_F(FileSystemTest, UserFolderTakesEveryWriteAndIsReadFirst) {
     ASSERT_TRUE(installed.Mount());
     EXPECT_TRUE(std::filesystem::is_directory(user)); // made empty at the first start
     EXPECT_TRUE(std::filesystem::is_empty(user));
+    // Every folder the game makes is its owner's only, as the base-directory rules ask.
+    for (const std::string& made : {user, dir.Path() + "/home/.local/share", dir.Path() + "/home/.local"})
+        EXPECT_EQ(std::filesystem::status(made).permissions(), std::filesystem::perms::owner_all) << made;
 
     auto read = [&](const char* path) {
         std::unique_ptr<char[]> whole;
@@ -265,6 +268,7 @@ TEST_F(FileSystemTest, UserFolderTakesEveryWriteAndIsReadFirst) {
     EXPECT_EQ(DiskRead(user + "/Config.cfg"), "mine");
     EXPECT_EQ(DiskRead(user + "/Error.log"), "oops\r\n");
     EXPECT_EQ(DiskRead(user + "/CustomMap/Mine.fct"), "c");
+    EXPECT_EQ(std::filesystem::status(user + "/CustomMap").permissions(), std::filesystem::perms::owner_all);
     EXPECT_FALSE(std::filesystem::exists(user + "/Config.cfg.tmp"));
     EXPECT_FALSE(std::filesystem::exists(user + "/GameConfig.cfg")); // nothing copied that was not changed
 
