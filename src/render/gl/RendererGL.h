@@ -265,6 +265,8 @@ private:
     bool m_brightnessPass = false;
     unsigned m_brightnessProgram = 0;
     float m_brightnessExponent = 1;
+    int m_brightnessExponentAt = -1;     // the exponent's uniform in the pass's program
+    float m_brightnessExponentSet = -1;  // the exponent that program holds; -1 before the first frame
     // Antialiasing: the back buffer is a multisampled framebuffer of the renderer's while the settings ask
     // for samples (full screen, 2 or 4) and the device has them; a count it lacks is written back as 0.
     // Made by the device's creation and by every reset, so a changed setting applies without a restart.

@@ -75,10 +75,18 @@ void RendererGL::ApplyBrightness() {
 void RendererGL::DrawBrightnessPass() {
     if (!m_context || !m_shaders) return;
     Flush2D();
-    if (!m_brightnessProgram) m_brightnessProgram = LinkBrightnessProgram();
     if (!m_brightnessProgram) {
-        m_brightnessPass = false; // reported by the compiler; not tried every frame
-        return;
+        m_brightnessProgram = LinkBrightnessProgram();
+        if (!m_brightnessProgram) {
+            m_brightnessPass = false; // reported by the compiler; not tried every frame
+            return;
+        }
+        // The frame is always on unit 0; the exponent is set when it changes, so no name is looked up again.
+        m_brightnessExponentAt = glGetUniformLocation(m_brightnessProgram, "exponent");
+        m_brightnessExponentSet = -1;
+        glUseProgram(m_brightnessProgram);
+        glUniform1i(glGetUniformLocation(m_brightnessProgram, "frame"), 0);
+        glUseProgram(m_currentProgram);
     }
     GLint activeTexture = GL_TEXTURE0, framebuffer = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
@@ -99,8 +107,10 @@ void RendererGL::DrawBrightnessPass() {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_FALSE);
     glUseProgram(m_brightnessProgram);
-    glUniform1i(glGetUniformLocation(m_brightnessProgram, "frame"), 0);
-    glUniform1f(glGetUniformLocation(m_brightnessProgram, "exponent"), m_brightnessExponent);
+    if (m_brightnessExponentSet != m_brightnessExponent) {
+        glUniform1f(m_brightnessExponentAt, m_brightnessExponent);
+        m_brightnessExponentSet = m_brightnessExponent;
+    }
     glBegin(GL_TRIANGLE_STRIP);
     glVertex2f(-1, -1);
     glVertex2f(1, -1);
