@@ -6,6 +6,7 @@
 #include "core/math/MathLib.h"
 #include "fs/BinaryIO.h"
 #include "fs/IFileSystem.h"
+#include "game/objects/CNode.h"
 
 namespace th {
 
@@ -25,6 +26,30 @@ bool TimeLimitSeconds(float minutes, int& seconds) {
 }
 
 bool IsCellIndex(int index) { return index >= 0 && index < 32; }
+
+bool CheckMapRecord(const MapEntity& e, std::string& reason) {
+    const bool big = e.kind != KindPath && e.kind != KindTurn;
+    if (e.kind < KindPath || e.kind > KindAssembly) {
+        reason = "kind " + std::to_string(e.kind) + " is not an entity of the game";
+        return false;
+    }
+    if (e.size != (big ? 1 : 0)) {
+        reason = big ? "a machine of one cell" : "a path or turn point bigger than a cell";
+        return false;
+    }
+    if (e.rotation < 1 || e.rotation > 4) {
+        reason = "rotation " + std::to_string(e.rotation) + " is not within 1-4";
+        return false;
+    }
+    const float half = big ? 12.5f : 0.0f;
+    for (const float dz : {-half, half})
+        for (const float dx : {-half, half})
+            if (!IsCellIndex(CellIndex(e.x + dx)) || !IsCellIndex(CellIndex(e.z + dz))) {
+                reason = "it lies off the grid";
+                return false;
+            }
+    return true;
+}
 
 float CellCentre(int index) { return static_cast<float>(index) * 25.0f - 387.5f; }
 

@@ -61,6 +61,11 @@ inline constexpr float kMaxCoordinate = 1.0e6f;
 inline constexpr float kMaxReadMinutes = 1.0e6f;
 bool TimeLimitSeconds(float minutes, int& seconds);
 bool IsCellIndex(int index);
+
+// Whether a record's fields are those of an entity of the game: a kind from path to assembly, the size its
+// kind has (one cell for paths and turn points, two by two for machines), a rotation of 1-4, and a footprint
+// on the grid. False with the reason. Every reader of outside maps checks this before the record is used.
+bool CheckMapRecord(const MapEntity& entity, std::string& reason);
 // The centre of a cell index on its axis.
 float CellCentre(int index);
 

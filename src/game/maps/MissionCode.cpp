@@ -141,6 +141,8 @@ bool ReadMapBytes(const std::string& bytes, MapDocument& map, std::string& error
         if (!ReadMapRecord(file, e)) return error = "it ends inside record " + std::to_string(i + 1), false;
         if (!IsModelPath(e.modelPath))
             return error = "record " + std::to_string(i + 1) + " names no model of the game", false;
+        std::string reason;
+        if (!CheckMapRecord(e, reason)) return error = "record " + std::to_string(i + 1) + ": " + reason, false;
         map.entities.push_back(std::move(e));
     }
     if (!file.IsEOF()) return error = "bytes after its last record", false;

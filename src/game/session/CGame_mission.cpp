@@ -32,16 +32,6 @@ constexpr const char* kEffectPaths[] = {".\\Sound\\Assembly.wav", ".\\Sound\\Bod
 constexpr const char* kMusicPath = ".\\Sound\\BGM.wav";
 constexpr const char* kMenuMusicPath = ".\\Sound\\Menu.wav";
 
-// Whether every grid cell the entity covers exists: the loader never lets a map address the grid outside.
-bool OnGrid(const MapEntity& e) {
-    const bool big = e.kind != KindPath && e.kind != KindTurn;
-    const float half = big ? 12.5f : 0.0f;
-    for (float dz : {-half, half})
-        for (float dx : {-half, half})
-            if (!IsCellIndex(CellIndex(e.x + dx)) || !IsCellIndex(CellIndex(e.z + dz))) return false;
-    return true;
-}
-
 Matrix3 TurnOf(int rotation) {
     const Matrix4 r = RotationY(static_cast<float>(rotation - 1) * 3.14159265f / 2);
     return Matrix3{{r.At(0, 0), r.At(0, 1), r.At(0, 2), r.At(1, 0), r.At(1, 1), r.At(1, 2), r.At(2, 0), r.At(2, 1),
@@ -161,8 +151,13 @@ bool CGame::LoadRecord() {
 
 bool CGame::AddMapEntity(IFile& file, std::string& error) {
     MapEntity& e = m_entities.emplace_back();
-    if (!ReadMapRecord(file, e) || !OnGrid(e)) {
-        // The file ends early or places something off the grid: it cannot be a map that loads.
+    if (!ReadMapRecord(file, e)) { // the file ends early: it cannot be a map that loads
+        m_entities.pop_back();
+        return false;
+    }
+    std::string reason;
+    if (!CheckMapRecord(e, reason)) { // a record no editor makes (off the grid, a rotation out of range...)
+        error = "Map record " + std::to_string(m_entities.size()) + ": " + reason + "\n";
         m_entities.pop_back();
         return false;
     }

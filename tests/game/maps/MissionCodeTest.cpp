@@ -2,6 +2,8 @@
 // bad codes each refused with its reason.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -64,6 +66,21 @@ TEST(MissionCodeTest, BadCodesAreRefusedWithTheirReason) {
     MapDocument outOfTime = escaping;
     outOfTime.entities[0].modelPath = escaping.entities[1].modelPath;
     outOfTime.header.timeLimitMinutes = 61;
+    // Records no editor makes: each field out of its range, in the first record (a path or turn point) or in
+    // the first machine.
+    size_t machine = 0, path = 0;
+    while (machine < outOfTime.entities.size() && outOfTime.entities[machine].size != 1) ++machine;
+    while (path < outOfTime.entities.size() && outOfTime.entities[path].size != 0) ++path;
+    ASSERT_LT(machine, outOfTime.entities.size());
+    ASSERT_LT(path, outOfTime.entities.size());
+    auto changed = [&](size_t record, auto change) {
+        MapDocument map = outOfTime;
+        map.header.timeLimitMinutes = 5;
+        change(map.entities[record]);
+        return EncodeMissionCode(MapBytes(map));
+    };
+    const std::string at1 = "the map is not valid: record 1: ", atPath = "the map is not valid: record " + std::to_string(path + 1) + ": ",
+                      atMachine = "the map is not valid: record " + std::to_string(machine + 1) + ": ";
 
     const struct {
         std::string code;
@@ -87,6 +104,15 @@ TEST(MissionCodeTest, BadCodesAreRefusedWithTheirReason) {
          "the map is not valid: it ends inside record " + std::to_string(LineRecords())},
         {EncodeMissionCode(MapBytes(escaping)), "the map is not valid: record 1 names no model of the game"},
         {EncodeMissionCode(MapBytes(outOfTime)), "the map is not valid: time limit of 61.000000 minutes is not within 0-60"},
+        {changed(0, [](MapEntity& e) { e.rotation = INT32_MIN; }), at1 + "rotation -2147483648 is not within 1-4"},
+        {changed(0, [](MapEntity& e) { e.rotation = 0; }), at1 + "rotation 0 is not within 1-4"},
+        {changed(0, [](MapEntity& e) { e.rotation = 7; }), at1 + "rotation 7 is not within 1-4"},
+        {changed(0, [](MapEntity& e) { e.kind = 0; }), at1 + "kind 0 is not an entity of the game"},
+        {changed(0, [](MapEntity& e) { e.kind = 9; }), at1 + "kind 9 is not an entity of the game"},
+        {changed(path, [](MapEntity& e) { e.size = 1; }), atPath + "a path or turn point bigger than a cell"},
+        {changed(machine, [](MapEntity& e) { e.size = 0; }), atMachine + "a machine of one cell"},
+        {changed(0, [](MapEntity& e) { e.x = 401; }), at1 + "it lies off the grid"},
+        {changed(machine, [](MapEntity& e) { e.z = 400; }), atMachine + "it lies off the grid"},
         {EncodeMissionCode(FixtureBytes("deadend.txt")),
          "the map does not link: a path ends in an empty cell at the turnpoint node (-37.5, -12.5), cell row 15 column 16"},
     };
