@@ -201,7 +201,11 @@ void CEngine::DispatchEvents() {
         const bool captured =
             event.kind == EventKey && event.value2 != 0 && !IsMouseCode(event.value1) && g_game->IsCapturingKey();
         const bool consumed = !captured && g_uiManager->HandleEvent(event);
-        if (!consumed && (event.kind == EventKey || event.kind == EventChar)) {
+        // Actions are driven by keys. Of the typed characters only the backquote reaches the game: it has no
+        // key-down of its own (its code is the one the key table calls "`", the console's default), so a '.'
+        // or a 'p' typed outside an edit box fires nothing bound to Delete or F1.
+        const bool gameCharacter = event.kind == EventChar && event.value1 == KEY_NUMPAD0;
+        if (!consumed && (event.kind == EventKey || gameCharacter)) {
             // The character that follows its own key press reaches the UI but not the game a second time.
             const bool echo = previousKind == EventKey && event.kind == EventChar && event.value1 == previousCode;
             if (!echo) g_game->OnKey(event.value1, event.value2);

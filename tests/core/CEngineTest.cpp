@@ -209,15 +209,23 @@ TEST_F(CEngineTest, CharacterFollowingItsKeyReachesUiButNotGame) {
         ++uiEvents;
         return false;
     });
-    engine.PostEvent(EventKey, 49, 1);
-    engine.PostEvent(EventChar, 49, 1);
-    engine.PostEvent(EventChar, 50, 1); // a character after a character goes through
+    engine.PostEvent(EventKey, 96, 1);
+    engine.PostEvent(EventChar, 96, 1);
+    engine.PostEvent(EventChar, 96, 1); // a character after a character goes through
     engine.PostEvent(EventMouseMove, 10, 20);
-    engine.PostEvent(EventKey, 49, 0);
-    engine.PostEvent(EventChar, 49, 1); // the rule looks at kind and code only: dropped after a release too
+    engine.PostEvent(EventKey, 96, 0);
+    engine.PostEvent(EventChar, 96, 1); // the rule looks at kind and code only: dropped after a release too
     const auto keys = GameKeysOfOneFrame();
     EXPECT_EQ(uiEvents, 6);
-    EXPECT_EQ(keys, (std::vector<std::pair<int, int>>{{49, 1}, {50, 1}, {49, 0}}));
+    EXPECT_EQ(keys, (std::vector<std::pair<int, int>>{{96, 1}, {96, 1}, {96, 0}}));
+}
+
+TEST_F(CEngineTest, TypedCharactersOtherThanTheBackquoteFireNoAction) {
+    // '.' shares its code with Delete, 'p'..'z' with F1..F11: typing them must not reach the key bindings.
+    for (const int code : {'.', 'p', 'z', '1', 'a'})
+        engine.PostEvent(EventChar, code, 1);
+    engine.PostEvent(EventChar, '`', 1); // the console's character still opens it
+    EXPECT_EQ(GameKeysOfOneFrame(), (std::vector<std::pair<int, int>>{{96, 1}}));
 }
 
 TEST_F(CEngineTest, EventsConsumedByUiNeverReachGame) {

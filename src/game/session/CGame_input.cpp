@@ -64,8 +64,6 @@ void CGame::RegisterKeyBindings() {
     bind(AnyState, key(KeyActionScrollDown), &CGame::KeyScrollDown);
     bind(WorkingTable, 27, &CGame::KeyEscapeGame);
     bind(EditingTable, 27, &CGame::KeyEscapeEdit);
-    bind(EditingTable, 'Z', &CGame::KeyEditUndo);
-    bind(EditingTable, 'Y', &CGame::KeyEditRedo);
     bind(WorkingTable, key(KeyActionHold), &CGame::KeyPauseSpeed);
     bind(WorkingTable, key(KeyActionHint), &CGame::KeyHint);
     bind(WorkingTable, key(KeyActionSpeed1), &CGame::KeySpeed1);
@@ -168,6 +166,13 @@ void CGame::OnKey(int keyCode, int pressed) {
     if (keyCode == KEY_SHIFT) m_shiftHeld = pressed != 0;
     if (TakeCapturedKey(keyCode, pressed)) return;
     const int table = TableOf(m_state);
+    // Ctrl+Z and Ctrl+Y stay undo and redo in the editor even when a rebound action uses Z or Y;
+    // the letter alone still goes to that action.
+    if (table == EditingTable && m_controlHeld && (keyCode == 'Z' || keyCode == 'Y')) {
+        if (keyCode == 'Z') KeyEditUndo(pressed);
+        else KeyEditRedo(pressed);
+        return;
+    }
     if (table >= 0) {
         auto it = m_bindings[table].find(keyCode);
         if (it != m_bindings[table].end() && (this->*it->second.handler)(pressed)) return;

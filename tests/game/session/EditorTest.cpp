@@ -296,6 +296,21 @@ TEST_F(EditorTest, UndoAndRedoStepThroughPlacementsTurnsAndDeletions) {
     game.OnKey(KEY_CONTROL, 0);
     game.OnKey('Z', 1); // without Control nothing happens
     EXPECT_EQ(edit.GetRotation(), 1);
+    // Rebinding the editor's turn to Z leaves Ctrl+Z as undo; Z alone turns.
+    ASSERT_TRUE(game.CaptureKey(KeyActionEditRotate));
+    game.OnKey('Z', 1);
+    game.OnKey('Z', 0);
+    game.OnKey('Z', 1);
+    EXPECT_EQ(edit.GetRotation(), 2);
+    const size_t steps = edit.UndoSteps();
+    game.OnKey(KEY_CONTROL, 1);
+    game.OnKey('Z', 1);
+    EXPECT_EQ(edit.UndoSteps(), steps - 1) << "Ctrl+Z still undoes";
+    game.OnKey('Y', 1);
+    EXPECT_EQ(edit.UndoSteps(), steps);
+    EXPECT_EQ(edit.GetRotation(), 2) << "and does not turn";
+    game.OnKey(KEY_CONTROL, 0);
+    game.ResetKeys();
     // A new step drops what could have been redone; saving does not touch the history.
     ASSERT_TRUE(Place("turnpoint", 1, 100, 100));
     EXPECT_FALSE(edit.Redo());
