@@ -139,8 +139,9 @@ end
 local resolutions = { "640 x 480", "800 x 600", "1024 x 768", "1152 x 864", "1280 x 720", "1280 x 768", "1280 x 800",
   "1280 x 960", "1280 x 1024", "1360 x 768", "1400 x 1050", "1440 x 900", "1600 x 900", "1600 x 1024", "1600 x 1200",
   "1680 x 1050", "1920 x 1080" }
-local antialiasing = { "Off", "2 x", "4 x", "8 x" }
-local antialiasingHalf = { 0, 1, 2, 4 } -- the setting divided by two, per row
+local antialiasingNames = { "Off", "2 x", "4 x", "8 x" }
+local antialiasingHalves = { 0, 1, 2, 4 } -- the setting divided by two, per row
+local antialiasing, antialiasingHalf = {}, {} -- the rows this device can draw, filled when Options opens
 local levels = { "Low", "Medium", "High" }
 local filters = { "Bilinear", "Trilinear", "Anisotropic" }
 local effects = { "Off", "Glow", "Full glow" }
@@ -162,7 +163,14 @@ end
 function OptionsLoad()
   local resolution, aa, textures, filter, material, effect, fullscreen, vsync, shadow, brightness = LoadVideoOptions()
   Fill(OptionsResolution, resolutions, Clamp(resolution, 0, #resolutions - 1))
-  local aaRow = 0
+  local aaRow, most = 0, GetMaxAntialiasing()
+  antialiasing, antialiasingHalf = {}, {}
+  for row, half in ipairs(antialiasingHalves) do
+    if half * 2 <= most then
+      antialiasing[#antialiasing + 1] = antialiasingNames[row]
+      antialiasingHalf[#antialiasingHalf + 1] = half
+    end
+  end
   for row, half in ipairs(antialiasingHalf) do if half == aa then aaRow = row - 1 end end
   Fill(OptionsAntialiasing, antialiasing, aaRow)
   Fill(OptionsTextures, levels, Clamp(textures, 0, 2))

@@ -69,7 +69,7 @@ void CEngine::Init() {
     g_console->Init();
     bool frameRateFile = false;
     m_frameCap = LoadFrameRateSettings(frameRateFile).frameCap;
-    m_playerSettings = frameRateFile;
+    m_started = true;
     if (!g_renderer->Init()) return Fatal("Failed to initialize renderer");
     if (!g_system->Init()) {
         std::snprintf(text, sizeof text, "Failed to initialize %s system", g_system->GetName());
@@ -192,6 +192,8 @@ void CEngine::Frame(float time) {
     DrawFrame(delta);
 }
 
+bool CEngine::HasPlayerSettings() { return !m_started || PlayerSettingsSaved(); }
+
 void CEngine::DispatchEvents() {
     int32_t previousKind = 0, previousCode = 0;
     while (m_readIndex != m_writeIndex) {
@@ -266,6 +268,7 @@ void PaceFrame(double frameStart, double frequency, int frameCap) {
     state.idle = g_game && g_game->GetState() == GamePaused && !state.backdrop &&
                  g_activeSystem->GetIdleMilliseconds() >= kIdleAfterMs;
     state.frameCap = frameCap;
+    state.verticalSync = g_renderer && g_renderer->GetCaps() && g_renderer->GetCaps()->verticalSync;
     const double elapsed = (g_activeSystem->GetCounter() - frameStart) * 1000.0 / frequency;
     const double wait = FramePeriodMs(state) - elapsed;
     if (wait <= 0) return;

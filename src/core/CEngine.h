@@ -31,7 +31,7 @@ public:
     void PostEvent(int32_t kind, int32_t value1, int32_t value2) override;
     int GetFrameCap() override { return m_frameCap; }
     void SetFrameCap(int framesPerSecond) override;
-    bool HasPlayerSettings() override { return m_playerSettings; }
+    bool HasPlayerSettings() override;
 
 private:
     // Logs the message, shows the box and ends the program (returns only when Quit is a test fake).
@@ -55,9 +55,9 @@ private:
     int m_savedGameState = 0;
     float m_previousTime = 0;
     int m_frameCap = 60;
-    // Until Init has looked for the frame-rate file, the settings count as chosen: tools that drive the
-    // engine without starting it draw at the quality they ask for.
-    bool m_playerSettings = true;
+    // Until Init, the settings count as chosen: tools that drive the engine without starting it draw at the
+    // quality they ask for. From then on the frame-rate file is looked for each time.
+    bool m_started = false;
 };
 
 // Adds the measured duration of the previous loop pass to the game time unless the game is paused (state 1)

@@ -67,9 +67,16 @@ FrameRateSettings LoadFrameRateSettings(bool& exists) {
     return settings;
 }
 
+bool PlayerSettingsSaved() {
+    IFile* file = g_fileSystem ? g_fileSystem->Open(kFrameRatePath, FileRead) : nullptr;
+    if (!file) return false;
+    g_fileSystem->Close(file);
+    return true;
+}
+
 double FramePeriodMs(const PacingState& state) {
     if (!state.windowShown || state.idle) return 1000.0 / kBackgroundFps;
-    const double capped = state.frameCap > 0 ? 1000.0 / state.frameCap : 0.0;
+    const double capped = state.frameCap > 0 && !state.verticalSync ? 1000.0 / state.frameCap : 0.0;
     return state.backdrop ? std::max(capped, 1000.0 / kBackdropFps) : capped;
 }
 

@@ -30,12 +30,16 @@ std::string FormatFrameRateSettings(const FrameRateSettings& settings);
 // defaults and a warning on the console. Never fails.
 FrameRateSettings LoadFrameRateSettings(bool& exists);
 // (The settings are written with the other settings by the script function "SaveConfig".)
+// Whether the player has saved settings of their own: the file is there (Options writes it with the others).
+// Looked up each time, so settings saved since start count at once.
+bool PlayerSettingsSaved();
 
 struct PacingState {
     bool windowShown = true; // not minimised or hidden
     bool idle = false;       // a paused game (the menus too) with no input for kIdleAfterMs
     int frameCap = kDefaultFrameCap;
     bool backdrop = false;   // the menus' backdrop moves (a paused game that is not idle)
+    bool verticalSync = false; // the display's refresh already paces each swap, so the cap does not apply
 };
 
 // The shortest time from the start of one frame to the start of the next, in milliseconds (0: at once).

@@ -42,7 +42,7 @@ struct VideoSettings {
     bool fullscreen = false;
     bool verticalSync = false;
     int32_t resolution = 1;   // index into the resolution table
-    int32_t antialiasing = 0; // 0, 2 or 4 samples
+    int32_t antialiasing = 0; // 0, 2, 4 or 8 samples
     float brightness = 1.0f;  // gamma exponent base, 0.6..3
 };
 
@@ -59,6 +59,10 @@ struct RendererCaps {
     // Additions of this platform: the device rasterises on the CPU (Mesa's llvmpipe, softpipe or swrast), where
     // every fragment costs processor time, so filtering and defaults are chosen to fit.
     bool softwareRasterizer = false;
+    // The most samples a multisampled back buffer may have (0: none); Options offers the counts up to it.
+    int32_t maxSamples = 0;
+    // The swap waits for the display's refresh: the player asked for vertical sync and the driver granted it.
+    bool verticalSync = false;
 };
 
 // The anisotropy used on a software rasteriser unless the player chose anisotropic filtering. Mesa's llvmpipe

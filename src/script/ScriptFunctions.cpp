@@ -429,6 +429,13 @@ int SaveConfig(lua_State*) {
 }
 
 // The frame cap (frames a second, 0 for none), which "SaveConfig" writes with the other settings.
+// The most samples the device can draw with (0: none), so that Options offers only counts that come out.
+int GetMaxAntialiasing(lua_State* L) {
+    const RendererCaps* caps = g_renderer ? g_renderer->GetCaps() : nullptr;
+    lua_pushnumber(L, caps ? caps->maxSamples : 0);
+    return 1;
+}
+
 int GetFrameCap(lua_State* L) {
     lua_pushnumber(L, g_engine ? g_engine->GetFrameCap() : kDefaultFrameCap);
     return 1;
@@ -665,8 +672,9 @@ constexpr ScriptFunction kFunctions[] = {
     {"ListKeys", ListKeys},
     {"CaptureKey", CaptureKey},
     {"ResetKeys", ResetKeys},
+    {"GetMaxAntialiasing", GetMaxAntialiasing},
 };
-static_assert(std::size(kFunctions) == 83);
+static_assert(std::size(kFunctions) == 84);
 
 } // namespace
 

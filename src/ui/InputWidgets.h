@@ -158,6 +158,9 @@ public:
 
     bool IsOpen() const { return m_open; }
     int GetItemCount() const { return static_cast<int>(m_items.size()); }
+    const char* GetItemText(int index) const {
+        return index >= 0 && index < GetItemCount() ? m_items[static_cast<size_t>(index)]->GetText() : "";
+    }
     const UIRect& GetBoxRect() const { return m_box; }
     const UIRect& GetListRect() const { return m_list; }
 

@@ -56,6 +56,11 @@ TEST(FramePacingTest, PeriodFollowsTheCapUnlessTheGameIsUnseenOrIdle) {
     EXPECT_EQ(FramePeriodMs({true, false, 144, true}), 1000.0 / kBackdropFps);
     EXPECT_EQ(FramePeriodMs({true, false, 0, true}), 1000.0 / kBackdropFps);
     EXPECT_EQ(FramePeriodMs({true, false, 20, true}), 1000.0 / 20);
+    // With vertical sync granted the swap paces play, so the cap adds no wait; unseen, idle and the backdrop
+    // keep their own periods.
+    EXPECT_EQ(FramePeriodMs({true, false, 60, false, true}), 0);
+    EXPECT_EQ(FramePeriodMs({false, false, 60, false, true}), 1000.0 / kBackgroundFps);
+    EXPECT_EQ(FramePeriodMs({true, false, 60, true, true}), 1000.0 / kBackdropFps);
     EXPECT_FALSE(WaitEndsOnInput({true, false, 60}));
     EXPECT_TRUE(WaitEndsOnInput({true, true, 60}));
     EXPECT_TRUE(WaitEndsOnInput({false, false, 60}));

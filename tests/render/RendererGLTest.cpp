@@ -56,6 +56,12 @@ RgbaImage DrawCard(const TempDir& dir, const CardCase& c, std::string& file) {
     RgbaImage image;
     std::string error;
     EXPECT_TRUE(DecodePng(ReadBytes(file), image, error)) << error;
+    // A picture of the screen is opaque, whatever blending left in the back buffer's alpha.
+    for (size_t i = 3; i < image.pixels.size(); i += 4)
+        if (image.pixels[i] != 255) {
+            ADD_FAILURE() << file << ": pixel " << i / 4 << " has alpha " << int(image.pixels[i]);
+            break;
+        }
     return image;
 }
 
@@ -249,7 +255,8 @@ TEST_F(RendererGLTest, AResetAppliesTheAntialiasingSettingAndWritesBackWhatItCan
         int asked, samples, kept;
     } cases[] = {{true, 4, most >= 4 ? 4 : 0, most >= 4 ? 4 : 0},
                  {true, 2, most >= 2 ? 2 : 0, most >= 2 ? 2 : 0},
-                 {true, 8, 0, 0},   // not a count the options offer
+                 {true, 8, most >= 8 ? 8 : 0, most >= 8 ? 8 : 0},
+                 {true, 6, 0, 0},   // not a count the options offer
                  {false, 4, 0, 4},  // windows are drawn without samples; the choice is kept for full screen
                  {true, 0, 0, 0}};
     for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/FramePacing.h"
 #include "../render/RenderFixture.h"
 #include "SceneCard.h"
 #include "render/post/CRenderConfig.h"
@@ -203,8 +204,12 @@ TEST_F(SceneManagerTest, SoftwareRasteriserDefaultsApplyUntilThePlayerChooses) {
     renderer.SetSoftwareRasterizerCap(true);
     std::string printed;
     ON_CALL(fakes.engine, PrintText(testing::_)).WillByDefault([&](const std::string& t) { printed += t; });
+    // The started engine's own answer: whether the frame-rate file is there now.
+    ON_CALL(fakes.engine, HasPlayerSettings()).WillByDefault([] { return PlayerSettingsSaved(); });
     for (bool chosen : {false, true}) {
-        ON_CALL(fakes.engine, HasPlayerSettings()).WillByDefault(testing::Return(chosen));
+        if (chosen) dir.Write("FrameRate.cfg", "framecap 60\r\n"); // what Options' OK writes with the settings
+        else dir.Remove("FrameRate.cfg");
+        ASSERT_TRUE(fs.Rescan());
         printed.clear();
         CRenderConfig config;
         ScopedGlobal<RenderConfig> configSlot(g_renderConfig, &config);
@@ -213,20 +218,30 @@ TEST_F(SceneManagerTest, SoftwareRasteriserDefaultsApplyUntilThePlayerChooses) {
         EXPECT_EQ(config.GetSettings().shadow, chosen ? 1 : 0);
         EXPECT_EQ(config.GetSettings().effect, chosen ? 2 : 0);
         EXPECT_EQ(config.GetSettings().textureFilter, 2);
-        EXPECT_EQ(config.GetMaxAnisotropy(), 1); // trilinear: nothing saved asks for anisotropic filtering
+        // Trilinear until saved settings (the frame-rate file is saved with them) ask for anisotropic filtering.
+        EXPECT_EQ(config.GetMaxAnisotropy(), chosen ? std::clamp(renderer.GetCaps()->maxAnisotropy, 1, 8) : 1);
         const size_t notices = chosen ? 0 : 1;
         size_t found = 0;
         for (size_t at = printed.find("software rasteriser"); at != std::string::npos; at = printed.find("software rasteriser", at + 1))
             ++found;
         EXPECT_EQ(found, notices) << printed;
     }
-    // Saved settings (the frame-rate file is saved with them) that ask for anisotropic filtering get it.
-    dir.Write("FrameRate.cfg", "framecap 60\r\n");
+    // A new player turns shadows on in Options after start (OK writes both files); the next display reset
+    // keeps the choice instead of bringing the software defaults back.
+    dir.Remove("FrameRate.cfg");
     ASSERT_TRUE(fs.Rescan());
-    CRenderConfig chosen;
-    ScopedGlobal<RenderConfig> chosenSlot(g_renderConfig, &chosen);
-    chosen.Init();
-    EXPECT_EQ(chosen.GetMaxAnisotropy(), std::clamp(renderer.GetCaps()->maxAnisotropy, 1, 8));
+    {
+        CRenderConfig config;
+        ScopedGlobal<RenderConfig> configSlot(g_renderConfig, &config);
+        config.Init();
+        ASSERT_EQ(config.GetSettings().shadow, 0);
+        dir.Write("Config.cfg", "shadow 1\r\ntexturefilter 2\r\neffect 2\r\n");
+        dir.Write("FrameRate.cfg", "framecap 60\r\n");
+        ASSERT_TRUE(fs.Rescan());
+        config.OnDeviceRestore();
+        EXPECT_EQ(config.GetSettings().shadow, 1);
+        EXPECT_EQ(config.GetSettings().effect, 2);
+    }
     renderer.SetSoftwareRasterizerCap(false);
 }
 

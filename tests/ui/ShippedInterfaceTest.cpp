@@ -60,6 +60,27 @@ TEST_F(ShippedInterfaceTest, EveryResolutionRowCanBeChosen) {
     }
 }
 
+// Options offers the sample counts the device can draw with, and the row chosen is the count saved.
+TEST_F(ShippedInterfaceTest, AntialiasingOffersWhatTheDeviceCanDraw) {
+    const struct {
+        int most;
+        std::vector<std::string> rows;
+    } cases[] = {{0, {"Off"}}, {4, {"Off", "2 x", "4 x"}}, {8, {"Off", "2 x", "4 x", "8 x"}}, {16, {"Off", "2 x", "4 x", "8 x"}}};
+    for (const auto& c : cases) {
+        renderer.SetMaxSamplesCap(c.most);
+        Lua("Options:Show()");
+        auto* combo = Find<uiComboBox>("OptionsAntialiasing");
+        ASSERT_NE(combo, nullptr);
+        std::vector<std::string> rows;
+        for (int row = 0; row < combo->GetItemCount(); ++row) rows.push_back(combo->GetItemText(row));
+        EXPECT_EQ(rows, c.rows) << c.most;
+        combo->SetCurSel(combo->GetItemCount() - 1);
+        ClickOn("OptionsOk");
+        EXPECT_EQ(renderer.GetVideoSettings()->antialiasing, std::min(c.most, 8)) << c.most;
+    }
+    renderer.SetMaxSamplesCap(0);
+}
+
 TEST_F(ShippedInterfaceTest, TheBrightnessChosenIsTheBrightnessSaved) {
     Lua("Options:Show()");
     Lua("OptionsBrightness:SetPos(15)");

@@ -110,6 +110,9 @@ bool RendererGL::CreateDevice() {
     if (extensions && std::strstr(extensions, "GL_EXT_texture_filter_anisotropic"))
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
     m_caps.maxAnisotropy = static_cast<int>(anisotropy);
+    value = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &value);
+    m_caps.maxSamples = value;
     const char* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     m_caps.softwareRasterizer = IsSoftwareRasterizer(device ? device : "");
     m_modulateAdd = extensions && std::strstr(extensions, "GL_ATI_texture_env_combine3");
@@ -131,7 +134,9 @@ void RendererGL::ResetSurface() {
         m_height = m_drawableHeight;
     }
     UpdateScreenScale();
-    SDL_GL_SetSwapInterval(m_settings.verticalSync ? 1 : 0);
+    // A driver that refuses a swap interval leaves the game unsynchronised, and the frame cap then paces it.
+    const bool synced = SDL_GL_SetSwapInterval(m_settings.verticalSync ? 1 : 0) == 0 && m_settings.verticalSync;
+    m_caps.verticalSync = synced && SDL_GL_GetSwapInterval() != 0;
     ApplyMultisample();
     m_target = RenderTargetRef{};
     ApplyTarget();

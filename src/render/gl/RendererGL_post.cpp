@@ -181,7 +181,7 @@ void RendererGL::ApplyMultisample() {
     if (!m_settings.fullscreen || wanted == 0) return;
     GLint most = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &most);
-    bool made = (wanted == 2 || wanted == 4) && wanted <= most && m_drawableWidth > 0 && m_drawableHeight > 0;
+    bool made = (wanted == 2 || wanted == 4 || wanted == 8) && wanted <= most && m_drawableWidth > 0 && m_drawableHeight > 0;
     if (made) {
         glGenFramebuffers(1, &m_multisampleFramebuffer);
         glGenRenderbuffers(2, m_multisampleBuffers);

@@ -38,6 +38,7 @@ public:
     void SetTechnique(const std::string& tier) { m_caps.technique = tier; }
     void SetTwoSidedStencilCap(bool on) { m_caps.twoSidedStencil = on; }
     void SetSoftwareRasterizerCap(bool on) { m_caps.softwareRasterizer = on; }
+    void SetMaxSamplesCap(int samples) { m_caps.maxSamples = samples; }
     // What a fake buffer holds: its initial data and everything written through locks and updates.
     const std::vector<uint8_t>* BufferBytes(const void* buffer) const;
 

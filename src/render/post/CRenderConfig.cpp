@@ -75,7 +75,8 @@ bool CRenderConfig::ReadSettings() {
 void CRenderConfig::ApplySoftwareDefaults() {
     // Until the player saves settings of their own, a CPU rasteriser starts without shadows (their materials
     // light in one pass instead of two) and without the glow chain (full-screen blends), which is what holds
-    // the frame rate there (see ChooseAnisotropy for the filter). A player's choice in Options is kept.
+    // the frame rate there (see ChooseAnisotropy for the filter). A player's choice in Options is kept: the
+    // file is looked at each time, so settings saved since start survive the next display reset.
     const RendererCaps* caps = g_renderer ? g_renderer->GetCaps() : nullptr;
     if (!caps || !caps->softwareRasterizer || !g_engine || g_engine->HasPlayerSettings()) return;
     if (m_settings.effect == 0 && m_settings.shadow == 0) return;
@@ -102,16 +103,8 @@ void CRenderConfig::ChooseAnisotropy() {
     if (m_maxAnisotropy < 1) m_maxAnisotropy = 1;
     // A software rasteriser filters trilinearly at the highest setting, unless the player picked that
     // setting themselves: saved settings (the frame-rate file is written with them) that ask for it.
-    if (caps && caps->softwareRasterizer && !(m_settings.textureFilter >= 2 && PlayerSavedSettings()))
+    if (caps && caps->softwareRasterizer && !(m_settings.textureFilter >= 2 && PlayerSettingsSaved()))
         m_maxAnisotropy = std::min(m_maxAnisotropy, kSoftwareMaxAnisotropy);
-}
-
-bool CRenderConfig::PlayerSavedSettings() {
-    if (!g_fileSystem) return false;
-    IFile* file = g_fileSystem->Open(kFrameRatePath, FileRead);
-    if (!file) return false;
-    g_fileSystem->Close(file);
-    return true;
 }
 
 void CRenderConfig::OnDeviceLost() { m_chain.Release(); }

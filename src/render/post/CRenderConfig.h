@@ -31,7 +31,6 @@ public:
     void ApplySoftwareDefaults();
     // The anisotropy the highest filter setting uses (the device's, at most 8; see the definition).
     void ChooseAnisotropy();
-    static bool PlayerSavedSettings();
     // The texture filter routine of the current setting, for one stage.
     void ApplyTextureFilter(int stage);
     int GetMaxAnisotropy() const { return m_maxAnisotropy; }
