@@ -9,10 +9,13 @@
 set(TH_HOMEPAGE "https://tarnholt.example.org/" CACHE STRING "The game's web page, for the AppStream metadata")
 set(TH_SCREENSHOT_URL "${TH_HOMEPAGE}screenshots/" CACHE STRING "Where the README's screenshots are published")
 set(TH_MAINTAINER_EMAIL "developers@tarnholt.example.org" CACHE STRING "The package maintainer's address")
+# The component id names the desktop entry, the metadata and the icon files too, as the desktop and
+# AppStream rules ask; it is the reverse domain name of the game's web page.
 set(TH_APPSTREAM_ID "org.example.tarnholt" CACHE STRING "The AppStream component id")
 
 set(TH_PACKAGING_OUT ${CMAKE_BINARY_DIR}/packaging)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/tarnholt.metainfo.xml.in ${TH_PACKAGING_OUT}/tarnholt.metainfo.xml @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/tarnholt.desktop ${TH_PACKAGING_OUT}/tarnholt.desktop @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/tarnholt.6 ${TH_PACKAGING_OUT}/tarnholt.6 @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${TH_PACKAGING_OUT}/changelog @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright ${TH_PACKAGING_OUT}/copyright @ONLY)
@@ -42,10 +45,11 @@ install(CODE "
     message(STATUS \"Installing: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/games/tarnholt -> ${TH_PROGRAM_FROM_GAMES}\")")
 install(FILES ${CMAKE_BINARY_DIR}/play/Data.fpk ${TH_GAME_DIR}/Config.cfg ${TH_GAME_DIR}/GameConfig.cfg
         DESTINATION ${TH_INSTALL_DATA_DIR})
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/tarnholt.desktop DESTINATION share/applications)
-install(FILES ${TH_PACKAGING_OUT}/tarnholt.metainfo.xml DESTINATION share/metainfo)
+install(FILES ${TH_PACKAGING_OUT}/tarnholt.desktop DESTINATION share/applications RENAME ${TH_APPSTREAM_ID}.desktop)
+install(FILES ${TH_PACKAGING_OUT}/tarnholt.metainfo.xml DESTINATION share/metainfo RENAME ${TH_APPSTREAM_ID}.metainfo.xml)
 foreach(size 48 64 128 256)
-    install(FILES ${TH_PACKAGING_OUT}/icons/${size}x${size}/apps/tarnholt.png DESTINATION share/icons/hicolor/${size}x${size}/apps)
+    install(FILES ${TH_PACKAGING_OUT}/icons/${size}x${size}/apps/tarnholt.png
+            DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME ${TH_APPSTREAM_ID}.png)
 endforeach()
 install(FILES ${TH_PACKAGING_OUT}/tarnholt.6.gz DESTINATION share/man/man6)
 install(FILES ${TH_PACKAGING_OUT}/copyright ${TH_PACKAGING_OUT}/changelog.gz DESTINATION share/doc/tarnholt)

@@ -56,6 +56,10 @@ int main(int argc, char** argv) {
         const th::ProgramLayout layout =
             th::FindProgramLayout(program, TH_SHARED_DATA_FROM_PROGRAM, th::IsWritableFolder(program),
                                   std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+        if (const std::string problem = th::UserFolderProblem(layout); !problem.empty()) {
+            std::fprintf(stderr, "tarnholt: %s\n", problem.c_str());
+            return 1;
+        }
         if (chdir(layout.dataFolder.c_str()) != 0)
             std::fprintf(stderr, "Cannot enter the data folder %s; using the current one\n", layout.dataFolder.c_str());
         th::UseProgramLayout(layout);

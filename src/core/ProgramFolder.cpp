@@ -75,8 +75,15 @@ ProgramLayout FindProgramLayout(const std::string& programFolder, const std::str
             layout.installed = true;
         }
     }
-    if (layout.installed || !programFolderWritable) layout.userFolder = UserDataFolder(xdgDataHome, home);
+    layout.needsUserFolder = layout.installed || !programFolderWritable;
+    if (layout.needsUserFolder) layout.userFolder = UserDataFolder(xdgDataHome, home);
     return layout;
+}
+
+std::string UserFolderProblem(const ProgramLayout& layout) {
+    if (!layout.needsUserFolder || !layout.userFolder.empty()) return {};
+    return "there is no home folder to keep your settings and saves in: set HOME (or XDG_DATA_HOME) to a folder "
+           "of yours and start the game again";
 }
 
 } // namespace th

@@ -15,6 +15,7 @@ struct ProgramLayout {
     std::string dataFolder;    // the shipped data; the game's working folder, what ".\" stands for
     std::string userFolder;    // the player's files, read first and the only place written; empty: the data folder
     bool installed = false;    // installed by a package manager, which also keeps it up to date
+    bool needsUserFolder = false; // the data folder is not the player's to write (installed, or read-only)
 };
 
 // Where each kind of file lives. The game is installed when the program folder holds no "Data.fpk" and the
@@ -22,6 +23,10 @@ struct ProgramLayout {
 // installed game, or a program folder that cannot be written, keeps the player's files in UserDataFolder().
 ProgramLayout FindProgramLayout(const std::string& programFolder, const std::string& sharedData, bool programFolderWritable,
                                 const char* xdgDataHome, const char* home);
+
+// Why the game cannot start with this layout: it needs a folder of the player's own and there is no home to
+// put it in (it must never write under the installed data instead). Empty when the layout is usable.
+std::string UserFolderProblem(const ProgramLayout& layout);
 
 // "$XDG_DATA_HOME/tarnholt", or "$HOME/.local/share/tarnholt" when XDG_DATA_HOME is unset, empty or relative
 // (as the base directory rules say); the home from the user database when HOME is unset. Empty when there is

@@ -31,15 +31,18 @@ int NextNumber() {
 
 } // namespace
 
+bool ReadScreenPicture(Renderer& renderer, RgbaImage& image) {
+    if (!renderer.ReadBackBuffer(image.pixels, image.width, image.height)) return false;
+    for (size_t i = 3; i < image.pixels.size(); i += 4)
+        image.pixels[i] = 255;
+    return true;
+}
+
 bool SaveScreenshot(std::string& path) {
     if (!g_renderer || !g_fileSystem) return false;
     RgbaImage image;
     std::vector<uint8_t> png;
-    if (!g_renderer->ReadBackBuffer(image.pixels, image.width, image.height)) return false;
-    // The back buffer's alpha is whatever blending left there; a picture of the screen is opaque.
-    for (size_t i = 3; i < image.pixels.size(); i += 4)
-        image.pixels[i] = 255;
-    if (!EncodePng(image, png)) return false;
+    if (!ReadScreenPicture(*g_renderer, image) || !EncodePng(image, png)) return false;
     char name[64];
     std::snprintf(name, sizeof name, "%s\\%.4d.png", kScreenshotFolder, NextNumber());
     IFile* file = g_fileSystem->Open(name, FileWrite);

@@ -7,6 +7,13 @@ namespace th {
 
 inline constexpr const char* kScreenshotFolder = ".\\Screenshots";
 
+class Renderer;
+struct RgbaImage;
+// What `renderer` last drew, as an opaque picture: the back buffer's alpha is whatever blending left there,
+// and every picture of the screen the game or its tools write (screenshots, test cards, previews) is opaque.
+// False when there is nothing to read.
+bool ReadScreenPicture(Renderer& renderer, RgbaImage& image);
+
 // Reads the back buffer through g_renderer and writes the picture through g_fileSystem. On success
 // `path` names the file written; false when there is nothing to read or the file cannot be written.
 bool SaveScreenshot(std::string& path);

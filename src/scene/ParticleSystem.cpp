@@ -307,9 +307,14 @@ bool ParticleSystem::UpdateEmitter(float clock, const Matrix4& emitter, const Ma
     });
 
     // The quads, written straight into the dynamic buffers.
+    // `capacity` is the number of live quads, counted first, so that only they are locked and uploaded.
     auto writeQuads = [](Mesh& mesh, int capacity, auto&& produce) {
         VertexBuffer& vb = *mesh.vertexBuffer;
         IndexBuffer& ib = *mesh.indexBuffer;
+        if (capacity <= 0) {
+            vb.count = ib.count = 0;
+            return 0;
+        }
         // Every frame writes the quads anew from the start, so nothing past them needs keeping.
         auto* vertices = static_cast<uint8_t*>(g_renderer->LockVertexBuffer(vb.handle, 0, 4 * capacity * kVertexBytes, kLockDiscard));
         auto* indices = static_cast<uint16_t*>(g_renderer->LockIndexBuffer(ib.handle, 0, 6 * capacity * 2, kLockDiscard));
@@ -339,7 +344,9 @@ bool ParticleSystem::UpdateEmitter(float clock, const Matrix4& emitter, const Ma
         ib.count = 6 * quads;
         return quads;
     };
-    m_quads = writeQuads(*particleMesh, count, [&](auto&& emit) {
+    const int liveQuads = static_cast<int>(std::count_if(particles.begin(), particles.begin() + count,
+                                                         [](const Particle& p) { return p.age >= 0; }));
+    m_quads = writeQuads(*particleMesh, liveQuads, [&](auto&& emit) {
         for (int i : order) {
             const Particle& p = particles[static_cast<size_t>(i)];
             if (p.age < 0) continue;
@@ -351,7 +358,16 @@ bool ParticleSystem::UpdateEmitter(float clock, const Matrix4& emitter, const Ma
         }
     });
     if (trails && trailMesh) {
-        m_trailQuads = writeQuads(*trailMesh, count * trailPoints, [&](auto&& emit) {
+        // A particle's trail is a segment between each two born points, up to its first unborn one.
+        int trailQuads = 0;
+        for (const Particle& p : particles) {
+            if (trailPoints <= 1 || trailArray[static_cast<size_t>(p.firstTrail + 1)].age < 0) continue;
+            for (int k = 0; k + 1 < trailPoints; ++k) {
+                ++trailQuads;
+                if (k + 2 < trailPoints && trailArray[static_cast<size_t>(p.firstTrail + k + 2)].age < 0) break;
+            }
+        }
+        m_trailQuads = writeQuads(*trailMesh, trailQuads, [&](auto&& emit) {
             for (const Particle& p : particles) {
                 if (trailPoints <= 1 || trailArray[static_cast<size_t>(p.firstTrail + 1)].age < 0) continue;
                 for (int k = 0; k + 1 < trailPoints; ++k) {

@@ -43,7 +43,15 @@ TEST(ProgramFolderTest, PlayFolderAndInstalledLayouts) {
         EXPECT_EQ(layout.dataFolder, std::filesystem::canonical(c.data).string()) << c.what;
         EXPECT_EQ(layout.userFolder, c.user) << c.what;
         EXPECT_EQ(layout.installed, c.installed) << c.what;
+        EXPECT_EQ(UserFolderProblem(layout), "") << c.what;
     }
+    // No home at all: a game that needs a folder of the player's own refuses to start rather than write
+    // under its data; a writable play folder needs none.
+    ProgramLayout homeless = FindProgramLayout(program, kShared, true, nullptr, home.c_str());
+    homeless.userFolder.clear();
+    EXPECT_NE(UserFolderProblem(homeless).find("no home folder"), std::string::npos);
+    ProgramLayout playFolder = FindProgramLayout(play, kShared, true, nullptr, home.c_str());
+    EXPECT_EQ(UserFolderProblem(playFolder), "");
     // A pack beside the program wins: a play folder copied next to an install is still a play folder.
     dir.Write("usr/lib/games/tarnholt/Data.fpk", "pack");
     EXPECT_FALSE(FindProgramLayout(program, kShared, true, nullptr, home.c_str()).installed);

@@ -333,9 +333,12 @@ TEST_F(AssetFormatsTest, CpuVolumesEndJustBelowTheGround) {
         // A slanted light: the point lands below the ground at the same depth, further along x.
         shadow->BuildShadowVolume(Vector4{0.6f, -0.8f, 0, 0}, Matrix4{});
         EXPECT_NEAR(extrudedY(0), -ShadowMesh::kGroundMargin, 1e-5) << p.tier;
-        // A grazing light: the fixed distance.
-        shadow->BuildShadowVolume(Vector4{1, -0.01f, 0, 0}, Matrix4{});
-        EXPECT_NEAR(extrudedY(0), 1 - 0.01f * ShadowMesh::kExtrusion, 1e-4) << p.tier;
+        // A grazing or rising light still closes the volume below the ground, however tall the caster (a
+        // volume ending in mid-air streaks): it is taken as falling at the least slope.
+        for (const float y : {-0.01f, 0.0f, 0.3f}) {
+            shadow->BuildShadowVolume(Vector4{1, y, 0, 0}, raised);
+            EXPECT_NEAR(extrudedY(10), -ShadowMesh::kGroundMargin, 1e-3) << p.tier << " light y " << y;
+        }
         resources.ReleaseResource(shadow);
     }
     renderer.SetSoftwareRasterizerCap(false);

@@ -1,5 +1,6 @@
 // Model definitions and particle systems on the recording renderer over a real program folder: entries and
 // quality switches, clips and emitters, icons, and the particle rules (cycles, fades, spread, bones).
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -166,10 +167,15 @@ TEST_F(ModelDefTest, SpreadConesAndTrails) {
     spread.StartEmitter(true, Matrix4{});
     for (const auto& p : spread.particles)
         EXPECT_GE(p.direction.y, std::cos(45 * 3.14159265f / 180) - 1e-4f); // within 45 degrees of +y
-    // Spread 1 s: some particles wait to be born.
+    // Spread 1 s: some particles wait to be born, and only the born ones' quads are locked and uploaded.
+    renderer.ClearCalls();
     spread.UpdateEmitter(500, Matrix4{}, Matrix4{});
     EXPECT_GT(spread.ParticleQuads(), 0);
     EXPECT_LT(spread.ParticleQuads(), 16);
+    const std::string lock = "LockVertexBuffer 0 " + std::to_string(4 * spread.ParticleQuads() * ParticleSystem::kVertexBytes);
+    EXPECT_EQ(std::count_if(renderer.Calls().begin(), renderer.Calls().end(),
+                            [&](const std::string& call) { return call.starts_with(lock + " "); }),
+              1);
     trail.StartEmitter(true, Matrix4{});
     trail.UpdateEmitter(300, Matrix4{}, Matrix4{});
     EXPECT_EQ(trail.TrailQuads(), 0); // one point a trail makes no segment

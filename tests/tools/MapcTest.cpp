@@ -114,6 +114,12 @@ TEST(MapcTest, BadInputFailsClearly) {
     ASSERT_EQ(Mapc("build " + dir.Path() + "/nomodel.txt " + dir.Path() + "/nomodel.fct").status, 0);
     EXPECT_EQ(Mapc("check " + dir.Path() + "/nomodel.fct").output,
               "error: record 2 has no model path; the game cannot load it\n");
+    // Two records on one cell: the editor could not open it as it would play.
+    const std::string turn = "turnpoint small 1 12.5 12.5 .\\Entity\\TurnPoint\\TurnPoint.mdl\n";
+    dir.Write("stacked.txt", "time 5\ncars 3\n" + turn + turn);
+    ASSERT_EQ(Mapc("build " + dir.Path() + "/stacked.txt " + dir.Path() + "/stacked.fct").status, 0);
+    EXPECT_EQ(Mapc("check " + dir.Path() + "/stacked.fct").output,
+              "error: record 2 stands on a cell of record 1 (row 17, column 17)\n");
     // The count line must match the records that follow.
     dir.Write("count.txt", "time 5\ncars 3\ncount 3\nstart small 1 -12.5 12.5 m\n");
     const ToolResult count = Mapc("build " + dir.Path() + "/count.txt " + dir.Path() + "/count.fct");

@@ -12,6 +12,7 @@
 #include "core/CSystem.h"
 #include "fs/FileSystem.h"
 #include "render/PngImage.h"
+#include "render/Screenshot.h"
 #include "render/gl/RendererGL.h"
 #include "render/resources/CResourceManager.h"
 
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
             status = Fail("no font could be rasterised");
         } else if (!(card == "scene" ? th::DrawSceneCard(error) : th::DrawTestCard(error))) {
             status = Fail(error);
-        } else if (!renderer.ReadBackBuffer(image.pixels, image.width, image.height) || !th::EncodePng(image, png)) {
+        } else if (!th::ReadScreenPicture(renderer, image) || !th::EncodePng(image, png)) {
             status = Fail("cannot read the back buffer");
         } else {
             std::ofstream file(out, std::ios::binary | std::ios::trunc);

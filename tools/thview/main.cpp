@@ -21,6 +21,7 @@
 #include "fs/FileSystem.h"
 #include "game/objects/ViewRecord.h"
 #include "render/PngImage.h"
+#include "render/Screenshot.h"
 #include "render/gl/RendererGL.h"
 #include "render/post/CRenderConfig.h"
 #include "render/resources/CResourceManager.h"
@@ -243,7 +244,7 @@ int main(int argc, char** argv) {
             if (!out.empty() || !sheet.empty()) {
                 frame(false);
                 th::RgbaImage image;
-                if (!renderer.ReadBackBuffer(image.pixels, image.width, image.height)) {
+                if (!th::ReadScreenPicture(renderer, image)) {
                     status = Fail("cannot read the back buffer");
                 } else if (!sheet.empty()) {
                     // half size: each cell pixel is the mean of four

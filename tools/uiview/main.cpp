@@ -16,6 +16,7 @@
 #include "core/IConsole.h"
 #include "fs/FileSystem.h"
 #include "render/PngImage.h"
+#include "render/Screenshot.h"
 #include "render/gl/RendererGL.h"
 #include "render/resources/CResourceManager.h"
 #include "script/CScript.h"
@@ -156,7 +157,7 @@ int main(int argc, char** argv) {
             renderer.End2D();
             th::RgbaImage image;
             std::vector<uint8_t> png;
-            if (!renderer.ReadBackBuffer(image.pixels, image.width, image.height) || !th::EncodePng(image, png)) {
+            if (!th::ReadScreenPicture(renderer, image) || !th::EncodePng(image, png)) {
                 status = Fail("cannot read the back buffer");
             } else {
                 std::ofstream file(out, std::ios::binary | std::ios::trunc);

@@ -12,6 +12,20 @@ namespace th {
 
 std::string MissionName(const std::string& fileName) { return fileName.substr(0, fileName.find('.')); }
 
+bool ListMissionNames(IFileSystem& fs, const char* folder, std::vector<std::string>& names) {
+    names.clear();
+    IFileList* files = fs.ListDirectory(folder, kMapExtension);
+    if (!files) return false;
+    for (int i = 0; i < files->GetCount(); ++i) {
+        const char* entry = files->GetEntry(i);
+        if (!entry) continue;
+        std::string name = MissionName(entry);
+        if (!name.empty() && name + ".fct" == entry) names.push_back(std::move(name));
+    }
+    fs.FreeList(files);
+    return true;
+}
+
 int CellIndex(float coordinate) {
     // Positions come from map files: NaN, infinities and far-off values get an index off the grid before
     // any conversion, which would be undefined for them.

@@ -25,6 +25,12 @@ inline constexpr int kMaxCarTarget = 99;
 // A map file's mission name: the file name without everything from its first ".".
 std::string MissionName(const std::string& fileName);
 
+class IFileSystem;
+// The mission names of a map folder's files, in listing order: only files named exactly "NAME.fct", the name
+// every other part of the game opens, saves and deletes (a "NAME.FCT" or "a.b.fct" would be listed and then
+// fail to open on a case-sensitive disk). False when the folder cannot be listed.
+bool ListMissionNames(IFileSystem& fs, const char* folder, std::vector<std::string>& names);
+
 struct MapHeader {
     float timeLimitMinutes = 0;
     int32_t carTarget = 0;

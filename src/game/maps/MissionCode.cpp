@@ -121,6 +121,13 @@ bool IsModelPath(const std::string& path) {
     });
 }
 
+// The model the game ships for an entity kind: what its descriptor in ".\Entity" names.
+std::string ShippedModelPath(int kind) {
+    static const char* const kModels[] = {nullptr, "Path", "TurnPoint", "Start", "End", "Engine", "Color", "Body", "Assembly"};
+    if (kind < 1 || kind > 8) return {};
+    return std::string(kModelFolder) + kModels[kind] + "\\" + kModels[kind] + std::string(kModelExtension);
+}
+
 } // namespace
 
 std::string MapBytes(const MapDocument& map) {
@@ -156,9 +163,33 @@ std::string CheckPlayableMap(const MapDocument& map, MissionLine& line, bool& li
         return "time limit of " + std::to_string(minutes) + " minutes is not within 0-60";
     if (map.header.carTarget < 1 || map.header.carTarget > kMaxCarTarget)
         return "car target " + std::to_string(map.header.carTarget) + " is not within 1-99";
+    // The map must open in the editor as it will play: every record a shipped entity's model, on cells of
+    // its own (the footprints the editor gives them), so never more records than the grid has cells.
+    constexpr int kGridCells = 32 * 32;
+    if (map.entities.size() > static_cast<size_t>(kGridCells))
+        return std::to_string(map.entities.size()) + " records, more than the grid's " + std::to_string(kGridCells) + " cells";
     for (size_t i = 0; i < map.entities.size(); ++i)
         if (map.entities[i].modelPath.empty())
             return "record " + std::to_string(i + 1) + " has no model path; the game cannot load it";
+    std::vector<uint16_t> owner(kGridCells, 0);
+    for (size_t i = 0; i < map.entities.size(); ++i) {
+        const MapEntity& e = map.entities[i];
+        const std::string record = "record " + std::to_string(i + 1);
+        const std::string model = ShippedModelPath(e.kind);
+        if (model.empty()) continue; // a kind of no entity: the line's building names it
+        if (e.modelPath != model) return record + " names " + e.modelPath + ", not a model the game ships for its kind";
+        const float half = e.size == 1 ? 12.5f : 0.0f;
+        for (const float dz : {-half, half})
+            for (const float dx : {-half, half}) {
+                const int row = CellIndex(e.z + dz), column = CellIndex(e.x + dx);
+                if (!IsCellIndex(row) || !IsCellIndex(column)) return record + " lies off the grid";
+                uint16_t& cell = owner[static_cast<size_t>(row * 32 + column)];
+                if (cell != 0 && cell != i + 1)
+                    return record + " stands on a cell of record " + std::to_string(cell) + " (row " + std::to_string(row + 1) +
+                           ", column " + std::to_string(column + 1) + ")";
+                cell = static_cast<uint16_t>(i + 1);
+            }
+    }
     linking = true;
     std::string error;
     if (!line.Build(map.entities, error)) {
@@ -176,6 +207,10 @@ std::string EncodeMissionCode(const std::string& mapBytes) {
     std::string payload;
     PutU32(payload, static_cast<uint32_t>(mapBytes.size()));
     payload.append(reinterpret_cast<const char*>(block.data()), block.size());
+    return MissionCodeOfPayload(std::move(payload));
+}
+
+std::string MissionCodeOfPayload(std::string payload) {
     PutU32(payload, Crc32(payload));
     return std::string(kPrefix) + std::to_string(kMissionCodeVersion) + "." + Base64Url(payload);
 }

@@ -31,6 +31,9 @@ bool ReadMapBytes(const std::string& bytes, MapDocument& map, std::string& error
 std::string CheckPlayableMap(const MapDocument& map, MissionLine& line, bool& linking);
 
 std::string EncodeMissionCode(const std::string& mapBytes);
+// The code of a payload (the map's size, then its packed block) under its checksum: the last step of
+// EncodeMissionCode, and how fuzzing reaches the unpacking and the map checks with payloads of its own.
+std::string MissionCodeOfPayload(std::string payload);
 // The map bytes of a code that passes every check, or false with the reason: "not a mission code", "made by a
 // newer version", "too large", "damaged: checksum", "damaged: cut short", "the map is not valid: ..." or
 // "the map does not link: ...". Blanks and line breaks inside the code (a chat's wrapping) are ignored.

@@ -59,6 +59,11 @@ void RotateSaveBackups(IFileSystem& fs) {
     SafeWriteBytes(fs, SaveBackupPath(1).c_str(), current);
 }
 
+bool SaveProgress(IFileSystem& fs, const MissionRecords& records) {
+    RotateSaveBackups(fs);
+    return SafeWriteFile(fs, kSavePath, [&](IFile& file) { return records.Write(file); });
+}
+
 SaveRecovery RecoverSaveFile(IFileSystem& fs) {
     SaveRecovery result;
     std::string damaged;

@@ -24,6 +24,11 @@ bool SaveFileReads(const std::string& bytes);
 // Before the save file is rewritten: keeps it as backup 1 (when it reads), moving the older ones down.
 void RotateSaveBackups(IFileSystem& fs);
 
+class MissionRecords;
+// How the game saves: the backups rotate, then ".\Save.save" is written whole or not at all (a crash at any
+// moment leaves it and every backup whole). False when it could not be written.
+bool SaveProgress(IFileSystem& fs, const MissionRecords& records);
+
 struct SaveRecovery {
     bool damaged = false;  // the save file was there and did not read
     bool emptied = false;  // the save file was missing or empty while a backup held progress

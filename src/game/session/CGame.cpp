@@ -364,7 +364,7 @@ void CGame::RefreshMissionLists() {
 }
 
 bool CGame::SaveRecords(const char* path) {
-    if (std::strcmp(path, kSavePath) == 0) RotateSaveBackups(*g_fileSystem);
+    if (std::strcmp(path, kSavePath) == 0) return SaveProgress(*g_fileSystem, m_records);
     return SafeWriteFile(*g_fileSystem, path, [this](IFile& file) { return m_records.Write(file); });
 }
 
@@ -589,10 +589,20 @@ bool CGame::DeleteCustomMission(int row) {
         g_engine->Warning("Cannot delete %s\n", path.c_str());
         return false;
     }
-    // Its best runs and records go with it: a new mission of the same name starts afresh.
-    g_fileSystem->RemoveFile(ReplayPath(name, GameModeNormal).c_str());
-    g_fileSystem->RemoveFile(ReplayPath(name, GameModeSurvival).c_str());
-    if (m_records.records.erase(name) > 0) SaveRecords(kSavePath);
+    // Its best runs and records go with it: a new mission of the same name starts afresh. Both are kept by
+    // name, so a custom map that shares an official mission's name (saved before such names were refused)
+    // leaves them to the official mission.
+    bool official = false;
+    for (int r = 0; r < m_lists.Normal()->GetItemCount(); ++r) {
+        const char* otherType = m_lists.Normal()->GetItemText(r, 2);
+        const char* otherName = m_lists.Normal()->GetItemText(r, 1);
+        official = official || (otherType && otherName && std::string(otherType) == "Official" && name == otherName);
+    }
+    if (!official) {
+        g_fileSystem->RemoveFile(ReplayPath(name, GameModeNormal).c_str());
+        g_fileSystem->RemoveFile(ReplayPath(name, GameModeSurvival).c_str());
+        if (m_records.records.erase(name) > 0) SaveRecords(kSavePath);
+    }
     g_engine->Print("Mission deleted: %s\n", name.c_str());
     RefreshMissionLists();
     return true;

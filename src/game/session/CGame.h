@@ -277,6 +277,7 @@ private:
     bool m_controlHeld = false, m_shiftHeld = false;
     bool m_official = false;
     bool m_autoplay = false; // the turn-point strategy plays (console command "autoplay")
+    bool m_windowSeen = false; // the game's window has been shown (a headless game never pauses as hidden)
     int m_row = -1;
 
     // Clock and goal.

@@ -394,6 +394,10 @@ bool CGameEdit::SaveMap(const char* name) {
     if (List* list = g_uiManager ? dynamic_cast<List*>(g_uiManager->FindUI("MapListList")) : nullptr)
         for (int row = 0; row < list->GetItemCount(); ++row)
             if (const char* text = list->GetItemText(row, 1)) existing.push_back(text);
+    // Records and best runs are kept by mission name: a custom map may not take an official mission's.
+    std::vector<std::string> official;
+    ListMissionNames(*g_fileSystem, kOfficialMapFolder, official);
+    existing.insert(existing.end(), official.begin(), official.end());
     const std::string time = TextOf("TimeEditBox"), cars = TextOf("CarEditBox");
     const std::string message = CheckMapForSave(mapName, time, cars, existing);
     if (message == "-") return false;
@@ -450,11 +454,10 @@ void CGameEdit::ListCustomMaps(const char* listName) {
     list->ClearItems();
     list->InsertColumn("Name", 240);
     g_fileSystem->Rescan();
-    IFileList* files = g_fileSystem->ListDirectory(kCustomMapFolder, kMapExtension);
-    if (!files) return;
-    for (int i = 0; i < files->GetCount(); ++i)
-        list->InsertItem(i, MissionName(files->GetEntry(i)).c_str(), 0);
-    g_fileSystem->FreeList(files);
+    std::vector<std::string> names;
+    ListMissionNames(*g_fileSystem, kCustomMapFolder, names);
+    for (size_t i = 0; i < names.size(); ++i)
+        list->InsertItem(static_cast<int>(i), names[i].c_str(), 0);
 }
 
 bool CGameEdit::OpenMap(const char* name) {

@@ -318,6 +318,16 @@ void CGame::Update(float time) {
         LoadingStep();
         return;
     }
+    // A minimised or hidden mission waits for its player (its clock would otherwise run on unseen, or crawl at
+    // the slow frame rate of an unseen window): it pauses as Escape would, and the Paused window is what the
+    // player finds on coming back. A game that never had a window shown (the solver's) runs on.
+    const bool shown = g_system->IsWindowShown();
+    m_windowSeen = m_windowSeen || shown;
+    if (m_state == GameWorking && m_celebrationEnd == 0 && m_windowSeen && !shown) {
+        KeyEscapeGame(1);
+        m_lastTimeStamp = time;
+        return;
+    }
     const double start = g_system->GetCounter();
     const float elapsed = std::clamp(time - m_lastTimeStamp, 0.0f, kMaxFrameMs);
     m_lastTimeStamp = time;

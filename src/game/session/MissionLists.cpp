@@ -45,16 +45,15 @@ void AddRow(List* list, int row, const std::string& name, const char* type, bool
 // Adds every map of a folder; the number of rows added, or -1 when the folder cannot be listed.
 int AddFolder(IFileSystem& fs, const char* folder, const char* type, int firstRow, int progress, List* normal,
               List* survival) {
-    IFileList* files = fs.ListDirectory(folder, kMapExtension);
-    if (!files) return -1;
+    std::vector<std::string> names;
+    if (!ListMissionNames(fs, folder, names)) return -1;
     const bool official = firstRow == 0 && std::string(type) == "Official";
-    const int count = files->GetCount();
+    const int count = static_cast<int>(names.size());
     for (int i = 0; i < count; ++i) {
-        const std::string name = MissionName(files->GetEntry(i));
+        const std::string& name = names[static_cast<size_t>(i)];
         AddRow(normal, firstRow + i, name, type, official && i > progress);
         AddRow(survival, firstRow + i, name, type, official && i >= progress);
     }
-    fs.FreeList(files);
     return count;
 }
 

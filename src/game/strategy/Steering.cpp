@@ -100,7 +100,10 @@ HintChoice NextHint(const std::vector<CNode*>& nodes, const std::vector<CItem*>&
         auto* turn = static_cast<CTurnNode*>(node);
         if (turn->ExitCount() < 2) continue;
         // The part that reaches this turn point first: its queue head, or the nearest part heading for it.
+        // A part still inside a machine is not in view yet, and its kind is the one it had going in: no hint
+        // for it until it comes out.
         const CItem* first = turn->QueueHead();
+        if (first && first->hidden) continue;
         if (!first)
             for (const CItem* item : items)
                 if (item && !item->hidden && item->node == node && (!first || item->distance < first->distance)) first = item;
@@ -119,7 +122,8 @@ int Steer(const std::vector<CNode*>& nodes, const std::vector<CItem*>& items, fl
         auto* turn = static_cast<CTurnNode*>(node);
         const CItem* head = turn->QueueHead();
         if (!head || turn->ExitCount() < 2) continue;
-        const int best = BestExit(*turn, head->kind, &items);
+        // A machine may still be turning the part into another: steer for the kind that comes out.
+        const int best = BestExit(*turn, head->hidden ? head->targetKind : head->kind, &items);
         if (best < 0) continue;
         // Each click moves the turn point on by one exit, as the player's click does.
         const int needed = (best - turn->CurrentExit() + turn->ExitCount()) % turn->ExitCount();

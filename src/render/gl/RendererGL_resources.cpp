@@ -337,10 +337,15 @@ void RendererGL::ReleaseIndexBuffer(IndexBufferHandle buffer) {
 template <class Buffer>
 static void Upload(GLenum target, Buffer& buffer, int offset, int size, bool discard) {
     glBindBuffer(target, buffer.id);
-    if (buffer.dynamic && discard)
-        glBufferData(target, static_cast<GLsizeiptr>(buffer.shadow.size()), buffer.shadow.data(), GL_STREAM_DRAW);
-    else
+    // A discarding lock orphans the old storage (so the draw that still reads it does not stall) and sends
+    // the buffer's copy up to the end of the locked range, not its whole capacity: a particle buffer locks
+    // its live quads from the start, and a lock further in keeps what comes before it.
+    if (buffer.dynamic && discard) {
+        glBufferData(target, static_cast<GLsizeiptr>(buffer.shadow.size()), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(target, 0, offset + size, buffer.shadow.data());
+    } else {
         glBufferSubData(target, offset, size, buffer.shadow.data() + offset);
+    }
     glBindBuffer(target, 0);
 }
 

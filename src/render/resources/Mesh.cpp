@@ -454,17 +454,19 @@ void ShadowMesh::BuildShadowVolume(const Vector4& light, const Matrix4& world, f
             return;
         }
         std::fill(extruded.begin(), extruded.end(), 0);
-        // Under a light that falls onto the ground, each vertex goes along it until it is a little below the
-        // ground: the volume ends just past every surface it can darken (the ground and what stands on it), so
-        // little of it is rasterised. A light that grazes the ground or rises takes the fixed distance.
-        const bool toGround = light.y < -kMinGroundLight;
+        // Each vertex goes along the light until it is a little below the ground: the volume ends just past
+        // every surface it can darken (the ground and what stands on it), so little of it is rasterised, and
+        // the ground closes it. A light that grazes the ground (or rises) is taken as falling at
+        // kMinGroundLight, so that a tall caster's volume still reaches below the ground rather than stopping
+        // in mid-air, where the volume's open end would leave streaks of shadow.
+        const float fall = std::min(light.y, -kMinGroundLight);
         const size_t positionBytes = 4 * static_cast<size_t>(positionFloats);
         auto extrude = [&](int v) {
             if (extruded[static_cast<size_t>(v)]) return;
             extruded[static_cast<size_t>(v)] = 1;
             const Vector3 p = TransformPoint(positions[static_cast<size_t>(v)], world);
-            const float distance = toGround ? std::max(0.0f, (p.y - groundHeight + kGroundMargin) / -light.y) : kExtrusion;
-            const Vector3 q = TransformPoint({p.x + distance * light.x, p.y + distance * light.y, p.z + distance * light.z}, inverse);
+            const float distance = std::max(0.0f, (p.y - groundHeight + kGroundMargin) / -fall);
+            const Vector3 q = TransformPoint({p.x + distance * light.x, p.y + distance * fall, p.z + distance * light.z}, inverse);
             const float out[4] = {q.x, q.y, q.z, 1};
             std::memcpy(bytes + static_cast<size_t>(v + vertexCount) * static_cast<size_t>(stride), out, positionBytes);
         };

@@ -80,9 +80,8 @@ public:
     struct Edge {
         uint16_t faceA = 0, faceB = 0, v0 = 0, v1 = 0;
     };
-    static constexpr float kExtrusion = 100.0f;
-    // Volumes under a falling light end this far below the ground; a light whose downward part is smaller
-    // than kMinGroundLight takes kExtrusion instead.
+    // Volumes end this far below the ground; a light whose downward part is smaller than kMinGroundLight is
+    // taken as falling at kMinGroundLight.
     static constexpr float kGroundMargin = 2.0f;
     static constexpr float kMinGroundLight = 0.05f;
 

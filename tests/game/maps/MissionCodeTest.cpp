@@ -11,6 +11,7 @@
 
 #include "MapText.h"
 #include "game/maps/MissionCode.h"
+#include "game/objects/CNode.h"
 
 namespace th {
 namespace {
@@ -59,9 +60,11 @@ TEST(MissionCodeTest, BadCodesAreRefusedWithTheirReason) {
     std::string flipped = good;
     flipped[good.size() / 2] = flipped[good.size() / 2] == 'A' ? 'B' : 'A';
 
-    MapDocument escaping;
+    MapDocument base;
     std::string error;
-    ASSERT_TRUE(MapFromText(ReadFile(std::string(MAPS_DIR) + "/line.txt"), escaping, error));
+    ASSERT_TRUE(MapFromText(ReadFile(std::string(MAPS_DIR) + "/line.txt"), base, error));
+    base.header.timeLimitMinutes = 5;
+    MapDocument escaping = base;
     escaping.entities[0].modelPath = ".\\Entity\\..\\..\\..\\home\\x.mdl";
     MapDocument outOfTime = escaping;
     outOfTime.entities[0].modelPath = escaping.entities[1].modelPath;
@@ -78,6 +81,17 @@ TEST(MissionCodeTest, BadCodesAreRefusedWithTheirReason) {
         map.header.timeLimitMinutes = 5;
         change(map.entities[record]);
         return EncodeMissionCode(MapBytes(map));
+    };
+    // Maps whose records are each in range but that would not open in the editor as they would play.
+    auto whole = [&](auto change) {
+        MapDocument map = base;
+        change(map);
+        return EncodeMissionCode(MapBytes(map));
+    };
+    const std::string records = std::to_string(base.entities.size());
+    const std::string next = std::to_string(base.entities.size() + 1);
+    auto cellOf = [](float x, float z) {
+        return "(row " + std::to_string(CellIndex(z) + 1) + ", column " + std::to_string(CellIndex(x) + 1) + ")";
     };
     const std::string at1 = "the map is not valid: record 1: ", atPath = "the map is not valid: record " + std::to_string(path + 1) + ": ",
                       atMachine = "the map is not valid: record " + std::to_string(machine + 1) + ": ";
@@ -113,6 +127,26 @@ TEST(MissionCodeTest, BadCodesAreRefusedWithTheirReason) {
         {changed(machine, [](MapEntity& e) { e.size = 0; }), atMachine + "a machine of one cell"},
         {changed(0, [](MapEntity& e) { e.x = 401; }), at1 + "it lies off the grid"},
         {changed(machine, [](MapEntity& e) { e.z = 400; }), atMachine + "it lies off the grid"},
+        {whole([&](MapDocument& m) { m.entities.push_back(m.entities[path]); }),
+         "the map is not valid: record " + next + " stands on a cell of record " + std::to_string(path + 1) + " " +
+             cellOf(base.entities[path].x, base.entities[path].z)},
+        {whole([&](MapDocument& m) {
+             MapEntity engine = m.entities[machine];
+             engine.kind = KindEngine;
+             engine.modelPath = ".\\Entity\\Engine\\Engine.mdl";
+             engine.x += 25; // half over the machine
+             m.entities.push_back(engine);
+         }),
+         "the map is not valid: record " + next + " stands on a cell of record " + std::to_string(machine + 1) + " " +
+             cellOf(base.entities[machine].x + 12.5f, base.entities[machine].z - 12.5f)},
+        {whole([&](MapDocument& m) {
+             while (m.entities.size() <= 1024) m.entities.push_back(m.entities[path]);
+         }),
+         "the map is not valid: 1025 records, more than the grid's 1024 cells"},
+        {whole([&](MapDocument& m) { m.entities[path].modelPath = ".\\Entity\\Start\\Start.mdl"; }),
+         "the map is not valid: record " + std::to_string(path + 1) + " names .\\Entity\\Start\\Start.mdl, not a model the game ships for its kind"},
+        {whole([&](MapDocument& m) { m.entities[machine].modelPath = ".\\Entity\\Crane\\Crane.mdl"; }),
+         "the map is not valid: record " + std::to_string(machine + 1) + " names .\\Entity\\Crane\\Crane.mdl, not a model the game ships for its kind"},
         {EncodeMissionCode(FixtureBytes("deadend.txt")),
          "the map does not link: a path ends in an empty cell at the turnpoint node (-37.5, -12.5), cell row 15 column 16"},
     };

@@ -1,6 +1,7 @@
-// The save file and the settings under sudden death: a child process rewrites Save.save and Config.cfg
-// through the game's own code, over and over, and is killed with SIGKILL at random moments. After every
-// kill each file must hold the old or the new content, whole. TH_CRASH_KILLS sets the number of kills (100
+// The save file and the settings under sudden death: a child process rewrites Save.save (rotating its
+// backups, as the game does) and Config.cfg through the game's own code, over and over, and is killed with
+// SIGKILL at random moments. After every kill each file, and each backup there is, must hold the old or the
+// new content, whole. TH_CRASH_KILLS sets the number of kills (100
 // by default: a fork of a sanitized test costs tens of milliseconds; scripts/test --long runs 1,000).
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -20,6 +21,7 @@
 #include "fs/FileSystem.h"
 #include "fs/SafeWrite.h"
 #include "game/progress/Records.h"
+#include "game/progress/SaveBackups.h"
 #include "game/progress/Settings.h"
 #include "support/TempDir.h"
 
@@ -51,7 +53,7 @@ ConfigValues Config(int version) {
 bool Save(FileSystem& fs, int version) {
     const MissionRecords records = Records(version);
     const ConfigValues config = Config(version);
-    return SafeWriteFile(fs, kSavePath, [&](IFile& f) { return records.Write(f); }) &&
+    return SaveProgress(fs, records) &&
            SafeWriteFile(fs, ".\\Config.cfg", [&](IFile& f) { return WriteConfigValues(f, config); });
 }
 
@@ -102,6 +104,12 @@ TEST(SaveCrashTest, EveryKillLeavesTheOldOrTheNewFileWhole) {
         const std::string s = Read(dir.Path() + "/Save.save"), c = Read(dir.Path() + "/Config.cfg");
         ASSERT_TRUE(s == save[0] || s == save[1]) << "kill " << k << ": Save.save is " << s.size() << " bytes, neither version";
         ASSERT_TRUE(c == config[0] || c == config[1]) << "kill " << k << ": Config.cfg is neither version";
+        for (int n = 1; n <= kSaveBackupCount; ++n) {
+            const std::string backupPath = dir.Path() + "/Save.save." + std::to_string(n);
+            if (!std::filesystem::exists(backupPath)) continue;
+            const std::string b = Read(backupPath);
+            ASSERT_TRUE(b == save[0] || b == save[1]) << "kill " << k << ": Save.save." << n << " is neither version";
+        }
         ++seen[s == save[1]];
         midWrite += std::filesystem::exists(dir.Path() + "/Save.save.tmp") ||
                     std::filesystem::exists(dir.Path() + "/Config.cfg.tmp");

@@ -356,6 +356,10 @@ TEST_F(EditorTest, NamesThatWouldLeaveTheCustomMapFolderAreRefused) {
     // A name of the mission list is taken.
     EXPECT_FALSE(edit.SaveMap("A Line"));
     EXPECT_TRUE(engine.Errored("A file named 'A Line' already exists\n"));
+    // So is an official mission's name when the list is not showing it: records go by name.
+    mapList.rows.clear();
+    EXPECT_FALSE(edit.SaveMap("B Short"));
+    EXPECT_TRUE(engine.Errored("A file named 'B Short' already exists\n"));
 }
 
 TEST_F(EditorTest, DescriptorProblemsAreReportedAndLeaveNothingInHand) {

@@ -105,6 +105,31 @@ TEST_F(SessionTest, ADamagedSaveAtStartLoadsTheNewestGoodBackupAndWinsRotateTheB
     EXPECT_TRUE(SaveFileReads(dir.Read("Save.save")));
 }
 
+// Records and best runs are kept by mission name. A custom map that shares an official mission's name (saved
+// before such names were refused) is deleted without taking the official mission's record and best run; a map
+// file named other than "NAME.fct" is not listed, since nothing could open it.
+TEST_F(SessionTest, DeletingACustomMissionLeavesAnOfficialNamesakeItsRecord) {
+    dir.Write("Save.save", SaveBytes(1, {{"A Line", 70, 0}}));
+    dir.Write("CustomMap/A Line.fct", dir.Read("Map/A Line.fct"));
+    dir.Write("CustomMap/Shout.FCT", dir.Read("Map/A Line.fct"));
+    dir.Write("CustomMap/two.dots.fct", dir.Read("Map/A Line.fct"));
+    dir.Write("Replay/A Line.rpl", "best run");
+    ASSERT_TRUE(fs.Rescan());
+    game.Init();
+    int custom = -1;
+    for (size_t r = 0; r < mapList.rows.size(); ++r) {
+        EXPECT_NE(mapList.rows[r].cells[1], "Shout");
+        EXPECT_NE(mapList.rows[r].cells[1], "two");
+        if (mapList.rows[r].cells[1] == "A Line" && mapList.rows[r].cells[2] == "Custom") custom = static_cast<int>(r);
+    }
+    ASSERT_GE(custom, 0);
+    ASSERT_TRUE(game.DeleteCustomMission(custom));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/CustomMap/A Line.fct"));
+    EXPECT_EQ(game.Records().records.count("A Line"), 1u);
+    EXPECT_EQ(dir.Read("Replay/A Line.rpl"), "best run");
+    EXPECT_EQ(mapList.rows[0].cells[kRecordColumn], "01:10");
+}
+
 // "autoplay" lets the turn-point strategy play the running mission: the line is won without a player.
 TEST_F(SessionTest, AutoplayFromTheConsoleWinsTheLine) {
     game.Init();
@@ -207,6 +232,26 @@ TEST_F(SessionTest, ClockRunsOutAtTheLimitAndLongFramesAreCapped) {
     game.SetState(GameWorking);
     Frame(t += 100);
     EXPECT_EQ(game.Clock(), 60);
+}
+
+// A mission nobody can see does not run on (or crawl at the unseen window's slow frame rate): it pauses with
+// the Paused window up, and its clock takes up again where it stood once the player resumes.
+TEST_F(SessionTest, AMinimisedMissionPausesUntilThePlayerResumes) {
+    game.Init();
+    Load(1, GameModeNormal);
+    float t = 0;
+    for (int i = 0; i < 10; ++i) Frame(t += 100);
+    EXPECT_EQ(game.Clock(), 1);
+    script.strings.clear();
+    system.shown = false;
+    for (int i = 0; i < 6; ++i) Frame(t += 500); // an unseen window's frames
+    EXPECT_EQ(game.GetState(), GamePaused);
+    EXPECT_EQ(game.Clock(), 1);
+    EXPECT_EQ(std::count(script.strings.begin(), script.strings.end(), "GameQuit:Show()"), 1);
+    system.shown = true;
+    game.SetState(GameWorking); // Resume
+    for (int i = 0; i < 10; ++i) Frame(t += 100);
+    EXPECT_EQ(game.Clock(), 2);
 }
 
 TEST_F(SessionTest, SurvivalCountsDownAndEachCarAddsTenSeconds) {

@@ -55,6 +55,26 @@ TEST_F(SteeringTest, APartTheAssemblyCannotUseNowGoesRoundTheLoop) {
     EXPECT_EQ(BestExit(*plain, ItemMisc, &game.items), 0);
 }
 
+// A crucible inside the engine machine, queued for the turn point beyond it, is a motor by the time it gets
+// there: the hint waits until it is out, and autoplay steers it for the assembly at once.
+TEST_F(SteeringTest, APartInsideAMachineIsSteeredForTheKindItWillHave) {
+    SendGameEvent(turn, g_evNodeClick); // points round the loop
+    DispatchGameEvents();
+    ASSERT_EQ(turn->CurrentExit(), 1);
+    CItem* inside = AddItem(ItemCrucible, 0, 0, turn, 3);
+    inside->hidden = true;
+    inside->targetKind = ItemMotor;
+    EXPECT_EQ(NextHint(nodes, game.items).turn, nullptr);
+    EXPECT_EQ(Steer(nodes, game.items, 0, nullptr), 1);
+    DispatchGameEvents();
+    EXPECT_EQ(turn->CurrentExit(), 0);
+    // Out of the machine, the motor needs no more clicks and no hint.
+    inside->hidden = false;
+    inside->kind = ItemMotor;
+    EXPECT_EQ(NextHint(nodes, game.items).turn, nullptr);
+    EXPECT_EQ(Steer(nodes, game.items, 0, nullptr), 0);
+}
+
 TEST_F(SteeringTest, APersonClicksNoSoonerThanTheyCouldHaveSeenThePartAndNotTwiceInHalfASecond) {
     // The assembly holds a misc, so each misc coming to a turn point wants a click (to the loop).
     assembly->OnItemReached(AddItem(ItemMisc, 200, 0, assembly, 3));
