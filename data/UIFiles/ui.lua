@@ -293,7 +293,7 @@ end
 function SaveEditedMap()
   local name = EditName:GetText()
   if EditIsCustomMap(name) == 1 then
-    SetTextText("ReplaceText", "\"" .. name .. "\" is saved already. Save this map over it?")
+    SetTextText("ReplaceText", "\"" .. name .. "\" is saved already. Save this map over it? Its record and best run go with the old map.")
     ReplaceWindow:Show()
   else
     EditSaveMap(name)

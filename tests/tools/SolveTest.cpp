@@ -136,6 +136,13 @@ TEST(SolveTest, ABadMapOrFolderIsRefused) {
     const ToolResult refused = RunTool(SOLVE_PATH, "\"" + maps.front().string() + "\" --replay " + dir.Path() + "/bad.rpl");
     EXPECT_EQ(refused.status, 2);
     EXPECT_NE(refused.output.find("damaged: checksum"), std::string::npos) << refused.output;
+    // A run recorded on one mission is refused on another, where its clicks would land on nothing.
+    ASSERT_GE(maps.size(), 2u);
+    const std::string run = dir.Path() + "/first.rpl";
+    ASSERT_EQ(RunTool(SOLVE_PATH, "\"" + maps[0].string() + "\" --record " + run).status, 0);
+    const ToolResult elsewhere = RunTool(SOLVE_PATH, "\"" + maps[1].string() + "\" --replay " + run);
+    EXPECT_EQ(elsewhere.status, 2);
+    EXPECT_NE(elsewhere.output.find("made on another map than"), std::string::npos) << elsewhere.output;
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Crc32.h"
 #include "core/CConsole.h"
 #include "core/IEngine.h"
 #include "core/ISystem.h"
@@ -442,6 +443,11 @@ int main(int argc, char** argv) {
         std::string text((std::istreambuf_iterator<char>(in)), {}), error;
         if (!in && text.empty()) return Fail("cannot read " + replayPath);
         if (!th::ParseReplay(text, replay, error)) return Fail(replayPath + ": " + error);
+        // A run clicks turn points by where they stand: on another map it would click at nothing.
+        std::ifstream mapIn(maps.front(), std::ios::binary);
+        const std::string mapBytes((std::istreambuf_iterator<char>(mapIn)), {});
+        if (replay.mapHash != th::Crc32(mapBytes))
+            return Fail(replayPath + ": made on another map than " + maps.front());
         options.replay = &replay;
     }
     setenv("ALSOFT_DRIVERS", "null", 1); // never a sound card: the run is silent

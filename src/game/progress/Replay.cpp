@@ -1,6 +1,7 @@
 // Replay files (see Replay.h).
 #include "game/progress/Replay.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -17,7 +18,8 @@ namespace th {
 namespace {
 
 constexpr const char* kMagic = "tarnholt-replay";
-constexpr int kVersion = 1;
+// Version 2 added the map's checksum; a version 1 run cannot be matched to its map and is refused.
+constexpr int kVersion = 2;
 constexpr size_t kMaxNameLength = 64;
 // Every cell centre of the grid lies inside this square (32 cells of 25 units round the origin).
 constexpr float kGridHalf = 400;
@@ -65,6 +67,9 @@ std::string ReplayPath(const std::string& mission, int mode) {
 std::string FormatReplay(const Replay& r) {
     std::string text = std::string(kMagic) + " " + std::to_string(kVersion) + "\r\n";
     text += "mission " + r.mission + "\r\n";
+    char map[32];
+    std::snprintf(map, sizeof map, "map %08x\r\n", r.mapHash);
+    text += map;
     text += std::string("mode ") + (r.mode == GameModeSurvival ? "survival" : "normal") + "\r\n";
     text += "seed " + std::to_string(r.seed) + "\r\n";
     text += "result " + std::to_string(r.seconds) + " " + std::to_string(r.cars) + "\r\n";
@@ -93,7 +98,7 @@ bool ParseReplay(std::string_view text, Replay& out, std::string& error) {
     if (hexEnd != hex + 8 || sum != Crc32(text.substr(0, endLine))) return error = "damaged: checksum", false;
 
     Replay r;
-    bool seen[6] = {};
+    bool seen[7] = {};
     const bool read = ForEachLine(text.substr(0, endLine), [&](std::string_view line, int lineNumber) {
         const std::vector<std::string_view> w = Words(line);
         auto fail = [&](const char* reason) {
@@ -105,6 +110,7 @@ bool ParseReplay(std::string_view text, Replay& out, std::string& error) {
             if (w.size() != 2 || w[0] != kMagic) return error = "not a replay", false;
             if (!ParseWholeNumber(w[1], 1, 1000000, a)) return fail("bad version");
             if (a > kVersion) return error = "made by a newer version", false;
+            if (a < kVersion) return error = "made by an older version of the game, which did not note its map", false;
             seen[0] = true;
             return true;
         }
@@ -118,6 +124,12 @@ bool ParseReplay(std::string_view text, Replay& out, std::string& error) {
                 if (c < 32 || c == '\\' || c == '/') return fail("bad mission name");
             r.mission.assign(name);
             seen[1] = true;
+        } else if (w[0] == "map") {
+            if (seen[6] || w.size() != 2 || w[1].size() != 8 ||
+                !std::all_of(w[1].begin(), w[1].end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+                return fail("bad map checksum");
+            r.mapHash = static_cast<uint32_t>(std::strtoul(std::string(w[1]).c_str(), nullptr, 16));
+            seen[6] = true;
         } else if (w[0] == "mode") {
             if (seen[2] || w.size() != 2 || (w[1] != "normal" && w[1] != "survival")) return fail("bad mode");
             r.mode = w[1] == "survival" ? GameModeSurvival : GameModeNormal;

@@ -24,6 +24,7 @@ struct ReplayClick {
 
 struct Replay {
     std::string mission;     // the mission's name (the map file's name without ".fct")
+    uint32_t mapHash = 0;    // the CRC-32 of the map file's bytes: a run plays back only on the map it was made on
     int mode = 1;            // GameModeNormal or GameModeSurvival
     uint32_t seed = 0;       // the factory's random seed at the start
     int seconds = 0;         // the clock when the run ended (normal: the winning time)

@@ -578,6 +578,19 @@ std::string CGame::AddPastedMission(const char* name) {
     return "";
 }
 
+void CGame::ForgetResults(const std::string& name) {
+    // Both are kept by name, so a custom map that shares an official mission's name (saved before such names
+    // were refused) leaves them to the official mission.
+    for (int r = 0; m_lists.Normal() && r < m_lists.Normal()->GetItemCount(); ++r) {
+        const char* type = m_lists.Normal()->GetItemText(r, 2);
+        const char* other = m_lists.Normal()->GetItemText(r, 1);
+        if (type && other && std::string(type) == "Official" && name == other) return;
+    }
+    g_fileSystem->RemoveFile(ReplayPath(name, GameModeNormal).c_str());
+    g_fileSystem->RemoveFile(ReplayPath(name, GameModeSurvival).c_str());
+    if (m_records.records.erase(name) > 0) SaveRecords(kSavePath);
+}
+
 bool CGame::DeleteCustomMission(int row) {
     if (!m_lists.Normal() || row < 0 || row >= m_lists.Normal()->GetItemCount()) return false;
     const char* type = m_lists.Normal()->GetItemText(row, 2);
@@ -589,20 +602,8 @@ bool CGame::DeleteCustomMission(int row) {
         g_engine->Warning("Cannot delete %s\n", path.c_str());
         return false;
     }
-    // Its best runs and records go with it: a new mission of the same name starts afresh. Both are kept by
-    // name, so a custom map that shares an official mission's name (saved before such names were refused)
-    // leaves them to the official mission.
-    bool official = false;
-    for (int r = 0; r < m_lists.Normal()->GetItemCount(); ++r) {
-        const char* otherType = m_lists.Normal()->GetItemText(r, 2);
-        const char* otherName = m_lists.Normal()->GetItemText(r, 1);
-        official = official || (otherType && otherName && std::string(otherType) == "Official" && name == otherName);
-    }
-    if (!official) {
-        g_fileSystem->RemoveFile(ReplayPath(name, GameModeNormal).c_str());
-        g_fileSystem->RemoveFile(ReplayPath(name, GameModeSurvival).c_str());
-        if (m_records.records.erase(name) > 0) SaveRecords(kSavePath);
-    }
+    // Its best runs and records go with it: a new mission of the same name starts afresh.
+    ForgetResults(name);
     g_engine->Print("Mission deleted: %s\n", name.c_str());
     RefreshMissionLists();
     return true;

@@ -152,6 +152,8 @@ public:
     int ItemCount(int type) const { return type >= 0 && type < kItemKindCount ? m_typeCounts[type] : 0; }
     bool HelpShown(int panel) const { return panel >= 0 && panel < kHelpPanelCount && m_helpShown[panel]; }
     const MissionRecords& Records() const { return m_records; }
+    // A custom mission's map was replaced or deleted: its records and best runs no longer hold.
+    void ForgetResults(const std::string& name);
     Vector2 HoveredCell() const { return m_hoveredCell; }
 
 private:
@@ -269,6 +271,7 @@ private:
     void ShowCars();
     std::string MissionName() const;
     std::string RowName(List* list) const;
+    std::string MapPathOf(int row, std::string& name, bool& official) const;
 
     // State machine and mode.
     int m_state = GamePaused;
@@ -300,6 +303,7 @@ private:
     std::list<MapEntity> m_entities;
     IFile* m_mapFile = nullptr;
     std::string m_mapPath;
+    uint32_t m_mapChecksum = 0; // of the open mission's map file, kept in its runs
     int m_recordCounter = -1;
     int m_entityCount = 0;
 

@@ -444,6 +444,8 @@ bool CGameEdit::ReplaceMap(const char* name) {
         return false;
     }
     if (!WriteCustomMap(mapName)) return false;
+    // Another map under the old name: what was won on the old one does not count for it (the question said so).
+    m_game.ForgetResults(mapName);
     g_engine->Print("Save map: %s, successfully\n", mapName.c_str());
     return true;
 }

@@ -367,8 +367,10 @@ void CGame::SimulationStep() {
                 if (n->x == c.x && n->z == c.z) {
                     SendGameEvent(n, g_evNodeClick);
                     m_run.RecordClick(c);
-                    break;
+                    return;
                 }
+            // The run was checked against this map, so only a file made by hand gets here.
+            g_engine->Warning("The replay clicks at (%g, %g), where this map has no turn point\n", c.x, c.z);
         });
     } else if (m_backdrop.Running()) {
         Steer(m_line.nodes, m_items, static_cast<float>(t), nullptr); // nobody keeps the menus' run

@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <numbers>
 
+#include "core/Crc32.h"
 #include "core/IEngine.h"
 #include "core/math/MathLib.h"
 #include "core/ISystem.h"
 #include "fs/IFileSystem.h"
 #include "fs/SafeWrite.h"
 #include "game/objects/GameRandom.h"
+#include "game/maps/MissionCode.h"
 #include "game/objects/Grid.h"
 #include "game/session/CGame.h"
 #include "game/session/IGameEdit.h"
@@ -38,17 +40,32 @@ Matrix3 TurnOf(int rotation) {
                     r.At(2, 2)}};
 }
 
+// The checksum a best run keeps of its map's bytes, so that it plays back only on that map; 0 when the file
+// cannot be read whole.
+uint32_t MapChecksum(const std::string& path) {
+    std::string bytes;
+    return ReadCappedFile(*g_fileSystem, path.c_str(), kMaxMapBytes, bytes) == CappedRead::Read ? Crc32(bytes) : 0;
+}
+
 } // namespace
+
+// A row's mission: its name, whether it is official, and its map file.
+std::string CGame::MapPathOf(int row, std::string& name, bool& official) const {
+    const char* type = m_lists.Normal() && row >= 0 ? m_lists.Normal()->GetItemText(row, 2) : nullptr;
+    const char* text = m_lists.Normal() && row >= 0 ? m_lists.Normal()->GetItemText(row, 1) : nullptr;
+    name = text ? text : "";
+    official = type && std::string(type) == "Official";
+    return std::string(official ? kOfficialMapFolder : kCustomMapFolder) + "\\" + name + ".fct";
+}
 
 bool CGame::OpenMission(int row) {
     if (row == -1) return false;
     m_run.StopWatching();
     SetGameSpeed(1); // every mission starts at 1x, whatever the last one ran at
     m_row = row;
-    const char* type = m_lists.Normal() ? m_lists.Normal()->GetItemText(row, 2) : nullptr;
-    const std::string name = RowName(m_lists.Normal());
-    m_official = type && std::string(type) == "Official";
-    m_mapPath = std::string(m_official ? kOfficialMapFolder : kCustomMapFolder) + "\\" + name + ".fct";
+    std::string name;
+    m_mapPath = MapPathOf(row, name, m_official);
+    m_mapChecksum = MapChecksum(m_mapPath);
     IFile* file = g_fileSystem->Open(m_mapPath.c_str(), FileRead);
     if (!file) return false;
     MapHeader header;
@@ -390,6 +407,7 @@ void CGame::BeginRun() {
                                ? static_cast<uint32_t>(g_system ? g_system->GetCounter() : 0) ^ static_cast<uint32_t>(g_engine->GetTime() * 1000)
                                : 0;
     GameSeed(m_run.Begin(m_editorTest ? std::string() : MissionName(), m_mode, fresh));
+    m_run.Recording().mapHash = m_mapChecksum;
 }
 
 bool CGame::WatchReplay(int row) {
@@ -401,10 +419,9 @@ bool CGame::WatchReplay(int row) {
 bool CGame::WatchBestRun(int row) {
     if (row < 0 || !m_lists.Normal()) return false;
     g_fileSystem->Rescan(); // a best run kept since the last listing is seen (the lists stay as they are)
-    const int current = m_row;
-    m_row = row;
-    const std::string name = RowName(m_lists.Normal());
-    m_row = current;
+    std::string name;
+    bool official = false;
+    const std::string mapPath = MapPathOf(row, name, official);
     const std::string path = ReplayPath(name, m_mode);
     std::string text;
     const CappedRead read = ReadCappedFile(*g_fileSystem, path.c_str(), kMaxReplayBytes, text);
@@ -416,6 +433,8 @@ bool CGame::WatchBestRun(int row) {
     std::string error = read == CappedRead::TooLarge ? "too large" : "";
     if (error.empty() && ParseReplay(text, replay, error) && (replay.mission != name || replay.mode != m_mode))
         error = "made for another mission";
+    else if (error.empty() && replay.mapHash != MapChecksum(mapPath))
+        error = "made on another version of this mission's map";
     if (!error.empty()) {
         g_engine->Warning("Replay refused: %s: %s\n", path.c_str(), error.c_str());
         return false;

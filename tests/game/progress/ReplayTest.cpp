@@ -13,6 +13,7 @@ namespace {
 Replay Sample() {
     Replay r;
     r.mission = "06 Two Starts";
+    r.mapHash = 0x89abcdefu;
     r.mode = GameModeSurvival;
     r.seed = 4000000000u;
     r.seconds = 81;
@@ -56,7 +57,8 @@ TEST(ReplayTest, EveryCoordinateAndNameReadsBackExactly) {
     ASSERT_TRUE(ParseReplay(FormatReplay(r), back, error)) << error << "\n" << FormatReplay(r);
     EXPECT_EQ(back, r);
     // A line with spaces before its word still names the mission after it.
-    const std::string body = "tarnholt-replay 1\r\n  mission Far Away\r\nmode normal\r\nseed 1\r\nresult 1 1\r\nhints 0\r\n";
+    const std::string body =
+        "tarnholt-replay 2\r\n  mission Far Away\r\nmap 0000abcd\r\nmode normal\r\nseed 1\r\nresult 1 1\r\nhints 0\r\n";
     ASSERT_TRUE(ParseReplay(Resealed(body), back, error)) << error;
     EXPECT_EQ(back.mission, "Far Away");
 }
@@ -64,7 +66,8 @@ TEST(ReplayTest, EveryCoordinateAndNameReadsBackExactly) {
 TEST(ReplayTest, DamagedFilesAreRefusedWithTheirReason) {
     const std::string good = FormatReplay(Sample());
     const std::string body = good.substr(0, good.rfind("end "));
-    const std::string header = "tarnholt-replay 1\r\nmission m\r\nmode normal\r\nseed 1\r\nresult 1 1\r\nhints 0\r\n";
+    const std::string header =
+        "tarnholt-replay 2\r\nmission m\r\nmap 0000abcd\r\nmode normal\r\nseed 1\r\nresult 1 1\r\nhints 0\r\n";
     struct Case {
         const char* what;
         std::string text;
@@ -75,15 +78,19 @@ TEST(ReplayTest, DamagedFilesAreRefusedWithTheirReason) {
         {"one byte changed", [&] { std::string t = good; t[30] ^= 1; return t; }(), "damaged: checksum"},
         {"checksum not hex", body + "end zzzzzzzz\r\n", "damaged: checksum"},
         {"not a replay", Resealed("something else 1\r\n"), "not a replay"},
-        {"newer version", Resealed("tarnholt-replay 2\r\n"), "made by a newer version"},
-        {"header missing", Resealed("tarnholt-replay 1\r\nmission m\r\n"), "a header line is missing"},
-        {"time backwards", Resealed(header + "click 20 0 0\r\nclick 10 0 0\r\n"), "line 8: time goes backwards"},
-        {"off the grid", Resealed(header + "click 20 400.5 0\r\n"), "line 7: bad click"},
-        {"not a number", Resealed(header + "click 20 nan 0\r\n"), "line 7: bad click"},
-        {"negative time", Resealed(header + "click -5 0 0\r\n"), "line 7: bad click"},
-        {"a path in the name", Resealed("tarnholt-replay 1\r\nmission ..\\x\r\n"), "line 2: bad mission name"},
-        {"unknown line", Resealed(header + "teleport 1\r\n"), "line 7: unknown line"},
-        {"twice", Resealed(header + "seed 2\r\n"), "line 7: bad seed"},
+        {"newer version", Resealed("tarnholt-replay 3\r\n"), "made by a newer version"},
+        {"older version", Resealed("tarnholt-replay 1\r\n"), "made by an older version of the game, which did not note its map"},
+        {"header missing", Resealed("tarnholt-replay 2\r\nmission m\r\n"), "a header line is missing"},
+        {"no map checksum", Resealed("tarnholt-replay 2\r\nmission m\r\nmode normal\r\nseed 1\r\nresult 1 1\r\nhints 0\r\n"),
+         "a header line is missing"},
+        {"bad map checksum", Resealed(header + "map 12\r\n"), "line 8: bad map checksum"},
+        {"time backwards", Resealed(header + "click 20 0 0\r\nclick 10 0 0\r\n"), "line 9: time goes backwards"},
+        {"off the grid", Resealed(header + "click 20 400.5 0\r\n"), "line 8: bad click"},
+        {"not a number", Resealed(header + "click 20 nan 0\r\n"), "line 8: bad click"},
+        {"negative time", Resealed(header + "click -5 0 0\r\n"), "line 8: bad click"},
+        {"a path in the name", Resealed("tarnholt-replay 2\r\nmission ..\\x\r\n"), "line 2: bad mission name"},
+        {"unknown line", Resealed(header + "teleport 1\r\n"), "line 8: unknown line"},
+        {"twice", Resealed(header + "seed 2\r\n"), "line 8: bad seed"},
         {"too large", std::string(kMaxReplayBytes + 1, 'x'), "too large"},
     };
     for (const Case& c : cases) {

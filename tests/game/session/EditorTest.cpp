@@ -490,8 +490,14 @@ TEST_F(EditorTest, AnOpenedMapChangesUndoesAndSavesBackTheSameFile) {
     EXPECT_FALSE(edit.IsCustomMap("A Line")); // an official map is never saved over
     game.RefreshMissionLists();
     EXPECT_FALSE(edit.SaveMap("Mine")); // a plain save still refuses the name
+    dir.Write("Replay/Mine.rpl", "run");
+    dir.Write("Replay/Mine.survival.rpl", "run");
+    ASSERT_TRUE(fs.Rescan());
     ASSERT_TRUE(edit.ReplaceMap("Mine"));
     EXPECT_EQ(dir.Read("CustomMap/Mine.fct"), saved);
+    // The old map's best runs do not hold on the new one: they go, as the question said.
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/Replay/Mine.rpl"));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/Replay/Mine.survival.rpl"));
 
     EXPECT_FALSE(edit.OpenMap("Nothing"));
     EXPECT_EQ(engine.errors.back(), "Can't open map: .\\CustomMap\\Nothing.fct: no such map\n");

@@ -21,6 +21,7 @@
 #include "game/session/MissionLists.h"
 #include "game/progress/KeyBindings.h"
 #include "game/progress/SaveBackups.h"
+#include "core/Crc32.h"
 #include "game/progress/SaveBytes.h"
 #include "render/post/RenderConfig.h"
 #include "script/CScript.h"
@@ -497,6 +498,15 @@ TEST_F(SessionTest, ARecordKeepsItsRunAndWatchingItRepeatsTheRun) {
     EXPECT_EQ(engine.warnings.back(), "Replay refused: .\\Replay\\A Line.rpl: damaged: checksum\n");
     EXPECT_FALSE(game.WatchReplay(1)); // B Short has no best run yet
     EXPECT_TRUE(engine.Printed("No best run of B Short yet\n"));
+    // A run made on another map (this one's file changed since, or another mission's run renamed) is
+    // refused: it would click where this map has no turn points.
+    EXPECT_EQ(best.mapHash, Crc32(dir.Read("Map/A Line.fct")));
+    dir.Write("Replay/A Line.rpl", saved);
+    dir.Write("Map/A Line.fct", dir.Read("Map/B Short.fct"));
+    ASSERT_TRUE(fs.Rescan());
+    game.SetMode(GameModeNormal); // as the list does before each watch
+    EXPECT_FALSE(game.WatchReplay(0));
+    EXPECT_EQ(engine.warnings.back(), "Replay refused: .\\Replay\\A Line.rpl: made on another version of this mission's map\n");
 }
 
 // A best run from somebody else's folder plays back, but sets no record, unlocks nothing and writes no save;
