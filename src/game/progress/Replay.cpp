@@ -60,6 +60,13 @@ std::string Coordinate(float v) {
 
 } // namespace
 
+bool IsMissionNameText(std::string_view name) {
+    if (name.empty() || name.size() > kMaxNameLength) return false;
+    for (unsigned char c : name)
+        if (c < 32 || c == '\\' || c == '/') return false;
+    return true;
+}
+
 std::string ReplayPath(const std::string& mission, int mode) {
     return std::string(kReplayFolder) + "\\" + mission + (mode == GameModeSurvival ? ".survival.rpl" : ".rpl");
 }
@@ -74,6 +81,7 @@ std::string FormatReplay(const Replay& r) {
     text += "seed " + std::to_string(r.seed) + "\r\n";
     text += "result " + std::to_string(r.seconds) + " " + std::to_string(r.cars) + "\r\n";
     text += "hints " + std::to_string(r.hints) + "\r\n";
+    text += std::string("autoplay ") + (r.autoplay ? "1" : "0") + "\r\n";
     for (const ReplayClick& c : r.clicks)
         text += "click " + std::to_string(c.timeMs) + " " + Coordinate(c.x) + " " + Coordinate(c.z) + "\r\n";
     char end[32];
@@ -98,7 +106,7 @@ bool ParseReplay(std::string_view text, Replay& out, std::string& error) {
     if (hexEnd != hex + 8 || sum != Crc32(text.substr(0, endLine))) return error = "damaged: checksum", false;
 
     Replay r;
-    bool seen[7] = {};
+    bool seen[8] = {};
     const bool read = ForEachLine(text.substr(0, endLine), [&](std::string_view line, int lineNumber) {
         const std::vector<std::string_view> w = Words(line);
         auto fail = [&](const char* reason) {
@@ -119,9 +127,7 @@ bool ParseReplay(std::string_view text, Replay& out, std::string& error) {
             // The name is the rest of the line after the word and one space: it may hold spaces of its own.
             const size_t after = static_cast<size_t>(w[0].data() + w[0].size() - line.data()) + 1;
             const std::string_view name = after < line.size() ? line.substr(after) : std::string_view();
-            if (seen[1] || name.empty() || name.size() > kMaxNameLength) return fail("bad mission name");
-            for (unsigned char c : name)
-                if (c < 32 || c == '\\' || c == '/') return fail("bad mission name");
+            if (seen[1] || !IsMissionNameText(name)) return fail("bad mission name");
             r.mission.assign(name);
             seen[1] = true;
         } else if (w[0] == "map") {
@@ -147,6 +153,10 @@ bool ParseReplay(std::string_view text, Replay& out, std::string& error) {
             if (seen[5] || w.size() != 2 || !ParseWholeNumber(w[1], 0, 1000000, a)) return fail("bad hint count");
             r.hints = static_cast<int>(a);
             seen[5] = true;
+        } else if (w[0] == "autoplay") {
+            if (seen[7] || w.size() != 2 || (w[1] != "0" && w[1] != "1")) return fail("bad autoplay mark");
+            r.autoplay = w[1] == "1";
+            seen[7] = true;
         } else if (w[0] == "click") {
             ReplayClick c;
             if (w.size() != 4 || !ParseWholeNumber(w[1], 0, kMaxReplayTimeMs, a) || !ParseCoordinate(w[2], c.x) ||

@@ -30,12 +30,17 @@ struct Replay {
     int seconds = 0;         // the clock when the run ended (normal: the winning time)
     int cars = 0;            // red cars built
     int hints = 0;           // hints the player asked for
+    bool autoplay = false;   // the strategy played ("autoplay") for some of the run
     std::vector<ReplayClick> clicks; // in time order
     bool operator==(const Replay&) const = default;
 };
 
 // ".\Replay\NAME.rpl" or ".\Replay\NAME.survival.rpl".
 std::string ReplayPath(const std::string& mission, int mode);
+
+// Whether text from a file can be a mission's name: 1-64 characters, no control characters and no "\" or
+// "/", so that it can never name a path.
+bool IsMissionNameText(std::string_view name);
 
 // The file's text: a header line with the format version, one line a field, one line a click, and a last
 // line with the CRC-32 of everything before it.

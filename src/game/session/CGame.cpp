@@ -18,6 +18,7 @@
 #include "fs/SafeWrite.h"
 #include "game/objects/GameRandom.h"
 #include "game/maps/MissionCode.h"
+#include "game/progress/RecordMarks.h"
 #include "game/progress/SaveBackups.h"
 #include "game/session/IGameEdit.h"
 #include "game/update/UpdateCheck.h"
@@ -589,6 +590,9 @@ void CGame::ForgetResults(const std::string& name) {
     g_fileSystem->RemoveFile(ReplayPath(name, GameModeNormal).c_str());
     g_fileSystem->RemoveFile(ReplayPath(name, GameModeSurvival).c_str());
     if (m_records.records.erase(name) > 0) SaveRecords(kSavePath);
+    RecordMarks marks;
+    std::string error;
+    if (LoadRecordMarks(*g_fileSystem, marks, error) && marks.Forget(name)) SaveRecordMarks(*g_fileSystem, marks);
 }
 
 bool CGame::DeleteCustomMission(int row) {

@@ -80,7 +80,8 @@ public:
     int GetMode() override { return m_mode; }
     void SetMode(int mode) override { m_mode = mode; }
     // The console's "autoplay": the turn-point strategy steers the running mission (for demonstrations).
-    void SetAutoplay(bool on) { m_autoplay = on; }
+    // The strategy plays from now on; a run it played any part of is marked as helped.
+    void SetAutoplay(bool on);
     bool IsAutoplay() const { return m_autoplay; }
     void OnKey(int keyCode, int pressed) override;
     void DrawMinimap(int targetWidth, int targetHeight) override;

@@ -14,6 +14,7 @@
 #include "game/objects/GameRandom.h"
 #include "game/maps/MissionCode.h"
 #include "game/objects/Grid.h"
+#include "game/progress/RecordMarks.h"
 #include "game/session/CGame.h"
 #include "game/session/IGameEdit.h"
 #include "scene/Model.h"
@@ -408,6 +409,7 @@ void CGame::BeginRun() {
                                : 0;
     GameSeed(m_run.Begin(m_editorTest ? std::string() : MissionName(), m_mode, fresh));
     m_run.Recording().mapHash = m_mapChecksum;
+    m_run.Recording().autoplay = m_autoplay;
 }
 
 bool CGame::WatchReplay(int row) {
@@ -447,6 +449,11 @@ bool CGame::WatchBestRun(int row) {
 
 void CGame::PlayBack(const Replay& replay) { m_run.PlayBack(replay); }
 
+void CGame::SetAutoplay(bool on) {
+    m_autoplay = on;
+    if (on) m_run.Recording().autoplay = true;
+}
+
 // A record was set: this run becomes the mission's best run, written beside the save file.
 void CGame::KeepBestRun() {
     Replay& run = m_run.Recording();
@@ -457,6 +464,12 @@ void CGame::KeepBestRun() {
     const std::string path = ReplayPath(run.mission, m_mode);
     if (!SafeWriteBytes(*g_fileSystem, path.c_str(), text))
         g_engine->Warning("Cannot write %s\n", path.c_str());
+    // Whether the record was helped is kept beside the save file as well, for the mission lists' mark.
+    RecordMarks marks;
+    std::string error;
+    LoadRecordMarks(*g_fileSystem, marks, error); // a broken file is replaced by the marks known now
+    if (marks.Set(m_mode, run.mission, run.hints > 0 || run.autoplay) && !SaveRecordMarks(*g_fileSystem, marks))
+        g_engine->Warning("Cannot write %s\n", kRecordMarksPath);
 }
 
 void CGame::OnCarBuilt() {

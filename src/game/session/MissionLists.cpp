@@ -9,6 +9,7 @@
 #include "game/GameTypes.h"
 #include "game/maps/MapFile.h"
 #include "game/progress/Records.h"
+#include "game/progress/RecordMarks.h"
 #include "game/progress/Replay.h"
 #include "ui/IUIManager.h"
 #include "ui/Widgets.h"
@@ -126,6 +127,10 @@ bool MissionLists::Build(MissionRecords& records, IFileSystem& fs) {
 
 void MissionLists::Decorate(IFileSystem& fs) {
     char text[32];
+    RecordMarks marks;
+    std::string error;
+    if (!LoadRecordMarks(fs, marks, error) && g_engine)
+        g_engine->Warning("%s: %s; records set with help are not marked\n", kRecordMarksPath, error.c_str());
     for (const bool normal : {true, false}) {
         List* list = normal ? m_normal : m_survival;
         if (!list) continue;
@@ -137,16 +142,22 @@ void MissionLists::Decorate(IFileSystem& fs) {
                 else std::snprintf(text, sizeof text, "%.2d", par->second.cars);
                 list->SetItemText(row, kParColumn, text);
             }
-            // A record set with hints is marked: its best run says how many it took.
+            // A record set with hints or autoplay is marked: the marks file says so, or (for a record kept
+            // before there was one) its best run.
             const char* record = list->GetItemText(row, kRecordColumn);
             if (!record || !*record) continue;
+            const int mode = normal ? GameModeNormal : GameModeSurvival;
+            if (marks.Helped(mode, name)) {
+                list->SetItemText(row, kRecordColumn, (std::string(record) + "*").c_str());
+                continue;
+            }
             std::string bytes;
             if (ReadCappedFile(fs, ReplayPath(name, normal ? GameModeNormal : GameModeSurvival).c_str(), kMaxReplayBytes, bytes) !=
                 CappedRead::Read)
                 continue;
             Replay best;
             std::string error;
-            if (ParseReplay(bytes, best, error) && best.hints > 0) list->SetItemText(row, kRecordColumn, (std::string(record) + "*").c_str());
+            if (ParseReplay(bytes, best, error) && (best.hints > 0 || best.autoplay)) list->SetItemText(row, kRecordColumn, (std::string(record) + "*").c_str());
         }
     }
 }

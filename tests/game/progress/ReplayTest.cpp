@@ -19,6 +19,7 @@ Replay Sample() {
     r.seconds = 81;
     r.cars = 4;
     r.hints = 2;
+    r.autoplay = true;
     r.clicks = {{10, -112.5f, -137.5f}, {10, 12.5f, 37.5f}, {15010, -387.5f, 387.5f}};
     return r;
 }
@@ -58,7 +59,7 @@ TEST(ReplayTest, EveryCoordinateAndNameReadsBackExactly) {
     EXPECT_EQ(back, r);
     // A line with spaces before its word still names the mission after it.
     const std::string body =
-        "tarnholt-replay 2\r\n  mission Far Away\r\nmap 0000abcd\r\nmode normal\r\nseed 1\r\nresult 1 1\r\nhints 0\r\n";
+        "tarnholt-replay 2\r\n  mission Far Away\r\nmap 0000abcd\r\nmode normal\r\nseed 1\r\nresult 1 1\r\nhints 0\r\nautoplay 0\r\n";
     ASSERT_TRUE(ParseReplay(Resealed(body), back, error)) << error;
     EXPECT_EQ(back.mission, "Far Away");
 }
@@ -67,7 +68,7 @@ TEST(ReplayTest, DamagedFilesAreRefusedWithTheirReason) {
     const std::string good = FormatReplay(Sample());
     const std::string body = good.substr(0, good.rfind("end "));
     const std::string header =
-        "tarnholt-replay 2\r\nmission m\r\nmap 0000abcd\r\nmode normal\r\nseed 1\r\nresult 1 1\r\nhints 0\r\n";
+        "tarnholt-replay 2\r\nmission m\r\nmap 0000abcd\r\nmode normal\r\nseed 1\r\nresult 1 1\r\nhints 0\r\nautoplay 0\r\n";
     struct Case {
         const char* what;
         std::string text;
@@ -83,14 +84,15 @@ TEST(ReplayTest, DamagedFilesAreRefusedWithTheirReason) {
         {"header missing", Resealed("tarnholt-replay 2\r\nmission m\r\n"), "a header line is missing"},
         {"no map checksum", Resealed("tarnholt-replay 2\r\nmission m\r\nmode normal\r\nseed 1\r\nresult 1 1\r\nhints 0\r\n"),
          "a header line is missing"},
-        {"bad map checksum", Resealed(header + "map 12\r\n"), "line 8: bad map checksum"},
-        {"time backwards", Resealed(header + "click 20 0 0\r\nclick 10 0 0\r\n"), "line 9: time goes backwards"},
-        {"off the grid", Resealed(header + "click 20 400.5 0\r\n"), "line 8: bad click"},
-        {"not a number", Resealed(header + "click 20 nan 0\r\n"), "line 8: bad click"},
-        {"negative time", Resealed(header + "click -5 0 0\r\n"), "line 8: bad click"},
+        {"bad map checksum", Resealed(header + "map 12\r\n"), "line 9: bad map checksum"},
+        {"time backwards", Resealed(header + "click 20 0 0\r\nclick 10 0 0\r\n"), "line 10: time goes backwards"},
+        {"off the grid", Resealed(header + "click 20 400.5 0\r\n"), "line 9: bad click"},
+        {"not a number", Resealed(header + "click 20 nan 0\r\n"), "line 9: bad click"},
+        {"negative time", Resealed(header + "click -5 0 0\r\n"), "line 9: bad click"},
         {"a path in the name", Resealed("tarnholt-replay 2\r\nmission ..\\x\r\n"), "line 2: bad mission name"},
-        {"unknown line", Resealed(header + "teleport 1\r\n"), "line 8: unknown line"},
-        {"twice", Resealed(header + "seed 2\r\n"), "line 8: bad seed"},
+        {"unknown line", Resealed(header + "teleport 1\r\n"), "line 9: unknown line"},
+        {"twice", Resealed(header + "seed 2\r\n"), "line 9: bad seed"},
+        {"autoplay twice", Resealed(header + "autoplay 1\r\n"), "line 9: bad autoplay mark"},
         {"too large", std::string(kMaxReplayBytes + 1, 'x'), "too large"},
     };
     for (const Case& c : cases) {

@@ -6,9 +6,11 @@
 #include <filesystem>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <set>
 #include <iterator>
 
@@ -23,6 +25,7 @@
 #include "game/progress/SaveBackups.h"
 #include "core/Crc32.h"
 #include "game/progress/SaveBytes.h"
+#include "game/strategy/Steering.h"
 #include "render/post/RenderConfig.h"
 #include "script/CScript.h"
 #include "game/session/SessionFakes.h"
@@ -474,9 +477,15 @@ TEST_F(SessionTest, ARecordKeepsItsRunAndWatchingItRepeatsTheRun) {
     EXPECT_FALSE(best.clicks.empty());
     EXPECT_EQ(best.cars, 2);
     EXPECT_EQ(best.seconds, game.Clock());
+    // The strategy won it: the record is marked as helped, in the best run and beside the save file.
+    EXPECT_TRUE(best.autoplay);
+    EXPECT_EQ(dir.Read("Helped.txt"), "tarnholt-helped 1\r\nnormal A Line\r\n");
     EXPECT_EQ(texts["ParText"].text, "Par 01:40: beaten by " + std::to_string(100 - game.Clock()) + " s!");
 
     game.RefreshMissionLists(); // as the mission list does when it opens
+    char record[16];
+    std::snprintf(record, sizeof record, "%.2d:%.2d*", best.seconds / 60, best.seconds % 60);
+    EXPECT_EQ(mapList.rows[0].cells[kRecordColumn], record);
     windows["Win"].visible = false;
     ASSERT_TRUE(game.WatchReplay(0));
     for (int frames = 0; game.GetState() == GameLoading && frames < 10000; ++frames)
@@ -507,6 +516,60 @@ TEST_F(SessionTest, ARecordKeepsItsRunAndWatchingItRepeatsTheRun) {
     game.SetMode(GameModeNormal); // as the list does before each watch
     EXPECT_FALSE(game.WatchReplay(0));
     EXPECT_EQ(engine.warnings.back(), "Replay refused: .\\Replay\\A Line.rpl: made on another version of this mission's map\n");
+}
+
+// A run played at uneven frame rates (1-500 ms a frame), with speed changes, holds, pauses and the help
+// cards, clicked at a person's pace through the player's own click path, plays back with the same clicks
+// and car times at another frame pattern and at 4x.
+TEST_F(SessionTest, ARunAtUnevenFrameRatesReplaysExactly) {
+    dir.Write("GameConfig.cfg", "mouse 5\r\nkeyboard 5\r\ntooltip 1\r\nhelp 1\r\n");
+    ASSERT_TRUE(fs.Rescan());
+    game.Init();
+    // Plays until the Win window; the help cards and pauses are closed a few frames after they open.
+    auto play = [&](float& t, uint32_t seed, bool click) {
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<float> frameMs(1, 500);
+        PacedSteering paced(400, 500);
+        int frames = 0, pausedFrames = 0;
+        while (!windows["Win"].visible && t < 2000000) {
+            ++frames;
+            if (game.GetState() == GamePaused && ++pausedFrames > 3) {
+                pausedFrames = 0;
+                game.SetState(GameWorking);
+            }
+            if (click && frames % 97 == 0) game.SetGameSpeed(std::array{0, 1, 2, 4}[random() % 4]);
+            if (click && frames % 89 == 0 && game.GetGameSpeed() == 0) game.SetGameSpeed(1);
+            if (frames % 151 == 0 && game.GetState() == GameWorking) game.SetState(GamePaused);
+            const auto now = static_cast<float>(game.GetGameTime());
+            if (click && game.GetState() == GameWorking)
+                if (CTurnNode* turn = paced.Next(game.Line().nodes, game.Items(), now)) {
+                    game.ClickNode(turn);
+                    paced.Clicked(now);
+                }
+            Frame(t += frameMs(random));
+        }
+    };
+    Load(0, GameModeNormal);
+    float t = 0;
+    play(t, 20261217, true);
+    ASSERT_TRUE(windows["Win"].visible);
+    const std::vector<int> cars = game.CarTimes();
+    const std::vector<ReplayClick> clicks = game.Recording().clicks;
+    ASSERT_EQ(cars.size(), 2u);
+    ASSERT_FALSE(clicks.empty());
+    for (const int speed : {1, 4}) {
+        windows["Win"].visible = false;
+        game.RefreshMissionLists();
+        game.SetMode(GameModeNormal);
+        ASSERT_TRUE(game.WatchReplay(0));
+        for (int frames = 0; game.GetState() == GameLoading && frames < 10000; ++frames)
+            Frame(t += 20);
+        game.SetGameSpeed(speed);
+        play(t, 7u * static_cast<uint32_t>(speed), false);
+        ASSERT_TRUE(windows["Win"].visible) << speed;
+        EXPECT_EQ(game.CarTimes(), cars) << speed;
+        EXPECT_EQ(game.Recording().clicks, clicks) << speed;
+    }
 }
 
 // A best run from somebody else's folder plays back, but sets no record, unlocks nothing and writes no save;

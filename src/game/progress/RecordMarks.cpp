@@ -1,0 +1,70 @@
+// The marks of records set with help (see RecordMarks.h).
+#include "game/progress/RecordMarks.h"
+
+#include "core/TextFields.h"
+#include "fs/SafeWrite.h"
+#include "game/GameTypes.h"
+#include "game/progress/Replay.h"
+
+namespace th {
+
+namespace {
+
+constexpr std::string_view kHeader = "tarnholt-helped 1";
+
+} // namespace
+
+bool RecordMarks::Set(int mode, const std::string& mission, bool withHelp) {
+    if (withHelp) return helped.insert({mode, mission}).second;
+    return helped.erase({mode, mission}) > 0;
+}
+
+bool RecordMarks::Forget(const std::string& mission) {
+    const size_t removed = helped.erase({GameModeNormal, mission}) + helped.erase({GameModeSurvival, mission});
+    return removed > 0;
+}
+
+std::string FormatRecordMarks(const RecordMarks& marks) {
+    std::string text = std::string(kHeader) + "\r\n";
+    for (const auto& [mode, mission] : marks.helped)
+        text += std::string(mode == GameModeSurvival ? "survival " : "normal ") + mission + "\r\n";
+    return text;
+}
+
+bool ParseRecordMarks(std::string_view text, RecordMarks& out, std::string& error) {
+    if (text.size() > kMaxRecordMarksBytes) return error = "too large", false;
+    RecordMarks marks;
+    const bool read = ForEachLine(text, [&](std::string_view line, int number) {
+        if (number == 1) {
+            if (line != kHeader) return error = "not a file of record marks", false;
+            return true;
+        }
+        if (line.empty()) return true;
+        const size_t space = line.find(' ');
+        const std::string_view mode = line.substr(0, space);
+        if (mode != "normal" && mode != "survival") return error = LineError(number, "not normal or survival"), false;
+        const std::string_view mission = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
+        if (!IsMissionNameText(mission)) return error = LineError(number, "bad mission name"), false;
+        marks.helped.insert({mode == "survival" ? GameModeSurvival : GameModeNormal, std::string(mission)});
+        return true;
+    });
+    if (!read) return false;
+    if (text.empty()) return error = "not a file of record marks", false;
+    out = std::move(marks);
+    return true;
+}
+
+bool LoadRecordMarks(IFileSystem& fs, RecordMarks& marks, std::string& error) {
+    marks = RecordMarks{};
+    std::string text;
+    const CappedRead read = ReadCappedFile(fs, kRecordMarksPath, kMaxRecordMarksBytes, text);
+    if (read == CappedRead::Missing) return true;
+    if (read == CappedRead::TooLarge) return error = "too large", false;
+    return ParseRecordMarks(text, marks, error);
+}
+
+bool SaveRecordMarks(IFileSystem& fs, const RecordMarks& marks) {
+    return SafeWriteBytes(fs, kRecordMarksPath, FormatRecordMarks(marks));
+}
+
+} // namespace th
