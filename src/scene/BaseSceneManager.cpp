@@ -335,11 +335,13 @@ SceneEntry* BaseSceneManager::AddObject(SceneObject* object) {
     entry->box = EntryBox(*object);
     ComputeCells(*entry, home);
     m_entries.push_back(entry);
+    ++m_generation;
     return entry;
 }
 
 int BaseSceneManager::UpdateObject(SceneEntry* entry) {
     if (!entry || !entry->object) return 0;
+    ++m_generation;
     const Vector3 p = entry->object->physics ? entry->object->physics->GetPosition() : Vector3{};
     SceneCell* home = entry->cellCount > 0 ? entry->cells[0] : nullptr;
     const bool outside = !home || p.x < home->box.minX || p.x > home->box.maxX || p.z < home->box.minZ || p.z > home->box.maxZ;
@@ -362,6 +364,7 @@ void BaseSceneManager::RemoveObject(SceneEntry* entry) {
     }
     m_entries.erase(it);
     delete entry;
+    ++m_generation;
 }
 
 int BaseSceneManager::EntryCellCount(const SceneEntry* entry) const { return entry ? entry->cellCount : 0; }
@@ -391,6 +394,7 @@ void BaseSceneManager::DeletePhysics(Physics* physics) { delete physics; }
 
 int BaseSceneManager::SetLight(SceneLight* light) {
     m_light = light;
+    ++m_generation;
     return 0;
 }
 

@@ -3,6 +3,8 @@
 // and the traversal that fills the three render queues the render configuration draws.
 #pragma once
 
+#include <cstdint>
+
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -107,6 +109,9 @@ public:
     // The cell the partition puts a point in, also for a point beyond the terrain's edge.
     SceneCell* NearestCell(const Vector3& point) const;
     int CellCount() const { return static_cast<int>(m_cells.size()); }
+    // Counts every change to what stands in the scene (objects added, moved or removed, the light set): two
+    // frames with the same count, camera and time show the same picture.
+    uint64_t Generation() const { return m_generation; }
     int PortalCount() const { return static_cast<int>(m_portals.size()); }
     int EntryCellCount(const SceneEntry* entry) const;
     float FirstSplitX() const; // the root plane's a (1: split on x, 0: on z)
@@ -144,6 +149,7 @@ private:
     std::vector<std::unique_ptr<ScenePortal>> m_portals;
     std::unique_ptr<PartitionNode> m_root;
     std::vector<SceneEntry*> m_entries;
+    uint64_t m_generation = 0;
 };
 
 } // namespace th

@@ -343,6 +343,59 @@ TEST_F(SceneManagerTest, TheSceneDrawsAmbientShadowsThenLight) {
     EXPECT_EQ(shadowFaces, 0);
 }
 
+// Paused (the menus too) with nothing moving, the picture is drawn once, copied, and then shown from the copy
+// until the time, the camera, the settings, the scene or the device change; a running game always draws.
+TEST_F(SceneManagerTest, AStillPictureIsDrawnOnceAndShownFromItsCopy) {
+    CRenderConfig config;
+    ScopedGlobal<RenderConfig> configSlot(g_renderConfig, &config);
+    dir.Write("Config.cfg", "shadow 1\r\ntexturefilter 2\r\neffect 1\r\n");
+    dir.Write("Effect/PostProcess.txt", "quality 5\nCombine .\\Effect\\none.fx\nend\n");
+    ASSERT_TRUE(fs.Rescan());
+    ASSERT_TRUE(config.Init());
+    Entity* thing = Add(0, 0);
+    ViewRecord camera = Camera({0, 300, 300}, {0, 0, -100});
+    int state = GamePaused;
+    ON_CALL(fakes.game, GetState()).WillByDefault([&] { return state; });
+    ON_CALL(fakes.game, IsBackdropLive()).WillByDefault(testing::Return(false));
+    // Whether the frame drew the scene (true) or showed the copy (false).
+    auto drew = [&](float time) {
+        renderer.ClearCalls();
+        config.DrawScene(time, &camera);
+        const bool scene = renderer.CountCalls("DrawIndexedTriangles") > 0;
+        EXPECT_EQ(renderer.CountCalls("DrawTexturedRect"), scene ? 0 : 1) << time;
+        EXPECT_EQ(renderer.CountCalls("CopyRenderTarget"), scene ? 1 : 0) << time;
+        return scene;
+    };
+    EXPECT_TRUE(drew(100));
+    EXPECT_FALSE(drew(100));
+    EXPECT_FALSE(drew(100));
+    EXPECT_TRUE(drew(116)); // time moved
+    EXPECT_FALSE(drew(116));
+    camera = Camera({0, 310, 300}, {0, 0, -100});
+    EXPECT_TRUE(drew(116)); // the camera moved
+    config.GetSettings().shadow = 0;
+    EXPECT_TRUE(drew(116)); // Options changed a setting
+    thing->physics.SetPosition({25, 0, 0});
+    scene.UpdateObject(thing->entry);
+    EXPECT_TRUE(drew(116)); // something in the scene moved
+    light.direction = {0.4f, -1, 0.2f, 0};
+    EXPECT_TRUE(drew(116)); // the light turned
+    config.OnDeviceLost();
+    config.OnDeviceRestore();
+    config.GetSettings().shadow = 0;
+    EXPECT_TRUE(drew(116)); // the copy went with the device
+    EXPECT_FALSE(drew(116));
+    state = GameWorking;
+    renderer.ClearCalls();
+    config.DrawScene(116, &camera);
+    EXPECT_GT(renderer.CountCalls("DrawIndexedTriangles"), 0);
+    EXPECT_EQ(renderer.CountCalls("CopyRenderTarget"), 0);
+    state = GamePaused;
+    EXPECT_TRUE(drew(116)); // a copy from before play went on is not trusted
+    config.Release();
+    EXPECT_EQ(resources.FindResource("StillFrame", ResRenderTexture), nullptr);
+}
+
 TEST_F(SceneManagerTest, EveryCasterInViewDrawsItsVolumeOnce) {
     CRenderConfig config;
     ScopedGlobal<RenderConfig> configSlot(g_renderConfig, &config);

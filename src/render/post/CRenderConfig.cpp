@@ -17,6 +17,7 @@
 #include "render/resources/Geometry.h"
 #include "render/resources/Material.h"
 #include "render/resources/Mesh.h"
+#include "render/resources/ResourceManager.h"
 #include "render/resources/Texture.h"
 #include "scene/BaseSceneManager.h"
 #include "scene/ModelDef.h"
@@ -107,7 +108,10 @@ void CRenderConfig::ChooseAnisotropy() {
         m_maxAnisotropy = std::min(m_maxAnisotropy, kSoftwareMaxAnisotropy);
 }
 
-void CRenderConfig::OnDeviceLost() { m_chain.Release(); }
+void CRenderConfig::OnDeviceLost() {
+    m_chain.Release();
+    m_stillValid = false; // the copy's texture is made again empty
+}
 
 void CRenderConfig::OnDeviceRestore() {
     ReadSettings();
@@ -115,7 +119,57 @@ void CRenderConfig::OnDeviceRestore() {
     m_chain.Build(m_settings.effect);
 }
 
-void CRenderConfig::Release() { m_chain.Release(); }
+void CRenderConfig::Release() {
+    m_chain.Release();
+    ReleaseStill();
+}
+
+bool CRenderConfig::SameStill(const StillKey& a, const StillKey& b) {
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            if (a.view.At(i, j) != b.view.At(i, j) || a.projection.At(i, j) != b.projection.At(i, j)) return false;
+    const RenderSettings &s = a.settings, &t = b.settings;
+    return a.time == b.time && a.light.x == b.light.x && a.light.y == b.light.y && a.light.z == b.light.z &&
+           a.width == b.width && a.height == b.height && a.generation == b.generation && s.shadow == t.shadow &&
+           s.textureResolution == t.textureResolution && s.textureFilter == t.textureFilter &&
+           s.material == t.material && s.effect == t.effect;
+}
+
+// The copy of a still picture drawn over the whole screen, when it shows what this frame would draw.
+bool CRenderConfig::DrawStill(const StillKey& key) {
+    if (!m_stillValid || !m_still || !m_still->deviceTexture || !SameStill(key, m_stillKey)) return false;
+    Renderer& r = *g_renderer;
+    float width = 0, height = 0;
+    r.GetVirtualSize(width, height);
+    r.Begin2D();
+    r.DrawTexturedRect(ScreenRect{0, 0, width, height}, m_still->deviceTexture, Color{1, 1, 1, 1});
+    r.End2D();
+    return true;
+}
+
+void CRenderConfig::KeepStill(const StillKey& key) {
+    if (!m_still || m_still->width != key.width || m_still->height != key.height) {
+        ReleaseStill();
+        m_still = static_cast<RenderTexture*>(g_resourceManager->CreateNamedResource("StillFrame", ResRenderTexture, false));
+        if (!m_still) return;
+        m_still->width = key.width;
+        m_still->height = key.height;
+        m_still->formatKind = 3;
+        if (!m_still->CreateRenderTarget()) {
+            ReleaseStill();
+            return;
+        }
+    }
+    g_renderer->CopyRenderTarget(m_still->deviceTexture, nullptr, nullptr);
+    m_stillKey = key;
+    m_stillValid = true;
+}
+
+void CRenderConfig::ReleaseStill() {
+    if (m_still && g_resourceManager) g_resourceManager->ReleaseResource(m_still);
+    m_still = nullptr;
+    m_stillValid = false;
+}
 
 void CRenderConfig::GetCounters(int& drawCalls, int& triangles, int& shadowFaces) {
     drawCalls = m_drawCalls;
@@ -205,6 +259,24 @@ void CRenderConfig::DrawScene(float time, const ViewRecord* camera) {
     if (!camera || !scene) return;
     const auto start = Clock::now();
     Renderer& r = *g_renderer;
+    // Paused (the menus too) with nothing moving, the picture is the last one until the time, the camera, the
+    // settings, the screen or the scene change: shown from its copy, it costs one textured rectangle.
+    const bool still = g_game && g_game->GetState() == GamePaused && !g_game->IsBackdropLive();
+    StillKey key;
+    if (still) {
+        int lights = 0;
+        const SceneLight* light = scene->GetLights(lights);
+        key = StillKey{time, camera->view, camera->projection, light ? light->direction : Vector4{}, m_settings, 0, 0,
+                       scene->Generation()};
+        r.GetResolution(key.width, key.height);
+        if (DrawStill(key)) {
+            m_drawCalls = m_triangles = m_shadowFaces = 0;
+            m_backEndMs = std::chrono::duration<float, std::milli>(Clock::now() - start).count();
+            return;
+        }
+    } else {
+        m_stillValid = false;
+    }
     m_filter = m_settings.textureFilter < 0 ? 0 : m_settings.textureFilter > 2 ? 2 : m_settings.textureFilter;
     r.SetViewMatrix(camera->view);
     r.SetProjectionMatrix(camera->projection);
@@ -278,6 +350,7 @@ void CRenderConfig::DrawScene(float time, const ViewRecord* camera) {
     }
     m_chain.Run();
     scene->EndFrame();
+    if (still) KeepStill(key);
     m_backEndMs = std::chrono::duration<float, std::milli>(Clock::now() - start).count();
 }
 

@@ -2,6 +2,9 @@
 // the scene draw from the scene manager's queues in the order ambient, shadow volumes, lit, the rest, icons.
 #pragma once
 
+#include <cstdint>
+
+#include "core/math/MathTypes.h"
 #include "render/post/GlowChain.h"
 #include "render/post/RenderConfig.h"
 
@@ -42,7 +45,25 @@ private:
     void DrawShadowItem(const RenderItem& item, const ViewRecord* camera, const struct SceneLight* light);
     void DrawQueue(RenderQueue& queue, int first, int end, const ViewRecord* camera, const SceneLight* light, bool shadow);
 
+    // A still picture (a paused mission, the menus' backdrop standing still) is drawn once, copied, and shown
+    // from the copy while nothing it depends on changes.
+    struct StillKey {
+        float time = 0;
+        Matrix4 view, projection;
+        Vector4 light;
+        RenderSettings settings;
+        int width = 0, height = 0;
+        uint64_t generation = 0;
+    };
+    static bool SameStill(const StillKey& a, const StillKey& b);
+    bool DrawStill(const StillKey& key);
+    void KeepStill(const StillKey& key);
+    void ReleaseStill();
+
     RenderSettings m_settings;
+    class RenderTexture* m_still = nullptr;
+    StillKey m_stillKey;
+    bool m_stillValid = false;
     bool m_softwareNoticeShown = false;
     GlowChain m_chain;
     int m_filter = 0;
