@@ -207,6 +207,7 @@ private:
     // The menus' backdrop: loads a random official mission at once, runs it a while unseen and frames it; runs
     // it on behind the menus; takes it all down (a mission or the editor opens, or its run is over).
     bool StartBackdrop();
+    void WarmUpBackdrop();
     void UpdateBackdrop(float time);
     void StopBackdrop();
     // Reads one map record and puts it in the scene; false with a message, or with none when the file ends
@@ -281,7 +282,8 @@ private:
     bool m_controlHeld = false, m_shiftHeld = false;
     bool m_official = false;
     bool m_autoplay = false; // the turn-point strategy plays (console command "autoplay")
-    bool m_windowSeen = false; // the game's window has been shown (a headless game never pauses as hidden)
+    bool m_windowSeen = false;
+    int m_backdropWarmUp = 0; // ms of the menus' backdrop run still to step before it moves at its own pace // the game's window has been shown (a headless game never pauses as hidden)
     int m_row = -1;
 
     // Clock and goal.

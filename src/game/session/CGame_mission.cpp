@@ -670,10 +670,23 @@ bool CGame::StartBackdrop() {
     BeginRun();
     FrameMap();
     m_backdrop.Frame(*m_camera, pick);
-    // Parts already on their way when it comes into view.
-    for (int t = 0; t < kBackdropWarmUpMs && !m_backdrop.Finished(); t += kSimStepMs)
-        SimulationStep();
+    m_backdropWarmUp = kBackdropWarmUpMs;
+    WarmUpBackdrop();
     return true;
+}
+
+// Parts already on their way when the backdrop comes into view: the first seconds of its run are stepped at
+// once, a slice a frame (at most kBackdropWarmUpSliceMs of processor time), so that the menus never stall
+// while a new backdrop starts (its first frames show it catching up).
+void CGame::WarmUpBackdrop() {
+    const double frequency = g_system ? g_system->GetFrequency() : 0;
+    const double start = g_system ? g_system->GetCounter() : 0;
+    while (m_backdropWarmUp > 0 && !m_backdrop.Finished()) {
+        SimulationStep();
+        m_backdropWarmUp -= kSimStepMs;
+        if (frequency > 0 && (g_system->GetCounter() - start) * 1000.0 / frequency >= kBackdropWarmUpSliceMs) break;
+    }
+    if (m_backdrop.Finished()) m_backdropWarmUp = 0;
 }
 
 void CGame::UpdateBackdrop(float time) {
@@ -685,6 +698,10 @@ void CGame::UpdateBackdrop(float time) {
     }
     if (!m_backdrop.Running()) return;
     const float elapsed = m_backdrop.Elapse(time, kMaxFrameMs);
+    if (m_backdropWarmUp > 0) {
+        WarmUpBackdrop();
+        return;
+    }
     if (!IsBackdropLive()) return;
     if (m_camera) m_backdrop.Orbit(*m_camera, elapsed);
     m_run.Pay(elapsed);
@@ -694,6 +711,7 @@ void CGame::UpdateBackdrop(float time) {
 }
 
 void CGame::StopBackdrop() {
+    m_backdropWarmUp = 0;
     if (!m_backdrop.Running()) return;
     ClearFactory(false);
     m_backdrop.End();

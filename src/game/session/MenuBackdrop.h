@@ -21,6 +21,8 @@ class IFileSystem;
 inline constexpr float kBackdropOrbitMs = 150000;
 inline constexpr int kBackdropRunMs = 240000;
 inline constexpr int kBackdropWarmUpMs = 20000;
+// The warm-up is stepped in slices of at most this much processor time a frame.
+inline constexpr double kBackdropWarmUpSliceMs = 8;
 inline constexpr double kBackdropIdleMs = 60000;
 
 class MenuBackdrop {

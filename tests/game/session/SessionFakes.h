@@ -219,6 +219,10 @@ public:
     bool IsWindowShown() override { return shown; }
     bool IsWindowFocused() override { return focused; }
     double GetIdleMilliseconds() override { return idleMs; }
+    // A clock that moves on by `counterStep` ticks each time it is read (still by default).
+    double GetCounter() override { return counter += counterStep; }
+    double GetFrequency() override { return frequency; }
+    double counter = 0, counterStep = 0, frequency = 0;
     int mouseX = 400, mouseY = 300;
     bool shown = true, focused = true;
     double idleMs = 0;

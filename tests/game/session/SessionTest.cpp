@@ -354,6 +354,32 @@ TEST_F(SessionTest, TheSurvivalBonusFlashesAndTheMenuMusicFadesIntoTheMissions) 
     EXPECT_FALSE(texts["GameBonusText"].visible);
 }
 
+// A new backdrop catches up on the first seconds of its run a slice a frame, so that the menus never stall
+// while it starts.
+TEST_F(SessionTest, ANewBackdropCatchesUpOverSeveralFramesWithoutStallingTheMenus) {
+    class Effects final : public StubRenderConfig {
+    public:
+        RenderSettings& GetSettings() override { return settings; }
+        RenderSettings settings{0, 0, 0, 0, 1};
+    } effects;
+    ScopedGlobal<RenderConfig> effectsSlot{g_renderConfig, &effects};
+    system.frequency = 1000, system.counterStep = 1; // each look at the clock finds a millisecond gone
+    game.EnableBackdrop(true);
+    game.Init();
+    float t = 0;
+    Frame(t);
+    ASSERT_FALSE(game.BackdropMission().empty());
+    EXPECT_GT(game.GetGameTime(), 0);
+    EXPECT_LT(game.GetGameTime(), kBackdropWarmUpMs / 10); // one slice, not the whole warm-up
+    int frames = 1;
+    while (game.GetGameTime() < kBackdropWarmUpMs && frames < 2000) {
+        Frame(t += 33);
+        ++frames;
+    }
+    EXPECT_GT(frames, 20);
+    EXPECT_GE(game.GetGameTime(), kBackdropWarmUpMs);
+}
+
 // Behind the menus an official mission plays itself, silent and without cards, under a turning camera; it
 // stands still when nobody looks, and gives way to a mission or the editor. Its run over, another follows.
 TEST_F(SessionTest, TheMenusShowALiveMissionThatStandsStillWhenNobodyLooks) {
