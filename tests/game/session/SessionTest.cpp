@@ -354,14 +354,17 @@ TEST_F(SessionTest, TheSurvivalBonusFlashesAndTheMenuMusicFadesIntoTheMissions) 
     EXPECT_FALSE(texts["GameBonusText"].visible);
 }
 
+// The render settings the backdrop reads: at the lowest effect level it stands still.
+class BackdropEffects final : public StubRenderConfig {
+public:
+    RenderSettings& GetSettings() override { return settings; }
+    RenderSettings settings{0, 0, 0, 0, 1};
+};
+
 // A new backdrop catches up on the first seconds of its run a slice a frame, so that the menus never stall
 // while it starts.
 TEST_F(SessionTest, ANewBackdropCatchesUpOverSeveralFramesWithoutStallingTheMenus) {
-    class Effects final : public StubRenderConfig {
-    public:
-        RenderSettings& GetSettings() override { return settings; }
-        RenderSettings settings{0, 0, 0, 0, 1};
-    } effects;
+    BackdropEffects effects;
     ScopedGlobal<RenderConfig> effectsSlot{g_renderConfig, &effects};
     system.frequency = 1000, system.counterStep = 1; // each look at the clock finds a millisecond gone
     game.EnableBackdrop(true);
@@ -383,11 +386,7 @@ TEST_F(SessionTest, ANewBackdropCatchesUpOverSeveralFramesWithoutStallingTheMenu
 // Behind the menus an official mission plays itself, silent and without cards, under a turning camera; it
 // stands still when nobody looks, and gives way to a mission or the editor. Its run over, another follows.
 TEST_F(SessionTest, TheMenusShowALiveMissionThatStandsStillWhenNobodyLooks) {
-    class Effects final : public StubRenderConfig {
-    public:
-        RenderSettings& GetSettings() override { return settings; }
-        RenderSettings settings{0, 0, 0, 0, 1};
-    } effects;
+    BackdropEffects effects;
     ScopedGlobal<RenderConfig> effectsSlot{g_renderConfig, &effects};
     dir.Write("GameConfig.cfg", "mouse 5\r\nkeyboard 5\r\ntooltip 1\r\nhelp 1\r\n");
     ASSERT_TRUE(fs.Rescan());
