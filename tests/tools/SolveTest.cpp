@@ -96,11 +96,17 @@ TEST(SolveTest, EveryRecordedRunReplaysExactlyAtOneAndFourTimesSpeed) {
     }
 }
 
-// A player who follows every hint (and clicks nothing else) wins every official mission.
+// A player who follows every hint at a person's pace (asks when no hint is on show or the one on show is
+// followed, clicks 0.4 s after a hint appears, at most twice a second, and clicks nothing else) wins every
+// official mission on several seeds, and keeps a survival game going.
 TEST(SolveTest, FollowingTheHintsWinsEveryOfficialMission) {
     for (const auto& map : OfficialMaps()) {
-        const std::string played = PlayedRun(map, "--hints");
-        EXPECT_NE(played.find("won "), std::string::npos) << map << "\n" << played;
+        for (const char* seed : {"1", "2", "3"}) {
+            const std::string played = PlayedRun(map, std::string("--hints --seed ") + seed);
+            EXPECT_NE(played.find("won "), std::string::npos) << map << " seed " << seed << "\n" << played;
+        }
+        const std::string survival = PlayedRun(map, "--hints --survival --minutes 2");
+        EXPECT_NE(survival.find("survived "), std::string::npos) << map << "\n" << survival;
     }
 }
 

@@ -46,7 +46,8 @@ constexpr const char* kUsage =
     "  when the clock runs out or after --minutes of game time (default 20) and prints the cars built.\n"
     "  --speed runs the game at that speed (the same steps, more of them a frame); --seed starts the factory\n"
     "  from that seed (default 1); --record writes the run as a replay file; --replay plays a replay file back\n"
-    "  instead of the strategy; --hints plays as a player who follows every hint; --human plays the strategy at a\n"
+    "  instead of the strategy; --hints plays as a player who follows every hint at a person's pace (asks when\n"
+    "  none is on show, clicks 0.4 s after it appears, at most twice a second); --human plays the strategy at a\n"
     "  person's pace: a turn point is clicked no sooner than 0.4 s after its part comes into view, and at most two\n"
     "  clicks a second.\n"
     "  --stats plays each map at the person's pace, in normal play and in survival (up to --minutes), and prints a\n"
@@ -276,10 +277,26 @@ void PlayFrames(HeadlessGame& g, const Options& options) {
     th::CGame& game = g.game;
     const float end = options.survival ? options.minutes * 60000.0f : (static_cast<float>(game.GetTimeLimit()) + 5) * 1000.0f;
     th::PacedSteering paced(kHumanReactMs, kHumanGapMs);
+    // --hints: a player who follows every hint at a person's pace: asks for one when none is on show or the one
+    // on show is followed (its ring green), clicks
+    // the marked turn point (round to its exit) once they have seen it for kHumanReactMs, at most every
+    // kHumanGapMs.
+    const th::CTurnNode* hintTurn = nullptr;
+    int hintExit = -1;
+    float hintSince = 0, lastClick = -kHumanGapMs;
     while (game.GetGameTime() < end && game.GetState() == th::GameWorking) {
-        // --hints: a player who follows every hint, clicking the marked turn point round to its exit.
-        if (options.hints && game.ShowHint() && game.Hint().turn->CurrentExit() != game.Hint().exit)
-            game.ClickNode(game.Hint().turn);
+        if (options.hints) {
+            const auto now = static_cast<float>(game.GetGameTime());
+            // A ring turned green has been followed: the player asks for the next one.
+            if (!game.Hint().turn || game.Hint().turn->CurrentExit() == game.Hint().exit) game.ShowHint();
+            const th::HintChoice& hint = game.Hint();
+            if (hint.turn != hintTurn || hint.exit != hintExit) hintTurn = hint.turn, hintExit = hint.exit, hintSince = now;
+            if (hint.turn && hint.turn->CurrentExit() != hint.exit && now - hintSince >= kHumanReactMs &&
+                now - lastClick >= kHumanGapMs) {
+                game.ClickNode(hint.turn);
+                lastClick = now;
+            }
+        }
         if (options.human) {
             const auto now = static_cast<float>(game.GetGameTime());
             if (th::CTurnNode* turn = paced.Next(game.Line().nodes, game.Items(), now)) {
