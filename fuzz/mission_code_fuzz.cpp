@@ -1,8 +1,8 @@
 // Fuzzes the mission code reader (codes are pasted from anywhere): a refusal always says why and gives no
 // map; a code it takes is a whole, playable map that codes again to a code read back to the same bytes.
-// An input that starts with a zero byte is a payload (the map's size and packed block) that is given its
-// checksum here: random bytes almost never match a CRC-32, and the unpacking and map checks behind it must be
-// reached. Any other input is a code as a player would paste it.
+// An input that starts with a zero byte (or a one) is the payload of a version 2 (or 1) code, the body's size
+// and packed block, that is given its checksum here: random bytes almost never match a CRC-32, and the
+// unpacking and map checks behind it must be reached. Any other input is a code as a player would paste it.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,8 +13,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string payloadCode;
     std::string_view code(reinterpret_cast<const char*>(data), size);
-    if (size > 0 && data[0] == 0) {
-        payloadCode = th::MissionCodeOfPayload(std::string(code.substr(1)));
+    if (size > 0 && data[0] <= 1) {
+        payloadCode = th::MissionCodeOfPayload(std::string(code.substr(1)), data[0] == 0 ? th::kMissionCodeVersion : 1);
         code = payloadCode;
     }
     std::string bytes, error;

@@ -57,7 +57,7 @@ click 112 462 # Copy code
 sleep 0.5
 screenshot editor.png
 code=$(xclip -selection clipboard -o 2>/dev/null || true)
-[[ "$code" == THM1.* ]] || fail "no mission code on the clipboard (${code:0:20})"
+[[ "$code" == THM2.* ]] || fail "no mission code on the clipboard (${code:0:20})"
 cp "$game/CustomMap/Small line.fct" "$out/small-line.fct"
 
 click 160 422 # Open: the list of custom maps

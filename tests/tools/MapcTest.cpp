@@ -71,7 +71,7 @@ TEST(MapcTest, EveryOfficialMapThroughItsMissionCodeBitForBit) {
         ++maps;
         const ToolResult code = Mapc("code '" + entry.path().string() + "'");
         ASSERT_EQ(code.status, 0) << code.output;
-        ASSERT_EQ(code.output.rfind("THM1.", 0), 0u) << code.output;
+        ASSERT_EQ(code.output.rfind("THM2.", 0), 0u) << code.output;
         const std::string line = code.output.substr(0, code.output.find('\n'));
         ASSERT_EQ(Mapc("uncode " + line + " " + dir.Path() + "/back.fct").status, 0) << entry.path();
         std::ifstream in(entry.path(), std::ios::binary);
@@ -79,7 +79,7 @@ TEST(MapcTest, EveryOfficialMapThroughItsMissionCodeBitForBit) {
             << entry.path();
     }
     EXPECT_GE(maps, 12);
-    const ToolResult refused = Mapc("uncode THM2.AAAAAAAA " + dir.Path() + "/new.fct");
+    const ToolResult refused = Mapc("uncode THM3.AAAAAAAA " + dir.Path() + "/new.fct");
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.output, "mapc: refused: made by a newer version\n");
     EXPECT_EQ(dir.Read("new.fct"), ""); // nothing written

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -128,6 +129,80 @@ std::string ShippedModelPath(int kind) {
     return std::string(kModelFolder) + kModels[kind] + "\\" + kModels[kind] + std::string(kModelExtension);
 }
 
+// The compact body of a version 2 code: the header's time limit (its float's bits) and car target, the
+// record count, then three bytes a record: its first cell (row x 32 + column) and kind x 4 + rotation - 1.
+// Everything else a record holds follows from those for a map the editor made (its size and model from its
+// kind, its position from its cell); a map with anything else is coded whole, as version 1.
+constexpr size_t kCompactHeader = 4 + 1 + 2;
+
+bool IsBig(int kind) { return kind != KindPath && kind != KindTurn; }
+
+// The cell a record stands on, when it stands exactly where the editor puts an entity of its size there.
+bool CompactCell(const MapEntity& e, int& cell) {
+    const float half = IsBig(e.kind) ? 12.5f : 0.0f;
+    const int column = CellIndex(e.x - half), row = CellIndex(e.z - half);
+    if (!IsCellIndex(column) || !IsCellIndex(row) || CellCentre(column) + half != e.x || CellCentre(row) + half != e.z)
+        return false;
+    cell = row * 32 + column;
+    return true;
+}
+
+bool CompactBody(const MapDocument& map, std::string& body) {
+    if (map.header.carTarget < 0 || map.header.carTarget > 255 || map.entities.size() > 0xffff) return false;
+    uint32_t timeBits = 0;
+    std::memcpy(&timeBits, &map.header.timeLimitMinutes, 4);
+    PutU32(body, timeBits);
+    body += static_cast<char>(map.header.carTarget);
+    body += static_cast<char>(map.entities.size() & 0xff);
+    body += static_cast<char>(map.entities.size() >> 8);
+    for (const MapEntity& e : map.entities) {
+        int cell = 0;
+        if (e.kind < KindPath || e.kind > KindAssembly || e.rotation < 1 || e.rotation > 4 ||
+            e.size != (IsBig(e.kind) ? 1 : 0) || e.modelPath != ShippedModelPath(e.kind) || !CompactCell(e, cell))
+            return false;
+        body += static_cast<char>(cell & 0xff);
+        body += static_cast<char>(cell >> 8);
+        body += static_cast<char>(e.kind * 4 + e.rotation - 1);
+    }
+    return true;
+}
+
+// The map a compact body stands for; false when the body is not one.
+bool MapOfCompactBody(std::string_view body, MapDocument& map) {
+    if (body.size() < kCompactHeader) return false;
+    const uint32_t timeBits = GetU32(body, 0);
+    std::memcpy(&map.header.timeLimitMinutes, &timeBits, 4);
+    map.header.carTarget = static_cast<unsigned char>(body[4]);
+    const size_t count = static_cast<unsigned char>(body[5]) | static_cast<size_t>(static_cast<unsigned char>(body[6])) << 8;
+    if (body.size() != kCompactHeader + 3 * count) return false;
+    map.header.entityCount = static_cast<int32_t>(count);
+    map.entities.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const size_t at = kCompactHeader + 3 * i;
+        const int cell = static_cast<unsigned char>(body[at]) | static_cast<unsigned char>(body[at + 1]) << 8;
+        const int kindAndTurn = static_cast<unsigned char>(body[at + 2]);
+        MapEntity& e = map.entities[i];
+        e.kind = kindAndTurn / 4;
+        e.rotation = kindAndTurn % 4 + 1;
+        if (cell >= 32 * 32 || e.kind < KindPath || e.kind > KindAssembly) return false;
+        e.size = IsBig(e.kind) ? 1 : 0;
+        const float half = e.size == 1 ? 12.5f : 0.0f;
+        e.x = CellCentre(cell % 32) + half;
+        e.z = CellCentre(cell / 32) + half;
+        e.modelPath = ShippedModelPath(e.kind);
+    }
+    return true;
+}
+
+// A packed body under its size and checksum, in the letters of a code of `version`.
+std::string CodeOf(std::string_view body, int version) {
+    const std::vector<uint8_t> block = EncodeStoredBlock(std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
+    std::string payload;
+    PutU32(payload, static_cast<uint32_t>(body.size()));
+    payload.append(reinterpret_cast<const char*>(block.data()), block.size());
+    return MissionCodeOfPayload(std::move(payload), version);
+}
+
 } // namespace
 
 std::string MapBytes(const MapDocument& map) {
@@ -202,17 +277,18 @@ std::string CheckPlayableMap(const MapDocument& map, MissionLine& line, bool& li
 }
 
 std::string EncodeMissionCode(const std::string& mapBytes) {
-    const std::vector<uint8_t> block =
-        EncodeStoredBlock(std::span(reinterpret_cast<const uint8_t*>(mapBytes.data()), mapBytes.size()));
-    std::string payload;
-    PutU32(payload, static_cast<uint32_t>(mapBytes.size()));
-    payload.append(reinterpret_cast<const char*>(block.data()), block.size());
-    return MissionCodeOfPayload(std::move(payload));
+    // A map the editor made (every record where and what the editor puts) codes compactly and comes back to
+    // the same bytes; any other map is coded whole.
+    MapDocument map;
+    std::string error, body;
+    if (ReadMapBytes(mapBytes, map, error) && CompactBody(map, body) && MapBytes(map) == mapBytes)
+        return CodeOf(body, kMissionCodeVersion);
+    return CodeOf(mapBytes, 1);
 }
 
-std::string MissionCodeOfPayload(std::string payload) {
+std::string MissionCodeOfPayload(std::string payload, int version) {
     PutU32(payload, Crc32(payload));
-    return std::string(kPrefix) + std::to_string(kMissionCodeVersion) + "." + Base64Url(payload);
+    return std::string(kPrefix) + std::to_string(version) + "." + Base64Url(payload);
 }
 
 bool ReadMissionCode(std::string_view code, std::string& mapBytes, std::string& error) {
@@ -241,6 +317,12 @@ bool ReadMissionCode(std::string_view code, std::string& mapBytes, std::string& 
     if (!DecodeStoredBlock(std::span(reinterpret_cast<const uint8_t*>(block.data()), block.size()),
                            std::span(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size())))
         return error = "damaged: checksum", false;
+    if (std::stoi(version) == 2) {
+        MapDocument compact;
+        if (!MapOfCompactBody(bytes, compact)) return error = "damaged: not a map", false;
+        bytes = MapBytes(compact);
+        if (bytes.size() > kMaxMapBytes) return error = "too large", false;
+    }
     MapDocument map;
     std::string why;
     if (!ReadMapBytes(bytes, map, why)) return error = "the map is not valid: " + why, false;

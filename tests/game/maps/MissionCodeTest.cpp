@@ -42,7 +42,9 @@ TEST(MissionCodeTest, EveryOfficialMapComesBackBitForBitFromAShortLine) {
         ++maps;
         const std::string bytes = ReadFile(entry.path());
         const std::string code = EncodeMissionCode(bytes);
-        EXPECT_LT(code.size(), 1500u) << entry.path(); // one message in a chat, even for a factory across the floor
+        // One short message in a chat, even for a factory across the floor: the editor's maps code compactly.
+        EXPECT_EQ(code.rfind("THM2.", 0), 0u) << entry.path();
+        EXPECT_LT(code.size(), 1000u) << entry.path();
         EXPECT_EQ(code.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_."),
                   std::string::npos);
         std::string back, error;
@@ -53,6 +55,25 @@ TEST(MissionCodeTest, EveryOfficialMapComesBackBitForBitFromAShortLine) {
         EXPECT_EQ(back, bytes);
     }
     EXPECT_GE(maps, 12);
+}
+
+// A map the editor did not make (here a record off its cell's place) is coded whole, as a version 1 code,
+// which still reads, and comes back the same; the editor's maps code in well under half the letters.
+TEST(MissionCodeTest, AnyOtherMapIsCodedWholeAndOldCodesStillRead) {
+    const std::string bytes = FixtureBytes("line.txt");
+    MapDocument map;
+    std::string error;
+    ASSERT_TRUE(ReadMapBytes(bytes, map, error)) << error;
+    map.entities[0].x += 0.5f; // still on its cell, but not where the editor puts it
+    const std::string moved = MapBytes(map);
+    const std::string whole = EncodeMissionCode(moved);
+    EXPECT_EQ(whole.rfind("THM1.", 0), 0u);
+    std::string back;
+    ASSERT_TRUE(ReadMissionCode(whole, back, error)) << error;
+    EXPECT_EQ(back, moved);
+    const std::string compact = EncodeMissionCode(bytes);
+    EXPECT_EQ(compact.rfind("THM2.", 0), 0u);
+    EXPECT_LT(compact.size() * 2, whole.size());
 }
 
 TEST(MissionCodeTest, BadCodesAreRefusedWithTheirReason) {
@@ -106,7 +127,7 @@ TEST(MissionCodeTest, BadCodesAreRefusedWithTheirReason) {
         {"THM." + good.substr(5), "not a mission code"},
         {"THM1" + good.substr(5), "not a mission code"},
         {good.substr(0, 60) + "!" + good.substr(61), "not a mission code"},
-        {"THM2." + good.substr(5), "made by a newer version"},
+        {"THM3." + good.substr(5), "made by a newer version"},
         {"THM10." + good.substr(5), "made by a newer version"},
         {flipped, "damaged: checksum"},
         {good.substr(0, good.size() - 4), "damaged: checksum"},

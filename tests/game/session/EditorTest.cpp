@@ -208,7 +208,7 @@ TEST_F(EditorTest, ACopiedCodePastesBackAsTheSameMapAndACustomMissionDeletes) {
     ASSERT_TRUE(edit.SaveMap("Mine"));
     const std::string copied = edit.CopyMissionCode();
     EXPECT_EQ(copied, "Code copied (" + std::to_string(system.clipboard.size()) + " letters)");
-    EXPECT_EQ(system.clipboard.rfind("THM1.", 0), 0u);
+    EXPECT_EQ(system.clipboard.rfind("THM2.", 0), 0u);
     edit.QuitEditMode();
     game.RefreshMissionLists();
 
