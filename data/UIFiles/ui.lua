@@ -174,7 +174,16 @@ function OptionsLoad()
   for row, half in ipairs(antialiasingHalf) do if half == aa then aaRow = row - 1 end end
   Fill(OptionsAntialiasing, antialiasing, aaRow)
   Fill(OptionsTextures, levels, Clamp(textures, 0, 2))
-  Fill(OptionsFilter, filters, Clamp(filter, 0, 2))
+  -- A software rasteriser is offered no anisotropic filtering: there it would cost most of the frame.
+  local mostFilter = GetMaxTextureFilter()
+  local offered = {}
+  for row = 1, mostFilter + 1 do offered[row] = filters[row] end
+  Fill(OptionsFilter, offered, Clamp(filter, 0, mostFilter))
+  if mostFilter < 2 then
+    SetTextText("OptionsFilterNote", "No anisotropic filtering: this computer draws in software, where it would slow the game to a crawl.")
+  else
+    SetTextText("OptionsFilterNote", "")
+  end
   Fill(OptionsMaterials, levels, Clamp(material, 0, 2))
   Fill(OptionsEffects, effects, Clamp(effect, 0, 2))
   OptionsFullscreen:SetChecked(fullscreen == 1)

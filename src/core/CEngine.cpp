@@ -12,6 +12,7 @@
 #include "core/ISystem.h"
 #include "core/math/MathTypes.h"
 #include "fs/IFileSystem.h"
+#include "game/objects/ViewRecord.h"
 #include "game/session/IGame.h"
 #include "game/session/IGameEdit.h"
 #include "render/Renderer.h"
@@ -265,8 +266,16 @@ void PaceFrame(double frameStart, double frequency, int frameCap) {
     // The menus and a paused mission draw the same picture frame after frame until something happens, unless
     // the menus' backdrop is moving.
     state.backdrop = g_game && g_game->IsBackdropLive();
-    state.idle = g_game && g_game->GetState() == GamePaused && !state.backdrop &&
-                 g_activeSystem->GetIdleMilliseconds() >= kIdleAfterMs;
+    const bool untouched = g_activeSystem->GetIdleMilliseconds() >= kIdleAfterMs;
+    const int gameState = g_game ? g_game->GetState() : GameOther;
+    // The editor left alone draws the same picture too, once its camera has stopped (the screen's edge and
+    // held keys scroll it without an event).
+    const ViewRecord* view = gameState == GameEditing ? g_game->GetCameraView() : nullptr;
+    static Vector3 lastEye, lastTarget;
+    const bool cameraStill = view && view->eye.x == lastEye.x && view->eye.y == lastEye.y && view->eye.z == lastEye.z &&
+                             view->target.x == lastTarget.x && view->target.y == lastTarget.y && view->target.z == lastTarget.z;
+    if (view) lastEye = view->eye, lastTarget = view->target;
+    state.idle = untouched && ((gameState == GamePaused && !state.backdrop) || (gameState == GameEditing && cameraStill));
     state.frameCap = frameCap;
     state.verticalSync = g_renderer && g_renderer->GetCaps() && g_renderer->GetCaps()->verticalSync;
     const double elapsed = (g_activeSystem->GetCounter() - frameStart) * 1000.0 / frequency;

@@ -436,6 +436,14 @@ int GetMaxAntialiasing(lua_State* L) {
     return 1;
 }
 
+// The highest texture filter Options offers: 2 (anisotropic), or 1 (trilinear) on a software rasteriser,
+// whose anisotropic path costs as much at 2x as at 8x and drops some views to a few frames a second.
+int GetMaxTextureFilter(lua_State* L) {
+    const RendererCaps* caps = g_renderer ? g_renderer->GetCaps() : nullptr;
+    lua_pushnumber(L, caps && caps->softwareRasterizer ? 1 : 2);
+    return 1;
+}
+
 int GetFrameCap(lua_State* L) {
     lua_pushnumber(L, g_engine ? g_engine->GetFrameCap() : kDefaultFrameCap);
     return 1;
@@ -673,8 +681,9 @@ constexpr ScriptFunction kFunctions[] = {
     {"CaptureKey", CaptureKey},
     {"ResetKeys", ResetKeys},
     {"GetMaxAntialiasing", GetMaxAntialiasing},
+    {"GetMaxTextureFilter", GetMaxTextureFilter},
 };
-static_assert(std::size(kFunctions) == 84);
+static_assert(std::size(kFunctions) == 85);
 
 } // namespace
 

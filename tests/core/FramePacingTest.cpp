@@ -6,6 +6,7 @@
 
 #include "core/CEngine.h"
 #include "core/FramePacing.h"
+#include "game/objects/ViewRecord.h"
 #include "game/session/IGame.h"
 #include "support/FakeSubsystems.h"
 #include "support/ScopedGlobal.h"
@@ -95,6 +96,21 @@ TEST(FramePacingTest, EngineSleepsOrWaitsForInputAfterAFrame) {
     PaceFrame(100, 1000, engine.GetFrameCap());
     testing::Mock::VerifyAndClearExpectations(&fakes.system);
     ON_CALL(fakes.game, IsBackdropLive()).WillByDefault(Return(false));
+
+    // The editor left alone waits for input once its camera holds still; while it scrolls (the screen's edge
+    // moves it without an event) it draws at the cap.
+    ViewRecord view;
+    ON_CALL(fakes.game, GetState()).WillByDefault(Return(GameEditing));
+    ON_CALL(fakes.game, GetCameraView()).WillByDefault(Return(&view));
+    for (float eyeX : {1.0f, 2.0f, 2.0f}) {
+        const bool still = eyeX == 2.0f && view.eye.x == 2.0f;
+        view.eye.x = eyeX;
+        if (still) EXPECT_CALL(fakes.system, WaitForEvent(testing::DoubleNear(1000.0 / kBackgroundFps - 4, 1e-9)));
+        else EXPECT_CALL(fakes.system, Sleep(testing::DoubleNear(1000.0 / 60 - 4, 1e-9)));
+        PaceFrame(100, 1000, engine.GetFrameCap());
+        testing::Mock::VerifyAndClearExpectations(&fakes.system);
+    }
+    ON_CALL(fakes.game, GetState()).WillByDefault(Return(GamePaused));
 
     // Paused but just touched: the cap, not the idle rate.
     ON_CALL(fakes.system, GetIdleMilliseconds()).WillByDefault(Return(10.0));

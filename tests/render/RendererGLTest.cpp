@@ -246,6 +246,32 @@ TEST_F(RendererGLTest, AnOlderErrorDoesNotFailTheNextCreation) {
     EXPECT_TRUE(gl.CreateFont("Tahoma", false, false));
 }
 
+// The scene's anisotropic filter stays with the scene: a picture the interface draws after it is sampled
+// without anisotropy (on a software rasteriser that path cost the interface most of its frame).
+TEST_F(RendererGLTest, TheInterfaceDrawsWithoutTheScenesAnisotropy) {
+    if (gl.GetCaps()->maxAnisotropy < 2) GTEST_SKIP() << "no anisotropic filtering on this device";
+    const uint8_t white[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    TextureHandle texture = gl.CreateTexture(2, 2, true, 2, 0, white);
+    ASSERT_NE(texture, nullptr);
+    auto anisotropy = [&] {
+        GLfloat value = 0;
+        glBindTexture(GL_TEXTURE_2D, texture->id);
+        glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &value);
+        return value;
+    };
+    gl.BeginFrame();
+    gl.SetTexture(0, texture);
+    gl.SetTextureFilter(0, 3, 3, 3);
+    gl.SetMaxAnisotropy(0, 8);
+    EXPECT_EQ(anisotropy(), 8.0f);
+    gl.Begin2D();
+    gl.DrawTexturedRect(ScreenRect{0, 0, 64, 64}, texture, Color{1, 1, 1, 1});
+    gl.End2D();
+    EXPECT_EQ(anisotropy(), 1.0f);
+    gl.EndFrame();
+    gl.ReleaseTexture(texture);
+}
+
 TEST_F(RendererGLTest, AResetAppliesTheAntialiasingSettingAndWritesBackWhatItCannot) {
     GLint most = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &most);

@@ -218,8 +218,7 @@ TEST_F(SceneManagerTest, SoftwareRasteriserDefaultsApplyUntilThePlayerChooses) {
         EXPECT_EQ(config.GetSettings().shadow, chosen ? 1 : 0);
         EXPECT_EQ(config.GetSettings().effect, chosen ? 2 : 0);
         EXPECT_EQ(config.GetSettings().textureFilter, 2);
-        // Trilinear until saved settings (the frame-rate file is saved with them) ask for anisotropic filtering.
-        EXPECT_EQ(config.GetMaxAnisotropy(), chosen ? std::clamp(renderer.GetCaps()->maxAnisotropy, 1, 8) : 1);
+        EXPECT_EQ(config.GetMaxAnisotropy(), 1);
         const size_t notices = chosen ? 0 : 1;
         size_t found = 0;
         for (size_t at = printed.find("software rasteriser"); at != std::string::npos; at = printed.find("software rasteriser", at + 1))

@@ -30,6 +30,9 @@ void RendererGL::Begin2D() {
     modulate.colorArg2 = modulate.alphaArg2 = 0; // diffuse
     SetTextureStage(0, modulate);
     SetTextureFilter(0, 1, 1, 0);
+    // The scene leaves its anisotropy on stage 0; pixel-exact screen pictures need none, and on a software
+    // rasteriser every one of them would go through the costly anisotropic path.
+    SetMaxAnisotropy(0, 1);
     SetVertexShader(nullptr);
     SetPixelShader(nullptr);
     m_in2D = true;

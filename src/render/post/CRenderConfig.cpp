@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "core/FramePacing.h"
 #include "core/IEngine.h"
 #include "fs/IFileSystem.h"
 #include "game/objects/ViewRecord.h"
@@ -102,10 +101,10 @@ void CRenderConfig::ChooseAnisotropy() {
     const RendererCaps* caps = g_renderer ? g_renderer->GetCaps() : nullptr;
     m_maxAnisotropy = caps ? std::min(caps->maxAnisotropy, 8) : 1;
     if (m_maxAnisotropy < 1) m_maxAnisotropy = 1;
-    // A software rasteriser filters trilinearly at the highest setting, unless the player picked that
-    // setting themselves: saved settings (the frame-rate file is written with them) that ask for it.
-    if (caps && caps->softwareRasterizer && !(m_settings.textureFilter >= 2 && PlayerSettingsSaved()))
-        m_maxAnisotropy = std::min(m_maxAnisotropy, kSoftwareMaxAnisotropy);
+    // A software rasteriser filters trilinearly at the highest setting, whatever the settings file says:
+    // its anisotropic path costs as much at 2x as at 8x, and a view that looks along the floor (mission 3's)
+    // drops to a few frames a second with it. Options does not offer it there.
+    if (caps && caps->softwareRasterizer) m_maxAnisotropy = std::min(m_maxAnisotropy, kSoftwareMaxAnisotropy);
 }
 
 void CRenderConfig::OnDeviceLost() {

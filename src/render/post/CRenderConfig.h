@@ -38,6 +38,7 @@ public:
     void ApplyTextureFilter(int stage);
     int GetMaxAnisotropy() const { return m_maxAnisotropy; }
     const GlowChain& GetChain() const { return m_chain; }
+    GlowChain& GetChain() { return m_chain; }
 
 private:
     void ResetCaches();
