@@ -11,7 +11,7 @@ inline constexpr const char* kFrameRatePath = ".\\FrameRate.cfg";
 inline constexpr int kDefaultFrameCap = 60;
 inline constexpr int kMaxFrameCap = 1000;
 // A window nobody can see, and a paused game nobody has touched for kIdleAfterMs, draw this often.
-inline constexpr double kBackgroundFps = 2;
+inline constexpr double kBackgroundFps = 1;
 inline constexpr double kIdleAfterMs = 1000;
 // The menus' live backdrop draws at most this often: it is scenery, not play.
 inline constexpr double kBackdropFps = 30;

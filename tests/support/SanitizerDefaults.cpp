@@ -21,7 +21,10 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libEGL\n"
            "leak:libudev.so\n"
            "leak:libpulse\n"
-           "leak:libasound.so\n";
+           "leak:libasound.so\n"
+           "leak:libsndio.so\n"
+           "leak:libsensors.so\n"
+           "leak:libdrm\n";
 }
 
 #include <dlfcn.h>
@@ -36,7 +39,10 @@ __attribute__((constructor)) void KeepSystemLibrariesLoaded() {
                                "libXfixes.so.3",  "libXrandr.so.2",    "libXss.so.1",     "libxkbcommon.so.0",
                                "libdbus-1.so.3",  "libGL.so.1",        "libGLX_mesa.so.0", "libEGL.so.1",
                                "libdecor-0.so.0", "libwayland-client.so.0", "libudev.so.1", "libpulse.so.0",
-                               "libasound.so.2"};
+                               "libasound.so.2",  "libsndio.so.7",
+                               // Mesa's software driver and what it loads; a window's GL context unloads them.
+                               "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "libsensors.so.5", "libelf.so.1",
+                               "libpciaccess.so.0", "libdrm.so.2"};
     for (const char* library : libraries) dlopen(library, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
 }
 

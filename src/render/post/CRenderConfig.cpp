@@ -6,7 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "core/FramePacing.h"
 #include "core/IEngine.h"
+#include "core/ISystem.h"
 #include "fs/IFileSystem.h"
 #include "game/objects/ViewRecord.h"
 #include "game/session/IGame.h"
@@ -259,14 +261,18 @@ void CRenderConfig::DrawScene(float time, const ViewRecord* camera) {
     const auto start = Clock::now();
     Renderer& r = *g_renderer;
     // Paused (the menus too) with nothing moving, the picture is the last one until the time, the camera, the
-    // settings, the screen or the scene change: shown from its copy, it costs one textured rectangle.
-    const bool still = g_game && g_game->GetState() == GamePaused && !g_game->IsBackdropLive();
+    // settings, the screen or the scene change: shown from its copy, it costs one textured rectangle. The
+    // editor left alone for a second is still too: nothing runs there but its clock, so the time is not
+    // part of its picture (its grid and the part in hand are drawn over the copy).
+    const int state = g_game ? g_game->GetState() : GameOther;
+    const bool editorIdle = state == GameEditing && g_activeSystem && g_activeSystem->GetIdleMilliseconds() >= kIdleAfterMs;
+    const bool still = (state == GamePaused && !g_game->IsBackdropLive()) || editorIdle;
     StillKey key;
     if (still) {
         int lights = 0;
         const SceneLight* light = scene->GetLights(lights);
-        key = StillKey{time, camera->view, camera->projection, light ? light->direction : Vector4{}, m_settings, 0, 0,
-                       scene->Generation()};
+        key = StillKey{editorIdle ? 0.0f : time, camera->view, camera->projection, light ? light->direction : Vector4{},
+                       m_settings, 0, 0, scene->Generation()};
         r.GetResolution(key.width, key.height);
         if (DrawStill(key)) {
             m_drawCalls = m_triangles = m_shadowFaces = 0;
