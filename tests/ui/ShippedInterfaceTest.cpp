@@ -81,6 +81,30 @@ TEST_F(ShippedInterfaceTest, AntialiasingOffersWhatTheDeviceCanDraw) {
     renderer.SetMaxSamplesCap(0);
 }
 
+// A software rasteriser is offered no anisotropic filtering, and the page says why; a saved "Anisotropic"
+// shows as the highest row offered.
+TEST_F(ShippedInterfaceTest, FilteringOffersWhatHoldsTheFrameRate) {
+    RenderSettings quality;
+    quality.textureFilter = 2;
+    ON_CALL(fakes.renderConfig, GetSettings()).WillByDefault(testing::ReturnRef(quality));
+    const std::vector<std::string> hardware{"Bilinear", "Trilinear", "Anisotropic"}, software{"Bilinear", "Trilinear"};
+    for (bool onSoftware : {false, true}) {
+        renderer.SetSoftwareRasterizerCap(onSoftware);
+        Lua("Options:Show()");
+        auto* combo = Find<uiComboBox>("OptionsFilter");
+        ASSERT_NE(combo, nullptr);
+        std::vector<std::string> rows;
+        for (int row = 0; row < combo->GetItemCount(); ++row) rows.push_back(combo->GetItemText(row));
+        EXPECT_EQ(rows, onSoftware ? software : hardware);
+        EXPECT_EQ(combo->GetCurSel(), onSoftware ? 1 : 2);
+        auto* note = Find<uiText>("OptionsFilterNote");
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(std::string(note->GetText()).find("software") != std::string::npos, onSoftware) << note->GetText();
+        Lua("Options:Hide()");
+    }
+    renderer.SetSoftwareRasterizerCap(false);
+}
+
 TEST_F(ShippedInterfaceTest, TheBrightnessChosenIsTheBrightnessSaved) {
     Lua("Options:Show()");
     Lua("OptionsBrightness:SetPos(15)");
