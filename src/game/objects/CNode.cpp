@@ -6,6 +6,7 @@
 #include "game/objects/CItem.h"
 #include "game/objects/Grid.h"
 #include "game/session/IGame.h"
+#include "scene/Model.h"
 #include "sound/ISound.h"
 
 namespace th {
@@ -56,6 +57,14 @@ void PlayNodeSound(int source) {
 int CreateNodeSound(const char* effectPath) {
     if (!g_sound || !g_game || !g_sound->IsSoundEnabled()) return -1;
     return g_game->CreateEffectSource(effectPath);
+}
+
+void LoseItem(CItem* item, CNode& where) {
+    if (!item) return;
+    if (g_game) g_game->OnItemLost(item->kind, where.kind);
+    // A dark puff over the node says where it went (models without one show nothing).
+    if (where.model) where.model->PlayEmitter("lost", true, where.worldMatrix ? *where.worldMatrix : Matrix4{});
+    DestroyItem(item);
 }
 
 void DestroyItem(CItem* item) {

@@ -50,5 +50,7 @@ void PlayNodeSound(int source);
 int CreateNodeSound(const char* effectPath);
 // Destroys an item the line no longer needs: out of the scene, out of the game's list, deleted.
 void DestroyItem(CItem* item);
+// Destroys an item the line lost at a node, after telling the game (OnItemLost) and puffing over the node.
+void LoseItem(CItem* item, CNode& where);
 
 } // namespace th

@@ -128,7 +128,7 @@ void CTurnNode::OnItemReached(CItem* item) {
         head->waitDuration = kTurnHold;
     }
     if (m_currentExit >= m_exits.Usable()) { // nowhere to go: a line whose linking failed
-        DestroyItem(item);
+        LoseItem(item, *this);
         return;
     }
     SendOut(item, m_exits.successors[m_currentExit], m_exits.directions[m_currentExit], 0, 0, false);
@@ -185,7 +185,7 @@ void CMachineNode::OnItemReached(CItem* item) {
     // A wrong kind is refused before the exit is drawn, so it never shifts the sequence of exit choices.
     const int a = item->kind == m_recipe.accepts ? m_exits.Draw() : -1;
     if (a < 0) {
-        DestroyItem(item);
+        LoseItem(item, *this);
         return;
     }
     m_chosenExit = a;
@@ -260,7 +260,7 @@ void CAssemblyNode::OnItemReached(CItem* item) {
         PlayEffects(*this, "start", {"spark1", "spark2"});
         PlayNodeSound(m_soundSource);
     } else {
-        DestroyItem(item);
+        LoseItem(item, *this);
     }
     if (m_hasMotor && m_hasCarBody && m_hasMisc) EmitCar();
 }
@@ -321,8 +321,10 @@ void CEndNode::OnItemReached(CItem* item) {
     if (item->kind == ItemRedCar) {
         PlayNodeSound(m_soundSource);
         if (g_game) g_game->OnCarBuilt();
+        DestroyItem(item);
+    } else {
+        LoseItem(item, *this);
     }
-    DestroyItem(item);
 }
 
 template struct NodeExits<3>;

@@ -226,6 +226,8 @@ void CGame::BindControls() {
     m_gameCarText = Find<Text>("GameCarText");
     m_mapTimeText = Find<Text>("MapTimeText");
     m_mapCarText = Find<Text>("MapCarText");
+    m_lostText = Find<Text>("GameLostText");
+    m_loseText = Find<Text>("LoseText");
     m_mapInfoText = Find<Text>("MapInfoText");
     m_recordText = Find<Text>("RecordText");
     m_timeEditBox = Find<EditBox>("TimeEditBox");
@@ -235,6 +237,7 @@ void CGame::BindControls() {
     m_start = g_uiManager->FindUI("Start");
     m_gameWindow = g_uiManager->FindUI("Game");
     m_replaySign = g_uiManager->FindUI("ReplaySign");
+    m_lostSign = g_uiManager->FindUI("LostSign");
     m_hintButton = g_uiManager->FindUI("GameHint");
     m_win = g_uiManager->FindUI("Win");
     m_lose = g_uiManager->FindUI("Lose");
@@ -517,6 +520,15 @@ void CGame::ShowCars() {
     char text[16];
     std::snprintf(text, sizeof text, "%.2d", m_carsBuilt);
     SetText(m_gameCarText, text);
+    // Parts lost, under the cars: only once there are some.
+    SetText(m_lostText, LostPartsLine(m_losses.Total()).c_str());
+    Show(m_lostSign, m_losses.Total() > 0);
+}
+
+void CGame::OnItemLost(int itemKind, int nodeKind) {
+    if (m_backdrop.Running()) return; // the menus' run is nobody's
+    m_losses.Add(itemKind, nodeKind);
+    ShowCars();
 }
 
 std::string CGame::MissionName() const {

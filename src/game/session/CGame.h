@@ -24,6 +24,7 @@
 #include "game/progress/Replay.h"
 #include "game/progress/Settings.h"
 #include "game/session/HintOverlay.h"
+#include "game/session/LossTally.h"
 #include "game/session/IGame.h"
 #include "game/session/MenuBackdrop.h"
 #include "game/session/MissionLists.h"
@@ -114,6 +115,9 @@ public:
     void ResetKeys() override;
     bool IsCapturingKey() override { return m_capturing >= 0; }
     bool IsBackdropLive() override;
+    void OnItemLost(int itemKind, int nodeKind) override;
+    // The parts the running mission has lost, by kind and place.
+    const LossTally& Losses() const { return m_losses; }
     // The program shows a live factory behind its menus; tests and tools leave it off.
     void EnableBackdrop(bool on) { m_backdrop.Enable(on); }
     // The mission behind the menus ("" when none).
@@ -296,6 +300,7 @@ private:
     // Game time, speed, the run's seed and what it records, and the best run being watched.
     RunClock m_run;
     HintOverlay m_hint;
+    LossTally m_losses;
     float m_lastUpdateMs = 0;
 
     // The line.
@@ -349,11 +354,11 @@ private:
     std::string m_checkedCode; // the map bytes of the pasted code last checked and not yet added
 
     // UI bindings.
-    Text *m_bonusText = nullptr, *m_gameTimeText = nullptr, *m_gameCarText = nullptr, *m_mapTimeText = nullptr, *m_mapCarText = nullptr,
+    Text *m_bonusText = nullptr, *m_gameTimeText = nullptr, *m_gameCarText = nullptr, *m_mapTimeText = nullptr, *m_mapCarText = nullptr, *m_lostText = nullptr, *m_loseText = nullptr,
          *m_mapInfoText = nullptr, *m_recordText = nullptr;
     EditBox *m_timeEditBox = nullptr, *m_carEditBox = nullptr;
     MissionLists m_lists;
-    UI *m_load = nullptr, *m_start = nullptr, *m_gameWindow = nullptr, *m_replaySign = nullptr, *m_hintButton = nullptr, *m_win = nullptr, *m_lose = nullptr,
+    UI *m_load = nullptr, *m_start = nullptr, *m_gameWindow = nullptr, *m_replaySign = nullptr, *m_lostSign = nullptr, *m_hintButton = nullptr, *m_win = nullptr, *m_lose = nullptr,
        *m_survival = nullptr, *m_edit = nullptr, *m_menu = nullptr;
     Progress* m_progress = nullptr;
 };

@@ -113,6 +113,7 @@ void CGame::LoadingStep() {
 void CGame::ResetMissionCounters() {
     m_clock = m_mode == GameModeSurvival ? m_timeLimit : 0;
     m_carsBuilt = 0;
+    m_losses.Clear();
     m_accumulator = 1000;
     m_celebrationEnd = m_bonusEnd = 0;
     if (m_bonusText) m_bonusText->SetVisible(false);
@@ -546,6 +547,11 @@ void CGame::TimeOver() {
         Celebrate();
     } else {
         if (m_loseSource >= 0) g_sound->Play(m_loseSource, false);
+        // What went wrong: the red cars missing and where parts were lost.
+        const int needed = m_mode == GameModeNormal ? m_carTarget : 1;
+        const std::string why = LoseSummary(m_losses, m_carsBuilt, needed);
+        SetText(m_loseText, why.c_str());
+        g_engine->Print("%s\n", why.c_str());
         Show(m_lose, true);
     }
 }

@@ -106,6 +106,10 @@ public:
     // True while the menus' backdrop moves: the engine's clock then runs although the game is paused, and
     // frames come at most kBackdropFps a second.
     virtual bool IsBackdropLive() = 0;
+    // Callback of the factory simulation: a part of `itemKind` is lost at a node of `nodeKind` (a machine that
+    // does not take it, an assembly that has one already or no use for it, the exit for anything but a red
+    // car), just before it is destroyed.
+    virtual void OnItemLost(int itemKind, int nodeKind) = 0;
 };
 
 // The one IGame of the program (see core/Globals.cpp).

@@ -98,11 +98,11 @@ TEST_F(NodeKindsTest, MachinesTransformTheirKindAndDestroyOthers) {
         EXPECT_EQ(game.items.size(), 1u) << "the wrong kind is destroyed";
         game.DestroyAll();
     }
-    // Each machine's effects and lamps, once for the accepted part and never for the refused one.
+    // Each machine's effects and lamps, once for the accepted part; the refused one leaves only its puff.
     EXPECT_EQ(static_cast<RecordingModel*>(cases[2].machine->model)->calls,
-              (std::vector<std::string>{"emit:color", "emit:lamp1", "emit:lamp2"}));
+              (std::vector<std::string>{"emit:color", "emit:lamp1", "emit:lamp2", "emit:lost"}));
     EXPECT_EQ(static_cast<RecordingModel*>(cases[1].machine->model)->calls,
-              (std::vector<std::string>{"anim:start", "emit:start", "emit:lamp"}));
+              (std::vector<std::string>{"anim:start", "emit:start", "emit:lamp", "emit:lost"}));
 }
 
 TEST_F(NodeKindsTest, AWrongKindDoesNotDrawAnExit) {

@@ -36,10 +36,11 @@ protected:
         WriteMap("CustomMap/Broken.fct", "deadend.txt", "5", "2");
         ASSERT_TRUE(fs.Mount());
         for (const char* name : {"Load", "Start", "Game", "Win", "Lose", "Survival", "Edit", "Menu", "Console",
-                                 "Crucible", "Armor", "Misc", "Motor", "Carbody", "Car", "Redcar", "Help", "SurHelp", "ReplaySign"})
+                                 "Crucible", "Armor", "Misc", "Motor", "Carbody", "Car", "Redcar", "Help", "SurHelp", "ReplaySign", "LostSign"})
             ui.widgets[name] = &windows[name];
         for (const char* name : {"GameTimeText", "GameCarText", "MapTimeText", "MapCarText", "MapInfoText",
-                                 "RecordText", "ParText", "GameVersion", "ConsoleText", "GameBonusText"})
+                                 "RecordText", "ParText", "GameVersion", "ConsoleText", "GameBonusText",
+                                 "GameLostText", "LoseText"})
             ui.widgets[name] = &texts[name];
         ui.widgets["TimeEditBox"] = &timeBox;
         ui.widgets["CarEditBox"] = &carBox;

@@ -231,6 +231,12 @@ TEST_F(SessionTest, ClockRunsOutAtTheLimitAndLongFramesAreCapped) {
     EXPECT_EQ(texts["GameTimeText"].text, "01:00");
     EXPECT_TRUE(engine.Printed("Time over\n"));
     EXPECT_TRUE(windows["Lose"].visible);
+    // Nobody steered: every part went straight on into the assembly, which keeps one of a kind. The window
+    // says so, and the top bar counted them as they went.
+    EXPECT_EQ(texts["LoseText"].text, "50 red cars short (0 of 50). 4 crucibles lost at the assembly; 3 armor lost at "
+                                      "the assembly; 1 misc crate lost at the assembly.");
+    EXPECT_EQ(texts["GameLostText"].text, "8 parts lost");
+    EXPECT_TRUE(windows["LostSign"].visible);
     // Paused: the time stamp follows the engine, so resuming does not count the pause.
     Frame(t += 60000);
     game.SetState(GameWorking);
@@ -303,6 +309,8 @@ TEST_F(SessionTest, TheLastSecondsTickInRedAndAWinCelebratesBeforeItsWindow) {
     game.StopMission();
     Load(0, GameModeNormal);
     EXPECT_FALSE(red()); // a new game starts with the clock as it was
+    EXPECT_FALSE(windows["LostSign"].visible); // and with nothing lost
+    EXPECT_EQ(game.Losses().Total(), 0);
     game.SetAutoplay(true);
     while (game.CarsBuilt() < game.CarTarget() && t < 800000) Frame(t += 20);
     const int clock = game.Clock();

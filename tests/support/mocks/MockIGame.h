@@ -67,6 +67,7 @@ public:
     MOCK_METHOD(void, ResetKeys, (), (override));
     MOCK_METHOD(bool, IsCapturingKey, (), (override));
     MOCK_METHOD(bool, IsBackdropLive, (), (override));
+    MOCK_METHOD(void, OnItemLost, (int, int), (override));
 };
 
 } // namespace th

@@ -61,6 +61,7 @@ public:
     void ResetKeys() override {}
     bool IsCapturingKey() override { return {}; }
     bool IsBackdropLive() override { return {}; }
+    void OnItemLost(int, int) override {}
 };
 
 } // namespace th
