@@ -506,9 +506,9 @@ constexpr ParticleKind kParticleKinds[] = {
     {"heldamber", "spark", ".\\Effect\\Spark.mtrl", 1, 1000000, 1.0f, 0.0f, "1 0.82 0.48 0.95", "1 0.82 0.48 0.95", 0.0f, 1.0f, "0 0 0", "", 0, 0, 10, 0},
     {"heldblue", "spark", ".\\Effect\\Spark.mtrl", 1, 1000000, 1.0f, 0.0f, "0.49 0.77 1 0.95", "0.49 0.77 1 0.95", 0.0f, 1.0f, "0 0 0", "", 0, 0, 10, 0},
     {"heldwhite", "spark", ".\\Effect\\Spark.mtrl", 1, 1000000, 1.0f, 0.0f, "1 1 1 0.95", "1 1 1 0.95", 0.0f, 1.0f, "0 0 0", "", 0, 0, 10, 0},
-    // A part lost at a node: one dark puff that rises and fades, so the player sees where a run went wrong.
-    {"lostpuff", "smoke", ".\\Effect\\Smoke.mtrl", 14, 1, 1.4f, 0.1f, "0.3 0.24 0.24 0.8", "0.2 0.18 0.18 0", 0.05f, 0.6f,
-     "0 0.012 0", "sphere\n3", 40, 10, 6, 14},
+    // A part lost at a node: one red puff of sparks that falls and fades, so the player sees where a run went wrong.
+    {"lostpuff", "spark", ".\\Effect\\Spark.mtrl", 30, 1, 0.9f, 0.05f, "1 0.42 0.28 1", "0.55 0.2 0.12 0", 0.02f, 0.5f,
+     "0 -0.03 0", "", 70, 45, 9.0f, 4.0f},
     {"paint", "smoke", ".\\Effect\\Paint.mtrl", 18, 1, 0.8f, 0.3f, "0.78 0.06 0.18 0.6", "0.78 0.06 0.18 0", 0.1f, 0.6f,
      "0 -0.01 0", "sphere\n2", 30, 16, 2, 7},
 };
