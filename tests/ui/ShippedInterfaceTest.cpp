@@ -173,10 +173,10 @@ TEST_F(ShippedInterfaceTest, CustomMapWindowsAndTheControlsPageAskWhatTheyShould
     EXPECT_FALSE(Shown("OpenMapWindow"));
 
     Lua("Edit:Hide() Start:Show()");
-    EXPECT_CALL(fakes.game, CheckPastedCode()).WillOnce(Return("Refused: damaged: checksum"));
+    EXPECT_CALL(fakes.game, CheckPastedCode()).WillOnce(Return("This code is damaged (a letter is missing or changed). Copy it again, whole."));
     ClickOn("StartPanelPasteCode");
     ASSERT_TRUE(Shown("PasteWindow"));
-    EXPECT_STREQ(Find<Text>("PasteMessage")->GetText(), "Refused: damaged: checksum");
+    EXPECT_STREQ(Find<Text>("PasteMessage")->GetText(), "This code is damaged (a letter is missing or changed). Copy it again, whole.");
     EXPECT_FALSE(Shown("PasteName"));
     EXPECT_TRUE(Key(KEY_ESCAPE, true));
     EXPECT_FALSE(Shown("PasteWindow"));

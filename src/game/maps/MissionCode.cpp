@@ -334,4 +334,17 @@ bool ReadMissionCode(std::string_view code, std::string& mapBytes, std::string& 
     return true;
 }
 
+std::string MissionCodeRefusal(const std::string& reason) {
+    if (reason == "not a mission code")
+        return "This is not a mission code. A code starts with THM and comes from the editor's Copy code.";
+    if (reason == "made by a newer version") return "This code comes from a newer version of the game: update it to play this mission.";
+    if (reason == "damaged: checksum" || reason == "damaged: cut short" || reason == "damaged: not a map")
+        return "This code is damaged (a letter is missing or changed). Copy it again, whole.";
+    if (reason == "too large") return "This code is longer than any mission can be.";
+    const std::string map = "the map is not valid: ", link = "the map does not link: ";
+    if (reason.rfind(map, 0) == 0) return "The mission in this code is broken and cannot be played (" + reason.substr(map.size()) + ").";
+    if (reason.rfind(link, 0) == 0) return "The mission in this code has a line that does not connect (" + reason.substr(link.size()) + ").";
+    return "This code cannot be opened (" + reason + ").";
+}
+
 } // namespace th

@@ -41,5 +41,9 @@ std::string MissionCodeOfPayload(std::string payload, int version = kMissionCode
 // newer version", "too large", "damaged: checksum", "damaged: cut short", "damaged: not a map", "the map is
 // not valid: ..." or "the map does not link: ...". Blanks and line breaks inside the code (a chat's wrapping) are ignored.
 bool ReadMissionCode(std::string_view code, std::string& mapBytes, std::string& error);
+// A reason of ReadMissionCode in a player's words, with what to do about it: "damaged: checksum" becomes
+// "This code is damaged (a letter is missing or changed). Copy it again, whole." Reasons about the map keep
+// their detail after a sentence a player understands.
+std::string MissionCodeRefusal(const std::string& reason);
 
 } // namespace th

@@ -549,8 +549,9 @@ namespace {
 // The mission code on the clipboard as map bytes, or the reason it is refused.
 std::string ReadClipboardCode(std::string& bytes) {
     std::string clip, error;
-    if (!g_system || !g_system->GetClipboardText(clip) || clip.empty()) return "Refused: the clipboard holds no text";
-    if (!ReadMissionCode(clip, bytes, error)) return "Refused: " + error;
+    if (!g_system || !g_system->GetClipboardText(clip) || clip.empty())
+        return "The clipboard is empty. Copy a mission code first (the editor's Copy code makes one).";
+    if (!ReadMissionCode(clip, bytes, error)) return MissionCodeRefusal(error);
     return "";
 }
 

@@ -2,6 +2,8 @@
 // bad codes each refused with its reason.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <cstdint>
 
 #include <filesystem>
@@ -176,7 +178,25 @@ TEST(MissionCodeTest, BadCodesAreRefusedWithTheirReason) {
         EXPECT_FALSE(ReadMissionCode(c.code, bytes, why)) << c.code.substr(0, 40);
         EXPECT_EQ(why, c.reason) << c.code.substr(0, 40);
         EXPECT_TRUE(bytes.empty());
+        // What the player reads: a sentence of their own, never the reader's shorthand.
+        const std::string told = MissionCodeRefusal(why);
+        EXPECT_TRUE(std::isupper(static_cast<unsigned char>(told[0])) && told.back() == '.') << told;
+        EXPECT_EQ(told.find("Refused"), std::string::npos) << told;
+        EXPECT_EQ(told.find("cannot be opened"), std::string::npos) << "no wording for " << why;
     }
+    const struct {
+        const char* reason;
+        const char* told;
+    } words[] = {
+        {"damaged: checksum", "This code is damaged (a letter is missing or changed). Copy it again, whole."},
+        {"damaged: cut short", "This code is damaged (a letter is missing or changed). Copy it again, whole."},
+        {"not a mission code", "This is not a mission code. A code starts with THM and comes from the editor's Copy code."},
+        {"made by a newer version", "This code comes from a newer version of the game: update it to play this mission."},
+        {"the map is not valid: record 1: it lies off the grid",
+         "The mission in this code is broken and cannot be played (record 1: it lies off the grid)."},
+        {"something new", "This code cannot be opened (something new)."},
+    };
+    for (const auto& w : words) EXPECT_EQ(MissionCodeRefusal(w.reason), w.told);
 }
 
 } // namespace

@@ -234,7 +234,9 @@ TEST_F(EditorTest, ACopiedCodePastesBackAsTheSameMapAndACustomMissionDeletes) {
     for (const char* bad : {"hello", "THM9.AAAA"}) {
         system.clipboard = bad;
         const std::string why = game.CheckPastedCode();
-        EXPECT_EQ(why.rfind("Refused: ", 0), 0u) << why;
+        std::string bytes, reason;
+        ASSERT_FALSE(ReadMissionCode(bad, bytes, reason));
+        EXPECT_EQ(why, MissionCodeRefusal(reason)) << why; // in the player's words
         EXPECT_EQ(game.AddPastedMission("Bad"), why);
     }
     EXPECT_EQ(dir.Read("CustomMap/Bad.fct"), "");
