@@ -47,8 +47,9 @@ click 64 102; rotate_twice; click_at -62.5,12.5  # Start
 click 64 64; rotate_twice; click_at -12.5,-12.5; click_at 12.5,-12.5 # Path, twice
 click 160 102; rotate_twice; click_at 37.5,12.5  # End
 xdotool click 3; sleep 0.5                       # drop the hand
-click 177 257; xdotool type "5"                  # Time (minutes)
-click 177 285; xdotool type "1"                  # Red cars
+# The boxes start with a new map's time and order: cleared before typing.
+click 177 257; xdotool key End BackSpace BackSpace BackSpace; xdotool type "5" # Time (minutes)
+click 177 285; xdotool key End BackSpace BackSpace BackSpace; xdotool type "1" # Red cars
 click 112 390; xdotool type "Small line"         # Map name
 click 64 422                                     # Save
 sleep 1

@@ -48,6 +48,9 @@ inline constexpr int kLastSeconds = 10;             // the clock turns red and t
 inline constexpr Color kClockRed{0.95f, 0.26f, 0.21f, 1};
 inline constexpr float kCelebrationMs = 1300;       // the win burst and chime before the Win window
 inline constexpr float kBonusFlashMs = 1600;        // the survival bonus flashes under the clock
+// The editor's Time (minutes) and Red cars boxes for a new map.
+inline constexpr const char* kEditorDefaultMinutes = "2";
+inline constexpr const char* kEditorDefaultCars = "3";
 inline constexpr float kCrossfadeMs = 2500;         // the menus' music into a mission's
 // The Win window's line after a best run was watched: nothing it does is the player's record.
 inline constexpr const char* kReplayNoRecord = "A replay: no record is set";

@@ -79,6 +79,18 @@ protected:
     ScopedGlobal<IGameEdit> realEditorSlot{g_gameEdit, &edit};
 };
 
+// The editor opened from the menu gives a new map a time and an order, so that Test run works at once; what
+// the player typed before is kept.
+TEST_F(EditorTest, ANewMapStartsWithATimeAndAnOrder) {
+    timeBox.text = carBox.text = "";
+    game.ShowEditor();
+    EXPECT_EQ(timeBox.text, kEditorDefaultMinutes);
+    EXPECT_EQ(carBox.text, kEditorDefaultCars);
+    timeBox.text = "7";
+    game.ShowEditor();
+    EXPECT_EQ(timeBox.text, "7");
+}
+
 TEST_F(EditorTest, PlacesTurnsAndDeletesOnTheGridsEdgesAndCorners) {
     EXPECT_TRUE(engine.Printed("Start Edit Mode\n"));
     // The four corner cells, from ground points far outside the map: the cursor never leaves -387.5..387.5.
