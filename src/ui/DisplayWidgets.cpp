@@ -17,7 +17,7 @@ uiText::uiText(const std::string& name, UI* parent, const std::string& text, con
 
 void uiText::Draw() {
     if (!g_renderer) return;
-    if (!m_wrap) {
+    if (!m_wrap && !m_ellipsize) {
         g_renderer->DrawText(m_rect.left, m_rect.top, m_text.c_str(), m_color, m_font);
         return;
     }
@@ -36,7 +36,20 @@ const std::vector<std::string>& uiText::Lines() {
     float w = 0;
     MeasureUIText("Ag", m_font, w, m_lineHeight);
     if (!m_wrap) {
-        m_lines.push_back(m_text);
+        float h = 0;
+        MeasureUIText(m_text.c_str(), m_font, w, h);
+        if (!m_ellipsize || w <= width) {
+            m_lines.push_back(m_text);
+            return m_lines;
+        }
+        // As many letters as fit before the dots (none when even the dots do not fit).
+        std::string kept = m_text;
+        do {
+            kept.pop_back();
+            while (!kept.empty() && kept.back() == ' ') kept.pop_back();
+            MeasureUIText((kept + "...").c_str(), m_font, w, h);
+        } while (!kept.empty() && w > width);
+        m_lines.push_back(kept + "...");
         return m_lines;
     }
     // Greedy: as many words as fit; a word wider than the box stands on a line of its own.

@@ -35,13 +35,16 @@ public:
     void CentreIn(const UIRect& area);
     // A wrapped text (the layout's wrap="1") breaks at blanks into lines no wider than its rectangle.
     void SetWrap(bool wrap) { m_wrap = wrap; }
+    // A one-line text that ends in "..." where it would run past its rectangle (the layout's ellipsize="1");
+    // GetText still gives the whole text.
+    void SetEllipsize(bool ellipsize) { m_ellipsize = ellipsize; }
     // The lines the text is drawn in (one unless it wraps).
     const std::vector<std::string>& Lines();
 
 private:
     std::string m_text;
     int m_font = 0;
-    bool m_wrap = false;
+    bool m_wrap = false, m_ellipsize = false;
     // The wrapped lines, kept until the text, font or width changes (nothing is measured per frame).
     std::vector<std::string> m_lines;
     std::string m_linesText;

@@ -405,6 +405,8 @@ std::unique_ptr<UI> LayoutLoader::CreateWidget(const std::string& kind, WidgetIn
         w->SetRect(init.rect);
         // An extension of the format: wrap="1" breaks the text into lines within its rectangle.
         if (const char* wrap = init.Attribute("wrap")) w->SetWrap(std::strcmp(wrap, "1") == 0);
+        // ellipsize="1": a one-line text that would run past its rectangle ends in "...".
+        if (const char* ellipsize = init.Attribute("ellipsize")) w->SetEllipsize(std::strcmp(ellipsize, "1") == 0);
         if (!init.layout.anchors.empty() && (init.layout.anchors.front().point & AnchorCenter)) w->CentreIn(init.rect);
         return w;
     }

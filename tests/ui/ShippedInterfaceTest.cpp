@@ -249,5 +249,39 @@ TEST_F(ShippedInterfaceTest, HelpCardsWrapTheirLinesInsideThePanelAt800x600) {
     }
 }
 
+// Texts the game fills in stay inside their panels at 800 x 600: a long custom mission's name on the top bar
+// ends in "..." (the whole name is still the text), and the Lose window's reasons wrap above its buttons.
+TEST_F(ShippedInterfaceTest, LongNamesAndReasonsStayInsideTheirPanels) {
+    auto* name = Find<uiText>("MapInfoText");
+    ASSERT_NE(name, nullptr);
+    const std::string longName = "The Longest Factory Anybody Ever Drew";
+    for (const std::string& given : {std::string("01 First Turn"), longName}) {
+        name->SetText(given.c_str());
+        ASSERT_EQ(name->Lines().size(), 1u);
+        const std::string shown = name->Lines()[0];
+        float w = 0, h = 0;
+        renderer.MeasureText(shown.c_str(), -1, w, h, name->GetFont());
+        EXPECT_LE(name->GetRect().left + w, name->GetRect().right) << shown;
+        EXPECT_EQ(shown == given, given != longName) << shown;
+        if (given == longName) {
+            EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+        }
+        EXPECT_EQ(name->GetText(), given);
+    }
+    Lua("Lose:Show()");
+    auto* reason = Find<uiText>("LoseText");
+    ASSERT_NE(reason, nullptr);
+    reason->SetText("12 red cars short (3 of 15). 14 crucibles lost at the assembly; 9 car bodies destroyed at the colour "
+                    "machine; 7 misc crates lost at the exit; 5 more elsewhere.");
+    const UIRect panel = Find("Lose")->GetRect(), again = Find("LoseAgain")->GetRect();
+    float w = 0, h = 0, y = reason->GetRect().top;
+    for (const std::string& l : reason->Lines()) {
+        renderer.MeasureText(l.c_str(), -1, w, h, reason->GetFont());
+        EXPECT_LE(reason->GetRect().left + w, panel.right - 8) << l;
+        y += h;
+    }
+    EXPECT_LE(y, again.top) << "the reasons run into Try again";
+}
+
 } // namespace
 } // namespace th
