@@ -29,6 +29,8 @@ extern "C" const char* __lsan_default_suppressions() {
 
 #include <dlfcn.h>
 
+#include <cstdlib>
+
 namespace {
 
 // SDL and the GL driver load system libraries at run time and unload them when they shut down. What those
@@ -44,6 +46,10 @@ __attribute__((constructor)) void KeepSystemLibrariesLoaded() {
                                "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "libsensors.so.5", "libelf.so.1",
                                "libpciaccess.so.0", "libdrm.so.2"};
     for (const char* library : libraries) dlopen(library, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    // With its driver kept, the software rasteriser's worker threads (one a processor) could still be ending
+    // when the leak checker stops every thread at exit, which can crash the checker: it draws in the test's
+    // own thread instead. A setting of the caller's own is kept.
+    setenv("LP_NUM_THREADS", "0", 0);
 }
 
 } // namespace
