@@ -272,8 +272,8 @@ void PaceFrame(double frameStart, double frequency, int frameCap) {
     // held keys scroll it without an event).
     const ViewRecord* view = gameState == GameEditing ? g_game->GetCameraView() : nullptr;
     static Vector3 lastEye, lastTarget;
-    const bool cameraStill = view && view->eye.x == lastEye.x && view->eye.y == lastEye.y && view->eye.z == lastEye.z &&
-                             view->target.x == lastTarget.x && view->target.y == lastTarget.y && view->target.z == lastTarget.z;
+    const auto same = [](const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    const bool cameraStill = view && same(view->eye, lastEye) && same(view->target, lastTarget);
     if (view) lastEye = view->eye, lastTarget = view->target;
     state.idle = untouched && ((gameState == GamePaused && !state.backdrop) || (gameState == GameEditing && cameraStill));
     state.frameCap = frameCap;
