@@ -1,6 +1,6 @@
 # Works out each official mission's par with the solver (the game's own session and turn-point strategy, played
 # at a person's pace): its winning time in normal play and its cars in survival, written as the data file
-# Map/Par.txt.
+# Map/Par.txt with the drawing's note and its second goal, which the strategy's run must reach.
 # A built map whose drawing is gone from SOURCE_DIR (a mission removed or renamed) is deleted first, so an old
 # build folder never ships it.
 #   cmake -DSOLVE=... -DMAP_DIR=... -DSOURCE_DIR=... -DOUT=... -P ParTimes.cmake
@@ -23,6 +23,7 @@ foreach(map ${built})
 endforeach()
 list(SORT maps)
 set(notes "")
+set(goals "")
 set(text "# The strategy's winning time (seconds) and survival cars at a person's pace for each official mission, made by the build.\r\n")
 foreach(map ${maps})
     get_filename_component(name "${map}" NAME_WE)
@@ -36,6 +37,28 @@ foreach(map ${maps})
         message(FATAL_ERROR "the solver does not survive ${name}:\n${survival}")
     endif()
     string(APPEND text "par ${seconds} ${CMAKE_MATCH_1} ${name}\r\n")
+    # The drawing's "# Goal: " line is the mission's second goal; the strategy's run must reach it.
+    file(STRINGS "${SOURCE_DIR}/${name}.txt" goal REGEX "^# Goal: " LIMIT_COUNT 1)
+    if(goal)
+        string(REGEX REPLACE "^# Goal: " "" goal "${goal}")
+        if(NOT normal MATCHES "won [^\n]*: [0-9]+ cars, ([0-9]+) clicks, ([0-9]+) lost")
+            message(FATAL_ERROR "the solver's line for ${name} does not say its clicks and losses:\n${normal}")
+        endif()
+        set(clicks ${CMAKE_MATCH_1})
+        set(lost ${CMAKE_MATCH_2})
+        if(goal MATCHES "^clicks ([0-9]+)$")
+            if(clicks GREATER CMAKE_MATCH_1)
+                message(FATAL_ERROR "${name}: the strategy clicked ${clicks} times, more than its goal's ${CMAKE_MATCH_1}")
+            endif()
+        elseif(goal STREQUAL "nolost")
+            if(lost GREATER 0)
+                message(FATAL_ERROR "${name}: the strategy lost ${lost} parts; its goal is to lose none")
+            endif()
+        elseif(NOT goal STREQUAL "nohints")
+            message(FATAL_ERROR "${name}: unknown goal \"${goal}\" (clicks N, nolost or nohints)")
+        endif()
+        string(APPEND goals "goal ${name}|${goal}\r\n")
+    endif()
     # The drawing's "# Note: " line is the mission list's line for it.
     file(STRINGS "${SOURCE_DIR}/${name}.txt" note REGEX "^# Note: " LIMIT_COUNT 1)
     if(note)
@@ -43,7 +66,7 @@ foreach(map ${maps})
         string(APPEND notes "note ${name}|${note}\r\n")
     endif()
 endforeach()
-string(APPEND text "${notes}")
+string(APPEND text "${notes}${goals}")
 file(WRITE ${OUT}.new "${text}")
 file(COPY_FILE ${OUT}.new ${OUT} ONLY_IF_DIFFERENT)
 file(REMOVE ${OUT}.new)

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "game/progress/MissionMarks.h"
 #include "game/progress/ParTimes.h"
 #include "support/RunTool.h"
 #include "support/TempDir.h"
@@ -68,6 +69,13 @@ TEST(SolveTest, EveryOfficialMissionIsWonInTimeAndItsParIsTheSolversResult) {
         std::snprintf(expected, sizeof expected, " at %.2d:%.2d of ", par.seconds / 60, par.seconds % 60);
         EXPECT_NE(won.find(expected), std::string::npos) << name << ": par " << par.seconds << " s, solver: " << won;
         EXPECT_NE(survived.find(": " + std::to_string(par.cars) + " cars"), std::string::npos) << name << ": par " << par.cars << " cars, solver: " << survived;
+        // The strategy's run earns the mission's third mark: its second goal.
+        EXPECT_NE(par.goal.kind, GoalKind::None) << name << " has no second goal";
+        int cars = 0, clicks = 0, lost = 0;
+        const size_t colon = won.find(": ");
+        ASSERT_EQ(colon == std::string::npos ? 0 : std::sscanf(won.c_str() + colon, ": %d cars, %d clicks, %d lost", &cars, &clicks, &lost), 3) << won;
+        EXPECT_TRUE(GoalReached(par.goal, WonRun{par.seconds, clicks, lost, 0, false}))
+            << name << ": " << DescribeMissionGoal(par.goal) << ", solver: " << won;
     }
 }
 
@@ -124,7 +132,7 @@ TEST(SolveTest, StatsPrintATableRowAMissionAndFailAMissionNotWon) {
     const std::string root = " --root \"" + std::string(GAME_DIR) + "\"";
     const ToolResult good = RunTool(SOLVE_PATH, "--stats \"" + maps[0].string() + "\" \"" + maps[1].string() + "\"" + root);
     EXPECT_EQ(good.status, 0) << good.output;
-    EXPECT_NE(good.output.find("| Mission | Time | Limit | Slack | Clicks | Clicks a minute | Turn points | Survival cars |"), std::string::npos);
+    EXPECT_NE(good.output.find("| Mission | Time | Limit | Slack | Clicks | Clicks a minute | Turn points | Lost | Second goal | Survival cars |"), std::string::npos);
     for (const auto& map : {maps[0], maps[1]})
         EXPECT_NE(good.output.find("| " + map.stem().string() + " | "), std::string::npos) << good.output;
     const ToolResult bad = RunTool(SOLVE_PATH, "--stats \"" + dir.Path() + "/Map/Too Short.fct\"" + root);

@@ -5,6 +5,7 @@
 //   solve MAP.fct [--root GAME_DIR] [--survival] [--minutes N] [--quiet] [--speed 1|2|4] [--seed N]
 //                 [--record FILE] [--replay FILE] [--hints] [--human]
 //   solve --stats MAP.fct... [--root GAME_DIR] [--seeds N]
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,8 @@
 #include "game/session/CGameEdit.h"
 #include "game/objects/ObjectModel.h"
 #include "game/objects/NodeKinds.h"
+#include "game/progress/MissionMarks.h"
+#include "game/progress/ParTimes.h"
 #include "game/progress/Replay.h"
 #include "render/null/RendererNull.h"
 #include "render/post/CRenderConfig.h"
@@ -52,8 +55,9 @@ constexpr const char* kUsage =
     "  clicks a second.\n"
     "  --stats plays each map at the person's pace, in normal play and in survival (up to --minutes), and prints a\n"
     "  Markdown table: the winning time, the limit, the slack (limit / time), the clicks, the clicks a minute, the\n"
-    "  turn points and the survival cars. With --seeds N the normal game is played from seeds 1 to N and the\n"
-    "  slowest win is shown. Exit 1 when a map is not won in both modes.\n";
+    "  turn points, the parts lost, the second goal of GAME_DIR/Map/Par.txt and the survival cars. With --seeds N\n"
+    "  the normal game is played from seeds 1 to N and the slowest win is shown; every seed's run must reach the\n"
+    "  second goal. Exit 1 when a map is not won in both modes or a run misses its second goal.\n";
 
 constexpr float kHumanReactMs = 400; // a person sees a part at a turn point, then clicks
 constexpr float kHumanGapMs = 500;   // and clicks at most twice a second
@@ -194,6 +198,7 @@ struct Outcome {
     int seconds = 0;       // the clock at the end of a normal game; the game time played in survival
     int limit = 0;         // the mission's time limit in seconds
     int cars = 0, clicks = 0, turnPoints = 0;
+    int lost = 0;          // parts lost at machines, assemblies and the exit
 };
 
 // The game's own systems, headless, in a private folder; the globals point at them while it lives.
@@ -335,6 +340,7 @@ Outcome Report(HeadlessGame& g, const std::string& map, const Options& options) 
     outcome.limit = game.GetTimeLimit();
     outcome.cars = game.CarsBuilt();
     outcome.clicks = static_cast<int>(clicks.size());
+    outcome.lost = game.Losses().Total();
     for (const th::CNode* n : game.Line().nodes)
         outcome.turnPoints += n->kind == th::KindTurn && static_cast<const th::CTurnNode*>(n)->ExitCount() > 1;
     const std::string name = std::filesystem::path(map).stem().string();
@@ -347,8 +353,8 @@ Outcome Report(HeadlessGame& g, const std::string& map, const Options& options) 
         outcome.seconds = game.Clock();
         outcome.status = won ? 0 : 1;
         if (won)
-            g.engine.Print("won %s at %s of %s: %d cars, %d clicks\n", name.c_str(), Clock(game.Clock()).c_str(),
-                           Clock(game.GetTimeLimit()).c_str(), game.CarsBuilt(), outcome.clicks);
+            g.engine.Print("won %s at %s of %s: %d cars, %d clicks, %d lost\n", name.c_str(), Clock(game.Clock()).c_str(),
+                           Clock(game.GetTimeLimit()).c_str(), game.CarsBuilt(), outcome.clicks, outcome.lost);
         else
             g.engine.Print("lost %s: %d of %d cars at %s\n", name.c_str(), game.CarsBuilt(), game.CarTarget(), Clock(game.Clock()).c_str());
     }
@@ -379,36 +385,69 @@ Outcome Play(const std::string& map, const Options& options) {
     return outcome;
 }
 
+// The par table the build shipped in GAME_DIR, for the missions' second goals; none when it is missing.
+th::ParTable ShippedPars(const std::string& root) {
+    std::ifstream in(std::filesystem::path(root) / "Map" / "Par.txt", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    th::ParTable pars;
+    std::string error;
+    if (!text.empty() && !th::ParseParTimes(text, pars, error)) std::fprintf(stderr, "solve: Par.txt refused: %s\n", error.c_str());
+    return pars;
+}
+
+// The table's cell for a mission's second goal over every seed's run: the goal and the worst of the runs.
+std::string GoalCell(const th::MissionGoal& goal, int mostClicks, int mostLost, bool reached) {
+    std::string cell = th::DescribeMissionGoal(goal);
+    if (goal.kind == th::GoalKind::Clicks) cell += " (most " + std::to_string(mostClicks) + ")";
+    else if (goal.kind == th::GoalKind::NoLoss) cell += " (most " + std::to_string(mostLost) + " lost)";
+    if (!reached && goal.kind != th::GoalKind::None) cell += ": **not reached**";
+    return cell;
+}
+
 // One row a map: played at a person's pace in both modes.
 int Stats(const std::vector<std::string>& maps, Options options, int seeds) {
     options.human = options.quiet = options.table = true;
-    std::printf("| Mission | Time | Limit | Slack | Clicks | Clicks a minute | Turn points | Survival cars |\n"
-                "|---|---|---|---|---|---|---|---|\n");
+    const th::ParTable pars = ShippedPars(options.root);
+    std::printf("| Mission | Time | Limit | Slack | Clicks | Clicks a minute | Turn points | Lost | Second goal | Survival cars |\n"
+                "|---|---|---|---|---|---|---|---|---|---|\n");
     int status = 0;
     for (const std::string& map : maps) {
+        const std::string name = std::filesystem::path(map).stem().string();
+        const auto par = pars.find(name);
+        const th::MissionGoal goal = par == pars.end() ? th::MissionGoal{} : par->second.goal;
         // The slowest of the seeds' wins stands for the mission: a limit set from it leaves every run room.
+        // Every seed's run must reach the second goal too (the solver takes no hints).
         options.survival = false;
         Outcome normal;
+        int mostClicks = 0, mostLost = 0;
+        bool reached = true;
         for (int seed = 1; seed <= seeds; ++seed) {
             options.seed = static_cast<unsigned long>(seed);
             const Outcome run = Play(map, options);
             if (seed == 1 || run.status != 0 || (normal.status == 0 && run.seconds > normal.seconds)) normal = run;
             if (run.status != 0) break;
+            mostClicks = std::max(mostClicks, run.clicks);
+            mostLost = std::max(mostLost, run.lost);
+            reached = reached && (goal.kind == th::GoalKind::None ||
+                                  th::GoalReached(goal, th::WonRun{run.seconds, run.clicks, run.lost, 0, false}));
         }
         options.survival = true;
         options.seed = 1;
         const Outcome survival = Play(map, options);
-        const std::string name = std::filesystem::path(map).stem().string();
+        const std::string goalCell = GoalCell(goal, mostClicks, mostLost, reached);
         if (normal.status != 0 || survival.status != 0) {
-            std::printf("| %s | %s | %s | not won | %d | | %d | %d |\n", name.c_str(), normal.status == 0 ? Clock(normal.seconds).c_str() : "lost",
-                        Clock(normal.limit).c_str(), normal.clicks, normal.turnPoints, survival.cars);
+            std::printf("| %s | %s | %s | not won | %d | | %d | %d | %s | %d |\n", name.c_str(),
+                        normal.status == 0 ? Clock(normal.seconds).c_str() : "lost", Clock(normal.limit).c_str(), normal.clicks,
+                        normal.turnPoints, normal.lost, goalCell.c_str(), survival.cars);
             status = 1;
             continue;
         }
+        if (!reached) status = 1;
         const double slack = normal.seconds > 0 ? static_cast<double>(normal.limit) / normal.seconds : 0;
         const double perMinute = normal.seconds > 0 ? normal.clicks * 60.0 / normal.seconds : 0;
-        std::printf("| %s | %s | %s | %.2f | %d | %.1f | %d | %d |\n", name.c_str(), Clock(normal.seconds).c_str(), Clock(normal.limit).c_str(),
-                    slack, normal.clicks, perMinute, normal.turnPoints, survival.cars);
+        std::printf("| %s | %s | %s | %.2f | %d | %.1f | %d | %d | %s | %d |\n", name.c_str(), Clock(normal.seconds).c_str(),
+                    Clock(normal.limit).c_str(), slack, normal.clicks, perMinute, normal.turnPoints, normal.lost, goalCell.c_str(),
+                    survival.cars);
         std::fflush(stdout);
     }
     return status;

@@ -12,6 +12,41 @@ constexpr size_t kMaxNameLength = 64;
 
 } // namespace
 
+bool ParseMissionGoal(std::string_view text, MissionGoal& goal) {
+    MissionGoal read;
+    size_t pos = 0;
+    const std::string_view word = NextWord(text, pos);
+    if (word == "nolost") read.kind = GoalKind::NoLoss;
+    else if (word == "nohints") read.kind = GoalKind::NoHints;
+    else if (word == "clicks") {
+        read.kind = GoalKind::Clicks;
+        if (!ParseWholeNumber(NextWord(text, pos), 0, kMaxGoalClicks, read.clicks)) return false;
+    } else return false;
+    if (!NextWord(text, pos).empty()) return false;
+    goal = read;
+    return true;
+}
+
+std::string FormatMissionGoal(const MissionGoal& goal) {
+    switch (goal.kind) {
+    case GoalKind::Clicks: return "clicks " + std::to_string(goal.clicks);
+    case GoalKind::NoLoss: return "nolost";
+    case GoalKind::NoHints: return "nohints";
+    case GoalKind::None: break;
+    }
+    return "";
+}
+
+std::string DescribeMissionGoal(const MissionGoal& goal) {
+    switch (goal.kind) {
+    case GoalKind::Clicks: return "At most " + std::to_string(goal.clicks) + (goal.clicks == 1 ? " click" : " clicks");
+    case GoalKind::NoLoss: return "No part lost";
+    case GoalKind::NoHints: return "No hints";
+    case GoalKind::None: break;
+    }
+    return "";
+}
+
 bool ParseParTimes(std::string_view text, ParTable& table, std::string& error) {
     table.clear();
     if (text.size() > kMaxParBytes) return error = "too large", false;
@@ -25,6 +60,16 @@ bool ParseParTimes(std::string_view text, ParTable& table, std::string& error) {
         size_t pos = 0;
         ParTime par;
         const std::string_view keyword = NextWord(line, pos);
+        if (keyword == "goal") {
+            while (pos < line.size() && line[pos] == ' ') ++pos;
+            const size_t bar = line.find('|', pos);
+            if (bar == std::string_view::npos) return fail("a goal needs NAME|GOAL");
+            const auto entry = read.find(std::string(line.substr(pos, bar - pos)));
+            if (entry == read.end()) return fail("a goal for a mission with no par line");
+            if (entry->second.goal.kind != GoalKind::None) return fail("mission given two goals");
+            if (!ParseMissionGoal(line.substr(bar + 1), entry->second.goal)) return fail("bad goal");
+            return true;
+        }
         if (keyword == "note") {
             while (pos < line.size() && line[pos] == ' ') ++pos;
             const size_t bar = line.find('|', pos);
@@ -63,6 +108,8 @@ std::string FormatParTimes(const ParTable& table) {
         text += "par " + std::to_string(par.seconds) + " " + std::to_string(par.cars) + " " + name + "\r\n";
     for (const auto& [name, par] : table)
         if (!par.note.empty()) text += "note " + name + "|" + par.note + "\r\n";
+    for (const auto& [name, par] : table)
+        if (par.goal.kind != GoalKind::None) text += "goal " + name + "|" + FormatMissionGoal(par.goal) + "\r\n";
     return text;
 }
 

@@ -2,6 +2,7 @@
 #include "game/session/MissionLists.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "core/IEngine.h"
 #include "fs/IFileSystem.h"
@@ -24,22 +25,27 @@ struct Column {
     const char* title;
     int width;
 };
-constexpr Column kColumns[] = {{"Level", 40}, {"Name", 125}, {"Type", 45}, {"Record", 60}, {"Par", 50}};
+// The normal list has a column more than the survival list: the marks.
+constexpr Column kColumns[] = {{"Level", 40}, {"Name", 125}, {"Type", 45}, {"Record", 60}, {"Par", 50}, {"Marks", 50}};
+constexpr int kSurvivalColumns = kMarksColumn;
 
-void ResetList(List* list) {
+int ColumnCount(bool normal) { return normal ? static_cast<int>(std::size(kColumns)) : kSurvivalColumns; }
+
+void ResetList(List* list, bool normal) {
     if (!list) return;
     list->ClearItems();
     list->InsertPicture(kMapPicture);
-    for (const Column& c : kColumns)
-        list->InsertColumn(c.title, c.width);
+    for (int c = 0; c < ColumnCount(normal); ++c)
+        list->InsertColumn(kColumns[c].title, kColumns[c].width);
 }
 
-void AddRow(List* list, int row, const std::string& name, const char* type, bool disabled) {
+void AddRow(List* list, bool normal, int row, const std::string& name, const char* type, bool disabled) {
     if (!list) return;
     char level[16];
     std::snprintf(level, sizeof level, "%d", row + 1);
-    for (const char* cell : {static_cast<const char*>(level), name.c_str(), type, "", ""})
-        list->InsertItem(row, cell, 0);
+    const char* cells[] = {level, name.c_str(), type, "", "", ""};
+    for (int c = 0; c < ColumnCount(normal); ++c)
+        list->InsertItem(row, cells[c], 0);
     if (disabled) list->SetItemDisabled(row, true);
 }
 
@@ -52,8 +58,8 @@ int AddFolder(IFileSystem& fs, const char* folder, const char* type, int firstRo
     const int count = static_cast<int>(names.size());
     for (int i = 0; i < count; ++i) {
         const std::string& name = names[static_cast<size_t>(i)];
-        AddRow(normal, firstRow + i, name, type, official && i > progress);
-        AddRow(survival, firstRow + i, name, type, official && i >= progress);
+        AddRow(normal, true, firstRow + i, name, type, official && i > progress);
+        AddRow(survival, false, firstRow + i, name, type, official && i >= progress);
     }
     return count;
 }
@@ -66,8 +72,8 @@ T* Find(const char* name) {
 } // namespace
 
 bool FillMissionLists(MissionRecords& records, IFileSystem& fs, List* normal, List* survival) {
-    ResetList(normal);
-    ResetList(survival);
+    ResetList(normal, true);
+    ResetList(survival, false);
     const int official = AddFolder(fs, kOfficialMapFolder, "Official", 0, records.progress, normal, survival);
     if (official < 0) return false;
     records.officialCount = official;
@@ -101,6 +107,8 @@ void MissionLists::Bind() {
     m_normal = Find<List>("MapListList");
     m_survival = Find<List>("SurMapList");
     m_parText = Find<Text>("ParText");
+    m_marksText = Find<Text>("MarksText");
+    m_marksGoalText = Find<Text>("MarksGoalText");
     m_noteLines[0] = {m_normal, Find<Text>("StartPanelHint"), "", -1};
     m_noteLines[1] = {m_survival, Find<Text>("SurvivalPanelHint"), "", -1};
     for (NoteLine& line : m_noteLines)
@@ -131,6 +139,9 @@ void MissionLists::Decorate(IFileSystem& fs) {
     std::string error;
     if (!LoadRecordMarks(fs, marks, error) && g_engine)
         g_engine->Warning("%s: %s; records set with help are not marked\n", kRecordMarksPath, error.c_str());
+    if (!LoadMissionMarks(fs, m_marks, error) && g_engine)
+        g_engine->Warning("%s: %s; the missions' marks start again\n", kMissionMarksPath, error.c_str());
+    ShowMarksCells();
     for (const bool normal : {true, false}) {
         List* list = normal ? m_normal : m_survival;
         if (!list) continue;
@@ -162,15 +173,47 @@ void MissionLists::Decorate(IFileSystem& fs) {
     }
 }
 
+void MissionLists::ShowMarksCells() {
+    if (!m_normal) return;
+    for (int row = 0; row < m_normal->GetItemCount(); ++row) {
+        const char* name = m_normal->GetItemText(row, 1);
+        if (name && m_pars.count(name)) m_normal->SetItemText(row, kMarksColumn, MarksCell(m_marks.Of(name)).c_str());
+    }
+}
+
+void MissionLists::AwardMarks(const std::string& mission, const WonRun& run, IFileSystem& fs) {
+    const auto par = mission.empty() ? m_pars.end() : m_pars.find(mission);
+    if (par == m_pars.end()) {
+        if (m_marksText) m_marksText->SetText("");
+        return;
+    }
+    // The file may have changed since the lists were built (another copy of the game): marks only add up.
+    std::string error;
+    MissionMarks kept;
+    if (LoadMissionMarks(fs, kept, error))
+        for (const auto& [name, bits] : kept.earned) m_marks.Add(name, bits);
+    const unsigned before = m_marks.Of(mission);
+    const unsigned now = EarnMarks(&par->second, run);
+    if (m_marks.Add(mission, now)) {
+        if (!SaveMissionMarks(fs, m_marks) && g_engine) g_engine->Warning("Cannot write %s\n", kMissionMarksPath);
+        ShowMarksCells();
+        m_noteLines[0].row = -2; // the marks line under the list says it again
+    }
+    if (m_marksText) m_marksText->SetText(MarksLine(par->second, now, before, run).c_str());
+}
+
 void MissionLists::ShowNotes() {
     for (NoteLine& line : m_noteLines) {
-        if (!line.list || !line.text) continue;
+        Text* marks = line.list == m_normal ? m_marksGoalText : nullptr;
+        if (!line.list || (!line.text && !marks)) continue;
         const int row = line.list->GetCurSel();
         if (row == line.row) continue;
         line.row = row;
         const char* name = row >= 0 ? line.list->GetItemText(row, 1) : nullptr;
         const auto par = name ? m_pars.find(name) : m_pars.end();
-        line.text->SetText(par != m_pars.end() && !par->second.note.empty() ? par->second.note.c_str() : line.hint.c_str());
+        if (line.text)
+            line.text->SetText(par != m_pars.end() && !par->second.note.empty() ? par->second.note.c_str() : line.hint.c_str());
+        if (marks) marks->SetText(par != m_pars.end() ? MarksGoalsLine(par->second, m_marks.Of(name)).c_str() : "");
     }
 }
 

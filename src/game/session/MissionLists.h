@@ -1,10 +1,12 @@
 // The two mission lists of the menus (normal and survival): their rows from the map folders and the save
-// file's progress and records, the par column, the mark on records set with hints, the note line under each
-// list's title, and the par line of the Win window.
+// file's progress and records, the par column, the mark on records set with hints, the official missions'
+// marks, the note line under each list's title and the marks line under the normal list, and the par and
+// marks lines of the Win window.
 #pragma once
 
 #include <string>
 
+#include "game/progress/MissionMarks.h"
 #include "game/progress/ParTimes.h"
 
 namespace th {
@@ -17,6 +19,7 @@ class Text;
 // The list columns after the save file's own: the record, then the par the build worked out.
 inline constexpr int kRecordColumn = 3;
 inline constexpr int kParColumn = 4;
+inline constexpr int kMarksColumn = 5; // the normal list only
 
 // Rebuilds both lists from ".\Map" and ".\CustomMap" with the current progress and records (and counts the
 // official maps into `records`). False when the official folder cannot be listed (the lists then hold only
@@ -37,6 +40,10 @@ public:
     // The Win window's par line for a run of `mission` in `mode` with `clock` seconds and `cars` cars (none
     // for the editor's test run), and the hints it took.
     void ShowParResult(const std::string& mission, bool editorTest, int mode, int clock, int cars, int hints);
+    // A normal run of `mission` was won: the marks it earned are added to ".\Marks.txt" and the list, and the
+    // Win window's marks line says which it holds now. An empty `mission` (the editor's test, a replay, a
+    // survival run) or one without a par clears the line.
+    void AwardMarks(const std::string& mission, const WonRun& run, IFileSystem& fs);
 
     List* Normal() const { return m_normal; }
     List* Survival() const { return m_survival; }
@@ -45,10 +52,12 @@ public:
 
 private:
     void Decorate(IFileSystem& fs);
+    void ShowMarksCells();
 
     List *m_normal = nullptr, *m_survival = nullptr;
-    Text* m_parText = nullptr;
+    Text *m_parText = nullptr, *m_marksText = nullptr, *m_marksGoalText = nullptr;
     ParTable m_pars;
+    MissionMarks m_marks; // as last read or written
     struct NoteLine {
         List* list = nullptr;
         Text* text = nullptr;

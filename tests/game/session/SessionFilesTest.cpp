@@ -229,10 +229,13 @@ TEST_F(SessionFilesTest, MissionListsAndRecordRules) {
     ASSERT_TRUE(FillMissionLists(records, fs, &normal, &survival));
     EXPECT_EQ(records.officialCount, 3);
     ASSERT_EQ(normal.rows.size(), 5u);
-    EXPECT_EQ(normal.columns, (std::vector<std::string>{"Level/40", "Name/125", "Type/45", "Record/60", "Par/50"}));
-    EXPECT_EQ(normal.rows[0].cells, (std::vector<std::string>{"1", "A First", "Official", "", ""}));
+    EXPECT_EQ(normal.columns, (std::vector<std::string>{"Level/40", "Name/125", "Type/45", "Record/60", "Par/50", "Marks/50"}));
+    EXPECT_EQ(normal.rows[0].cells, (std::vector<std::string>{"1", "A First", "Official", "", "", ""}));
     EXPECT_EQ(normal.rows[2].cells[1], "a Third");
-    EXPECT_EQ(normal.rows[4].cells, (std::vector<std::string>{"5", "Mine", "Custom", "", ""}));
+    EXPECT_EQ(normal.rows[4].cells, (std::vector<std::string>{"5", "Mine", "Custom", "", "", ""}));
+    // Survival has no marks.
+    EXPECT_EQ(survival.columns, (std::vector<std::string>{"Level/40", "Name/125", "Type/45", "Record/60", "Par/50"}));
+    EXPECT_EQ(survival.rows[0].cells.size(), 5u);
     // No progress: only the first official mission in normal mode, none in survival; custom always.
     EXPECT_FALSE(normal.rows[0].disabled);
     EXPECT_TRUE(normal.rows[1].disabled);

@@ -39,7 +39,7 @@ protected:
                                  "Crucible", "Armor", "Misc", "Motor", "Carbody", "Car", "Redcar", "Help", "SurHelp", "ReplaySign", "LostSign"})
             ui.widgets[name] = &windows[name];
         for (const char* name : {"GameTimeText", "GameCarText", "MapTimeText", "MapCarText", "MapInfoText",
-                                 "RecordText", "ParText", "GameVersion", "ConsoleText", "GameBonusText",
+                                 "RecordText", "ParText", "MarksText", "MarksGoalText", "GameVersion", "ConsoleText", "GameBonusText",
                                  "GameLostText", "LoseText"})
             ui.widgets[name] = &texts[name];
         ui.widgets["TimeEditBox"] = &timeBox;

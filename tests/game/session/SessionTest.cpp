@@ -725,6 +725,49 @@ TEST_F(SessionTest, FollowingEveryHintWins) {
     EXPECT_FALSE(game.ShowHint()); // the mission is over
 }
 
+// A player's own win earns the marks it reached, kept in a file of their own and shown in the Win window and
+// the mission list; marks add up over runs, and a run the strategy played earns none.
+TEST_F(SessionTest, MarksAreEarnedByThePlayersOwnWinAndKeptInAFileOfTheirOwn) {
+    dir.Write("Map/Par.txt", "par 1000 3 A Line\r\npar 50 1 B Short\r\ngoal A Line|nohints\r\n");
+    ASSERT_TRUE(fs.Rescan());
+    game.Init();
+    EXPECT_EQ(mapList.rows[0].cells[kMarksColumn], "0/3");
+    EXPECT_EQ(mapList.rows[2].cells[kMarksColumn], "") << "a custom mission has no marks";
+    Load(0, GameModeNormal);
+    float t = 0;
+    while (game.GetState() == GameWorking && t < 400000) {
+        if (game.ShowHint() && game.Hint().turn->CurrentExit() != game.Hint().exit) SendGameEvent(game.Hint().turn, g_evNodeClick);
+        Frame(t += 20);
+    }
+    ASSERT_TRUE(windows["Win"].visible);
+    ASSERT_GT(game.Recording().hints, 0);
+    EXPECT_EQ(dir.Read("Marks.txt"), "tarnholt-marks 1\r\n110 A Line\r\n");
+    EXPECT_EQ(texts["MarksText"].text, "Marks 2 of 3: won, within par 16:40. Not yet: no hints.");
+    EXPECT_EQ(mapList.rows[0].cells[kMarksColumn], "2/3");
+    mapList.SetCurSel(0);
+    Frame(t += 20);
+    EXPECT_EQ(texts["MarksGoalText"].text, "Marks: win, par 16:40, no hints (2 of 3 earned)");
+
+    // The strategy wins it again: nothing is earned, nothing is taken away.
+    windows["Win"].visible = false;
+    game.StopMission();
+    Load(0, GameModeNormal);
+    game.SetAutoplay(true);
+    while (game.GetState() == GameWorking && t < 800000)
+        Frame(t += 20);
+    game.SetAutoplay(false);
+    ASSERT_TRUE(windows["Win"].visible);
+    EXPECT_EQ(dir.Read("Marks.txt"), "tarnholt-marks 1\r\n110 A Line\r\n");
+    EXPECT_NE(texts["MarksText"].text.find("The strategy played: no marks this run."), std::string::npos) << texts["MarksText"].text;
+
+    // A broken marks file is refused with a message and replaced by the marks earned next.
+    dir.Write("Marks.txt", "tarnholt-marks 1\r\n9 A Line\r\n");
+    game.RefreshMissionLists();
+    ASSERT_FALSE(engine.warnings.empty());
+    EXPECT_EQ(engine.warnings.back(), ".\\Marks.txt: line 2: bad marks; the missions' marks start again\n");
+    EXPECT_EQ(mapList.rows[0].cells[kMarksColumn], "0/3");
+}
+
 TEST_F(SessionTest, ABrokenParFileGivesNoParsAndAMessage) {
     dir.Write("Map/Par.txt", "par 100 3 A Line\r\npar soon 3 B Short\r\n");
     ASSERT_TRUE(fs.Rescan());
