@@ -1,6 +1,6 @@
 # Works out each official mission's par with the solver (the game's own session and turn-point strategy, played
 # at a person's pace): its winning time in normal play and its cars in survival, written as the data file
-# Map/Par.txt with the drawing's note and its second goal, which the strategy's run must reach.
+# Map/Par.txt with the drawing's note, its card and its second goal, which the strategy's run must reach.
 # A built map whose drawing is gone from SOURCE_DIR (a mission removed or renamed) is deleted first, so an old
 # build folder never ships it.
 #   cmake -DSOLVE=... -DMAP_DIR=... -DSOURCE_DIR=... -DOUT=... -P ParTimes.cmake
@@ -24,6 +24,7 @@ endforeach()
 list(SORT maps)
 set(notes "")
 set(goals "")
+set(cards "")
 set(text "# The strategy's winning time (seconds) and survival cars at a person's pace for each official mission, made by the build.\r\n")
 foreach(map ${maps})
     get_filename_component(name "${map}" NAME_WE)
@@ -59,6 +60,12 @@ foreach(map ${maps})
         endif()
         string(APPEND goals "goal ${name}|${goal}\r\n")
     endif()
+    # The drawing's "# Card: PICTURE|TEXT" line is the card it shows once its first part is on the floor.
+    file(STRINGS "${SOURCE_DIR}/${name}.txt" card REGEX "^# Card: " LIMIT_COUNT 1)
+    if(card)
+        string(REGEX REPLACE "^# Card: " "" card "${card}")
+        string(APPEND cards "card ${name}|${card}\r\n")
+    endif()
     # The drawing's "# Note: " line is the mission list's line for it.
     file(STRINGS "${SOURCE_DIR}/${name}.txt" note REGEX "^# Note: " LIMIT_COUNT 1)
     if(note)
@@ -66,7 +73,7 @@ foreach(map ${maps})
         string(APPEND notes "note ${name}|${note}\r\n")
     endif()
 endforeach()
-string(APPEND text "${notes}${goals}")
+string(APPEND text "${notes}${goals}${cards}")
 file(WRITE ${OUT}.new "${text}")
 file(COPY_FILE ${OUT}.new ${OUT} ONLY_IF_DIFFERENT)
 file(REMOVE ${OUT}.new)

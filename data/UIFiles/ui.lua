@@ -118,6 +118,10 @@ function CloseHelp(name)
   SetGameState("working")
 end
 
+function CloseRuleCard()
+  CloseHelp("RuleCard")
+end
+
 -- The editor's test run: the map plays as a mission; stopping it (Escape, then "Leave the mission") comes
 -- back to the editor with the pieces where they were.
 function TestRun()

@@ -292,6 +292,86 @@ FileList ItemPictures() {
     return files;
 }
 
+// The rule cards' pictures, "UIFiles/RuleClock.tga" ... : the thing each card names, in the models' colours.
+FileList RulePictures() {
+    const Rgba steel{0x8A, 0x93, 0x9E, 255}, dark{0x3C, 0x46, 0x56, 255}, yellow{0xF0, 0xE4, 0x42, 255}, orange{0xE6, 0x9F, 0x00, 255},
+        blue{0x00, 0x72, 0xB2, 255}, green{0x00, 0x9E, 0x73, 255}, white{0xF2, 0xF2, 0xF2, 255}, vermillion{0xD5, 0x5E, 0x00, 255},
+        armor{0x7F, 0x97, 0xB0, 255}, belt{0x2B, 0x2F, 0x35, 255}, iron{0x6E, 0x77, 0x81, 255};
+    FileList files;
+    auto add = [&](const char* name, const Sketch& s) {
+        files.emplace_back(std::string("UIFiles/Rule") + name + ".tga", EncodeTga(Sketch::kSize, Sketch::kSize, s.pixels));
+    };
+    // A right-pointing arrow head at (x, y).
+    auto arrow = [](Sketch& s, Rgba c, float x, float y, float size) { s.Shape(c, {{x - size, y - size}, {x + size, y}, {x - size, y + size}}); };
+    auto down = [](Sketch& s, Rgba c, float x, float y, float size) { s.Shape(c, {{x + size, y - size}, {x, y + size}, {x - size, y - size}}); };
+    auto up = [](Sketch& s, Rgba c, float x, float y, float size) { s.Shape(c, {{x - size, y + size}, {x, y - size}, {x + size, y + size}}); };
+
+    Sketch clock; // a clock face, its hands at ten to two
+    clock.Disc(white, 32, 32, 26, 26);
+    clock.Disc(dark, 32, 32, 21, 21);
+    clock.Shape(yellow, {{30, 32}, {34, 32}, {34, 14}, {30, 14}});
+    clock.Shape(orange, {{31, 30}, {33, 34}, {47, 27}, {45, 23}});
+    clock.Disc(white, 32, 32, 3, 3);
+    add("Clock", clock);
+
+    Sketch turn; // a turn point: a round table with its arrow, lanes out three ways
+    turn.Box(belt, 0, 27, 64, 37);
+    turn.Box(belt, 27, 0, 37, 64);
+    turn.Disc(dark, 32, 32, 17, 17);
+    turn.Box(yellow, 24, 29, 36, 35);
+    arrow(turn, yellow, 40, 32, 7);
+    add("Turn", turn);
+
+    Sketch start; // a start node with three lanes leaving it
+    start.Box(belt, 30, 8, 64, 16);
+    start.Box(belt, 30, 28, 64, 36);
+    start.Box(belt, 30, 48, 64, 56);
+    start.Box(yellow, 4, 6, 34, 58);
+    start.Box(dark, 10, 14, 28, 30);
+    for (float y : {12.0f, 32.0f, 52.0f}) arrow(start, white, 52, y, 5);
+    add("Start", start);
+
+    Sketch assemblies; // two assemblies, each with its lamps
+    for (float x0 : {4.0f, 36.0f}) {
+        assemblies.Box(green, x0, 14, x0 + 24, 50);
+        for (int i = 0; i < 3; ++i) {
+            const float x = x0 + 4 + static_cast<float>(i) * 6;
+            assemblies.Box(i < (x0 < 10 ? 2 : 1) ? yellow : dark, x, 20, x + 4, 26);
+        }
+    }
+    add("Assemblies", assemblies);
+
+    Sketch exits; // a machine with two exits
+    exits.Box(belt, 34, 12, 64, 20);
+    exits.Box(belt, 34, 44, 64, 52);
+    exits.Box(orange, 4, 8, 36, 56);
+    exits.Box(steel, 10, 20, 30, 44);
+    arrow(exits, white, 54, 16, 5);
+    arrow(exits, white, 54, 48, 5);
+    add("Exits", exits);
+
+    Sketch ring; // a lane round in a ring, its arrows going round
+    ring.Box(belt, 8, 8, 56, 18);
+    ring.Box(belt, 8, 46, 56, 56);
+    ring.Box(belt, 8, 8, 18, 56);
+    ring.Box(belt, 46, 8, 56, 56);
+    arrow(ring, yellow, 34, 13, 5);
+    down(ring, yellow, 51, 33, 5);
+    ring.Shape(yellow, {{35, 46}, {29, 51}, {35, 56}});
+    up(ring, yellow, 13, 31, 5);
+    ring.Box(armor, 24, 24, 40, 40);
+    add("Ring", ring);
+
+    Sketch destroyed; // a machine with a part it does not take, crossed out
+    destroyed.Box(blue, 6, 10, 46, 54);
+    destroyed.Box(steel, 12, 22, 40, 42);
+    destroyed.Shape(iron, {{34, 30}, {60, 30}, {55, 56}, {39, 56}});
+    destroyed.Shape(vermillion, {{26, 18}, {32, 14}, {62, 54}, {56, 58}});
+    destroyed.Shape(vermillion, {{56, 14}, {62, 18}, {32, 58}, {26, 54}});
+    add("Destroyed", destroyed);
+    return files;
+}
+
 } // namespace
 
 FileList SharedModelFiles(const Palette& palette) {
@@ -336,6 +416,7 @@ FileList SharedModelFiles(const Palette& palette) {
 
 FileList AssemblyIcons() {
     FileList files = ItemPictures();
+    for (auto& file : RulePictures()) files.push_back(std::move(file));
     for (const char* bits : {"000", "100", "010", "001", "110", "101", "011"})
         files.emplace_back(std::string("UIFiles/Icon") + bits + ".tga", AssemblyIcon(bits[0] == '1', bits[1] == '1', bits[2] == '1'));
     return files;

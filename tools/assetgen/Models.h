@@ -99,7 +99,8 @@ std::vector<ModelTriangle> ModelTriangles(const ModelRecipe& model);
 // The effects, declarations, materials and textures every model shares, under "Effect/", with the atlas.
 FileList SharedModelFiles(const Palette& palette);
 // The assembly's status icons "UIFiles/Icon000.tga" ... "Icon011.tga" (which of motor, body and misc it holds),
-// and the items' pictures for the help panels, "UIFiles/ItemCrucible.tga" ... "ItemRedcar.tga".
+// the items' pictures for the help panels, "UIFiles/ItemCrucible.tga" ... "ItemRedcar.tga", and the rule
+// cards' pictures, "UIFiles/RuleClock.tga" ... "RuleDestroyed.tga".
 FileList AssemblyIcons();
 
 } // namespace th::assetgen

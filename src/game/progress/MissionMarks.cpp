@@ -57,19 +57,22 @@ std::string MarksLine(const ParTime& par, unsigned earnedNow, unsigned earnedBef
     const std::string parText = "within par " + Clock(par.seconds);
     const std::string goalText = Lower(DescribeMissionGoal(par.goal));
     if (all & kMarkWon) add(done, "won");
+    // How far this run was from a mark it did not earn; a run the strategy played earns none, so it is not
+    // measured against them.
+    const bool measured = !run.autoplay;
     if (all & kMarkPar) add(done, parText);
-    else add(open, parText + " (" + Clock(run.seconds) + " this run)");
+    else add(open, parText + (measured ? " (" + Clock(run.seconds) + " this run)" : ""));
     if (par.goal.kind != GoalKind::None) {
         if (all & kMarkGoal) add(done, goalText);
-        else if (par.goal.kind == GoalKind::Clicks) add(open, goalText + " (" + std::to_string(run.clicks) + " this run)");
-        else if (par.goal.kind == GoalKind::NoLoss) add(open, goalText + " (" + std::to_string(run.lost) + " lost this run)");
+        else if (measured && par.goal.kind == GoalKind::Clicks) add(open, goalText + " (" + std::to_string(run.clicks) + " this run)");
+        else if (measured && par.goal.kind == GoalKind::NoLoss) add(open, goalText + " (" + std::to_string(run.lost) + " lost this run)");
         else add(open, goalText);
     }
     std::string line = "Marks " + std::to_string(MarkCount(all)) + " of " + std::to_string(kMarkCount);
     if (!done.empty()) line += ": " + done;
     line += ".";
     if (!open.empty()) line += " Not yet: " + open + ".";
-    if (run.autoplay) line += " The strategy played: no marks this run.";
+    if (run.autoplay) line += " The strategy played this run, so it earns no marks.";
     return line;
 }
 

@@ -70,6 +70,24 @@ bool ParseParTimes(std::string_view text, ParTable& table, std::string& error) {
             if (!ParseMissionGoal(line.substr(bar + 1), entry->second.goal)) return fail("bad goal");
             return true;
         }
+        if (keyword == "card") {
+            while (pos < line.size() && line[pos] == ' ') ++pos;
+            const size_t bar = line.find('|', pos);
+            const size_t second = bar == std::string_view::npos ? bar : line.find('|', bar + 1);
+            if (second == std::string_view::npos) return fail("a card needs NAME|PICTURE|TEXT");
+            const auto entry = read.find(std::string(line.substr(pos, bar - pos)));
+            if (entry == read.end()) return fail("a card for a mission with no par line");
+            if (!entry->second.card.picture.empty()) return fail("mission given two cards");
+            const std::string_view picture = line.substr(bar + 1, second - bar - 1), text = line.substr(second + 1);
+            if (picture.empty() || picture.size() > kMaxCardPictureLength) return fail("bad card picture");
+            for (unsigned char c : picture)
+                if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return fail("bad card picture");
+            if (text.empty() || text.size() > kMaxCardLength) return fail("bad card text");
+            for (unsigned char c : text)
+                if (c < 32 || c == 127) return fail("bad card text");
+            entry->second.card = {std::string(picture), std::string(text)};
+            return true;
+        }
         if (keyword == "note") {
             while (pos < line.size() && line[pos] == ' ') ++pos;
             const size_t bar = line.find('|', pos);
@@ -110,6 +128,8 @@ std::string FormatParTimes(const ParTable& table) {
         if (!par.note.empty()) text += "note " + name + "|" + par.note + "\r\n";
     for (const auto& [name, par] : table)
         if (par.goal.kind != GoalKind::None) text += "goal " + name + "|" + FormatMissionGoal(par.goal) + "\r\n";
+    for (const auto& [name, par] : table)
+        if (!par.card.picture.empty()) text += "card " + name + "|" + par.card.picture + "|" + par.card.text + "\r\n";
     return text;
 }
 

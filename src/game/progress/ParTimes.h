@@ -30,18 +30,29 @@ std::string FormatMissionGoal(const MissionGoal& goal);
 // For a player: "At most 20 clicks", "No part lost", "No hints"; "" for none.
 std::string DescribeMissionGoal(const MissionGoal& goal);
 
+// The card a mission shows once its first part is on the floor: what is new in it, with a picture of the
+// thing it names (".\UIFiles\Rule" PICTURE ".tga" in the card's window).
+struct RuleCardText {
+    std::string picture; // letters only; empty for no card
+    std::string text;
+    bool operator==(const RuleCardText&) const = default;
+};
+inline constexpr size_t kMaxCardLength = 200;
+inline constexpr size_t kMaxCardPictureLength = 24;
+
 struct ParTime {
     int seconds = 0; // the strategy's winning time in normal play
     int cars = 0;    // the strategy's cars in survival
     std::string note; // the mission list's line for it; empty for none
     MissionGoal goal; // its second goal; GoalKind::None for none
+    RuleCardText card; // its card; none when the picture is empty
     bool operator==(const ParTime&) const = default;
 };
 
 using ParTable = std::map<std::string, ParTime>;
 
-// One "par SECONDS CARS NAME" line a mission, then any "note NAME|TEXT" and "goal NAME|GOAL" lines for
-// missions already named (a goal as ParseMissionGoal reads it); blank lines and lines starting with "#" are skipped. False with "line N: reason" at the first bad line (the
+// One "par SECONDS CARS NAME" line a mission, then any "note NAME|TEXT", "goal NAME|GOAL" and
+// "card NAME|PICTURE|TEXT" lines for missions already named (a goal as ParseMissionGoal reads it); blank lines and lines starting with "#" are skipped. False with "line N: reason" at the first bad line (the
 // table is then left empty).
 bool ParseParTimes(std::string_view text, ParTable& table, std::string& error);
 std::string FormatParTimes(const ParTable& table);

@@ -247,6 +247,7 @@ void CGame::BindControls() {
     m_progress = Find<Progress>("Progress");
     for (int i = 0; i < kHelpPanelCount; ++i)
         m_helpPanels[i] = g_uiManager->FindUI(kHelpPanelNames[i]);
+    m_ruleCards.Bind();
 }
 
 void CGame::RestoreDamagedSave() {
@@ -302,6 +303,7 @@ void CGame::LoadItemModels() {
 void CGame::ResetHelp() {
     for (bool& shown : m_helpShown)
         shown = false;
+    m_ruleCards.Reset();
 }
 
 void CGame::WriteHelpFlags(IFile* file) {
@@ -418,8 +420,15 @@ void CGame::ShowHelp(int panel, bool pauseMusic) {
         m_state = GamePaused;
 }
 
+void CGame::ShowWaitingRuleCard() {
+    // A replay and the menus' backdrop play through without cards, as with the help cards.
+    if (m_state != GameWorking || !m_options.help || !m_ruleCards.Waiting() || m_run.Watching() || m_backdrop.Running()) return;
+    if (m_ruleCards.ShowWaiting()) m_state = GamePaused;
+}
+
 void CGame::OnItemAdded(CItem* item) {
     m_items.push_back(item);
+    m_ruleCards.PartOnFloor();
     if (item->kind >= 0 && item->kind < kItemKindCount) {
         ++m_typeCounts[item->kind];
         ShowHelp(item->kind, false);
@@ -535,6 +544,7 @@ void CGame::ShowCars() {
 void CGame::OnItemLost(int itemKind, int nodeKind) {
     if (m_backdrop.Running()) return; // the menus' run is nobody's
     m_losses.Add(itemKind, nodeKind);
+    m_ruleCards.PartLost(nodeKind);
     ShowCars();
 }
 

@@ -25,6 +25,7 @@
 #include "game/progress/Settings.h"
 #include "game/session/HintOverlay.h"
 #include "game/session/LossTally.h"
+#include "game/session/RuleCards.h"
 #include "game/session/IGame.h"
 #include "game/session/MenuBackdrop.h"
 #include "game/session/MissionLists.h"
@@ -210,6 +211,8 @@ private:
     // The last seconds and the survival bonus on the clock, and the Win window after the celebration.
     void UpdateClockSignals(float time);
     void ShowHelp(int panel, bool pauseMusic);
+    // A rule card waiting while the factory works comes now, and pauses it.
+    void ShowWaitingRuleCard();
 
     // The menus' backdrop: loads a random official mission at once, runs it a while unseen and frames it; runs
     // it on behind the menus; takes it all down (a mission or the editor opens, or its run is over).
@@ -304,6 +307,7 @@ private:
     RunClock m_run;
     HintOverlay m_hint;
     LossTally m_losses;
+    RuleCards m_ruleCards;
     float m_lastUpdateMs = 0;
 
     // The line.

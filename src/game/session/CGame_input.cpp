@@ -307,6 +307,7 @@ bool CGame::KeyEscapeEdit(int pressed) {
 void CGame::Update(float time) {
     if (g_updateCheck) g_updateCheck->ApplyUiChanges(); // the update check's window changes, in order
     m_lists.ShowNotes();
+    ShowWaitingRuleCard();
     UpdateClockSignals(time);
     UpdateMusic(time);
     if (m_state == GamePaused) {

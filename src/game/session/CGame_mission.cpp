@@ -300,6 +300,9 @@ void CGame::FinishLoading() {
     StartMusic();
     if (m_mode == GameModeNormal) ShowHelp(7, true);
     if (m_mode == GameModeSurvival) ShowHelp(8, true);
+    const std::string mission = MissionName();
+    const auto par = m_lists.Pars().find(mission);
+    m_ruleCards.MissionOpened(mission, par == m_lists.Pars().end() ? nullptr : &par->second);
     m_lastTimeStamp = g_engine->GetTime();
 }
 
@@ -565,6 +568,7 @@ void CGame::Celebrate() {
 }
 
 void CGame::StopMission() {
+    m_ruleCards.Drop();
     g_sound->ReleaseAllSounds();
     m_music = m_musicSource = -1;
     m_tickSource = m_winSource = m_loseSource = -1;

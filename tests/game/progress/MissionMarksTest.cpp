@@ -10,9 +10,9 @@ namespace th {
 namespace {
 
 TEST(MissionMarksTest, AWonRunEarnsWhatItReached) {
-    const ParTime clicks{90, 10, "", {GoalKind::Clicks, 20}};
-    const ParTime noLoss{90, 10, "", {GoalKind::NoLoss, 0}};
-    const ParTime noHints{90, 10, "", {GoalKind::NoHints, 0}};
+    const ParTime clicks{90, 10, "", {GoalKind::Clicks, 20}, {}};
+    const ParTime noLoss{90, 10, "", {GoalKind::NoLoss, 0}, {}};
+    const ParTime noHints{90, 10, "", {GoalKind::NoHints, 0}, {}};
     const struct {
         const ParTime* par;
         WonRun run;
@@ -42,14 +42,17 @@ TEST(MissionMarksTest, MarksAddUpOverRunsAndTheLinesSayWhatIsLeft) {
     EXPECT_EQ(MarksCell(marks.Of("01 First Turn")), "3/3");
     EXPECT_EQ(MarksCell(kMarkWon), "1/3");
 
-    const ParTime par{90, 10, "", {GoalKind::Clicks, 20}};
+    const ParTime par{90, 10, "", {GoalKind::Clicks, 20}, {}};
     const WonRun run{95, 24, 0, 0, false};
     EXPECT_EQ(MarksLine(par, kMarkWon, 0, run), "Marks 1 of 3: won. Not yet: within par 01:30 (01:35 this run), at most 20 clicks (24 this run).");
     EXPECT_EQ(MarksLine(par, kMarkWon, kMarkGoal, run), "Marks 2 of 3: won, at most 20 clicks. Not yet: within par 01:30 (01:35 this run).");
     EXPECT_EQ(MarksLine(par, kAllMarks, 0, run), "Marks 3 of 3: won, within par 01:30, at most 20 clicks.");
-    const ParTime noLoss{90, 10, "", {GoalKind::NoLoss, 0}};
+    const ParTime noLoss{90, 10, "", {GoalKind::NoLoss, 0}, {}};
     EXPECT_EQ(MarksLine(noLoss, kMarkWon | kMarkPar, 0, {80, 5, 2, 0, false}), "Marks 2 of 3: won, within par 01:30. Not yet: no part lost (2 lost this run).");
     EXPECT_EQ(MarksGoalsLine(par, kMarkWon), "Marks: win, par 01:30, at most 20 clicks (1 of 3 earned)");
+    // A run the strategy played is not measured against the marks it cannot earn.
+    EXPECT_EQ(MarksLine(noLoss, 0, kMarkWon | kMarkPar, {80, 5, 0, 0, true}),
+              "Marks 2 of 3: won, within par 01:30. Not yet: no part lost. The strategy played this run, so it earns no marks.");
 }
 
 TEST(MissionMarksTest, TheFileReadsBackAndBrokenFilesAreRefusedWithTheirReason) {

@@ -9,16 +9,16 @@ namespace th {
 namespace {
 
 TEST(ParTimesTest, RoundTripSkipsCommentsAndBlankLines) {
-    const ParTable table{{"01 First Turn", {59, 12, "Click the turn point | see where it goes.", {GoalKind::Clicks, 20}}},
-                         {"02 Long Lanes", {80, 11, "", {GoalKind::NoLoss, 0}}},
-                         {"03 Two Turns", {90, 10, "", {GoalKind::NoHints, 0}}},
-                         {"12 Grand Factory", {216, 16, "", {}}}};
+    const ParTable table{{"01 First Turn", {59, 12, "Click the turn point | see where it goes.", {GoalKind::Clicks, 20}, {}}},
+                         {"02 Long Lanes", {80, 11, "", {GoalKind::NoLoss, 0}, {"Ring", "Parts go round | until wanted."}}},
+                         {"03 Two Turns", {90, 10, "", {GoalKind::NoHints, 0}, {}}},
+                         {"12 Grand Factory", {216, 16, "", {}, {}}}};
     ParTable back;
     std::string error;
     ASSERT_TRUE(ParseParTimes(FormatParTimes(table), back, error)) << error;
     EXPECT_EQ(back, table);
     ASSERT_TRUE(ParseParTimes("# made by the build\n\npar 5 0 A  B\n", back, error)) << error;
-    EXPECT_EQ(back, (ParTable{{"A  B", {5, 0, "", {}}}}));
+    EXPECT_EQ(back, (ParTable{{"A  B", {5, 0, "", {}, {}}}}));
 }
 
 TEST(ParTimesTest, BrokenFilesAreRefusedWithTheirLine) {
@@ -50,9 +50,18 @@ TEST(ParTimesTest, BrokenFilesAreRefusedWithTheirLine) {
         {"par 59 12 A\r\ngoal A|clicks 5 more\r\n", "line 2: bad goal"},
         {"par 59 12 A\r\ngoal A|fast\r\n", "line 2: bad goal"},
         {"par 59 12 A\r\ngoal A|nolost\r\ngoal A|nohints\r\n", "line 3: mission given two goals"},
+        {"card A|Ring|Round.\r\n", "line 1: a card for a mission with no par line"},
+        {"par 59 12 A\r\ncard A|Ring\r\n", "line 2: a card needs NAME|PICTURE|TEXT"},
+        {"par 59 12 A\r\ncard A||Round.\r\n", "line 2: bad card picture"},
+        {"par 59 12 A\r\ncard A|..\\Save|Round.\r\n", "line 2: bad card picture"},
+        {"par 59 12 A\r\ncard A|" + std::string(kMaxCardPictureLength + 1, 'x') + "|Round.\r\n", "line 2: bad card picture"},
+        {"par 59 12 A\r\ncard A|Ring|\r\n", "line 2: bad card text"},
+        {"par 59 12 A\r\ncard A|Ring|" + std::string(kMaxCardLength + 1, 'x') + "\r\n", "line 2: bad card text"},
+        {"par 59 12 A\r\ncard A|Ring|a\x01\r\n", "line 2: bad card text"},
+        {"par 59 12 A\r\ncard A|Ring|One.\r\ncard A|Ring|Two.\r\n", "line 3: mission given two cards"},
     };
     for (const auto& c : cases) {
-        ParTable table{{"kept?", {1, 1, "", {}}}};
+        ParTable table{{"kept?", {1, 1, "", {}, {}}}};
         std::string error;
         EXPECT_FALSE(ParseParTimes(c.text, table, error)) << c.text.substr(0, 40);
         EXPECT_EQ(error, c.reason) << c.text.substr(0, 40);

@@ -758,7 +758,7 @@ TEST_F(SessionTest, MarksAreEarnedByThePlayersOwnWinAndKeptInAFileOfTheirOwn) {
     game.SetAutoplay(false);
     ASSERT_TRUE(windows["Win"].visible);
     EXPECT_EQ(dir.Read("Marks.txt"), "tarnholt-marks 1\r\n110 A Line\r\n");
-    EXPECT_NE(texts["MarksText"].text.find("The strategy played: no marks this run."), std::string::npos) << texts["MarksText"].text;
+    EXPECT_NE(texts["MarksText"].text.find("The strategy played this run, so it earns no marks."), std::string::npos) << texts["MarksText"].text;
 
     // A broken marks file is refused with a message and replaced by the marks earned next.
     dir.Write("Marks.txt", "tarnholt-marks 1\r\n9 A Line\r\n");
@@ -870,6 +870,68 @@ TEST_F(SessionTest, HelpPanelsPauseOnFirstAppearanceOnly) {
     EXPECT_TRUE(game.HelpShown(std::string(first) == "Crucible" ? 0 : 2));
     game.ResetHelp();
     EXPECT_FALSE(game.HelpShown(7));
+}
+
+// A mission's own card comes once its first part is on the floor, and a factory rule's card the first time a
+// run meets it; each pauses the factory, shows its one picture, and comes once a run of the program.
+TEST_F(SessionTest, RuleCardsComeWhenTheirRuleFirstMatters) {
+    dir.Write("GameConfig.cfg", "mouse 5\r\nkeyboard 5\r\ntooltip 1\r\nhelp 1\r\n"
+                                "h0 1\r\nh1 1\r\nh2 1\r\nh3 1\r\nh4 1\r\nh5 1\r\nh6 1\r\nh7 1\r\nh8 1\r\n");
+    dir.Write("Map/Par.txt", "par 100 3 A Line\r\ncard A Line|Ring|Round it goes.\r\n");
+    ASSERT_TRUE(fs.Rescan());
+    for (const char* name : {"RuleCard", "RuleCardRing", "RuleCardDestroyed", "RuleCardAssembly"}) ui.widgets[name] = &windows[name];
+    for (const char* name : {"RuleCardTitle", "RuleCardText"}) ui.widgets[name] = &texts[name];
+    game.Init();
+    Load(0, GameModeNormal);
+    EXPECT_EQ(game.GetState(), GameWorking);
+    EXPECT_FALSE(windows["RuleCard"].visible) << "no card before a part is on the floor";
+    float t = RunUntil(0, 20000, [&] { return game.GetState() != GameWorking; });
+    ASSERT_TRUE(windows["RuleCard"].visible) << "at " << t;
+    EXPECT_FALSE(game.Items().empty());
+    EXPECT_EQ(game.GetState(), GamePaused);
+    EXPECT_EQ(texts["RuleCardTitle"].text, "New in this mission");
+    EXPECT_EQ(texts["RuleCardText"].text, "Round it goes.");
+    EXPECT_TRUE(windows["RuleCardRing"].visible);
+    EXPECT_FALSE(windows["RuleCardDestroyed"].visible);
+
+    const struct {
+        int nodeKind;
+        const char* card; // the title of the card that comes, or null for none
+        const char* picture;
+    } losses[] = {
+        {KindEngine, "A machine destroys what it does not take", "RuleCardDestroyed"},
+        {KindBody, nullptr, nullptr}, // the same rule: met already
+        {KindEnd, nullptr, nullptr},  // the exit's throwing away has no card
+        {KindAssembly, "An assembly holds one part of each kind", "RuleCardAssembly"},
+    };
+    for (const auto& loss : losses) {
+        windows["RuleCard"].visible = false; // the player closes the card
+        game.SetState(GameWorking);
+        game.OnItemLost(ItemArmor, loss.nodeKind);
+        Frame(t += 20);
+        EXPECT_EQ(windows["RuleCard"].visible, loss.card != nullptr) << loss.nodeKind;
+        if (!loss.card) continue;
+        EXPECT_EQ(game.GetState(), GamePaused);
+        EXPECT_EQ(texts["RuleCardTitle"].text, loss.card);
+        for (const char* picture : {"RuleCardRing", "RuleCardDestroyed", "RuleCardAssembly"})
+            EXPECT_EQ(windows[picture].visible, std::string(picture) == loss.picture) << picture;
+    }
+    windows["RuleCard"].visible = false;
+    game.SetState(GameWorking);
+
+    // Played again, the mission's card does not come back, until the player asks for the help cards again.
+    for (const bool reset : {false, true}) {
+        game.StopMission();
+        if (reset) game.ResetHelp();
+        Load(0, GameModeNormal);
+        RunUntil(t, t + 20000, [&] {
+            for (const char* help : {"Help", "Crucible", "Armor", "Misc"}) // the help cards come again too
+                if (windows[help].visible) windows[help].visible = false, game.SetState(GameWorking);
+            return game.GetState() != GameWorking;
+        });
+        EXPECT_EQ(windows["RuleCard"].visible, reset);
+        windows["RuleCard"].visible = false;
+    }
 }
 
 TEST_F(SessionTest, MinimapDrawsEntitiesAndVisibleItems) {
