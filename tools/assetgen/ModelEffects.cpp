@@ -332,11 +332,11 @@ FileList RulePictures() {
     add("Start", start);
 
     Sketch assemblies; // two assemblies, each with its lamps
-    for (float x0 : {4.0f, 36.0f}) {
-        assemblies.Box(green, x0, 14, x0 + 24, 50);
-        for (int i = 0; i < 3; ++i) {
-            const float x = x0 + 4 + static_cast<float>(i) * 6;
-            assemblies.Box(i < (x0 < 10 ? 2 : 1) ? yellow : dark, x, 20, x + 4, 26);
+    for (float x0 : {2.0f, 34.0f}) {
+        assemblies.Box(green, x0, 12, x0 + 28, 52);
+        for (int i = 0; i < 3; ++i) { // its lamps: the first holds two parts, the second one
+            const float x = x0 + 2 + static_cast<float>(i) * 8;
+            assemblies.Box(i < (x0 < 10 ? 2 : 1) ? yellow : dark, x, 18, x + 8, 30);
         }
     }
     add("Assemblies", assemblies);

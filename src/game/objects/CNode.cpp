@@ -61,7 +61,7 @@ int CreateNodeSound(const char* effectPath) {
 
 void LoseItem(CItem* item, CNode& where) {
     if (!item) return;
-    if (g_game) g_game->OnItemLost(item->kind, where.kind);
+    if (g_game) g_game->OnItemLost(item->kind, where.kind, where.x, where.z);
     // A dark puff over the node says where it went (models without one show nothing).
     if (where.model) where.model->PlayEmitter("lost", true, where.worldMatrix ? *where.worldMatrix : Matrix4{});
     DestroyItem(item);

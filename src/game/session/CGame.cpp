@@ -541,9 +541,10 @@ void CGame::ShowCars() {
     Show(m_lostSign, m_losses.Total() > 0);
 }
 
-void CGame::OnItemLost(int itemKind, int nodeKind) {
+void CGame::OnItemLost(int itemKind, int nodeKind, float x, float z) {
     if (m_backdrop.Running()) return; // the menus' run is nobody's
     m_losses.Add(itemKind, nodeKind);
+    m_lossMarks.Add(x, z, g_engine->GetTime());
     m_ruleCards.PartLost(nodeKind);
     ShowCars();
 }

@@ -24,6 +24,7 @@
 #include "game/progress/Replay.h"
 #include "game/progress/Settings.h"
 #include "game/session/HintOverlay.h"
+#include "game/session/LossMarks.h"
 #include "game/session/LossTally.h"
 #include "game/session/RuleCards.h"
 #include "game/session/IGame.h"
@@ -119,9 +120,10 @@ public:
     void ResetKeys() override;
     bool IsCapturingKey() override { return m_capturing >= 0; }
     bool IsBackdropLive() override;
-    void OnItemLost(int itemKind, int nodeKind) override;
+    void OnItemLost(int itemKind, int nodeKind, float x, float z) override;
     // The parts the running mission has lost, by kind and place.
     const LossTally& Losses() const { return m_losses; }
+    const LossMarks& LossMarksOnShow() const { return m_lossMarks; }
     // The program shows a live factory behind its menus; tests and tools leave it off.
     void EnableBackdrop(bool on) { m_backdrop.Enable(on); }
     // The mission behind the menus ("" when none).
@@ -307,6 +309,7 @@ private:
     RunClock m_run;
     HintOverlay m_hint;
     LossTally m_losses;
+    LossMarks m_lossMarks;
     RuleCards m_ruleCards;
     float m_lastUpdateMs = 0;
 

@@ -428,6 +428,7 @@ bool CGame::ScreenPoint(const Vector3& world, int& x, int& y) {
 void CGame::DrawOverlay(const ViewRecord* camera) {
     if (!camera || !g_renderer || (m_state != GameWorking && m_state != GamePaused)) return;
     m_hint.Draw(*g_renderer, *camera, g_engine->GetTime());
+    m_lossMarks.Draw(*g_renderer, *camera, g_engine->GetTime());
 }
 
 void CGame::TickClock() {

@@ -114,6 +114,7 @@ void CGame::ResetMissionCounters() {
     m_clock = m_mode == GameModeSurvival ? m_timeLimit : 0;
     m_carsBuilt = 0;
     m_losses.Clear();
+    m_lossMarks.Clear();
     m_accumulator = 1000;
     m_celebrationEnd = m_bonusEnd = 0;
     if (m_bonusText) m_bonusText->SetVisible(false);

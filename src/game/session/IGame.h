@@ -108,8 +108,8 @@ public:
     virtual bool IsBackdropLive() = 0;
     // Callback of the factory simulation: a part of `itemKind` is lost at a node of `nodeKind` (a machine that
     // does not take it, an assembly that has one already or no use for it, the exit for anything but a red
-    // car), just before it is destroyed.
-    virtual void OnItemLost(int itemKind, int nodeKind) = 0;
+    // car), just before it is destroyed; (x, z) is where the node stands on the floor.
+    virtual void OnItemLost(int itemKind, int nodeKind, float x, float z) = 0;
 };
 
 // The one IGame of the program (see core/Globals.cpp).

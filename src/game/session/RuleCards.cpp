@@ -85,9 +85,10 @@ bool RuleCards::ShowWaiting() {
 void RuleCards::Show(const char* title, const std::string& text, const std::string& picture) {
     if (m_title) m_title->SetText(title);
     if (m_text) m_text->SetText(text.c_str());
+    // Showing a window shows everything in it: the pictures but one are hidden after.
+    m_window->SetVisible(true);
     for (const char* name : kPictures)
         if (UI* shown = FindUI(std::string("RuleCard") + name)) shown->SetVisible(picture == name);
-    m_window->SetVisible(true);
 }
 
 } // namespace th

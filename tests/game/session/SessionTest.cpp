@@ -237,6 +237,13 @@ TEST_F(SessionTest, ClockRunsOutAtTheLimitAndLongFramesAreCapped) {
                                       "the assembly; 1 misc crate lost at the assembly.");
     EXPECT_EQ(texts["GameLostText"].text, "8 parts lost");
     EXPECT_TRUE(windows["LostSign"].visible);
+    // The last of them left its mark over the assembly.
+    float markX = 0, markZ = 0;
+    ASSERT_TRUE(game.LossMarksOnShow().Newest(markX, markZ));
+    const auto assembly = std::find_if(game.Line().nodes.begin(), game.Line().nodes.end(), [](const CNode* n) { return n->kind == KindAssembly; });
+    ASSERT_NE(assembly, game.Line().nodes.end());
+    EXPECT_EQ(markX, (*assembly)->x);
+    EXPECT_EQ(markZ, (*assembly)->z);
     // Paused: the time stamp follows the engine, so resuming does not count the pause.
     Frame(t += 60000);
     game.SetState(GameWorking);
@@ -907,7 +914,7 @@ TEST_F(SessionTest, RuleCardsComeWhenTheirRuleFirstMatters) {
     for (const auto& loss : losses) {
         windows["RuleCard"].visible = false; // the player closes the card
         game.SetState(GameWorking);
-        game.OnItemLost(ItemArmor, loss.nodeKind);
+        game.OnItemLost(ItemArmor, loss.nodeKind, 0, 0);
         Frame(t += 20);
         EXPECT_EQ(windows["RuleCard"].visible, loss.card != nullptr) << loss.nodeKind;
         if (!loss.card) continue;

@@ -67,7 +67,7 @@ public:
     MOCK_METHOD(void, ResetKeys, (), (override));
     MOCK_METHOD(bool, IsCapturingKey, (), (override));
     MOCK_METHOD(bool, IsBackdropLive, (), (override));
-    MOCK_METHOD(void, OnItemLost, (int, int), (override));
+    MOCK_METHOD(void, OnItemLost, (int, int, float, float), (override));
 };
 
 } // namespace th

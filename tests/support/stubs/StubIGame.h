@@ -61,7 +61,7 @@ public:
     void ResetKeys() override {}
     bool IsCapturingKey() override { return {}; }
     bool IsBackdropLive() override { return {}; }
-    void OnItemLost(int, int) override {}
+    void OnItemLost(int, int, float, float) override {}
 };
 
 } // namespace th

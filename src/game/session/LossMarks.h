@@ -1,0 +1,33 @@
+// Where parts were lost: a brief mark over the node where a part was destroyed or thrown away, a vermillion
+// cross in a ring that rises a little and fades, drawn over the factory at every effect level (the puff of
+// smoke comes only with effects on). The last few marks are kept; a new one replaces the oldest.
+#pragma once
+
+namespace th {
+
+class Renderer;
+struct ViewRecord;
+
+class LossMarks {
+public:
+    static constexpr int kMost = 16;
+    static constexpr float kLifeMs = 2500;
+
+    // A part was lost at (x, z) at `timeMs` (the engine's time).
+    void Add(float x, float z, float timeMs);
+    void Clear() { m_count = 0, m_next = 0; }
+    // The marks younger than kLifeMs at `timeMs`.
+    int Live(float timeMs) const;
+    // Where the newest mark stands; false when there is none.
+    bool Newest(float& x, float& z) const;
+    void Draw(Renderer& renderer, const ViewRecord& camera, float timeMs) const;
+
+private:
+    struct Mark {
+        float x = 0, z = 0, startMs = 0;
+    };
+    Mark m_marks[kMost];
+    int m_count = 0, m_next = 0;
+};
+
+} // namespace th
