@@ -3,6 +3,7 @@
 
 #include <iterator>
 
+#include "core/IEngine.h"
 #include "game/objects/CNode.h"
 #include "ui/IUIManager.h"
 #include "ui/Widgets.h"
@@ -21,7 +22,7 @@ struct FactoryRule {
 constexpr FactoryRule kFactoryRules[] = {
     {"destroyed", "Destroyed", "A machine destroys what it does not take",
      "The engine machine takes crucibles, the body machine armor and the colour machine cars. Anything else sent "
-     "in is destroyed: the puff shows where."},
+     "in is destroyed, and a red cross marks where."},
     {"assembly", "Assembly", "An assembly holds one part of each kind",
      "It takes one motor, one car body and one misc part, and its lamps show which it holds. A second part of a "
      "kind is lost there: send it another way, or round again."},
@@ -85,6 +86,7 @@ bool RuleCards::ShowWaiting() {
 void RuleCards::Show(const char* title, const std::string& text, const std::string& picture) {
     if (m_title) m_title->SetText(title);
     if (m_text) m_text->SetText(text.c_str());
+    if (g_engine) g_engine->Print("Card: %s\n", title);
     // Showing a window shows everything in it: the pictures but one are hidden after.
     m_window->SetVisible(true);
     for (const char* name : kPictures)

@@ -920,6 +920,7 @@ TEST_F(SessionTest, RuleCardsComeWhenTheirRuleFirstMatters) {
         if (!loss.card) continue;
         EXPECT_EQ(game.GetState(), GamePaused);
         EXPECT_EQ(texts["RuleCardTitle"].text, loss.card);
+        EXPECT_TRUE(engine.Printed(std::string("Card: ") + loss.card + "\n")); // the console says so too
         for (const char* picture : {"RuleCardRing", "RuleCardDestroyed", "RuleCardAssembly"})
             EXPECT_EQ(windows[picture].visible, std::string(picture) == loss.picture) << picture;
     }
