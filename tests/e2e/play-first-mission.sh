@@ -34,6 +34,9 @@ win_on_screen() { [ "$(colour "$1" 215 205 500 240 0 158 115 50)" -gt 30 ]; }
 
 # --- First run: mission 1 at 4x, won by following the hints -----------------------------------------------
 seen_every_card
+# Cards off: the rule cards a lost part brings (tested by lose-first-mission.sh) would stop the held factory
+# between two of this test's steps.
+sed -i 's/^help 1/help 0/' "$game/GameConfig.cfg"
 start_game 1
 click 150 160 # Play
 click 300 152 # the first row of the mission list
