@@ -30,7 +30,7 @@ last_hint() {
     esac
 }
 # The Win window: its green title ("Mission complete!") in the middle of the screen.
-win_on_screen() { [ "$(colour "$1" 215 205 500 240 0 158 115 50)" -gt 30 ]; }
+win_on_screen() { [ "$(colour "$1" 195 165 500 195 0 158 115 50)" -gt 30 ]; }
 
 # --- First run: mission 1 at 4x, won by following the hints -----------------------------------------------
 seen_every_card
@@ -74,7 +74,7 @@ win_on_screen win.png || fail "no Win window on the screen"
 
 # --- The mission list: watch the best run ------------------------------------------------------------------
 record=$(md5sum <"$game/Save.save")
-click 495 377 # the Win window's "Missions"
+click 507 408 # the Win window's "Missions"
 sleep 1
 click 300 152 # the first row
 screenshot list.png

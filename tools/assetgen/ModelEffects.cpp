@@ -248,14 +248,17 @@ public:
     }
 };
 
+// One picture of the help panels or rule cards: PREFIX NAME ".tga".
+void AddSketch(FileList& files, const char* prefix, const char* name, const Sketch& s) {
+    files.emplace_back(std::string(prefix) + name + ".tga", EncodeTga(Sketch::kSize, Sketch::kSize, s.pixels));
+}
+
 FileList ItemPictures() {
     const Rgba iron{0x6E, 0x77, 0x81, 255}, hot{0xFF, 0x8A, 0x2A, 255}, armor{0x7F, 0x97, 0xB0, 255}, crate{0xA8, 0x80, 0x4F, 255},
         bolt{0xDD, 0xE3, 0xEA, 255}, block{0x4F, 0x56, 0x5F, 255}, head{0xE6, 0x9F, 0x00, 255}, shell{0x9C, 0xB4, 0xCC, 255},
         primer{0x9A, 0xA1, 0xA8, 255}, red{0xD5, 0x5E, 0x00, 255}, white{0xF2, 0xF2, 0xF2, 255};
     FileList files;
-    auto add = [&](const char* name, const Sketch& s) {
-        files.emplace_back(std::string("UIFiles/Item") + name + ".tga", EncodeTga(Sketch::kSize, Sketch::kSize, s.pixels));
-    };
+    auto add = [&](const char* name, const Sketch& s) { AddSketch(files, "UIFiles/Item", name, s); };
     Sketch crucible;
     crucible.Shape(iron, {{12, 20}, {52, 20}, {44, 54}, {20, 54}});
     crucible.Disc(hot, 32, 20, 20, 6);
@@ -298,9 +301,7 @@ FileList RulePictures() {
         blue{0x00, 0x72, 0xB2, 255}, green{0x00, 0x9E, 0x73, 255}, white{0xF2, 0xF2, 0xF2, 255}, vermillion{0xD5, 0x5E, 0x00, 255},
         armor{0x7F, 0x97, 0xB0, 255}, belt{0x2B, 0x2F, 0x35, 255}, iron{0x6E, 0x77, 0x81, 255};
     FileList files;
-    auto add = [&](const char* name, const Sketch& s) {
-        files.emplace_back(std::string("UIFiles/Rule") + name + ".tga", EncodeTga(Sketch::kSize, Sketch::kSize, s.pixels));
-    };
+    auto add = [&](const char* name, const Sketch& s) { AddSketch(files, "UIFiles/Rule", name, s); };
     // A right-pointing arrow head at (x, y).
     auto arrow = [](Sketch& s, Rgba c, float x, float y, float size) { s.Shape(c, {{x - size, y - size}, {x + size, y}, {x - size, y + size}}); };
     auto down = [](Sketch& s, Rgba c, float x, float y, float size) { s.Shape(c, {{x + size, y - size}, {x, y + size}, {x - size, y - size}}); };

@@ -10,6 +10,14 @@ namespace {
 constexpr size_t kMaxEntries = 1000;
 constexpr size_t kMaxNameLength = 64;
 
+// A line of text for a player: 1 to `most` characters, none of them a control character.
+bool PrintableText(std::string_view text, size_t most) {
+    if (text.empty() || text.size() > most) return false;
+    for (unsigned char c : text)
+        if (c < 32 || c == 127) return false;
+    return true;
+}
+
 } // namespace
 
 bool ParseMissionGoal(std::string_view text, MissionGoal& goal) {
@@ -60,46 +68,40 @@ bool ParseParTimes(std::string_view text, ParTable& table, std::string& error) {
         size_t pos = 0;
         ParTime par;
         const std::string_view keyword = NextWord(line, pos);
-        if (keyword == "goal") {
+        // The lines after the par lines: "KEYWORD NAME|REST" for a mission named already.
+        static constexpr struct {
+            std::string_view keyword;
+            const char *needs, *noPar;
+        } kMore[] = {{"note", "a note needs NAME|TEXT", "a note for a mission with no par line"},
+                     {"goal", "a goal needs NAME|GOAL", "a goal for a mission with no par line"},
+                     {"card", "a card needs NAME|PICTURE|TEXT", "a card for a mission with no par line"}};
+        for (const auto& more : kMore) {
+            if (keyword != more.keyword) continue;
             while (pos < line.size() && line[pos] == ' ') ++pos;
             const size_t bar = line.find('|', pos);
-            if (bar == std::string_view::npos) return fail("a goal needs NAME|GOAL");
+            if (bar == std::string_view::npos) return fail(more.needs);
             const auto entry = read.find(std::string(line.substr(pos, bar - pos)));
-            if (entry == read.end()) return fail("a goal for a mission with no par line");
-            if (entry->second.goal.kind != GoalKind::None) return fail("mission given two goals");
-            if (!ParseMissionGoal(line.substr(bar + 1), entry->second.goal)) return fail("bad goal");
-            return true;
-        }
-        if (keyword == "card") {
-            while (pos < line.size() && line[pos] == ' ') ++pos;
-            const size_t bar = line.find('|', pos);
-            const size_t second = bar == std::string_view::npos ? bar : line.find('|', bar + 1);
-            if (second == std::string_view::npos) return fail("a card needs NAME|PICTURE|TEXT");
-            const auto entry = read.find(std::string(line.substr(pos, bar - pos)));
-            if (entry == read.end()) return fail("a card for a mission with no par line");
-            if (!entry->second.card.picture.empty()) return fail("mission given two cards");
-            const std::string_view picture = line.substr(bar + 1, second - bar - 1), text = line.substr(second + 1);
-            if (picture.empty() || picture.size() > kMaxCardPictureLength) return fail("bad card picture");
-            for (unsigned char c : picture)
-                if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return fail("bad card picture");
-            if (text.empty() || text.size() > kMaxCardLength) return fail("bad card text");
-            for (unsigned char c : text)
-                if (c < 32 || c == 127) return fail("bad card text");
-            entry->second.card = {std::string(picture), std::string(text)};
-            return true;
-        }
-        if (keyword == "note") {
-            while (pos < line.size() && line[pos] == ' ') ++pos;
-            const size_t bar = line.find('|', pos);
-            if (bar == std::string_view::npos) return fail("a note needs NAME|TEXT");
-            const auto entry = read.find(std::string(line.substr(pos, bar - pos)));
-            if (entry == read.end()) return fail("a note for a mission with no par line");
-            const std::string_view note = line.substr(bar + 1);
-            if (note.empty() || note.size() > kMaxNoteLength) return fail("bad note");
-            for (unsigned char c : note)
-                if (c < 32 || c == 127) return fail("bad note");
-            if (!entry->second.note.empty()) return fail("mission noted twice");
-            entry->second.note = note;
+            if (entry == read.end()) return fail(more.noPar);
+            ParTime& mission = entry->second;
+            const std::string_view rest = line.substr(bar + 1);
+            if (keyword == "note") {
+                if (!PrintableText(rest, kMaxNoteLength)) return fail("bad note");
+                if (!mission.note.empty()) return fail("mission noted twice");
+                mission.note = rest;
+            } else if (keyword == "goal") {
+                if (mission.goal.kind != GoalKind::None) return fail("mission given two goals");
+                if (!ParseMissionGoal(rest, mission.goal)) return fail("bad goal");
+            } else {
+                const size_t second = rest.find('|');
+                if (second == std::string_view::npos) return fail(more.needs);
+                if (!mission.card.picture.empty()) return fail("mission given two cards");
+                const std::string_view picture = rest.substr(0, second), text = rest.substr(second + 1);
+                if (picture.empty() || picture.size() > kMaxCardPictureLength) return fail("bad card picture");
+                for (unsigned char c : picture)
+                    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return fail("bad card picture");
+                if (!PrintableText(text, kMaxCardLength)) return fail("bad card text");
+                mission.card = {std::string(picture), std::string(text)};
+            }
             return true;
         }
         if (keyword != "par") return fail("not a par line");
