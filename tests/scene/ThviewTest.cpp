@@ -1,9 +1,11 @@
 // thview on the hand-made test model under a (virtual) display, in both tiers: the glow chain brightens
 // the lamp's surroundings, a clip moves the piston's bone, a started emitter draws smoke and "Stop" ends it;
-// and a shipped model lights alike with its one-pass and two-pass materials.
+// and a shipped model lights alike with its one-pass and two-pass materials; each machine wears its accent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -75,6 +77,34 @@ TEST_P(ThviewTest, ShippedMaterialsLightAlikeInOnePassAndInTwo) {
                           std::array<int, 4>{380, 280, 420, 320}}) {
         EXPECT_GT(Mean(onePass, r[0], r[1], r[2], r[3]), 20) << r[0] << "," << r[1]; // lit, not the ambient alone
         EXPECT_NEAR(Mean(onePass, r[0], r[1], r[2], r[3]), Mean(twoPasses, r[0], r[1], r[2], r[3]), 1.5) << r[0] << "," << r[1];
+    }
+}
+
+// Each machine reads by its colour from play distance: a clear share of its picture is its palette accent
+// (hue within 14 degrees, saturated), not a band on a grey box.
+TEST_P(ThviewTest, EveryMachineWearsItsAccentOnRoofAndWalls) {
+    const struct {
+        const char* model;
+        float hue; // the palette accent's hue, degrees
+    } machines[] = {{".\\\\Entity\\\\Engine\\\\Engine.mdl", 41},     // orange #E69F00
+                    {".\\\\Entity\\\\Body\\\\Body.mdl", 202},        // blue #0072B2
+                    {".\\\\Entity\\\\Color\\\\Color.mdl", 326},      // purple #CC79A7
+                    {".\\\\Entity\\\\Assembly\\\\Assembly.mdl", 164}, // green #009E73
+                    {".\\\\Entity\\\\End\\\\End.mdl", 202}};         // sky #56B4E9
+    for (const auto& m : machines) {
+        const RgbaImage shot = Shot("--quality 0", "accent", GAME_DIR, m.model);
+        ASSERT_EQ(shot.width, 800);
+        int accent = 0;
+        for (size_t i = 0; i + 3 < shot.pixels.size(); i += 4) {
+            const float r = shot.pixels[i] / 255.0f, g = shot.pixels[i + 1] / 255.0f, b = shot.pixels[i + 2] / 255.0f;
+            const float hi = std::max({r, g, b}), lo = std::min({r, g, b}), chroma = hi - lo;
+            if (hi < 0.2f || chroma / hi < 0.35f) continue; // dark or grey
+            float hue = hi == r ? 60 * std::fmod((g - b) / chroma + 6, 6.0f) : hi == g ? 60 * ((b - r) / chroma + 2) : 60 * ((r - g) / chroma + 4);
+            const float off = std::fabs(hue - m.hue);
+            accent += std::min(off, 360 - off) <= 14;
+        }
+        // The model fills about a fifth of the 800 x 600 picture; its accent at least a quarter of that.
+        EXPECT_GT(accent, 800 * 600 / 20) << m.model << ": " << accent << " accent pixels";
     }
 }
 
