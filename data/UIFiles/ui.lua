@@ -93,10 +93,12 @@ function WatchBestRun(mode, listName)
   WatchReplay(row)
 end
 
--- The top bar's speed readout, next to its buttons. Called by the game whenever the speed changes.
-local speedNames = {[0] = "||", [1] = "1x", [2] = "2x", [4] = "4x"}
+-- The top bar's speed buttons are one group: a mark under the chosen one. Called by the game whenever the
+-- speed changes.
 function ShowGameSpeed(speed)
-  SetTextText("GameSpeedText", speedNames[speed] or "")
+  for _, s in ipairs({0, 1, 2, 4}) do
+    if s == speed then ShowUI("GameSpeedMark" .. s) else HideUI("GameSpeedMark" .. s) end
+  end
 end
 
 -- Pause and resume a running mission. (Function names must differ from the widgets' names: "MenuPlay" is a

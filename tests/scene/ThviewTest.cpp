@@ -1,6 +1,7 @@
 // thview on the hand-made test model under a (virtual) display, in both tiers: the glow chain brightens
 // the lamp's surroundings, a clip moves the piston's bone, a started emitter draws smoke and "Stop" ends it;
-// and a shipped model lights alike with its one-pass and two-pass materials; each machine wears its accent.
+// and a shipped model lights alike with its one-pass and two-pass materials; each machine wears its accent and
+// a shadowed floor keeps most of its light.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "render/PngImage.h"
 #include "support/RunTool.h"
@@ -78,6 +80,27 @@ TEST_P(ThviewTest, ShippedMaterialsLightAlikeInOnePassAndInTwo) {
         EXPECT_GT(Mean(onePass, r[0], r[1], r[2], r[3]), 20) << r[0] << "," << r[1]; // lit, not the ambient alone
         EXPECT_NEAR(Mean(onePass, r[0], r[1], r[2], r[3]), Mean(twoPasses, r[0], r[1], r[2], r[3]), 1.5) << r[0] << "," << r[1];
     }
+}
+
+// A shadow is shade, not a hole: where the engine machine's shadow falls on the floor (right of the machine),
+// the floor keeps at least 40 % of the light it has without shadows.
+TEST_P(ThviewTest, ShadowedFloorKeepsMostOfItsLight) {
+    const char* engine = ".\\\\Entity\\\\Engine\\\\Engine.mdl";
+    const RgbaImage lit = Shot("--quality 1 --shadows 0", "unshadowed", GAME_DIR, engine);
+    const RgbaImage shaded = Shot("--quality 1 --shadows 1", "shadowed", GAME_DIR, engine);
+    ASSERT_EQ(lit.width, 800);
+    ASSERT_EQ(shaded.width, 800);
+    std::vector<float> ratios;
+    for (int y = 330; y < 450; ++y)
+        for (int x = 580; x < 700; ++x) {
+            const size_t i = (static_cast<size_t>(y) * 800 + x) * 4;
+            const float a = (lit.pixels[i] + lit.pixels[i + 1] + lit.pixels[i + 2]) / 3.0f;
+            const float b = (shaded.pixels[i] + shaded.pixels[i + 1] + shaded.pixels[i + 2]) / 3.0f;
+            if (a > 20 && b < a * 0.85f) ratios.push_back(b / a);
+        }
+    ASSERT_GT(ratios.size(), 2000u) << "no shadow on the floor right of the machine";
+    std::sort(ratios.begin(), ratios.end());
+    EXPECT_GE(ratios[ratios.size() / 20], 0.4f) << "the darkest twentieth of the shadow";
 }
 
 // Each machine reads by its colour from play distance: a clear share of its picture is its palette accent

@@ -184,7 +184,7 @@ TEST(AssetgenTest, ModelDescriptionsBuildMeshesPerBoneAndMaterialAndNameTheirBad
 }
 
 // Each shipped model keeps to its footprint: one cell for small nodes, four for big ones, and items small enough
-// that two on neighbouring cells never touch.
+// that two on neighbouring cells (25 units apart) never touch.
 TEST(AssetgenTest, ShippedModelsFitTheirCells) {
     Palette palette;
     std::string text, error;
@@ -199,7 +199,7 @@ TEST(AssetgenTest, ShippedModelsFitTheirCells) {
         ModelRecipe model;
         ASSERT_TRUE(ReadModelDescription(text, e.path().string(), palette, model, error)) << error;
         const auto [lo, hi] = ModelBounds(model);
-        const float half = model.size == "big" ? 25.0f : model.size == "small" ? 12.5f : 8.0f;
+        const float half = model.size == "big" ? 25.0f : model.size == "small" ? 12.5f : 12.0f;
         EXPECT_GE(lo.x, -half) << model.name;
         EXPECT_GE(lo.z, -half) << model.name;
         EXPECT_LE(hi.x, half) << model.name;
@@ -208,6 +208,51 @@ TEST(AssetgenTest, ShippedModelsFitTheirCells) {
         ++count;
     }
     EXPECT_EQ(count, 16); // eight map entities, seven items and the platform
+}
+
+// Items read apart at play distance: each item's main colour (the swatch that covers most of its surface) is
+// far from every other item's and from the pallet's brown, and each is big enough to see (about 1.5 times the
+// first items, which were 10-15 pixels across at 1024 x 768).
+TEST(AssetgenTest, ItemsDifferByColourAndSize) {
+    Palette palette;
+    std::string text, error;
+    std::ifstream in(std::string(MODELS_DIR) + "/palette.txt");
+    text.assign(std::istreambuf_iterator<char>(in), {});
+    ASSERT_TRUE(ReadPalette(text, "palette.txt", palette, error)) << error;
+    std::map<std::string, Rgba> main; // item -> its main colour
+    for (const auto& e : std::filesystem::directory_iterator(MODELS_DIR)) {
+        if (e.path().filename() == "palette.txt") continue;
+        std::ifstream file(e.path());
+        text.assign(std::istreambuf_iterator<char>(file), {});
+        ModelRecipe model;
+        ASSERT_TRUE(ReadModelDescription(text, e.path().string(), palette, model, error)) << error;
+        if (model.size != "item" || model.name == "Platform") continue; // the platform carries the items
+        std::map<const Swatch*, float> area;
+        for (const Primitive& p : model.primitives) {
+            ModelRecipe one = model;
+            one.primitives = {p};
+            for (const ModelTriangle& t : ModelTriangles(one)) {
+                const Vec3 a{t.p[1].x - t.p[0].x, t.p[1].y - t.p[0].y, t.p[1].z - t.p[0].z};
+                const Vec3 b{t.p[2].x - t.p[0].x, t.p[2].y - t.p[0].y, t.p[2].z - t.p[0].z};
+                const Vec3 c{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+                area[p.swatch] += 0.5f * std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z);
+            }
+        }
+        const auto biggest = std::max_element(area.begin(), area.end(), [](auto& l, auto& r) { return l.second < r.second; });
+        main[model.name] = biggest->first->a;
+        const auto [lo, hi] = ModelBounds(model);
+        EXPECT_GE(std::max(hi.x - lo.x, hi.z - lo.z), 14.0f) << model.name << " is too small to read";
+    }
+    ASSERT_EQ(main.size(), 7u);
+    ASSERT_NE(palette.Find("pallet"), nullptr);
+    main["(the pallet)"] = palette.Find("pallet")->a;
+    auto distance = [](Rgba p, Rgba q) {
+        const float r = static_cast<float>(p.r) - q.r, g = static_cast<float>(p.g) - q.g, b = static_cast<float>(p.b) - q.b;
+        return std::sqrt(r * r + g * g + b * b);
+    };
+    for (auto i = main.begin(); i != main.end(); ++i)
+        for (auto j = std::next(i); j != main.end(); ++j)
+            EXPECT_GE(distance(i->second, j->second), 60.0f) << i->first << " and " << j->first << " look alike";
 }
 
 } // namespace

@@ -283,5 +283,48 @@ TEST_F(ShippedInterfaceTest, LongNamesAndReasonsStayInsideTheirPanels) {
     EXPECT_LE(y, again.top) << "the reasons run into Try again";
 }
 
+// The top bar's speed buttons are one group with the chosen one marked under it, and no second readout.
+TEST_F(ShippedInterfaceTest, TheChosenSpeedIsMarkedUnderItsButton) {
+    Lua("Game:Show()");
+    EXPECT_EQ(Find("GameSpeedText"), nullptr);
+    const std::pair<int, const char*> speeds[] = {{0, "GameSpeedHold"}, {1, "GameSpeed1"}, {2, "GameSpeed2"}, {4, "GameSpeed4"}};
+    for (const auto& [speed, button] : speeds) {
+        Lua("ShowGameSpeed(" + std::to_string(speed) + ")");
+        for (const auto& [other, name] : speeds) {
+            const std::string mark = "GameSpeedMark" + std::to_string(other);
+            ASSERT_NE(Find(mark.c_str()), nullptr) << mark;
+            EXPECT_EQ(Shown(mark.c_str()), other == speed) << mark << " at speed " << speed;
+            const UIRect m = Find(mark.c_str())->GetRect(), b = Find(name)->GetRect();
+            EXPECT_TRUE(m.left >= b.left && m.right <= b.right && m.top >= b.bottom - 1 && m.top <= b.bottom + 2) << mark;
+        }
+    }
+}
+
+// Nothing behind a window reads through it: every window, list, box, field and tooltip of the shipped layouts
+// is drawn on a texture whose every pixel is opaque. The menu and the mission lists stand on the backdrop, a
+// veil over the live factory by design, and the minimap's frame is see-through around its map.
+TEST_F(ShippedInterfaceTest, WindowsListsAndTooltipsAreOpaque) {
+    const std::regex element("<(Window|List|ComboBox|EditBox|ToolTip|Slider) [^>]*texture=\"\\.\\\\UIFiles\\\\([^\"]+)\"");
+    std::set<std::string> checked;
+    for (const auto& e : std::filesystem::directory_iterator(std::string(GAME_DIR) + "/UIFiles")) {
+        if (e.path().extension() != ".xml") continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        const std::string layout{std::istreambuf_iterator<char>(in), {}};
+        for (std::sregex_iterator m(layout.begin(), layout.end(), element), end; m != end; ++m) {
+            const std::string texture = (*m)[2];
+            if (texture == "Backdrop.tga" || !checked.insert(texture).second) continue;
+            std::ifstream file(std::string(GAME_DIR) + "/UIFiles/" + texture, std::ios::binary);
+            const std::string tga{std::istreambuf_iterator<char>(file), {}};
+            // The game's textures are uncompressed 32-bit TGAs: an 18-byte header, then BGRA pixels.
+            ASSERT_GT(tga.size(), 18u) << texture;
+            ASSERT_EQ(static_cast<uint8_t>(tga[16]), 32) << texture;
+            int seeThrough = 0;
+            for (size_t a = 18 + 3; a < tga.size(); a += 4) seeThrough += static_cast<uint8_t>(tga[a]) != 255;
+            EXPECT_EQ(seeThrough, 0) << texture << " (in " << e.path().filename().string() << ")";
+        }
+    }
+    EXPECT_GE(checked.size(), 6u); // Panel, Tip, List, ComboBox, Edit, SliderTrack
+}
+
 } // namespace
 } // namespace th

@@ -10,8 +10,10 @@ namespace {
 
 // Fixed tier: ambient, then the scene light where the stencil is clear. Shader tier: the same two passes with
 // per-pixel lighting and a little sky light from above, so faces turned away from the sun keep their shape.
+// The ambient and sky are strong enough that a shadowed floor keeps about half its light (a shadow reads as
+// shade, not as a hole in the floor).
 const char* const kLitFixedPasses =
-    "pass\nAmbient\n10\nstate\nCullMode Cw\nLightingEnable 1\nLighting 0 0\nGlobalAmbient 0.35 0.35 0.35 1\n"
+    "pass\nAmbient\n10\nstate\nCullMode Cw\nLightingEnable 1\nLighting 0 0\nGlobalAmbient 0.5 0.5 0.5 1\n"
     "DepthWriteEnable 1\nDepthCheckEnable 1\nDepthCheckFunc LessEqual\nBlendEnable 0\nStencilEnable 0\nTextureState 0\n"
     "Filter Linear Linear Linear\nAddress Wrap Wrap\nBlend\nColorOp Modulate\nColorSrc Texture Diffuse\nAlphaOp Src1\n"
     "AlphaSrc Diffuse Current\nend\nend\nTextureState 1\nBlend\nColorOp Disable\nAlphaOp Disable\nend\nend\nend\nend\n"
@@ -78,16 +80,16 @@ const char* const kLitVsh =
 const char* const kAmbientPsh =
     "#version 120\nuniform sampler2D t;\nvarying vec2 uv;\nvarying vec3 normal;\nvarying vec3 toLight;\n"
     "void main() {\n    vec3 n = normalize(normal);\n"
-    "    gl_FragColor = vec4(texture2D(t, uv).rgb * (0.3 + 0.1 * n.y), 1.0);\n}\n";
+    "    gl_FragColor = vec4(texture2D(t, uv).rgb * (0.33 + 0.1 * n.y), 1.0);\n}\n";
 const char* const kLightPsh =
     "#version 120\nuniform sampler2D t;\nuniform vec4 pc[1];\nvarying vec2 uv;\nvarying vec3 normal;\nvarying vec3 toLight;\n"
     "void main() {\n    float diffuse = max(dot(normalize(normal), normalize(toLight)), 0.0);\n"
-    "    gl_FragColor = vec4(texture2D(t, uv).rgb * pc[0].rgb * diffuse * 0.8, 1.0);\n}\n";
+    "    gl_FragColor = vec4(texture2D(t, uv).rgb * pc[0].rgb * diffuse * 0.74, 1.0);\n}\n";
 const char* const kLitOnePassPsh =
     "#version 120\nuniform sampler2D t;\nuniform vec4 pc[1];\nvarying vec2 uv;\nvarying vec3 normal;\nvarying vec3 toLight;\n"
     "void main() {\n    vec3 n = normalize(normal);\n    float diffuse = max(dot(n, normalize(toLight)), 0.0);\n"
     "    vec3 c = texture2D(t, uv).rgb;\n"
-    "    gl_FragColor = vec4(c * (0.3 + 0.1 * n.y) + c * pc[0].rgb * diffuse * 0.8, 1.0);\n}\n";
+    "    gl_FragColor = vec4(c * (0.33 + 0.1 * n.y) + c * pc[0].rgb * diffuse * 0.74, 1.0);\n}\n";
 const char* const kLampPsh = "#version 120\nuniform sampler2D t;\nvarying vec2 uv;\nvarying vec3 normal;\nvarying vec3 toLight;\n"
                              "void main() { gl_FragColor = vec4(texture2D(t, uv).rgb, 1.0); }\n";
 const char* const kParticleVsh = "#version 120\nuniform vec4 vc[4];\nvarying vec2 uv;\nvarying vec4 tint;\n"
@@ -253,10 +255,18 @@ void AddSketch(FileList& files, const char* prefix, const char* name, const Sket
     files.emplace_back(std::string(prefix) + name + ".tga", EncodeTga(Sketch::kSize, Sketch::kSize, s.pixels));
 }
 
-FileList ItemPictures() {
-    const Rgba iron{0x6E, 0x77, 0x81, 255}, hot{0xFF, 0x8A, 0x2A, 255}, armor{0x7F, 0x97, 0xB0, 255}, crate{0xA8, 0x80, 0x4F, 255},
-        bolt{0xDD, 0xE3, 0xEA, 255}, block{0x4F, 0x56, 0x5F, 255}, head{0xE6, 0x9F, 0x00, 255}, shell{0x9C, 0xB4, 0xCC, 255},
-        primer{0x9A, 0xA1, 0xA8, 255}, red{0xD5, 0x5E, 0x00, 255}, white{0xF2, 0xF2, 0xF2, 255};
+FileList ItemPictures(const Palette& palette) {
+    // The items' own swatches, so a picture is never another colour than the item on the belt.
+    auto swatch = [&palette](const char* name, Rgba otherwise) {
+        const Swatch* s = palette.Find(name);
+        return s ? s->a : otherwise;
+    };
+    const Rgba iron = swatch("iron", {0x3A, 0x3F, 0x46, 255}), hot = swatch("hot", {0xFF, 0x7A, 0x1A, 255}),
+               armor = swatch("armor", {0x2F, 0x78, 0xC4, 255}), crate = swatch("crate", {0x2E, 0x9E, 0x6B, 255}),
+               bolt = swatch("bolt", {0xDD, 0xE3, 0xEA, 255}), block = swatch("block", {0x9A, 0xA3, 0xAD, 255}),
+               head = swatch("head", {0xE6, 0x9F, 0x00, 255}), shell = swatch("shell", {0xE6, 0xEA, 0xEE, 255}),
+               primer = swatch("primer", {0x6B, 0x4E, 0x8A, 255}), red = swatch("redcar", {0xC8, 0x10, 0x2E, 255}),
+               white{0xF2, 0xF2, 0xF2, 255};
     FileList files;
     auto add = [&](const char* name, const Sketch& s) { AddSketch(files, "UIFiles/Item", name, s); };
     Sketch crucible;
@@ -299,7 +309,9 @@ FileList ItemPictures() {
 FileList RulePictures() {
     const Rgba steel{0x8A, 0x93, 0x9E, 255}, dark{0x3C, 0x46, 0x56, 255}, yellow{0xF0, 0xE4, 0x42, 255}, orange{0xE6, 0x9F, 0x00, 255},
         blue{0x00, 0x72, 0xB2, 255}, green{0x00, 0x9E, 0x73, 255}, white{0xF2, 0xF2, 0xF2, 255}, vermillion{0xD5, 0x5E, 0x00, 255},
-        armor{0x7F, 0x97, 0xB0, 255}, belt{0x2B, 0x2F, 0x35, 255}, iron{0x6E, 0x77, 0x81, 255};
+        armor{0x7F, 0x97, 0xB0, 255}, belt{0x2B, 0x2F, 0x35, 255}, iron{0x6E, 0x77, 0x81, 255},
+        bay{0xD8, 0xDE, 0xE5, 255}; // the start node's white
+    // Yellow is kept for what a player clicks (the turn point); flow arrows and hands are white.
     FileList files;
     auto add = [&](const char* name, const Sketch& s) { AddSketch(files, "UIFiles/Rule", name, s); };
     // A right-pointing arrow head at (x, y).
@@ -310,7 +322,7 @@ FileList RulePictures() {
     Sketch clock; // a clock face, its hands at ten to two
     clock.Disc(white, 32, 32, 26, 26);
     clock.Disc(dark, 32, 32, 21, 21);
-    clock.Shape(yellow, {{30, 32}, {34, 32}, {34, 14}, {30, 14}});
+    clock.Shape(white, {{30, 32}, {34, 32}, {34, 14}, {30, 14}});
     clock.Shape(orange, {{31, 30}, {33, 34}, {47, 27}, {45, 23}});
     clock.Disc(white, 32, 32, 3, 3);
     add("Clock", clock);
@@ -327,7 +339,7 @@ FileList RulePictures() {
     start.Box(belt, 30, 8, 64, 16);
     start.Box(belt, 30, 28, 64, 36);
     start.Box(belt, 30, 48, 64, 56);
-    start.Box(yellow, 4, 6, 34, 58);
+    start.Box(bay, 4, 6, 34, 58);
     start.Box(dark, 10, 14, 28, 30);
     for (float y : {12.0f, 32.0f, 52.0f}) arrow(start, white, 52, y, 5);
     add("Start", start);
@@ -356,10 +368,10 @@ FileList RulePictures() {
     ring.Box(belt, 8, 46, 56, 56);
     ring.Box(belt, 8, 8, 18, 56);
     ring.Box(belt, 46, 8, 56, 56);
-    arrow(ring, yellow, 34, 13, 5);
-    down(ring, yellow, 51, 33, 5);
-    ring.Shape(yellow, {{35, 46}, {29, 51}, {35, 56}});
-    up(ring, yellow, 13, 31, 5);
+    arrow(ring, white, 34, 13, 5);
+    down(ring, white, 51, 33, 5);
+    ring.Shape(white, {{35, 46}, {29, 51}, {35, 56}});
+    up(ring, white, 13, 31, 5);
     ring.Box(armor, 24, 24, 40, 40);
     add("Ring", ring);
 
@@ -415,8 +427,8 @@ FileList SharedModelFiles(const Palette& palette) {
     return files;
 }
 
-FileList AssemblyIcons() {
-    FileList files = ItemPictures();
+FileList AssemblyIcons(const Palette& palette) {
+    FileList files = ItemPictures(palette);
     for (auto& file : RulePictures()) files.push_back(std::move(file));
     for (const char* bits : {"000", "100", "010", "001", "110", "101", "011"})
         files.emplace_back(std::string("UIFiles/Icon") + bits + ".tga", AssemblyIcon(bits[0] == '1', bits[1] == '1', bits[2] == '1'));

@@ -101,6 +101,6 @@ FileList SharedModelFiles(const Palette& palette);
 // The assembly's status icons "UIFiles/Icon000.tga" ... "Icon011.tga" (which of motor, body and misc it holds),
 // the items' pictures for the help panels, "UIFiles/ItemCrucible.tga" ... "ItemRedcar.tga", and the rule
 // cards' pictures, "UIFiles/RuleClock.tga" ... "RuleDestroyed.tga".
-FileList AssemblyIcons();
+FileList AssemblyIcons(const Palette& palette);
 
 } // namespace th::assetgen

@@ -159,7 +159,7 @@ int Models(const std::filesystem::path& folder, const std::filesystem::path& gam
         if (entry.path().extension() == ".txt" && entry.path().filename() != "palette.txt") descriptions.push_back(entry.path());
     std::sort(descriptions.begin(), descriptions.end());
     FileList files = SharedModelFiles(palette);
-    for (const FileList& more : {AssemblyIcons()}) files.insert(files.end(), more.begin(), more.end());
+    for (const FileList& more : {AssemblyIcons(palette)}) files.insert(files.end(), more.begin(), more.end());
     for (const auto& path : descriptions) {
         ModelRecipe model;
         if (!LoadModel(path, palette, model)) return 1;

@@ -536,13 +536,14 @@ void CGame::DrawMinimap(int targetWidth, int) {
     auto square = [s](float x, float z, float h) {
         return ScreenRect{(x - h + 400) * s, (z - h + 400) * s, (x + h + 400) * s, (z + h + 400) * s};
     };
-    // The factory in the art's palette: belts dark, turn points light, every machine in its accent; items as
-    // dots in the colour of the machine that takes them next (red cars in signal red).
+    // The factory in the art's palette: belts dark, turn points yellow (what a player clicks), the start node
+    // white, every machine in its accent; items as dots in the colour of the machine that takes them next (red
+    // cars in signal red).
     auto rgb = [](unsigned hex) {
         return Color{static_cast<float>((hex >> 16) & 0xFF) / 255.0f, static_cast<float>((hex >> 8) & 0xFF) / 255.0f,
                      static_cast<float>(hex & 0xFF) / 255.0f, 1};
     };
-    static const unsigned kNodeColours[] = {0x5B636E, 0x5B636E, 0xB8BFC7, 0xF0E442, 0x56B4E9,
+    static const unsigned kNodeColours[] = {0x5B636E, 0x5B636E, 0xF0E442, 0xD8DEE5, 0x56B4E9,
                                             0xE69F00, 0xCC79A7, 0x0072B2, 0x009E73};
     static const unsigned kItemColours[] = {0xE69F00, 0x0072B2, 0x009E73, 0x009E73, 0x009E73, 0xCC79A7, 0xC8102E};
     for (const MapEntity& e : m_entities) {

@@ -960,7 +960,10 @@ TEST_F(SessionTest, MinimapDrawsEntitiesAndVisibleItems) {
     for (const MapEntity& e : game.MapEntities()) {
         const Color& c = renderer.rects[at++];
         if (e.kind == KindStart) {
-            EXPECT_TRUE(near(c, 0xF0 / 255.0f, 0xE4 / 255.0f, 0x42 / 255.0f)) << "the start in yellow";
+            EXPECT_TRUE(near(c, 0xD8 / 255.0f, 0xDE / 255.0f, 0xE5 / 255.0f)) << "the start in white";
+        }
+        if (e.kind == KindTurn) {
+            EXPECT_TRUE(near(c, 0xF0 / 255.0f, 0xE4 / 255.0f, 0x42 / 255.0f)) << "a turn point in yellow, as what is clicked";
         }
         if (e.kind == KindEngine) {
             EXPECT_TRUE(near(c, 0xE6 / 255.0f, 0x9F / 255.0f, 0)) << "the engine machine in orange";
