@@ -38,9 +38,9 @@ bool BaseRenderer::ReadConfig() {
 }
 
 bool BaseRenderer::CreateFont(const char* faceName, bool bold, bool italic) {
-    static constexpr int kFontUnits[2] = {12, 16};
+    static constexpr int kFontUnits[kFontCount] = {12, 16, 36};
     ReleaseFonts();
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < kFontCount; ++i) {
         const int pixels = m_height * kFontUnits[i] / 480;
         std::string error;
         FontAtlas atlas;

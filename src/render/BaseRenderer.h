@@ -38,7 +38,7 @@ public:
     template <class Emit>
     void LayoutText(float x, float y, const char* text, int font, Emit&& emit) const;
 
-    const FontAtlas* GetFontAtlas(int font) const { return font >= 0 && font < 2 && m_fonts[font].size ? &m_fonts[font] : nullptr; }
+    const FontAtlas* GetFontAtlas(int font) const { return font >= 0 && font < kFontCount && m_fonts[font].size ? &m_fonts[font] : nullptr; }
     const ScreenScale& GetScreenScale() const { return m_scale; }
 
 protected:
@@ -54,7 +54,7 @@ protected:
     VideoSettings m_settings;
     int m_width = 0, m_height = 0; // back buffer in pixels
     ScreenScale m_scale;
-    FontAtlas m_fonts[2];
+    FontAtlas m_fonts[kFontCount];
     std::string m_faceName;
     bool m_bold = false, m_italic = false;
 };

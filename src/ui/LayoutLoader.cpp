@@ -172,6 +172,13 @@ const KindInfo* FindKind(const std::string& element) {
     return nullptr;
 }
 
+// A "Font" element's size: "middle" for headings and buttons, "title" for the menu's title, text otherwise.
+int FontSize(const DOMElement* font) {
+    std::string size;
+    if (!Attribute(font, "size", kNumberBound, size)) return 0;
+    return size == "middle" ? 1 : size == "title" ? 2 : 0;
+}
+
 bool TakesToolTip(const std::string& kind) {
     return kind == "Picture" || kind == "Button" || kind == "CheckButton" || kind == "ComboBox";
 }
@@ -367,8 +374,7 @@ std::unique_ptr<UI> LayoutLoader::BuildWidget(const DOMElement* element, UI* par
         if (name == "Rect") ReadRect(child, init);
         else if (name == "Color") ReadColor(child, init);
         else if (name == "Font") {
-            std::string size;
-            init.font = Attribute(child, "size", kNumberBound, size) && size == "middle" ? 1 : 0;
+            init.font = FontSize(child);
         } else if (name == "OnClick") init.scripts[name] = ScriptText(child, 255);
         else if (name == "OnEnter" || name == "OnMouseMove" || name == "OnShow" || name == "OnDbClick")
             init.scripts[name] = ScriptText(child, 127);
@@ -443,8 +449,7 @@ void LayoutLoader::AttachToolTip(UI* owner, const DOMElement* element) {
         const std::string name = NameOf(child);
         if (name == "Color") ReadColor(child, init);
         else if (name == "Font") {
-            std::string size;
-            init.font = Attribute(child, "size", kNumberBound, size) && size == "middle" ? 1 : 0;
+            init.font = FontSize(child);
         }
     }
     auto tip = std::make_unique<uiToolTip>(init.name, owner);

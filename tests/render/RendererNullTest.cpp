@@ -149,6 +149,8 @@ TEST_F(RendererNullTest, FontAtlasSizesFollowTheScreenHeight) {
         EXPECT_EQ(renderer.GetFontAtlas(1)->size, c.largeAtlas);
         EXPECT_FLOAT_EQ(renderer.GetFontAtlas(0)->LineHeight(), static_cast<float>(c.small));
         EXPECT_FLOAT_EQ(renderer.GetFontAtlas(1)->LineHeight(), static_cast<float>(c.large));
+        ASSERT_NE(renderer.GetFontAtlas(2), nullptr); // the title's, over twice the text's
+        EXPECT_GT(renderer.GetFontAtlas(2)->LineHeight(), 2.0f * static_cast<float>(c.small));
     }
 }
 

@@ -18,6 +18,7 @@
 #include "support/mocks/MockList.h"
 #include "support/mocks/MockEditBox.h"
 #include "support/mocks/MockProgress.h"
+#include "support/mocks/MockToolTip.h"
 #include "support/mocks/MockISound.h"
 #include "support/mocks/MockRenderer.h"
 #include "support/mocks/MockResourceManager.h"

@@ -18,6 +18,7 @@
 #include "support/stubs/StubList.h"
 #include "support/stubs/StubEditBox.h"
 #include "support/stubs/StubProgress.h"
+#include "support/stubs/StubToolTip.h"
 #include "support/stubs/StubISound.h"
 #include "support/stubs/StubRenderer.h"
 #include "support/stubs/StubResourceManager.h"

@@ -29,6 +29,7 @@ INTERFACES = [
     ("ui/Widgets.h", "List"),
     ("ui/Widgets.h", "EditBox"),
     ("ui/Widgets.h", "Progress"),
+    ("ui/Widgets.h", "ToolTip"),
     ("sound/ISound.h", "ISound"),
     ("render/Renderer.h", "Renderer"),
     ("render/resources/ResourceManager.h", "ResourceManager"),
@@ -38,7 +39,7 @@ INTERFACES = [
     ("scene/Physics.h", "Physics"),
 ]
 # Widget classes inherit the UI operations; their mocks must mock those too.
-BASES = {"Text": ["UI"], "Window": ["UI"], "List": ["UI"], "EditBox": ["UI"], "Progress": ["UI"]}
+BASES = {"Text": ["UI"], "Window": ["UI"], "List": ["UI"], "EditBox": ["UI"], "Progress": ["UI"], "ToolTip": ["UI"]}
 
 
 def class_body(text, name):

@@ -216,6 +216,7 @@ bool CGame::BuildInterface() {
     g_fileSystem->FreeList(layouts);
     g_console->SetOutput(Find<Text>("ConsoleText"));
     BindControls();
+    ShowKeyNames();
     return true;
 }
 
@@ -396,6 +397,11 @@ void CGame::ShowParResult() {
 
 void CGame::SetGameSpeed(int speed) {
     m_run.SetSpeed(speed);
+    ShowGameSpeed();
+}
+
+// The interface marks the chosen speed; showing the top bar shows all its children, so it is asked again then.
+void CGame::ShowGameSpeed() {
     if (g_script) {
         char call[48];
         std::snprintf(call, sizeof call, "if ShowGameSpeed then ShowGameSpeed(%d) end", m_run.Speed());

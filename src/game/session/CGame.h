@@ -195,6 +195,8 @@ private:
     void FailLoading(const std::string& message);
     void FinishLoading();
     void ShowGameWindow();
+    void ShowGameSpeed();
+    void ShowKeyNames();
     void FrameMap();
     void ResetMissionCounters();
     void LoadEffects();

@@ -72,6 +72,37 @@ void CGame::RegisterKeyBindings() {
     bind(EditingTable, key(KeyActionEditRotate), &CGame::KeyEditRotate);
     bind(EditingTable, key(KeyActionEditDelete), &CGame::KeyEditDelete);
     bind(AnyState, key(KeyActionScreenshot), &CGame::KeyScreenshot);
+    ShowKeyNames();
+}
+
+// The top bar's tooltips and the help card name the player's own keys, as the Controls page sets them.
+void CGame::ShowKeyNames() {
+    if (!g_uiManager) return;
+    auto key = [this](KeyAction action) { return KeyName(m_keys[static_cast<size_t>(action)]); };
+    const struct {
+        const char* tip;
+        const char* text;
+        KeyAction action;
+    } tips[] = {{"GameHintTip", "Show the turn point to click next", KeyActionHint},
+                {"GameSpeedHoldTip", "Hold the factory", KeyActionHold},
+                {"GameSpeed1Tip", "Normal speed", KeyActionSpeed1},
+                {"GameSpeed2Tip", "Twice as fast", KeyActionSpeed2},
+                {"GameSpeed4Tip", "Four times as fast", KeyActionSpeed4}};
+    for (const auto& t : tips) {
+        auto* tip = dynamic_cast<ToolTip*>(g_uiManager->FindUI(t.tip));
+        auto* label = dynamic_cast<Text*>(g_uiManager->FindUI((std::string(t.tip) + "Text").c_str()));
+        if (!tip || !label) continue;
+        const std::string text = std::string(t.text) + " (" + key(t.action) + ")";
+        label->SetText(text.c_str());
+        float w = 0, h = 0;
+        if (g_renderer) g_renderer->MeasureText(text.c_str(), -1, w, h, label->GetFont());
+        tip->SetTextSize(w, h);
+    }
+    if (auto* help = dynamic_cast<Text*>(g_uiManager->FindUI("HelpLine3"))) {
+        const std::string line = key(KeyActionHold) + " holds, " + key(KeyActionSpeed1) + " " + key(KeyActionSpeed2) + " " +
+                                 key(KeyActionSpeed4) + " set the speed, " + key(KeyActionHint) + " hints.";
+        help->SetText(line.c_str());
+    }
 }
 
 void CGame::LoadKeys() {

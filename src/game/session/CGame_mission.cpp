@@ -229,8 +229,10 @@ bool ToScreen(const Matrix4& viewProjection, float x, float y, float z, float& s
 } // namespace
 
 // The opening view: the whole map, as large as it goes, inside the part of the screen that the top bar and
-// the minimap (bottom right) leave free. The camera keeps its angle; only its distance and the point it
-// looks at are chosen. Without a view that fits, the default one stays.
+// the minimap (bottom right) leave free. Every cell of the map must be in it, not the map's rectangle: the
+// view is a perspective one, so the rectangle's empty near corners would keep it far away. The camera keeps
+// its angle; only its distance and the point it looks at are chosen. Without a view that fits, the default
+// one stays.
 void CGame::FrameMap() {
     if (!m_camera || m_entities.empty()) return;
     float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
@@ -244,9 +246,19 @@ void CGame::FrameMap() {
     constexpr float kTop = 1 - 2 * 48.0f / 480, kEdge = 0.96f, kMapLeft = 1 - 2 * 176.0f / 640, kMapTop = -1 + 2 * 196.0f / 480;
     const Vector3 back{0, 400, std::tan(40 * 3.14159265f / 180) * 400 * 0.70710677f}; // the default eye, from its target
     const float cx = (minX + maxX) / 2, cz = (minZ + maxZ) / 2;
-    for (float scale = 0.55f; scale <= 3.0f; scale += 0.05f) {
+    auto onScreen = [&](const Matrix4& vp, float x0, float x1, float z0, float z1) {
+        for (const float x : {x0, x1})
+            for (const float z : {z0, z1})
+                for (const float y : {0.0f, 30.0f}) {
+                    float sx = 0, sy = 0;
+                    if (!ToScreen(vp, x, y, z, sx, sy) || sx <= -kEdge || sx >= kEdge || sy <= -kEdge || sy >= kTop) return false;
+                    if (sx > kMapLeft && sy < kMapTop) return false;
+                }
+        return true;
+    };
+    for (float scale = 0.35f; scale <= 3.0f; scale += 0.05f) {
         for (float shift = 0; shift <= 200; shift += 12.5f) {
-            for (const float dx : {shift, -shift}) {
+            for (const float dx : {shift, -shift, 0.0f}) {
                 for (const float dz : {shift, -shift, 0.0f}) {
                     const Vector3 target{cx + dx, 0, cz + dz};
                     m_camera->SetEye({target.x + back.x * scale, back.y * scale, target.z + back.z * scale});
@@ -254,13 +266,11 @@ void CGame::FrameMap() {
                     const ViewRecord& v = *m_camera->GetViewRecord();
                     const Matrix4 vp = Matrix4Multiply(v.view, v.projection);
                     bool fits = true;
-                    for (const float x : {minX, maxX})
-                        for (const float z : {minZ, maxZ})
-                            for (const float y : {0.0f, 30.0f}) {
-                                float sx = 0, sy = 0;
-                                fits = fits && ToScreen(vp, x, y, z, sx, sy) && sx > -kEdge && sx < kEdge && sy > -kEdge &&
-                                       sy < kTop && !(sx > kMapLeft && sy < kMapTop);
-                            }
+                    for (const MapEntity& e : m_entities) {
+                        if (!fits) break;
+                        const float half = e.size == 1 ? 25.0f : 12.5f;
+                        fits = onScreen(vp, e.x - half, e.x + half, e.z - half, e.z + half);
+                    }
                     if (fits) return;
                 }
             }
@@ -275,6 +285,7 @@ void CGame::ShowGameWindow() {
     // A best run plays itself: the screen says so, and there is nothing to hint.
     Show(m_replaySign, m_run.Watching());
     Show(m_hintButton, !m_run.Watching());
+    ShowGameSpeed();
 }
 
 void CGame::FinishLoading() {

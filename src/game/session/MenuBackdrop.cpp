@@ -42,8 +42,9 @@ void MenuBackdrop::Begin(const std::string& path) {
 void MenuBackdrop::Frame(CCameraView& camera, uint32_t pick) {
     m_target = *camera.GetTarget();
     const Vector3 eye = *camera.GetEye();
-    // A little nearer than the whole map: the factory fills the screen behind the menus.
-    m_offset = {(eye.x - m_target.x) * 0.8f, (eye.y - m_target.y) * 0.8f, (eye.z - m_target.z) * 0.8f};
+    // A little farther than the opening view, which fills the whole screen: the factory keeps to the part
+    // of the screen right of the menu's buttons.
+    m_offset = {(eye.x - m_target.x) * 1.25f, (eye.y - m_target.y) * 1.25f, (eye.z - m_target.z) * 1.25f};
     m_angle = static_cast<float>(pick % 628) / 100.0f;
     PlaceCamera(camera);
 }

@@ -248,7 +248,7 @@ private:
     bool m_constantsDirty = true;
 
     std::vector<Command>* m_recording = nullptr;
-    GpuTexture* m_fontTextures[2] = {};
+    GpuTexture* m_fontTextures[kFontCount] = {};
     GLint m_savedViewport[4] = {};
     bool m_savedLighting = false;
     // The viewport and lighting switch as last set, so that screen drawing need not ask OpenGL for them.

@@ -164,7 +164,7 @@ void RendererGL::DrawTexturedRect(const ScreenRect& r, TextureHandle texture, co
 }
 
 void RendererGL::DrawText(float x, float y, const char* text, const Color& color, int font) {
-    if (!text || font < 0 || font > 1 || !m_fontTextures[font]) return;
+    if (!text || font < 0 || font >= kFontCount || !m_fontTextures[font]) return;
     const uint32_t packed = PackColor(color);
     GpuTexture* atlas = m_fontTextures[font];
     LayoutText(x, y, text, font, [&](const GlyphQuad& q) {
@@ -206,7 +206,7 @@ void RendererGL::DrawLine3D(const Vector3& from, const Vector3& to, const Color&
 }
 
 bool RendererGL::UploadFont(int font, const FontAtlas& atlas) {
-    if (!m_context || font < 0 || font > 1) return false;
+    if (!m_context || font < 0 || font >= kFontCount) return false;
     Flush2D();
     auto* texture = new GpuTexture;
     texture->width = texture->height = atlas.size;

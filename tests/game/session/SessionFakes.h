@@ -30,6 +30,12 @@ public:
     std::function<void()> onShow; // what showing does to the window's widgets (edit boxes empty)
 };
 
+class FakeToolTip final : public StubToolTip {
+public:
+    void SetTextSize(float w, float h) override { width = w, height = h; }
+    float width = -1, height = -1; // -1 until the tooltip is placed
+};
+
 class FakeText final : public StubText {
 public:
     const char* GetText() override { return text.c_str(); }

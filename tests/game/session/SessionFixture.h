@@ -40,8 +40,9 @@ protected:
             ui.widgets[name] = &windows[name];
         for (const char* name : {"GameTimeText", "GameCarText", "MapTimeText", "MapCarText", "MapInfoText",
                                  "RecordText", "ParText", "MarksText", "MarksGoalText", "GameVersion", "ConsoleText", "GameBonusText",
-                                 "GameLostText", "LoseText"})
+                                 "GameLostText", "LoseText", "GameSpeed4TipText", "GameHintTipText", "HelpLine3"})
             ui.widgets[name] = &texts[name];
+        for (const char* name : {"GameSpeed4Tip", "GameHintTip"}) ui.widgets[name] = &toolTips[name];
         ui.widgets["TimeEditBox"] = &timeBox;
         ui.widgets["CarEditBox"] = &carBox;
         ui.widgets["MapListList"] = &mapList;
@@ -126,6 +127,7 @@ protected:
     StubIGameEdit editor;
     std::map<std::string, FakeWindow> windows;
     std::map<std::string, FakeText> texts;
+    std::map<std::string, FakeToolTip> toolTips;
     FakeEditBox timeBox, carBox;
     MemoryList mapList, survivalList;
     FakeProgress progress;

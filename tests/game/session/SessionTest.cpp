@@ -785,8 +785,8 @@ TEST_F(SessionTest, ABrokenParFileGivesNoParsAndAMessage) {
     EXPECT_EQ(mapList.rows[0].cells[kParColumn], "");
 }
 
-// A key rebound on the Controls page drives its action at once and the old key no longer does; the keys file
-// it writes is what the next start reads; Escape keeps the old key.
+// A key rebound on the Controls page drives its action at once and the old key no longer does, and the
+// tooltips and help card name it; the keys file it writes is what the next start reads; Escape keeps the old key.
 TEST_F(SessionTest, AReboundKeyDrivesItsActionAndIsKeptForTheNextStart) {
     game.Init();
     Load(0, GameModeNormal);
@@ -807,9 +807,15 @@ TEST_F(SessionTest, AReboundKeyDrivesItsActionAndIsKeptForTheNextStart) {
     EXPECT_FALSE(game.IsCapturingKey());
     EXPECT_EQ(game.Keys()[KeyActionSpeed4], 'K');
     EXPECT_FALSE(game.CaptureKey(-1)); // nothing was awaited
+    // The tooltip and the help card name the key the player chose, not the default.
+    EXPECT_EQ(texts["GameSpeed4TipText"].text, "Four times as fast (K)");
+    EXPECT_GE(toolTips["GameSpeed4Tip"].width, 0) << "placed again for its new text";
+    EXPECT_EQ(texts["HelpLine3"].text, "Space holds, 1 2 K set the speed, H hints.");
+    EXPECT_EQ(texts["GameHintTipText"].text, "Show the turn point to click next (H)");
     game.ResetKeys();
     EXPECT_EQ(game.Keys(), DefaultKeys());
     EXPECT_EQ(dir.Read("Keys.cfg"), FormatKeys(DefaultKeys()));
+    EXPECT_EQ(texts["GameSpeed4TipText"].text, "Four times as fast (3)");
 }
 
 TEST_F(SessionTest, TheKeysFileIsReadAtStart) {
@@ -978,6 +984,7 @@ TEST_F(SessionTest, TheOpeningViewShowsTheWholeMapClearOfTheBarAndTheMinimap) {
     ASSERT_EQ(game.GetState(), GameWorking);
     const ViewRecord& v = *game.GetActiveCamera()->GetViewRecord();
     const Matrix4 vp = Matrix4Multiply(v.view, v.projection);
+    float left = 1, right = -1, bottom = 1, top = -1;
     for (const MapEntity& e : game.MapEntities()) {
         const float* m = vp.m;
         const float w = e.x * m[3] + e.z * m[11] + m[15];
@@ -985,7 +992,12 @@ TEST_F(SessionTest, TheOpeningViewShowsTheWholeMapClearOfTheBarAndTheMinimap) {
         const float sx = (e.x * m[0] + e.z * m[8] + m[12]) / w, sy = (e.x * m[1] + e.z * m[9] + m[13]) / w;
         EXPECT_TRUE(sx > -1 && sx < 1 && sy > -1 && sy < 1 - 2 * 40.0f / 480) << e.x << "," << e.z << " is off screen or under the bar";
         EXPECT_FALSE(sx > 1 - 2 * 170.0f / 640 && sy < -1 + 2 * 190.0f / 480) << e.x << "," << e.z << " is under the minimap";
+        left = std::min(left, sx), right = std::max(right, sx), bottom = std::min(bottom, sy), top = std::max(top, sy);
     }
+    // Framed close: the nodes' centres span most of the screen's width or of the height under the bar (the
+    // first framing, which fitted the map's whole rectangle, left a third of mission 1's screen empty).
+    EXPECT_TRUE(right - left > 0.75f * 2 || top - bottom > 0.6f * (2 - 2 * 40.0f / 480))
+        << "the map spans " << right - left << " x " << top - bottom << " of the screen";
 }
 
 TEST_F(SessionTest, MinimapViewOutlineGoesRoundTheGroundQuad) {
@@ -1099,13 +1111,13 @@ TEST_F(SessionTest, PickRayUsesTheCameraAsDrawnBeforeThisFrameMovesIt) {
     game.Init();
     Load(0, GameModeNormal);
     system.mouseX = 0; // the left edge: the camera scrolls every frame
-    system.mouseY = 300;
+    system.mouseY = 290; // off a cell boundary, where the test's arithmetic and the game's may round apart
     float t = 0;
     Frame(t += 20);
     Frame(t += 20);
     const float startX = game.GetCameraView()->eye.x;
     for (int i = 0; i < 3; ++i) {
-        const Vector2 expected = CellUnder(*game.GetCameraView(), 0, 300);
+        const Vector2 expected = CellUnder(*game.GetCameraView(), 0, 290);
         Frame(t += 500);
         EXPECT_FLOAT_EQ(game.HoveredCell().x, expected.x) << "frame " << i;
         EXPECT_FLOAT_EQ(game.HoveredCell().y, expected.y) << "frame " << i;
