@@ -101,6 +101,15 @@ function ShowGameSpeed(speed)
   end
 end
 
+-- The editor's panel marks the tool in hand under its button ("" when the hand is empty). Called by the
+-- editor whenever the tool changes.
+local editTools = {"Path", "TurnPoint", "Start", "End", "Engine", "Body", "Color", "Assembly", "Delete"}
+function ShowEditTool(tool)
+  for _, t in ipairs(editTools) do
+    if t == tool then ShowUI("EditToolMark" .. t) else HideUI("EditToolMark" .. t) end
+  end
+end
+
 -- Pause and resume a running mission. (Function names must differ from the widgets' names: "MenuPlay" is a
 -- button of the menu.)
 function PauseGame()

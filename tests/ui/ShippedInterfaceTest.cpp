@@ -300,6 +300,27 @@ TEST_F(ShippedInterfaceTest, TheChosenSpeedIsMarkedUnderItsButton) {
     }
 }
 
+// The editor's panel marks the tool in hand under its button, and nothing when the hand is empty.
+TEST_F(ShippedInterfaceTest, TheToolInHandIsMarkedUnderItsButton) {
+    Lua("Edit:Show()");
+    const std::pair<const char*, const char*> tools[] = {{"Path", "EditPath"}, {"TurnPoint", "EditTurnPoint"},
+                                                         {"Start", "EditStart"}, {"End", "EditEnd"},
+                                                         {"Engine", "EditEngine"}, {"Body", "EditBody"},
+                                                         {"Color", "EditColor"}, {"Assembly", "EditAssembly"},
+                                                         {"Delete", "EditRemove"}};
+    for (const char* chosen : {"Engine", "Delete", ""}) {
+        Lua(std::string("ShowEditTool(\"") + chosen + "\")");
+        for (const auto& [tool, button] : tools) {
+            const std::string mark = std::string("EditToolMark") + tool;
+            ASSERT_NE(Find(mark.c_str()), nullptr) << mark;
+            ASSERT_NE(Find(button), nullptr) << button;
+            EXPECT_EQ(Shown(mark.c_str()), std::string(tool) == chosen) << mark << " with " << chosen;
+            const UIRect m = Find(mark.c_str())->GetRect(), b = Find(button)->GetRect();
+            EXPECT_TRUE(m.left >= b.left && m.right <= b.right && m.top >= b.bottom && m.top <= b.bottom + 3) << mark;
+        }
+    }
+}
+
 // Nothing behind a window reads through it: every window, list, box, field and tooltip of the shipped layouts
 // is drawn on a texture whose every pixel is opaque. The menu and the mission lists stand on the backdrop, a
 // veil over the live factory by design, and the minimap's frame is see-through around its map.

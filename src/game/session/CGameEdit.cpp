@@ -4,6 +4,7 @@
 #include "game/session/CGameEdit.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include "render/Renderer.h"
 #include "scene/Physics.h"
 #include "scene/SceneManager.h"
+#include "script/IScript.h"
 #include "ui/IUIManager.h"
 #include "ui/Widgets.h"
 
@@ -167,6 +169,7 @@ bool CGameEdit::StartEditMode() {
     }
     m_grid.fill(nullptr);
     ClearHistory();
+    m_shownTool = "-"; // the panel comes up with all its marks: ask again
     g_engine->Print("Start Edit Mode\n");
     return true;
 }
@@ -385,6 +388,7 @@ bool CGameEdit::TestRun() {
         return false;
     }
     m_game.SetMode(GameModeNormal);
+    m_shownTool = "-"; // the panel comes back with all its marks after the test run
     return true;
 }
 
@@ -516,7 +520,20 @@ std::string CGameEdit::CopyMissionCode() {
 
 // --- Overlay -------------------------------------------------------------------------------------------------------
 
+// The panel marks the tool in hand: the descriptor's name (".\Entity\Engine\Engine.ent" is "Engine"), "Delete"
+// or nothing. The script is asked only when the tool changes.
+void CGameEdit::ShowTool() {
+    const char* tool = m_deleteMode ? "Delete" : m_hand ? m_hand->descriptor.c_str() : "";
+    if (m_shownTool == tool) return;
+    m_shownTool = tool;
+    std::string name = m_shownTool.substr(m_shownTool.find_last_of('\\') + 1);
+    name = name.substr(0, name.find('.'));
+    std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }); // a name, never code
+    if (g_script) g_script->DoString(("if ShowEditTool then ShowEditTool(\"" + name + "\") end").c_str());
+}
+
 void CGameEdit::DrawOverlay(const ViewRecord* camera) {
+    ShowTool();
     if (!camera || !g_renderer) return;
     Renderer& r = *g_renderer;
     BeginWorldOverlay(r, *camera);

@@ -75,6 +75,7 @@ private:
     void Remember(const Step& step);
     void ClearHistory();
     bool WriteCustomMap(const std::string& name);
+    void ShowTool();
 
     CGame& m_game;
     bool m_holding = false;
@@ -86,6 +87,7 @@ private:
     std::array<MapEntity*, kGridSize * kGridSize> m_grid{};
     Matrix3 m_turn;
     std::unique_ptr<MapEntity> m_hand;
+    std::string m_shownTool = "-"; // the tool the panel marks; none shown yet
     std::string m_lastDescriptor; // the descriptor of the entity in hand or just placed
     std::vector<Step> m_history;
     size_t m_done = 0; // steps of the history that are in effect; the rest can be redone

@@ -130,6 +130,24 @@ TEST_F(EditorTest, PlacesTurnsAndDeletesOnTheGridsEdgesAndCorners) {
     EXPECT_EQ(scene.liveEntries, 4); // no scene object left behind by the deletion or the dropped hand
 }
 
+// The panel marks the tool in hand: the interface is told the tool's name when it changes, and only then.
+TEST_F(EditorTest, ThePanelIsToldWhichToolIsInHand) {
+    const ViewRecord* view = game.GetActiveCamera()->GetViewRecord();
+    auto told = [&] {
+        script.strings.clear();
+        edit.DrawOverlay(view);
+        return script.strings.empty() ? std::string("(nothing)") : script.strings.back();
+    };
+    EXPECT_EQ(told(), "if ShowEditTool then ShowEditTool(\"\") end");
+    ASSERT_TRUE(edit.TakeEntity(Descriptor("engine").c_str()));
+    EXPECT_EQ(told(), "if ShowEditTool then ShowEditTool(\"engine\") end");
+    EXPECT_EQ(told(), "(nothing)"); // the same tool, every frame: nothing to say
+    edit.EnterDeleteMode();
+    EXPECT_EQ(told(), "if ShowEditTool then ShowEditTool(\"Delete\") end");
+    edit.Cancel();
+    EXPECT_EQ(told(), "if ShowEditTool then ShowEditTool(\"\") end");
+}
+
 TEST_F(EditorTest, BigEntitiesCoverFourCellsAndNeedThemAllFree) {
     ASSERT_TRUE(Place("turnpoint", 1, 10, -10)); // the cell with centre (12.5, -12.5)
     ASSERT_NE(edit.CellAt(CellIndex(-12.5f), CellIndex(12.5f)), nullptr);
