@@ -9,7 +9,7 @@ TH_PACKAGES=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     libsdl2-dev libgl-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
     libopenal-dev liblua5.1-0-dev libxerces-c-dev libcurl4-openssl-dev libsodium-dev zlib1g-dev
-    xvfb xauth libpng-dev xdotool xclip pngquant imagemagick
+    xvfb xauth libpng-dev libgif-dev xdotool xclip pngquant imagemagick
     dpkg-dev lintian desktop-file-utils appstream
 )
 

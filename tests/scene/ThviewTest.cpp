@@ -103,6 +103,22 @@ TEST_P(ThviewTest, ShadowedFloorKeepsMostOfItsLight) {
     EXPECT_GE(ratios[ratios.size() / 20], 0.4f) << "the darkest twentieth of the shadow";
 }
 
+// A working machine says so from the opening view's distance: the engine machine's lamp halo, on while it
+// works, brightens a patch of the picture (the first, 18-unit halo lit about half as much).
+TEST_P(ThviewTest, AWorkingMachinesLampReadsFromAfar) {
+    const char* engine = ".\\\\Entity\\\\Engine\\\\Engine.mdl";
+    const RgbaImage idle = Shot("--quality 1 --time 300", "idle", GAME_DIR, engine);
+    const RgbaImage working = Shot("--quality 1 --time 300 --emitter lamp", "working", GAME_DIR, engine);
+    ASSERT_EQ(idle.pixels.size(), working.pixels.size());
+    int brighter = 0;
+    for (size_t i = 0; i + 3 < idle.pixels.size(); i += 4) {
+        const int a = idle.pixels[i] + idle.pixels[i + 1] + idle.pixels[i + 2];
+        const int b = working.pixels[i] + working.pixels[i + 1] + working.pixels[i + 2];
+        brighter += b - a > 75;
+    }
+    EXPECT_GT(brighter, 1000) << "pixels the lamp brightens";
+}
+
 // Each machine reads by its colour from play distance: a clear share of its picture is its palette accent
 // (hue within 14 degrees, saturated), not a band on a grey box.
 TEST_P(ThviewTest, EveryMachineWearsItsAccentOnRoofAndWalls) {

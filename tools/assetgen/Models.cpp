@@ -498,14 +498,14 @@ constexpr ParticleKind kParticleKinds[] = {
     // The win: big enough to read from the opening view's distance.
     {"burst", "spark", ".\\Effect\\Spark.mtrl", 80, 1, 1.2f, 0.08f, "1 0.9 0.45 1", "1 0.45 0.15 0", 0.04f, 0.6f,
      "0 -0.06 0", "", 70, 110, 16.0f, 6.0f},
-    // Lamps: one steady halo over a lamp. A machine's shines for its two seconds of work; an assembly's while it
-    // holds that part (it is switched off by the game).
-    {"lampglow", "spark", ".\\Effect\\Spark.mtrl", 1, 2, 1.0f, 0.0f, "1 0.82 0.48 0.95", "1 0.82 0.48 0.95", 0.0f, 1.0f, "0 0 0", "", 0, 0, 18, 0},
-    {"blueglow", "spark", ".\\Effect\\Spark.mtrl", 1, 2, 1.0f, 0.0f, "0.49 0.77 1 0.95", "0.49 0.77 1 0.95", 0.0f, 1.0f, "0 0 0", "", 0, 0, 18, 0},
-    {"pinkglow", "spark", ".\\Effect\\Spark.mtrl", 1, 2, 1.0f, 0.0f, "1 0.69 0.85 0.95", "1 0.69 0.85 0.95", 0.0f, 1.0f, "0 0 0", "", 0, 0, 18, 0},
-    {"heldamber", "spark", ".\\Effect\\Spark.mtrl", 1, 1000000, 1.0f, 0.0f, "1 0.82 0.48 0.95", "1 0.82 0.48 0.95", 0.0f, 1.0f, "0 0 0", "", 0, 0, 10, 0},
-    {"heldblue", "spark", ".\\Effect\\Spark.mtrl", 1, 1000000, 1.0f, 0.0f, "0.49 0.77 1 0.95", "0.49 0.77 1 0.95", 0.0f, 1.0f, "0 0 0", "", 0, 0, 10, 0},
-    {"heldwhite", "spark", ".\\Effect\\Spark.mtrl", 1, 1000000, 1.0f, 0.0f, "1 1 1 0.95", "1 1 1 0.95", 0.0f, 1.0f, "0 0 0", "", 0, 0, 10, 0},
+    // Lamps: one steady halo over a lamp, wide enough to read from the opening view. A machine's shines for its
+    // two seconds of work; an assembly's while it holds that part (it is switched off by the game).
+    {"lampglow", "spark", ".\\Effect\\Spark.mtrl", 1, 2, 1.0f, 0.0f, "1 0.82 0.48 0.95", "1 0.82 0.48 0.95", 0.0f, 1.0f, "0 0 0", "", 0, 0, 26, 0},
+    {"blueglow", "spark", ".\\Effect\\Spark.mtrl", 1, 2, 1.0f, 0.0f, "0.49 0.77 1 0.95", "0.49 0.77 1 0.95", 0.0f, 1.0f, "0 0 0", "", 0, 0, 26, 0},
+    {"pinkglow", "spark", ".\\Effect\\Spark.mtrl", 1, 2, 1.0f, 0.0f, "1 0.69 0.85 0.95", "1 0.69 0.85 0.95", 0.0f, 1.0f, "0 0 0", "", 0, 0, 26, 0},
+    {"heldamber", "spark", ".\\Effect\\Spark.mtrl", 1, 1000000, 1.0f, 0.0f, "1 0.82 0.48 0.95", "1 0.82 0.48 0.95", 0.0f, 1.0f, "0 0 0", "", 0, 0, 14, 0},
+    {"heldblue", "spark", ".\\Effect\\Spark.mtrl", 1, 1000000, 1.0f, 0.0f, "0.49 0.77 1 0.95", "0.49 0.77 1 0.95", 0.0f, 1.0f, "0 0 0", "", 0, 0, 14, 0},
+    {"heldwhite", "spark", ".\\Effect\\Spark.mtrl", 1, 1000000, 1.0f, 0.0f, "1 1 1 0.95", "1 1 1 0.95", 0.0f, 1.0f, "0 0 0", "", 0, 0, 14, 0},
     // A part lost at a node: one red puff of sparks that falls and fades, so the player sees where a run went wrong.
     {"lostpuff", "spark", ".\\Effect\\Spark.mtrl", 30, 1, 0.9f, 0.05f, "1 0.42 0.28 1", "0.55 0.2 0.12 0", 0.02f, 0.5f,
      "0 -0.03 0", "", 70, 45, 9.0f, 4.0f},

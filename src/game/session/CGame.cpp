@@ -361,10 +361,11 @@ void CGame::ShowEditor() {
     StopBackdrop();
     if (!g_gameEdit->StartEditMode()) return;
     g_gameEdit->EnterEditState();
-    // A new map starts with a time and an order a first mission might have, so that Test run works at once.
+    // Showing the window empties its boxes: what they held comes back, and a new map starts with a time and
+    // an order a first mission might have, so that Test run works at once.
+    ShowEditorKeepingItsBoxes();
     if (m_timeEditBox && (!m_timeEditBox->GetText() || !*m_timeEditBox->GetText())) m_timeEditBox->SetText(kEditorDefaultMinutes);
     if (m_carEditBox && (!m_carEditBox->GetText() || !*m_carEditBox->GetText())) m_carEditBox->SetText(kEditorDefaultCars);
-    Show(m_edit, true);
     Show(m_menu, false);
 }
 

@@ -82,6 +82,8 @@ protected:
 // The editor opened from the menu gives a new map a time and an order, so that Test run works at once; what
 // the player typed before is kept.
 TEST_F(EditorTest, ANewMapStartsWithATimeAndAnOrder) {
+    // Showing the editor's window empties its edit boxes, as the real one does.
+    windows["Edit"].onShow = [&] { timeBox.text = carBox.text = ""; };
     timeBox.text = carBox.text = "";
     game.ShowEditor();
     EXPECT_EQ(timeBox.text, kEditorDefaultMinutes);
