@@ -185,19 +185,28 @@ TEST(AssetgenTest, ModelDescriptionsBuildMeshesPerBoneAndMaterialAndNameTheirBad
 
 // Each shipped model keeps to its footprint: one cell for small nodes, four for big ones, and items small enough
 // that two on neighbouring cells (25 units apart) never touch.
-TEST(AssetgenTest, ShippedModelsFitTheirCells) {
-    Palette palette;
+// The shipped palette and every shipped model description, read as assetgen reads them.
+void ReadShippedModels(Palette& palette, std::vector<ModelRecipe>& models) {
     std::string text, error;
     std::ifstream in(std::string(MODELS_DIR) + "/palette.txt");
     text.assign(std::istreambuf_iterator<char>(in), {});
     ASSERT_TRUE(ReadPalette(text, "palette.txt", palette, error)) << error;
-    int count = 0;
     for (const auto& e : std::filesystem::directory_iterator(MODELS_DIR)) {
         if (e.path().filename() == "palette.txt") continue;
         std::ifstream file(e.path());
         text.assign(std::istreambuf_iterator<char>(file), {});
         ModelRecipe model;
         ASSERT_TRUE(ReadModelDescription(text, e.path().string(), palette, model, error)) << error;
+        models.push_back(model);
+    }
+}
+
+TEST(AssetgenTest, ShippedModelsFitTheirCells) {
+    Palette palette;
+    std::vector<ModelRecipe> models;
+    ASSERT_NO_FATAL_FAILURE(ReadShippedModels(palette, models));
+    int count = 0;
+    for (const ModelRecipe& model : models) {
         const auto [lo, hi] = ModelBounds(model);
         const float half = model.size == "big" ? 25.0f : model.size == "small" ? 12.5f : 12.0f;
         EXPECT_GE(lo.x, -half) << model.name;
@@ -215,17 +224,10 @@ TEST(AssetgenTest, ShippedModelsFitTheirCells) {
 // first items, which were 10-15 pixels across at 1024 x 768).
 TEST(AssetgenTest, ItemsDifferByColourAndSize) {
     Palette palette;
-    std::string text, error;
-    std::ifstream in(std::string(MODELS_DIR) + "/palette.txt");
-    text.assign(std::istreambuf_iterator<char>(in), {});
-    ASSERT_TRUE(ReadPalette(text, "palette.txt", palette, error)) << error;
+    std::vector<ModelRecipe> models;
+    ASSERT_NO_FATAL_FAILURE(ReadShippedModels(palette, models));
     std::map<std::string, Rgba> main; // item -> its main colour
-    for (const auto& e : std::filesystem::directory_iterator(MODELS_DIR)) {
-        if (e.path().filename() == "palette.txt") continue;
-        std::ifstream file(e.path());
-        text.assign(std::istreambuf_iterator<char>(file), {});
-        ModelRecipe model;
-        ASSERT_TRUE(ReadModelDescription(text, e.path().string(), palette, model, error)) << error;
+    for (const ModelRecipe& model : models) {
         if (model.size != "item" || model.name == "Platform") continue; // the platform carries the items
         std::map<const Swatch*, float> area;
         for (const Primitive& p : model.primitives) {
