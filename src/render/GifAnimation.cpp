@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace th {
 namespace {
 
@@ -169,6 +171,10 @@ bool GifAnimation::Close(int lastHold, std::string& error) {
         std::remove(m_partPath.c_str());
         return false;
     }
+    // giflib creates the file for its owner alone; a picture is as readable as any file the player saves.
+    const mode_t mask = umask(0);
+    umask(mask);
+    chmod(m_path.c_str(), 0666 & ~mask);
     return true;
 }
 

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <gif_lib.h>
+
 #include "game/progress/MissionMarks.h"
 #include "game/progress/ParTimes.h"
 #include "support/RunTool.h"
@@ -157,6 +159,60 @@ TEST(SolveTest, ABadMapOrFolderIsRefused) {
     const ToolResult elsewhere = RunTool(SOLVE_PATH, "\"" + maps[1].string() + "\" --replay " + run);
     EXPECT_EQ(elsewhere.status, 2);
     EXPECT_NE(elsewhere.output.find("made on another map than"), std::string::npos) << elsewhere.output;
+}
+
+// --gif draws the run with the real renderer (under the tests' virtual display) into an animated GIF: a
+// GIF89a of 480 x 360, every frame decodable, whose delays add up to the run's length sped up to at most 30 s
+// plus the two seconds the last frame is held; a folder that cannot be written gives a message and no file.
+TEST(SolveTest, ARunBecomesAnAnimation) {
+    const auto maps = OfficialMaps();
+    ASSERT_FALSE(maps.empty());
+    TempDir dir;
+    // Mission 1 with an order of one red car: a short run.
+    std::ifstream in(maps.front(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const int32_t one = 1;
+    std::memcpy(bytes.data() + 4, &one, sizeof one);
+    dir.Write("Map/One Car.fct", bytes);
+    const std::string map = "\"" + dir.Path() + "/Map/One Car.fct\" --root \"" + std::string(GAME_DIR) + "\"";
+    const std::string gif = dir.Path() + "/one car.gif";
+    const ToolResult made = RunTool(SOLVE_PATH, map + " --gif \"" + gif + "\"");
+    ASSERT_EQ(made.status, 0) << made.output;
+    EXPECT_NE(made.output.find("animation: " + gif), std::string::npos) << made.output;
+    EXPECT_FALSE(std::filesystem::exists(gif + ".part"));
+
+    std::ifstream file(gif, std::ios::binary);
+    char magic[6] = {};
+    file.read(magic, 6);
+    EXPECT_EQ(std::string(magic, 6), "GIF89a");
+    int code = 0;
+    GifFileType* decoded = DGifOpenFileName(gif.c_str(), &code);
+    ASSERT_NE(decoded, nullptr);
+    ASSERT_EQ(DGifSlurp(decoded), GIF_OK) << "every frame decodes";
+    EXPECT_EQ(decoded->SWidth, 480);
+    EXPECT_EQ(decoded->SHeight, 360);
+    EXPECT_GT(decoded->ImageCount, 10);
+    int hundredths = 0;
+    for (int i = 0; i < decoded->ImageCount; ++i) {
+        GraphicsControlBlock gcb{};
+        ASSERT_EQ(DGifSavedExtensionToGCB(decoded, i, &gcb), GIF_OK);
+        EXPECT_GE(gcb.DelayTime, 2);
+        hundredths += gcb.DelayTime;
+    }
+    DGifCloseFile(decoded, &code);
+    // The run ("won ... at MM:SS") lasts under 30 s, so the animation plays it at its own pace.
+    const ToolResult run = RunTool(SOLVE_PATH, map + " --quiet");
+    const size_t at = run.output.find("won One Car at ");
+    ASSERT_NE(at, std::string::npos) << run.output;
+    const int seconds = std::stoi(run.output.substr(at + 15, 2)) * 60 + std::stoi(run.output.substr(at + 18, 2));
+    ASSERT_LT(seconds, 30);
+    EXPECT_NEAR(hundredths, seconds * 100 + 200, 20);
+
+    const std::string nowhere = dir.Path() + "/no such folder/a.gif";
+    const ToolResult refused = RunTool(SOLVE_PATH, map + " --gif \"" + nowhere + "\"");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.output.find("Can't save the animation in " + dir.Path() + "/no such folder"), std::string::npos) << refused.output;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/no such folder"));
 }
 
 } // namespace

@@ -5,11 +5,16 @@
 //   solve MAP.fct [--root GAME_DIR] [--survival] [--minutes N] [--quiet] [--speed 1|2|4] [--seed N]
 //                 [--record FILE] [--replay FILE] [--hints] [--human]
 //   solve --stats MAP.fct... [--root GAME_DIR] [--seeds N]
+#include <SDL.h>
+
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -27,6 +32,11 @@
 #include "game/progress/MissionMarks.h"
 #include "game/progress/ParTimes.h"
 #include "game/progress/Replay.h"
+#include "render/ColourQuantiser.h"
+#include "render/GifAnimation.h"
+#include "render/Screenshot.h"
+#include "render/PngImage.h"
+#include "render/gl/RendererGL.h"
 #include "render/null/RendererNull.h"
 #include "render/post/CRenderConfig.h"
 #include "render/resources/CResourceManager.h"
@@ -40,7 +50,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: solve MAP.fct [--root GAME_DIR] [--survival] [--minutes N] [--quiet] [--speed 1|2|4] [--seed N]\n"
-    "                     [--record FILE] [--replay FILE] [--hints] [--human]\n"
+    "                     [--record FILE] [--replay FILE] [--hints] [--human] [--gif FILE [--size 640x480]]\n"
     "       solve --stats MAP.fct... [--root GAME_DIR] [--seeds N]\n"
     "  Plays the mission with the game's session and simulation, headless and faster than real time, steering\n"
     "  the turn points with the game's strategy (the one the console's \"autoplay\" uses). GAME_DIR holds the\n"
@@ -53,6 +63,9 @@ constexpr const char* kUsage =
     "  none is on show, clicks 0.4 s after it appears, at most twice a second); --human plays the strategy at a\n"
     "  person's pace: a turn point is clicked no sooner than 0.4 s after its part comes into view, and at most two\n"
     "  clicks a second.\n"
+    "  --gif writes the run as an animated GIF (it needs a display: run it under xvfb-run): 480 x 360 (--size\n"
+    "  640x480 for the larger one), 15 frames a second, sped up so that it lasts at most 30 s, with a strip\n"
+    "  naming the mission, its time and par, and the last frame held two seconds.\n"
     "  --stats plays each map at the person's pace, in normal play and in survival (up to --minutes), and prints a\n"
     "  Markdown table: the winning time, the limit, the slack (limit / time), the clicks, the clicks a minute, the\n"
     "  turn points, the parts lost, the second goal of GAME_DIR/Map/Par.txt and the survival cars. With --seeds N\n"
@@ -118,9 +131,15 @@ public:
     double GetFrequency() override { return 1000; }
     void GetDateTime(th::DateTime& out) override { out = th::DateTime{}; }
     void SetInstance(void*) override {}
-    bool CreateMainWindow() override { return true; }
-    void* GetWindowHandle() override { return nullptr; }
-    void GetClientSize(int& width, int& height) override { width = 800, height = 600; }
+    // With `windowed` (an animation to draw), a real window of the renderer's size for its OpenGL context.
+    bool CreateMainWindow() override {
+        if (!windowed) return true;
+        m_window = SDL_CreateWindow("solve", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640, 480,
+                                    SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+        return m_window != nullptr;
+    }
+    void* GetWindowHandle() override { return m_window; }
+    void GetClientSize(int& width, int& height) override { width = windowed ? 640 : 800, height = windowed ? 480 : 600; }
     void SetFullscreen(bool) override {}
     void ErrorBox(const char* format, ...) override {
         va_list args;
@@ -143,8 +162,14 @@ public:
     void WaitForEvent(double) override {}
     void Sleep(double) override {}
 
+    ~HeadlessSystem() override {
+        if (m_window) SDL_DestroyWindow(m_window);
+    }
+    bool windowed = false;
+
 private:
     HeadlessEngine& m_engine;
+    SDL_Window* m_window = nullptr;
 };
 
 int Fail(const std::string& message) {
@@ -154,7 +179,7 @@ int Fail(const std::string& message) {
 
 // A private program folder: the game's data linked, the one map as the only official mission, fresh settings
 // and save, so the player's files are never touched.
-std::string MakeFolder(const std::filesystem::path& root, const std::filesystem::path& map) {
+std::string MakeFolder(const std::filesystem::path& root, const std::filesystem::path& map, bool drawn = false) {
     namespace fs = std::filesystem;
     std::string pattern = "/tmp/solve-XXXXXX";
     if (!mkdtemp(pattern.data())) return {};
@@ -170,9 +195,12 @@ std::string MakeFolder(const std::filesystem::path& root, const std::filesystem:
     fs::create_directories(folder / "Map", ec);
     fs::copy_file(map, folder / "Map" / map.filename(), ec);
     if (ec) return {};
-    std::ofstream(folder / "Config.cfg") << "fullscreen 0\r\nverticalsync 0\r\nresolution 1\r\nantialiasing 0\r\nbrightness 1.000000\r\n"
-                                             "shadow 0\r\ntextureresolution 0\r\ntexturefilter 0\r\nmaterial 0\r\neffect 0\r\n"
-                                             "issound 0\r\nismusic 0\r\nsoundvolume 0\r\nmusicvolume 0\r\n";
+    // Drawn for an animation: 640 x 480 with shadows, the best materials and the glow.
+    std::ofstream(folder / "Config.cfg") << (drawn ? "fullscreen 0\r\nverticalsync 0\r\nresolution 0\r\nantialiasing 0\r\nbrightness 1.000000\r\n"
+                                                     "shadow 1\r\ntextureresolution 2\r\ntexturefilter 1\r\nmaterial 2\r\neffect 1\r\n"
+                                                   : "fullscreen 0\r\nverticalsync 0\r\nresolution 1\r\nantialiasing 0\r\nbrightness 1.000000\r\n"
+                                                     "shadow 0\r\ntextureresolution 0\r\ntexturefilter 0\r\nmaterial 0\r\neffect 0\r\n")
+                                          << "issound 0\r\nismusic 0\r\nsoundvolume 0\r\nmusicvolume 0\r\n";
     std::ofstream(folder / "GameConfig.cfg") << "mouse 5\r\nkeyboard 5\r\ntooltip 0\r\nhelp 0\r\n";
     return folder.string();
 }
@@ -191,6 +219,8 @@ struct Options {
     int speed = 1;
     unsigned long seed = 1;
     const th::Replay* replay = nullptr;
+    std::string gifPath; // --gif: the animation to write
+    int gifWidth = 480, gifHeight = 360;
 };
 
 struct Outcome {
@@ -203,14 +233,18 @@ struct Outcome {
 
 // The game's own systems, headless, in a private folder; the globals point at them while it lives.
 struct HeadlessGame {
-    HeadlessGame(const std::string& folder, bool quiet) : fileSystem(folder) {
+    // `drawn`: the real OpenGL renderer in a window, for an animation; otherwise the recording one.
+    HeadlessGame(const std::string& folder, bool quiet, bool drawn = false)
+        : fileSystem(folder), renderer(drawn ? std::unique_ptr<th::Renderer>(new th::RendererGL)
+                                             : std::unique_ptr<th::Renderer>(new th::RendererNull)) {
+        system.windowed = drawn;
         engine.quiet = quiet;
         th::g_engine = &engine;
         th::g_system = &system;
         th::g_activeSystem = &system;
         th::g_console = &console;
         th::g_fileSystem = &fileSystem;
-        th::g_renderer = &renderer;
+        th::g_renderer = renderer.get();
         th::g_resourceManager = &resources;
         th::g_sceneManager = &scene;
         th::g_renderConfig = &config;
@@ -223,13 +257,14 @@ struct HeadlessGame {
     ~HeadlessGame() {
         if (started) game.Quit();
         config.Release();
-        renderer.DestroyDevice();
+        renderer->DestroyDevice();
     }
     // Brings the systems up in the game's order and starts the session; false when one does not start.
     bool Start() {
         fileSystem.Init();
         console.Init();
-        bool ready = fileSystem.Mount() && renderer.Init() && renderer.CreateDevice() && script.Init() &&
+        bool ready = fileSystem.Mount() && renderer->Init() && system.CreateMainWindow() && renderer->CreateDevice() &&
+                     (!system.windowed || renderer->CreateFont("Tahoma", true, false)) && script.Init() &&
                      script.DoFile(".\\UIFiles\\ui.lua");
         if (ready) {
             scene.Init();
@@ -249,7 +284,7 @@ struct HeadlessGame {
     HeadlessSystem system{engine};
     th::CConsole console;
     th::FileSystem fileSystem;
-    th::RendererNull renderer;
+    std::unique_ptr<th::Renderer> renderer;
     th::CResourceManager resources;
     th::BaseSceneManager scene;
     th::CRenderConfig config;
@@ -278,7 +313,7 @@ bool OpenAndLoad(HeadlessGame& g, const Options& options) {
 
 // Plays frames of 20 ms of real time until the mission ends or its time is up (survival: --minutes); the game
 // turns each frame into game time at its speed.
-void PlayFrames(HeadlessGame& g, const Options& options) {
+void PlayFrames(HeadlessGame& g, const Options& options, const std::function<void()>& afterFrame = {}) {
     th::CGame& game = g.game;
     const float end = options.survival ? options.minutes * 60000.0f : (static_cast<float>(game.GetTimeLimit()) + 5) * 1000.0f;
     th::PacedSteering paced(kHumanReactMs, kHumanGapMs);
@@ -311,6 +346,7 @@ void PlayFrames(HeadlessGame& g, const Options& options) {
         }
         g.engine.time += 20;
         game.Update(g.engine.time);
+        if (afterFrame) afterFrame();
     }
 }
 
@@ -395,6 +431,152 @@ th::ParTable ShippedPars(const std::string& root) {
     return pars;
 }
 
+// --- The animation (--gif) ------------------------------------------------------------------------------------
+
+// A picture resampled to another size (bilinear, top row first).
+void Resample(const th::RgbaImage& from, int width, int height, std::vector<uint8_t>& to) {
+    to.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 255);
+    if (from.width < 1 || from.height < 1) return;
+    const float sx = static_cast<float>(from.width) / static_cast<float>(width), sy = static_cast<float>(from.height) / static_cast<float>(height);
+    for (int y = 0; y < height; ++y) {
+        const float fy = std::clamp((static_cast<float>(y) + 0.5f) * sy - 0.5f, 0.0f, static_cast<float>(from.height - 1));
+        const int y0 = static_cast<int>(fy), y1 = std::min(y0 + 1, from.height - 1);
+        const float wy = fy - static_cast<float>(y0);
+        for (int x = 0; x < width; ++x) {
+            const float fx = std::clamp((static_cast<float>(x) + 0.5f) * sx - 0.5f, 0.0f, static_cast<float>(from.width - 1));
+            const int x0 = static_cast<int>(fx), x1 = std::min(x0 + 1, from.width - 1);
+            const float wx = fx - static_cast<float>(x0);
+            auto at = [&from](int px, int py, int c) {
+                return static_cast<float>(from.pixels[(static_cast<size_t>(py) * static_cast<size_t>(from.width) + static_cast<size_t>(px)) * 4 + static_cast<size_t>(c)]);
+            };
+            for (int c = 0; c < 3; ++c) {
+                const float v = (at(x0, y0, c) * (1 - wx) + at(x1, y0, c) * wx) * (1 - wy) + (at(x0, y1, c) * (1 - wx) + at(x1, y1, c) * wx) * wy;
+                to[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4 + static_cast<size_t>(c)] =
+                    static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f)));
+            }
+        }
+    }
+}
+
+// Draws the factory as the game does (the scene, then the mission's marks), a strip under it, and reads the
+// picture back at the animation's size.
+bool DrawAnimationFrame(HeadlessGame& g, const std::string& strip, const Options& options, std::vector<uint8_t>& rgba) {
+    th::Renderer& r = *g.renderer;
+    r.BeginFrame();
+    r.SetClearColor(0x1E / 255.0f, 0x25 / 255.0f, 0x30 / 255.0f, 1);
+    r.Clear(th::ClearAll);
+    const th::ViewRecord* camera = g.game.GetCameraView();
+    g.config.DrawScene(g.engine.time, camera);
+    g.game.DrawOverlay(camera);
+    r.Begin2D();
+    r.DrawRect(th::ScreenRect{0, 450, 640, 480}, th::Color{0x12 / 255.0f, 0x17 / 255.0f, 0x1E / 255.0f, 1});
+    r.DrawText(12, 455, strip.c_str(), th::Color{0.95f, 0.96f, 0.97f, 1}, 1);
+    r.End2D();
+    th::RgbaImage shot;
+    const bool read = th::ReadScreenPicture(r, shot);
+    r.EndFrame();
+    if (!read) return false;
+    Resample(shot, options.gifWidth, options.gifHeight, rgba);
+    return true;
+}
+
+// Plays the run once more, drawn, handing every frame of the animation to `take` (its number and picture):
+// one every `stepMs` of game time from the start, and the last one at the end.
+bool DrawRun(HeadlessGame& g, const Options& options, float stepMs, const std::string& name, const std::string& result,
+             const std::function<bool(int, const std::vector<uint8_t>&)>& take) {
+    if (!OpenAndLoad(g, options)) return false;
+    // The game's opening view keeps the map clear of the top bar and the minimap; the animation has neither,
+    // so the map moves to the middle of the picture (the same distance and angle).
+    float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+    for (const th::MapEntity& e : g.game.MapEntities()) {
+        minX = std::min(minX, e.x), maxX = std::max(maxX, e.x);
+        minZ = std::min(minZ, e.z), maxZ = std::max(maxZ, e.z);
+    }
+    th::Vector3 eye, target;
+    g.game.GetCameraPose(eye, target);
+    if (maxX >= minX) {
+        const th::Vector3 middle{(minX + maxX) / 2, target.y, (minZ + maxZ) / 2};
+        constexpr float kBack = 1.08f; // a little farther: the picture has no margin of its own
+        g.game.SetCameraPose({middle.x + (eye.x - target.x) * kBack, middle.y + (eye.y - target.y) * kBack,
+                              middle.z + (eye.z - target.z) * kBack},
+                             middle);
+    }
+    std::vector<uint8_t> rgba;
+    int frame = 0;
+    bool ok = true;
+    auto capture = [&] {
+        const std::string strip = name + "   " + Clock(g.game.Clock()) + "   " + result;
+        ok = ok && DrawAnimationFrame(g, strip, options, rgba) && take(frame++, rgba);
+    };
+    capture();
+    PlayFrames(g, options, [&] {
+        if (ok && static_cast<float>(g.game.GetGameTime()) >= static_cast<float>(frame) * stepMs) capture();
+    });
+    capture();
+    g.game.StopMission();
+    return ok;
+}
+
+// --gif: the run measured headless, then drawn twice, once for the palette (a histogram of sampled frames)
+// and once to write the frames; the file appears only when it is whole.
+int ExportAnimation(const std::string& map, Options options) {
+    const std::string path = options.gifPath;
+    options.gifPath.clear();
+    options.quiet = true;
+    {
+        // A folder that cannot take the file is said before anything is drawn.
+        th::GifAnimation probe;
+        std::string error;
+        th::QuantPalette one;
+        one.count = 1;
+        if (!probe.Open(path, 1, 1, one, error)) return Fail(error);
+        probe.Cancel();
+    }
+    const Outcome run = Play(map, options);
+    if (run.status == 2) return 2;
+    const std::string name = std::filesystem::path(map).stem().string();
+    const th::ParTable pars = ShippedPars(options.root);
+    const auto par = pars.find(name);
+    std::string result = run.status == 0 ? "won in " + Clock(run.seconds) : "lost";
+    if (par != pars.end() && par->second.seconds > 0) result += ", par " + Clock(par->second.seconds);
+    // At most 30 s of animation at 15 frames a second: a longer run is sped up.
+    const float runMs = static_cast<float>(std::max(run.seconds, 1)) * 1000.0f;
+    const float stepMs = std::max(1000.0f / 15.0f, runMs / (30.0f * 15.0f - 2)); // the first and last frames too
+    const std::string folder = MakeFolder(options.root, map, true);
+    if (folder.empty()) return Fail("cannot make a temporary folder");
+    int status = 0;
+    {
+        HeadlessGame g(folder, true, true);
+        if (!g.Start()) {
+            status = Fail("no OpenGL window to draw the animation in (run it under xvfb-run)");
+        } else {
+            th::ColourHistogram histogram;
+            const bool sampled = DrawRun(g, options, stepMs, name, result, [&](int frame, const std::vector<uint8_t>& rgba) {
+                if (frame % 3 == 0) histogram.Add(rgba.data(), rgba.size() / 4, 3);
+                return true;
+            });
+            th::GifAnimation gif;
+            std::string error;
+            if (!sampled) {
+                status = Fail("the run could not be drawn");
+            } else if (!gif.Open(path, options.gifWidth, options.gifHeight, th::BuildPalette(histogram, 255), error)) {
+                status = Fail(error);
+            } else if (!DrawRun(g, options, stepMs, name, result, [&](int frame, const std::vector<uint8_t>& rgba) {
+                           return gif.AddFrame(rgba.data(), th::FrameDelay(frame, 15), true, error);
+                       }) ||
+                       !gif.Close(200, error)) {
+                gif.Cancel();
+                status = Fail(error.empty() ? "the run could not be drawn" : error);
+            } else {
+                std::printf("animation: %s (%d frames, %dx%d, %s of play in %.1f s)\n", path.c_str(), gif.Frames(), options.gifWidth,
+                            options.gifHeight, Clock(run.seconds).c_str(), static_cast<double>(gif.Frames()) / 15.0);
+            }
+        }
+    }
+    std::filesystem::remove_all(folder);
+    return status;
+}
+
 // The table's cell for a mission's second goal over every seed's run: the goal and the worst of the runs.
 std::string GoalCell(const th::MissionGoal& goal, int mostClicks, int mostLost, bool reached) {
     std::string cell = th::DescribeMissionGoal(goal);
@@ -471,7 +653,7 @@ int main(int argc, char** argv) {
         else if (arg == "--quiet") options.quiet = true;
         else if (arg == "--seeds" && i + 1 < argc) seeds = std::atoi(argv[++i]);
         else if ((arg == "--root" || arg == "--minutes" || arg == "--speed" || arg == "--seed" || arg == "--record" ||
-                  arg == "--replay") &&
+                  arg == "--replay" || arg == "--gif" || arg == "--size") &&
                  i + 1 < argc) {
             const std::string value = argv[++i];
             if (arg == "--root") options.root = value;
@@ -479,6 +661,11 @@ int main(int argc, char** argv) {
             else if (arg == "--seed") options.seed = std::strtoul(value.c_str(), nullptr, 10);
             else if (arg == "--record") options.recordPath = value;
             else if (arg == "--replay") replayPath = value;
+            else if (arg == "--gif") options.gifPath = value;
+            else if (arg == "--size") {
+                if (value != "480x360" && value != "640x480") return Fail("--size is 480x360 or 640x480");
+                options.gifWidth = value == "640x480" ? 640 : 480, options.gifHeight = value == "640x480" ? 480 : 360;
+            }
             else options.minutes = static_cast<float>(std::atof(value.c_str()));
         } else if (arg.rfind("--", 0) == 0) return std::fprintf(stderr, "solve: unknown option %s\n%s", arg.c_str(), kUsage), 2;
         else maps.push_back(arg);
@@ -508,5 +695,6 @@ int main(int argc, char** argv) {
     }
     setenv("ALSOFT_DRIVERS", "null", 1); // never a sound card: the run is silent
     if (stats) return Stats(maps, options, seeds);
+    if (!options.gifPath.empty()) return ExportAnimation(maps.front(), options);
     return Play(maps.front(), options).status;
 }
