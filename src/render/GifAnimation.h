@@ -43,7 +43,7 @@ private:
     std::string m_path, m_partPath;
     int m_width = 0, m_height = 0, m_transparent = 0, m_frames = 0;
     PaletteMap m_map{QuantPalette{}};
-    std::vector<uint8_t> m_previous, m_current, m_pending, m_rect;
+    std::vector<uint8_t> m_previous, m_current, m_pending;
     int m_pendingDelay = 0;
     int m_pendingBox[4] = {0, 0, 0, 0}; // x, y, width, height of the frame waiting to be written
     bool m_hasPending = false;

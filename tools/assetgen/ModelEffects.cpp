@@ -256,16 +256,15 @@ void AddSketch(FileList& files, const char* prefix, const char* name, const Sket
 }
 
 FileList ItemPictures(const Palette& palette) {
-    // The items' own swatches, so a picture is never another colour than the item on the belt.
-    auto swatch = [&palette](const char* name, Rgba otherwise) {
+    // The items' own swatches, so a picture is never another colour than the item on the belt (magenta
+    // shows a swatch missing from the palette at a glance).
+    auto swatch = [&palette](const char* name) {
         const Swatch* s = palette.Find(name);
-        return s ? s->a : otherwise;
+        return s ? s->a : Rgba{0xFF, 0x00, 0xFF, 255};
     };
-    const Rgba iron = swatch("iron", {0x3A, 0x3F, 0x46, 255}), hot = swatch("hot", {0xFF, 0x7A, 0x1A, 255}),
-               armor = swatch("armor", {0x2F, 0x78, 0xC4, 255}), crate = swatch("crate", {0x2E, 0x9E, 0x6B, 255}),
-               bolt = swatch("bolt", {0xDD, 0xE3, 0xEA, 255}), block = swatch("block", {0x9A, 0xA3, 0xAD, 255}),
-               head = swatch("head", {0xE6, 0x9F, 0x00, 255}), shell = swatch("shell", {0xE6, 0xEA, 0xEE, 255}),
-               primer = swatch("primer", {0x6B, 0x4E, 0x8A, 255}), red = swatch("redcar", {0xC8, 0x10, 0x2E, 255}),
+    const Rgba iron = swatch("iron"), hot = swatch("hot"), armor = swatch("armor"), crate = swatch("crate"),
+               bolt = swatch("bolt"), block = swatch("block"), head = swatch("head"), shell = swatch("shell"),
+               primer = swatch("primer"), red = swatch("redcar"),
                white{0xF2, 0xF2, 0xF2, 255};
     FileList files;
     auto add = [&](const char* name, const Sketch& s) { AddSketch(files, "UIFiles/Item", name, s); };
