@@ -46,6 +46,7 @@ public:
     void Close(IFile* file) override { delete file; }
     bool ReplaceFile(const char*, const char*, int) override { return false; }
     bool RemoveFile(const char*) override { return false; }
+    std::string WritePath(const char*) override { return {}; } // nothing of it is on disk
 };
 
 } // namespace th

@@ -93,6 +93,31 @@ function WatchBestRun(mode, listName)
   WatchReplay(row)
 end
 
+-- Saving a best run as an animated picture: the list's selected row (the list's mode), or with no list the
+-- mission just won; the player picks the size, then the game plays the run off screen under a progress window.
+local animationRow, animationMode = -1, nil
+function AskSaveAnimation(mode, listName)
+  animationRow, animationMode = -1, nil
+  if listName then
+    local row = ListGetCurSel(listName)
+    if row == nil or row < 0 then return end
+    animationRow, animationMode = row, mode
+  end
+  AnimationAsk:Show()
+end
+
+function SaveAnimationOfSize(width)
+  AnimationAsk:Hide()
+  if animationMode then SetGameMode(animationMode) end
+  SaveAnimation(animationRow, width)
+end
+
+-- The progress window's Cancel and OK, and its Escape: an export still running stops and leaves no file.
+function CloseAnimation()
+  CancelAnimation()
+  AnimationWindow:Hide()
+end
+
 -- The top bar's speed buttons are one group: a mark under the chosen one. Called by the game whenever the
 -- speed changes.
 function ShowGameSpeed(speed)

@@ -234,11 +234,14 @@ void CEngine::CheckDevice() {
 
 void CEngine::DrawFrame(float delta) {
     g_renderer->BeginFrame();
-    g_renderer->Clear(ClearColor | ClearDepth | ClearStencil);
-    const ViewRecord* camera = g_game->GetCameraView();
-    g_renderConfig->DrawScene(m_currentTime, camera);
-    if (g_game->GetState() == GameEditing) g_gameEdit->DrawOverlay(camera);
-    else g_game->DrawOverlay(camera); // the running mission's marks (a hint)
+    // An animation being saved draws its own frame off screen and puts it on the screen; otherwise the scene.
+    if (!g_game->DrawAnimationFrame()) {
+        g_renderer->Clear(ClearColor | ClearDepth | ClearStencil);
+        const ViewRecord* camera = g_game->GetCameraView();
+        g_renderConfig->DrawScene(m_currentTime, camera);
+        if (g_game->GetState() == GameEditing) g_gameEdit->DrawOverlay(camera);
+        else g_game->DrawOverlay(camera); // the running mission's marks (a hint)
+    }
     g_renderer->Begin2D();
     g_uiManager->Draw();
     if (m_fpsShown) {

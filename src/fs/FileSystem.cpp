@@ -282,6 +282,11 @@ IFile* FileSystem::Open(const char* path, int mode) {
     return nullptr;
 }
 
+std::string FileSystem::WritePath(const char* path) {
+    if (!path) return {};
+    return DiskPath(WriteRoot(), SplitProgramPath(path).components);
+}
+
 bool FileSystem::RemoveFile(const char* path) {
     if (!path) return false;
     const std::string disk = DiskPath(WriteRoot(), SplitProgramPath(path).components);

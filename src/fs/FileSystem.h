@@ -60,6 +60,7 @@ public:
     void Close(IFile* file) override { delete file; }
     bool ReplaceFile(const char* temporaryPath, const char* path, int expectedSize) override;
     bool RemoveFile(const char* path) override;
+    std::string WritePath(const char* path) override;
 
 private:
     struct Pack {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "core/IEngine.h"
 
@@ -84,6 +85,9 @@ public:
     // shipped file of an installed game. False when there is no such file or it cannot be deleted. Like a
     // write, the index keeps the file until the next mount.
     virtual bool RemoveFile(const char* path) = 0;
+    // The disk path a write of `path` goes to (in the player's folder when there is one), for files written
+    // by other libraries (an animation); empty for a path that would leave the program's folders.
+    virtual std::string WritePath(const char* path) = 0;
 };
 
 // The one IFileSystem of the program (see core/Globals.cpp).

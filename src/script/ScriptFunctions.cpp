@@ -475,6 +475,10 @@ int ShowHint(lua_State* L) { return PushFlag(L, g_game && g_game->ShowHint()); }
 // Opens a list row's mission to play its best run back.
 int WatchReplay(lua_State* L) { return PushFlag(L, g_game && g_game->WatchReplay(Integer(L, 1))); }
 
+// Saves a list row's best run (-1: the mission just played) as an animated GIF 480 or 640 wide, and stops it.
+int SaveAnimation(lua_State* L) { return PushFlag(L, g_game && g_game->SaveAnimation(Integer(L, 1), Integer(L, 2))); }
+int CancelAnimation(lua_State* L) { return PushFlag(L, g_game && g_game->CancelAnimation()); }
+
 // Mission codes: each returns what to tell the player, "" when all went well.
 int PushText(lua_State* L, const std::string& text) {
     lua_pushstring(L, text.c_str());
@@ -667,6 +671,8 @@ constexpr ScriptFunction kFunctions[] = {
     {"GetGameSpeed", GetGameSpeed},
     {"WatchReplay", WatchReplay},
     {"ShowHint", ShowHint},
+    {"SaveAnimation", SaveAnimation},
+    {"CancelAnimation", CancelAnimation},
     // Custom missions: codes to share them, and deleting them.
     {"EditCopyCode", EditCopyCode},
     {"CheckPastedCode", CheckPastedCode},
@@ -683,7 +689,7 @@ constexpr ScriptFunction kFunctions[] = {
     {"GetMaxAntialiasing", GetMaxAntialiasing},
     {"GetMaxTextureFilter", GetMaxTextureFilter},
 };
-static_assert(std::size(kFunctions) == 85);
+static_assert(std::size(kFunctions) == 87);
 
 } // namespace
 

@@ -195,6 +195,8 @@ std::string MakeFolder(const std::filesystem::path& root, const std::filesystem:
     fs::create_directories(folder / "Map", ec);
     fs::copy_file(map, folder / "Map" / map.filename(), ec);
     if (ec) return {};
+    // An animation's strip names the mission's par, from the table the build made.
+    if (drawn && fs::exists(root / "Map" / "Par.txt")) fs::copy_file(root / "Map" / "Par.txt", folder / "Map" / "Par.txt", ec);
     // Drawn for an animation: 640 x 480 with shadows, the best materials and the glow.
     std::ofstream(folder / "Config.cfg") << (drawn ? "fullscreen 0\r\nverticalsync 0\r\nresolution 0\r\nantialiasing 0\r\nbrightness 1.000000\r\n"
                                                      "shadow 1\r\ntextureresolution 2\r\ntexturefilter 1\r\nmaterial 2\r\neffect 1\r\n"
@@ -229,6 +231,7 @@ struct Outcome {
     int limit = 0;         // the mission's time limit in seconds
     int cars = 0, clicks = 0, turnPoints = 0;
     int lost = 0;          // parts lost at machines, assemblies and the exit
+    th::Replay replay;     // the run as played, with its time and cars
 };
 
 // The game's own systems, headless, in a private folder; the globals point at them while it lives.
@@ -364,12 +367,10 @@ Outcome Report(HeadlessGame& g, const std::string& map, const Options& options) 
             std::printf("click %s at %g %g\n", Stamp(c.timeMs).c_str(), static_cast<double>(c.x), static_cast<double>(c.z));
         for (size_t i = 0; i < game.CarTimes().size(); ++i) std::printf("car %zu at %s\n", i + 1, Stamp(game.CarTimes()[i]).c_str());
     }
-    if (!options.recordPath.empty()) {
-        th::Replay run = game.Recording();
-        run.seconds = game.Clock();
-        run.cars = game.CarsBuilt();
-        std::ofstream(options.recordPath, std::ios::binary) << th::FormatReplay(run);
-    }
+    outcome.replay = game.Recording();
+    outcome.replay.seconds = game.Clock();
+    outcome.replay.cars = game.CarsBuilt();
+    if (!options.recordPath.empty()) std::ofstream(options.recordPath, std::ios::binary) << th::FormatReplay(outcome.replay);
     th::UI* win = g.ui.FindUI("Win");
     const bool won = win && win->IsVisible();
     g.engine.quiet = options.table; // the result line is printed even when quiet
@@ -433,98 +434,15 @@ th::ParTable ShippedPars(const std::string& root) {
 
 // --- The animation (--gif) ------------------------------------------------------------------------------------
 
-// A picture resampled to another size (bilinear, top row first).
-void Resample(const th::RgbaImage& from, int width, int height, std::vector<uint8_t>& to) {
-    to.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 255);
-    if (from.width < 1 || from.height < 1) return;
-    const float sx = static_cast<float>(from.width) / static_cast<float>(width), sy = static_cast<float>(from.height) / static_cast<float>(height);
-    for (int y = 0; y < height; ++y) {
-        const float fy = std::clamp((static_cast<float>(y) + 0.5f) * sy - 0.5f, 0.0f, static_cast<float>(from.height - 1));
-        const int y0 = static_cast<int>(fy), y1 = std::min(y0 + 1, from.height - 1);
-        const float wy = fy - static_cast<float>(y0);
-        for (int x = 0; x < width; ++x) {
-            const float fx = std::clamp((static_cast<float>(x) + 0.5f) * sx - 0.5f, 0.0f, static_cast<float>(from.width - 1));
-            const int x0 = static_cast<int>(fx), x1 = std::min(x0 + 1, from.width - 1);
-            const float wx = fx - static_cast<float>(x0);
-            auto at = [&from](int px, int py, int c) {
-                return static_cast<float>(from.pixels[(static_cast<size_t>(py) * static_cast<size_t>(from.width) + static_cast<size_t>(px)) * 4 + static_cast<size_t>(c)]);
-            };
-            for (int c = 0; c < 3; ++c) {
-                const float v = (at(x0, y0, c) * (1 - wx) + at(x1, y0, c) * wx) * (1 - wy) + (at(x0, y1, c) * (1 - wx) + at(x1, y1, c) * wx) * wy;
-                to[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4 + static_cast<size_t>(c)] =
-                    static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f)));
-            }
-        }
-    }
-}
-
-// Draws the factory as the game does (the scene, then the mission's marks), a strip under it, and reads the
-// picture back at the animation's size.
-bool DrawAnimationFrame(HeadlessGame& g, const std::string& strip, const Options& options, std::vector<uint8_t>& rgba) {
-    th::Renderer& r = *g.renderer;
-    r.BeginFrame();
-    r.SetClearColor(0x1E / 255.0f, 0x25 / 255.0f, 0x30 / 255.0f, 1);
-    r.Clear(th::ClearAll);
-    const th::ViewRecord* camera = g.game.GetCameraView();
-    g.config.DrawScene(g.engine.time, camera);
-    g.game.DrawOverlay(camera);
-    r.Begin2D();
-    r.DrawRect(th::ScreenRect{0, 450, 640, 480}, th::Color{0x12 / 255.0f, 0x17 / 255.0f, 0x1E / 255.0f, 1});
-    r.DrawText(12, 455, strip.c_str(), th::Color{0.95f, 0.96f, 0.97f, 1}, 1);
-    r.End2D();
-    th::RgbaImage shot;
-    const bool read = th::ReadScreenPicture(r, shot);
-    r.EndFrame();
-    if (!read) return false;
-    Resample(shot, options.gifWidth, options.gifHeight, rgba);
-    return true;
-}
-
-// Plays the run once more, drawn, handing every frame of the animation to `take` (its number and picture):
-// one every `stepMs` of game time from the start, and the last one at the end.
-bool DrawRun(HeadlessGame& g, const Options& options, float stepMs, const std::string& name, const std::string& result,
-             const std::function<bool(int, const std::vector<uint8_t>&)>& take) {
-    if (!OpenAndLoad(g, options)) return false;
-    // The game's opening view keeps the map clear of the top bar and the minimap; the animation has neither,
-    // so the map moves to the middle of the picture (the same distance and angle).
-    float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
-    for (const th::MapEntity& e : g.game.MapEntities()) {
-        minX = std::min(minX, e.x), maxX = std::max(maxX, e.x);
-        minZ = std::min(minZ, e.z), maxZ = std::max(maxZ, e.z);
-    }
-    th::Vector3 eye, target;
-    g.game.GetCameraPose(eye, target);
-    if (maxX >= minX) {
-        const th::Vector3 middle{(minX + maxX) / 2, target.y, (minZ + maxZ) / 2};
-        constexpr float kBack = 1.08f; // a little farther: the picture has no margin of its own
-        g.game.SetCameraPose({middle.x + (eye.x - target.x) * kBack, middle.y + (eye.y - target.y) * kBack,
-                              middle.z + (eye.z - target.z) * kBack},
-                             middle);
-    }
-    std::vector<uint8_t> rgba;
-    int frame = 0;
-    bool ok = true;
-    auto capture = [&] {
-        const std::string strip = name + "   " + Clock(g.game.Clock()) + "   " + result;
-        ok = ok && DrawAnimationFrame(g, strip, options, rgba) && take(frame++, rgba);
-    };
-    capture();
-    PlayFrames(g, options, [&] {
-        if (ok && static_cast<float>(g.game.GetGameTime()) >= static_cast<float>(frame) * stepMs) capture();
-    });
-    capture();
-    g.game.StopMission();
-    return ok;
-}
-
-// --gif: the run measured headless, then drawn twice, once for the palette (a histogram of sampled frames)
-// and once to write the frames; the file appears only when it is whole.
+// --gif: the run measured and recorded headless, then saved as an animation by the game itself, as the Win
+// window's "Save as animation" does: drawn by the real renderer, once for the palette and once for the
+// frames; the file appears only when it is whole.
 int ExportAnimation(const std::string& map, Options options) {
     const std::string path = options.gifPath;
     options.gifPath.clear();
     options.quiet = true;
     {
-        // A folder that cannot take the file is said before anything is drawn.
+        // A folder that cannot take the file is said before anything is played.
         th::GifAnimation probe;
         std::string error;
         th::QuantPalette one;
@@ -534,42 +452,34 @@ int ExportAnimation(const std::string& map, Options options) {
     }
     const Outcome run = Play(map, options);
     if (run.status == 2) return 2;
-    const std::string name = std::filesystem::path(map).stem().string();
-    const th::ParTable pars = ShippedPars(options.root);
-    const auto par = pars.find(name);
-    std::string result = run.status == 0 ? "won in " + Clock(run.seconds) : "lost";
-    if (par != pars.end() && par->second.seconds > 0) result += ", par " + Clock(par->second.seconds);
-    // At most 30 s of animation at 15 frames a second: a longer run is sped up.
-    const float runMs = static_cast<float>(std::max(run.seconds, 1)) * 1000.0f;
-    const float stepMs = std::max(1000.0f / 15.0f, runMs / (30.0f * 15.0f - 2)); // the first and last frames too
     const std::string folder = MakeFolder(options.root, map, true);
     if (folder.empty()) return Fail("cannot make a temporary folder");
     int status = 0;
     {
         HeadlessGame g(folder, true, true);
+        th::CGame& game = g.game;
         if (!g.Start()) {
             status = Fail("no OpenGL window to draw the animation in (run it under xvfb-run)");
         } else {
-            th::ColourHistogram histogram;
-            const bool sampled = DrawRun(g, options, stepMs, name, result, [&](int frame, const std::vector<uint8_t>& rgba) {
-                if (frame % 3 == 0) histogram.Add(rgba.data(), rgba.size() / 4, 3);
-                return true;
-            });
-            th::GifAnimation gif;
-            std::string error;
-            if (!sampled) {
-                status = Fail("the run could not be drawn");
-            } else if (!gif.Open(path, options.gifWidth, options.gifHeight, th::BuildPalette(histogram, 255), error)) {
-                status = Fail(error);
-            } else if (!DrawRun(g, options, stepMs, name, result, [&](int frame, const std::vector<uint8_t>& rgba) {
-                           return gif.AddFrame(rgba.data(), th::FrameDelay(frame, 15), true, error);
-                       }) ||
-                       !gif.Close(200, error)) {
-                gif.Cancel();
-                status = Fail(error.empty() ? "the run could not be drawn" : error);
+            game.SetMode(options.survival ? th::GameModeSurvival : th::GameModeNormal);
+            if (!game.BeginAnimation(0, run.replay, path, options.gifWidth, options.gifHeight)) {
+                status = Fail(game.AnimationError().empty() ? "the run could not be drawn" : game.AnimationError());
             } else {
-                std::printf("animation: %s (%d frames, %dx%d, %s of play in %.1f s)\n", path.c_str(), gif.Frames(), options.gifWidth,
-                            options.gifHeight, Clock(run.seconds).c_str(), static_cast<double>(gif.Frames()) / 15.0);
+                // Each frame as the game's main loop draws it; the export moves the run on by itself.
+                for (int frames = 0; game.IsSavingAnimation() && frames < 200000; ++frames) {
+                    g.engine.time += 20;
+                    game.Update(g.engine.time);
+                    g.renderer->BeginFrame();
+                    game.DrawAnimationFrame();
+                    g.renderer->EndFrame();
+                }
+                if (game.IsSavingAnimation()) game.CancelAnimation();
+                if (game.AnimationFile().empty())
+                    status = Fail(game.AnimationError().empty() ? "the run could not be drawn" : game.AnimationError());
+                else
+                    std::printf("animation: %s (%d frames, %dx%d, %s of play in %.1f s)\n", path.c_str(), game.AnimationFrames(),
+                                options.gifWidth, options.gifHeight, Clock(run.seconds).c_str(),
+                                static_cast<double>(game.AnimationFrames()) / 15.0);
             }
         }
     }

@@ -246,6 +246,12 @@ void CGame::BindControls() {
     m_edit = g_uiManager->FindUI("Edit");
     m_menu = g_uiManager->FindUI("Menu");
     m_progress = Find<Progress>("Progress");
+    m_animationWindow = g_uiManager->FindUI("AnimationWindow");
+    m_animationCancel = g_uiManager->FindUI("AnimationCancel");
+    m_animationOk = g_uiManager->FindUI("AnimationOk");
+    m_animationTitle = Find<Text>("AnimationTitle");
+    m_animationText = Find<Text>("AnimationText");
+    m_animationProgress = Find<Progress>("AnimationProgress");
     for (int i = 0; i < kHelpPanelCount; ++i)
         m_helpPanels[i] = g_uiManager->FindUI(kHelpPanelNames[i]);
     m_ruleCards.Bind();
@@ -268,6 +274,7 @@ void CGame::RestoreDamagedSave() {
 }
 
 void CGame::Quit() {
+    CancelAnimation(); // no partial file is left, and the sound is as the player set it
     if (g_updateCheck) g_updateCheck->Stop();
     if (g_gameEdit) g_gameEdit->QuitEditMode();
     m_backdrop.End();

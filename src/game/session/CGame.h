@@ -23,6 +23,7 @@
 #include "game/progress/Records.h"
 #include "game/progress/Replay.h"
 #include "game/progress/Settings.h"
+#include "game/session/AnimationExport.h"
 #include "game/session/HintOverlay.h"
 #include "game/session/LossMarks.h"
 #include "game/session/LossTally.h"
@@ -32,6 +33,8 @@
 #include "game/session/MissionLists.h"
 #include "game/session/RunClock.h"
 #include "game/strategy/Steering.h"
+#include "render/PngImage.h"
+#include "render/RenderTypes.h"
 #include "scene/SceneTypes.h"
 
 namespace th {
@@ -121,6 +124,18 @@ public:
     bool IsCapturingKey() override { return m_capturing >= 0; }
     bool IsBackdropLive() override;
     void OnItemLost(int itemKind, int nodeKind, float x, float z) override;
+    bool SaveAnimation(int row, int width) override;
+    bool DrawAnimationFrame() override;
+    // Saves `run`, a run of list row `row` in the current mode, as an animation of `width` x `height` to
+    // `path`: what SaveAnimation does once it has read the best run and named the file (the solver gives a
+    // run of its own). False with a message when the folder cannot take the file.
+    bool BeginAnimation(int row, const Replay& run, const std::string& path, int width, int height);
+    bool CancelAnimation() override;
+    bool IsSavingAnimation() const { return m_animation.Active(); }
+    // How the last animation ended: the file it was saved to ("" when it was not), and why it was not.
+    const std::string& AnimationFile() const { return m_animationFile; }
+    const std::string& AnimationError() const { return m_animationError; }
+    int AnimationFrames() const { return m_animationFrames; }
     // The parts the running mission has lost, by kind and place.
     const LossTally& Losses() const { return m_losses; }
     const LossMarks& LossMarksOnShow() const { return m_lossMarks; }
@@ -197,7 +212,15 @@ private:
     void ShowGameWindow();
     void ShowGameSpeed();
     void ShowKeyNames();
+    // The part of the screen a view fits the map in, in device coordinates, less a corner on its right
+    // (right of cornerLeft and below cornerTop); `centred`: the map in its middle rather than anywhere in it.
+    struct ViewRegion {
+        float left = -1, right = 1, bottom = -1, top = 1, cornerLeft = 2, cornerTop = -2;
+        bool centred = false;
+    };
     void FrameMap();
+    void FrameMapIn(const ViewRegion& region);
+    void CentreMapIn(const ViewRegion& region, float scale, const Vector3& back);
     void ResetMissionCounters();
     void LoadEffects();
     void StartMusic();
@@ -236,6 +259,9 @@ private:
     // Opens row `row`'s best run in the current mode to play back; false (with a message) when there is none
     // or it is refused.
     bool WatchBestRun(int row);
+    // Reads row `row`'s best run in the current mode; false (with a message) when there is none or it is
+    // refused.
+    bool ReadBestRun(int row, Replay& replay, std::string& name);
     void KeepBestRun();
     void ShowParResult();
     void ScreenSize(int& width, int& height);
@@ -278,6 +304,16 @@ private:
     bool KeySpeed2(int pressed) { return KeySpeed(pressed, 2); }
     bool KeySpeed4(int pressed) { return KeySpeed(pressed, 4); }
     bool KeySpeed(int pressed, int speed);
+
+    // Saving an animation (CGame_animation.cpp): the run opened and played from its start for each pass, the
+    // view and windows once it is loaded, a pass ended, the export over (with the reason it failed, or none).
+    void PlayAnimationRun();
+    void StartAnimationRun();
+    void EndAnimationPass();
+    void FinishAnimation(const std::string& error, bool cancelled);
+    void ShowAnimationProgress();
+    void HideAllButAnimation();
+    void DrawAnimationStrip();
 
     // Widgets.
     void Show(UI* window, bool visible);
@@ -373,6 +409,25 @@ private:
     UI *m_load = nullptr, *m_start = nullptr, *m_gameWindow = nullptr, *m_replaySign = nullptr, *m_lostSign = nullptr, *m_hintButton = nullptr, *m_win = nullptr, *m_lose = nullptr,
        *m_survival = nullptr, *m_edit = nullptr, *m_menu = nullptr;
     Progress* m_progress = nullptr;
+
+    // The animation being saved: its passes and file, the run it plays and the row it came from, the strip's
+    // text after the clock, the off-screen picture (the screen's size) and the frame read from it; whether the
+    // export opened the mission, whether the run is loaded and playing, its frame for this moment drawn, its end reached; the sound settings it
+    // silenced; its windows.
+    AnimationExport m_animation;
+    Replay m_animationRun;
+    int m_animationRow = -1;
+    std::string m_animationStrip, m_animationFile, m_animationError;
+    int m_animationFrames = 0;
+    TextureHandle m_animationTarget = nullptr;
+    int m_animationTargetWidth = 0, m_animationTargetHeight = 0;
+    RgbaImage m_animationShot;
+    std::vector<uint8_t> m_animationFrame;
+    bool m_animationOpened = false, m_animationPlaying = false, m_animationFrameDrawn = false, m_animationRunOver = false;
+    bool m_animationSound = false, m_animationMusic = false;
+    UI *m_animationWindow = nullptr, *m_animationCancel = nullptr, *m_animationOk = nullptr;
+    Text *m_animationTitle = nullptr, *m_animationText = nullptr;
+    Progress* m_animationProgress = nullptr;
 };
 
 } // namespace th

@@ -196,6 +196,12 @@ void CGame::OnKey(int keyCode, int pressed) {
     if (keyCode == KEY_CONTROL) m_controlHeld = pressed != 0;
     if (keyCode == KEY_SHIFT) m_shiftHeld = pressed != 0;
     if (TakeCapturedKey(keyCode, pressed)) return;
+    // While an animation is saved, Escape stops it and only the console's key does anything else: the run's
+    // view and speed are the animation's.
+    if (m_animation.Active() && keyCode != m_keys[static_cast<size_t>(KeyActionConsole)]) {
+        if (keyCode == KEY_ESCAPE && pressed) CancelAnimation();
+        return;
+    }
     const int table = TableOf(m_state);
     // Ctrl+Z and Ctrl+Y stay undo and redo in the editor even when a rebound action uses Z or Y;
     // the letter alone still goes to that action.
@@ -336,6 +342,10 @@ bool CGame::KeyEscapeEdit(int pressed) {
 }
 
 void CGame::Update(float time) {
+    // An animation being saved: a pass whose run is over hands over (or ends the export); the progress window
+    // follows it.
+    if (m_animation.Active() && m_animationRunOver) EndAnimationPass();
+    if (m_animation.Active()) ShowAnimationProgress();
     if (g_updateCheck) g_updateCheck->ApplyUiChanges(); // the update check's window changes, in order
     m_lists.ShowNotes();
     ShowWaitingRuleCard();
@@ -355,7 +365,7 @@ void CGame::Update(float time) {
     // player finds on coming back. A game that never had a window shown (the solver's) runs on.
     const bool shown = g_system->IsWindowShown();
     m_windowSeen = m_windowSeen || shown;
-    if (m_state == GameWorking && m_celebrationEnd == 0 && m_windowSeen && !shown) {
+    if (m_state == GameWorking && m_celebrationEnd == 0 && m_windowSeen && !shown && !m_animation.Active()) {
         KeyEscapeGame(1);
         m_lastTimeStamp = time;
         return;
@@ -363,11 +373,15 @@ void CGame::Update(float time) {
     const double start = g_system->GetCounter();
     const float elapsed = std::clamp(time - m_lastTimeStamp, 0.0f, kMaxFrameMs);
     m_lastTimeStamp = time;
-    UpdateWorld(time);
+    // An animation's run keeps the view it was framed with: no scrolling, no pointer.
+    if (m_animation.Active()) DispatchGameEvents();
+    else UpdateWorld(time);
     if (m_state == GameWorking && m_celebrationEnd == 0) {
         // The frame pays for game time at the chosen speed; the simulation spends it in whole steps, so a run
-        // takes the same steps at 1x, 2x and 4x.
-        m_run.PayAtSpeed(elapsed);
+        // takes the same steps at 1x, 2x and 4x. An animation's run moves on by a frame of the animation once
+        // that frame is drawn.
+        if (!m_animation.Active()) m_run.PayAtSpeed(elapsed);
+        else if (m_animationFrameDrawn) m_run.Pay(m_animation.StepMs()), m_animationFrameDrawn = false;
         while (m_state == GameWorking && m_celebrationEnd == 0 && m_run.TakeStep())
             SimulationStep();
     }

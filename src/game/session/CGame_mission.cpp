@@ -234,6 +234,15 @@ bool ToScreen(const Matrix4& viewProjection, float x, float y, float z, float& s
 // its angle; only its distance and the point it looks at are chosen. Without a view that fits, the default
 // one stays.
 void CGame::FrameMap() {
+    // The free part of the screen: below the bar (40 of 480 units), and not in the minimap's corner (about
+    // 170 x 190 units), with a small margin.
+    ViewRegion free;
+    free.left = -0.96f, free.right = 0.96f, free.bottom = -0.96f, free.top = 1 - 2 * 48.0f / 480;
+    free.cornerLeft = 1 - 2 * 176.0f / 640, free.cornerTop = -1 + 2 * 196.0f / 480;
+    FrameMapIn(free);
+}
+
+void CGame::FrameMapIn(const ViewRegion& region) {
     if (!m_camera || m_entities.empty()) return;
     float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
     for (const MapEntity& e : m_entities) {
@@ -241,9 +250,6 @@ void CGame::FrameMap() {
         minX = std::min(minX, e.x - half), maxX = std::max(maxX, e.x + half);
         minZ = std::min(minZ, e.z - half), maxZ = std::max(maxZ, e.z + half);
     }
-    // The free part of the screen in device coordinates: below the bar (40 of 480 units), and not in the
-    // minimap's corner (about 170 x 190 units), with a small margin.
-    constexpr float kTop = 1 - 2 * 48.0f / 480, kEdge = 0.96f, kMapLeft = 1 - 2 * 176.0f / 640, kMapTop = -1 + 2 * 196.0f / 480;
     const Vector3 back{0, 400, std::tan(40 * 3.14159265f / 180) * 400 * 0.70710677f}; // the default eye, from its target
     const float cx = (minX + maxX) / 2, cz = (minZ + maxZ) / 2;
     auto onScreen = [&](const Matrix4& vp, float x0, float x1, float z0, float z1) {
@@ -251,8 +257,10 @@ void CGame::FrameMap() {
             for (const float z : {z0, z1})
                 for (const float y : {0.0f, 30.0f}) {
                     float sx = 0, sy = 0;
-                    if (!ToScreen(vp, x, y, z, sx, sy) || sx <= -kEdge || sx >= kEdge || sy <= -kEdge || sy >= kTop) return false;
-                    if (sx > kMapLeft && sy < kMapTop) return false;
+                    if (!ToScreen(vp, x, y, z, sx, sy) || sx <= region.left || sx >= region.right || sy <= region.bottom ||
+                        sy >= region.top)
+                        return false;
+                    if (sx > region.cornerLeft && sy < region.cornerTop) return false;
                 }
         return true;
     };
@@ -271,6 +279,7 @@ void CGame::FrameMap() {
                         const float half = e.size == 1 ? 25.0f : 12.5f;
                         fits = onScreen(vp, e.x - half, e.x + half, e.z - half, e.z + half);
                     }
+                    if (fits && region.centred) CentreMapIn(region, scale, back);
                     if (fits) return;
                 }
             }
@@ -278,6 +287,48 @@ void CGame::FrameMap() {
     }
     m_camera->SetEye(back);
     m_camera->SetTarget({0, 0, 0});
+}
+
+// From the distance found, the point looked at moves until the map's picture is in the middle of the region,
+// and the camera steps back a little when the map, nearer the bottom of the picture, grows too wide there.
+void CGame::CentreMapIn(const ViewRegion& region, float scale, const Vector3& back) {
+    const Vector3 start = m_camera->GetViewRecord()->target;
+    const float midX = (region.left + region.right) / 2, midY = (region.bottom + region.top) / 2;
+    auto place = [&](const Vector3& target, float s) {
+        m_camera->SetEye({target.x + back.x * s, back.y * s, target.z + back.z * s});
+        m_camera->SetTarget(target);
+    };
+    // How far the middle of the map's picture is from the region's, the camera looking at `target` from
+    // distance `s`; a large number when the map is not all in the region.
+    auto offCentre = [&](const Vector3& target, float s) {
+        place(target, s);
+        const ViewRecord& v = *m_camera->GetViewRecord();
+        const Matrix4 vp = Matrix4Multiply(v.view, v.projection);
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (const MapEntity& e : m_entities) {
+            const float half = e.size == 1 ? 25.0f : 12.5f;
+            for (const float x : {e.x - half, e.x + half})
+                for (const float z : {e.z - half, e.z + half})
+                    for (const float y : {0.0f, 30.0f}) {
+                        float sx = 0, sy = 0;
+                        if (!ToScreen(vp, x, y, z, sx, sy)) return 1e9f;
+                        x0 = std::min(x0, sx), x1 = std::max(x1, sx), y0 = std::min(y0, sy), y1 = std::max(y1, sy);
+                    }
+        }
+        if (x0 <= region.left || x1 >= region.right || y0 <= region.bottom || y1 >= region.top) return 1e9f;
+        return std::fabs((x0 + x1) / 2 - midX) + std::fabs((y0 + y1) / 2 - midY);
+    };
+    Vector3 best = start;
+    float bestScale = scale, bestOff = offCentre(start, scale);
+    for (float s = scale; s <= scale * 1.3f && bestOff > 0.04f; s += 0.03f) {
+        for (float dz = -160; dz <= 160; dz += 10)
+            for (float dx = -160; dx <= 160; dx += 10) {
+                const Vector3 target{start.x + dx, 0, start.z + dz};
+                const float off = offCentre(target, s);
+                if (off < bestOff) bestOff = off, best = target, bestScale = s;
+            }
+    }
+    place(best, bestScale);
 }
 
 void CGame::ShowGameWindow() {
@@ -316,6 +367,7 @@ void CGame::FinishLoading() {
     const auto par = m_lists.Pars().find(mission);
     m_ruleCards.MissionOpened(mission, par == m_lists.Pars().end() ? nullptr : &par->second);
     m_lastTimeStamp = g_engine->GetTime();
+    if (m_animation.Active()) StartAnimationRun();
 }
 
 void CGame::StartMusic() {
@@ -434,10 +486,9 @@ bool CGame::WatchReplay(int row) {
     return false;
 }
 
-bool CGame::WatchBestRun(int row) {
+bool CGame::ReadBestRun(int row, Replay& replay, std::string& name) {
     if (row < 0 || !m_lists.Normal()) return false;
     g_fileSystem->Rescan(); // a best run kept since the last listing is seen (the lists stay as they are)
-    std::string name;
     bool official = false;
     const std::string mapPath = MapPathOf(row, name, official);
     const std::string path = ReplayPath(name, m_mode);
@@ -447,7 +498,6 @@ bool CGame::WatchBestRun(int row) {
         g_engine->Print("No best run of %s yet\n", name.c_str());
         return false;
     }
-    Replay replay;
     std::string error = read == CappedRead::TooLarge ? "too large" : "";
     if (error.empty() && ParseReplay(text, replay, error) && (replay.mission != name || replay.mode != m_mode))
         error = "made for another mission";
@@ -457,7 +507,13 @@ bool CGame::WatchBestRun(int row) {
         g_engine->Warning("Replay refused: %s: %s\n", path.c_str(), error.c_str());
         return false;
     }
-    if (!OpenMission(row)) return false;
+    return true;
+}
+
+bool CGame::WatchBestRun(int row) {
+    Replay replay;
+    std::string name;
+    if (!ReadBestRun(row, replay, name) || !OpenMission(row)) return false;
     PlayBack(replay);
     g_engine->Print("Watching the best run of %s\n", name.c_str());
     return true;

@@ -110,6 +110,16 @@ public:
     // does not take it, an assembly that has one already or no use for it, the exit for anything but a red
     // car), just before it is destroyed; (x, z) is where the node stands on the floor.
     virtual void OnItemLost(int itemKind, int nodeKind, float x, float z) = 0;
+    // Saves the best run of a list row in the current mode (row -1: the mission just played) as an animated
+    // GIF of `width` 480 or 640 (4:3) in the player's pictures folder: the run is played off screen under a
+    // progress window, and Escape stops it, leaving no file. False with a message when the row has no best
+    // run or the folder cannot take the file.
+    virtual bool SaveAnimation(int row, int width) = 0;
+    // Stops the animation being saved, removing its partial file; false when none was being saved.
+    virtual bool CancelAnimation() = 0;
+    // While an animation is being saved: draws its next frame off screen, then the screen's picture of it,
+    // and returns true; the engine then draws only the interface over it. False (nothing drawn) otherwise.
+    virtual bool DrawAnimationFrame() = 0;
 };
 
 // The one IGame of the program (see core/Globals.cpp).

@@ -49,6 +49,8 @@ public:
     List* Survival() const { return m_survival; }
     List* Of(int mode) const;
     const ParTable& Pars() const { return m_pars; }
+    // The marks the player holds for an official mission (Mark bits).
+    unsigned MarksOf(const std::string& mission) const { return m_marks.Of(mission); }
 
 private:
     void Decorate(IFileSystem& fs);

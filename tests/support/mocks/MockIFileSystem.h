@@ -27,6 +27,7 @@ public:
     MOCK_METHOD(void, Close, (IFile*), (override));
     MOCK_METHOD(bool, ReplaceFile, (const char*, const char*, int), (override));
     MOCK_METHOD(bool, RemoveFile, (const char*), (override));
+    MOCK_METHOD(std::string, WritePath, (const char*), (override));
 };
 
 } // namespace th

@@ -68,6 +68,9 @@ public:
     MOCK_METHOD(bool, IsCapturingKey, (), (override));
     MOCK_METHOD(bool, IsBackdropLive, (), (override));
     MOCK_METHOD(void, OnItemLost, (int, int, float, float), (override));
+    MOCK_METHOD(bool, SaveAnimation, (int, int), (override));
+    MOCK_METHOD(bool, CancelAnimation, (), (override));
+    MOCK_METHOD(bool, DrawAnimationFrame, (), (override));
 };
 
 } // namespace th

@@ -21,6 +21,7 @@ public:
     void Close(IFile*) override {}
     bool ReplaceFile(const char*, const char*, int) override { return {}; }
     bool RemoveFile(const char*) override { return {}; }
+    std::string WritePath(const char*) override { return {}; }
 };
 
 } // namespace th

@@ -62,6 +62,9 @@ public:
     bool IsCapturingKey() override { return {}; }
     bool IsBackdropLive() override { return {}; }
     void OnItemLost(int, int, float, float) override {}
+    bool SaveAnimation(int, int) override { return {}; }
+    bool CancelAnimation() override { return {}; }
+    bool DrawAnimationFrame() override { return {}; }
 };
 
 } // namespace th
