@@ -671,8 +671,6 @@ constexpr ScriptFunction kFunctions[] = {
     {"GetGameSpeed", GetGameSpeed},
     {"WatchReplay", WatchReplay},
     {"ShowHint", ShowHint},
-    {"SaveAnimation", SaveAnimation},
-    {"CancelAnimation", CancelAnimation},
     // Custom missions: codes to share them, and deleting them.
     {"EditCopyCode", EditCopyCode},
     {"CheckPastedCode", CheckPastedCode},
@@ -688,6 +686,9 @@ constexpr ScriptFunction kFunctions[] = {
     {"ResetKeys", ResetKeys},
     {"GetMaxAntialiasing", GetMaxAntialiasing},
     {"GetMaxTextureFilter", GetMaxTextureFilter},
+    // A best run saved as an animation.
+    {"SaveAnimation", SaveAnimation},
+    {"CancelAnimation", CancelAnimation},
 };
 static_assert(std::size(kFunctions) == 87);
 

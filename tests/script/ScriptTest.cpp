@@ -18,7 +18,7 @@ TEST_F(ScriptTest, ScriptsGetFourLibrariesAndEveryHostFunctionInOrder) {
     for (const char* present : {"print", "table.insert", "string.format", "math.floor", "pcall"})
         EXPECT_EQ(script.DoString((std::string("assert(type(") + present + ") == 'function')").c_str()), 0) << present;
     const auto table = ScriptFunctionTable();
-    ASSERT_EQ(table.size(), 85u);
+    ASSERT_EQ(table.size(), 87u);
     EXPECT_STREQ(table.front().name, "RestartApp");
     EXPECT_STREQ(table[65].name, "OpenWeb");
     EXPECT_STREQ(table[67].name, "SetFrameCap");
@@ -27,7 +27,8 @@ TEST_F(ScriptTest, ScriptsGetFourLibrariesAndEveryHostFunctionInOrder) {
     EXPECT_STREQ(table[79].name, "EditReplaceMap");
     EXPECT_STREQ(table[82].name, "ResetKeys");
     EXPECT_STREQ(table[83].name, "GetMaxAntialiasing");
-    EXPECT_STREQ(table.back().name, "GetMaxTextureFilter");
+    EXPECT_STREQ(table[84].name, "GetMaxTextureFilter");
+    EXPECT_STREQ(table.back().name, "CancelAnimation");
     for (const ScriptFunction& f : table)
         EXPECT_EQ(script.DoString((std::string("assert(type(") + f.name + ") == 'function')").c_str()), 0) << f.name;
 }

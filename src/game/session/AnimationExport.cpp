@@ -55,9 +55,11 @@ std::string PicturesFolder(const char* xdgPictures, const std::string& screensho
 
 std::string AnimationPath(const std::string& folder, const std::string& mission, bool survival, int seconds, int cars) {
     std::string name;
+    // Anything else (a '/', a '.', a quote) becomes a space, and spaces never run together.
     for (const char c : mission) {
-        const bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' || c == '-';
-        if (kept && !(c == ' ' && (name.empty() || name.back() == ' '))) name += c;
+        const bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+        if (kept) name += c;
+        else if (!name.empty() && name.back() != ' ') name += ' ';
     }
     while (!name.empty() && name.back() == ' ') name.pop_back();
     if (name.empty()) name = "mission";

@@ -38,8 +38,9 @@ void ScaleRegion(const RgbaImage& from, const AnimationCrop& region, int width, 
 // The folder a player's animations go to: `$XDG_PICTURES_DIR` when it names an absolute folder, else the
 // game's own screenshot folder on disk.
 std::string PicturesFolder(const char* xdgPictures, const std::string& screenshotFolder);
-// "Tarnholt 01 First Turn 00m59s.gif" (a survival run: "... 17 cars.gif"): only letters, digits, spaces and
-// '-' of the mission's name are kept. A file of that name already in `folder` gets " (2)", " (3)" ...
+// "Tarnholt 01 First Turn 00m59s.gif" (a survival run: "... 17 cars.gif"): of the mission's name only
+// letters, digits and '-' are kept, anything else becoming a space. A file of that name already in `folder`
+// gets " (2)", " (3)" ...
 std::string AnimationPath(const std::string& folder, const std::string& mission, bool survival, int seconds, int cars);
 
 class AnimationExport {

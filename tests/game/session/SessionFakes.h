@@ -132,6 +132,8 @@ class SessionSound final : public StubISound {
 public:
     bool IsSoundEnabled() override { return soundOn; }
     bool IsMusicEnabled() override { return musicOn; }
+    void SetSoundEnabled(bool on) override { soundOn = on; }
+    void SetMusicEnabled(bool on) override { musicOn = on; }
     int LoadSound(const char* path, int) override {
         loaded.push_back(path);
         return static_cast<int>(loaded.size()) - 1;
@@ -205,6 +207,16 @@ public:
         rgba.assign(16, 200);
         return true;
     }
+    // Render targets (an animation's frames): a handle nobody looks into; none when `targetsOk` is off.
+    TextureHandle CreateTexture(int, int, bool, int, int usage, const void*) override {
+        if (usage != 1 || !targetsOk) return nullptr;
+        ++targets;
+        return reinterpret_cast<TextureHandle>(&targetStorage);
+    }
+    void ReleaseTexture(TextureHandle texture) override { targets -= texture != nullptr; }
+    alignas(16) unsigned char targetStorage[16] = {};
+    bool targetsOk = true;
+    int targets = 0; // alive
     std::vector<Color> rects;
     std::vector<std::pair<Vector2, Vector2>> lines;
     bool fontOk = true;

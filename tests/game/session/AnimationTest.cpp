@@ -1,0 +1,280 @@
+// Saving a best run as an animation: the pieces of the plan (the picture's middle, the scaling, the folder and
+// the file's name, the passes), and the session's export on fakes: from the Win window to a file, Escape
+// leaving nothing, and the messages when there is no best run or the folder cannot take the file. The real
+// renderer draws one in the solver's test (tests/tools/SolveTest.cpp).
+#include <gtest/gtest.h>
+
+#include <gif_lib.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/InputEvent.h"
+#include "game/session/AnimationExport.h"
+#include "render/PngImage.h"
+#include "render/post/RenderConfig.h"
+#include "SessionFixture.h"
+
+namespace th {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(AnimationPlanTest, ThePictureIsTheLargest43RectangleInTheMiddle) {
+    const struct {
+        int w, h;
+        AnimationCrop crop;
+    } cases[] = {
+        {640, 480, {0, 0, 640, 480}},
+        {1920, 1080, {240, 0, 1440, 1080}},  // wide: the middle of the width
+        {1280, 1024, {0, 32, 1280, 960}},    // narrow: the middle of the height
+        {0, 600, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        const AnimationCrop got = CropFor(c.w, c.h);
+        EXPECT_EQ(got.x, c.crop.x) << c.w << "x" << c.h;
+        EXPECT_EQ(got.y, c.crop.y) << c.w << "x" << c.h;
+        EXPECT_EQ(got.width, c.crop.width) << c.w << "x" << c.h;
+        EXPECT_EQ(got.height, c.crop.height) << c.w << "x" << c.h;
+    }
+}
+
+// Shrinking averages the pixels of each target pixel; the region outside the crop is not read.
+TEST(AnimationPlanTest, ScalingAveragesTheRegion) {
+    RgbaImage picture;
+    picture.width = 6, picture.height = 4;
+    picture.pixels.assign(6 * 4 * 4, 0);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) {
+            uint8_t* p = &picture.pixels[(static_cast<size_t>(y) * 6 + static_cast<size_t>(x)) * 4];
+            p[0] = x == 0 || x == 5 ? 255 : static_cast<uint8_t>((x - 1) * 40 + y * 10); // the borders are cropped away
+            p[1] = 100, p[2] = static_cast<uint8_t>(y < 2 ? 0 : 200);
+        }
+    std::vector<uint8_t> out;
+    ScaleRegion(picture, AnimationCrop{1, 0, 4, 4}, 2, 2, out);
+    ASSERT_EQ(out.size(), 16u);
+    // Top left: x 1..2, y 0..1 -> red (0 + 40 + 10 + 50) / 4 = 25; bottom right: x 3..4, y 2..3 -> (100+140+110+150)/4.
+    EXPECT_EQ(out[0], 25);
+    EXPECT_EQ(out[1], 100);
+    EXPECT_EQ(out[2], 0);
+    EXPECT_EQ(out[3], 255);
+    EXPECT_EQ(out[12], 125);
+    EXPECT_EQ(out[14], 200);
+    // A region larger than the picture reads only what is there.
+    ScaleRegion(picture, AnimationCrop{4, 2, 100, 100}, 1, 1, out);
+    EXPECT_EQ(out[2], 200);
+}
+
+TEST(AnimationPlanTest, TheFileIsNamedAfterTheMissionAndTheRunInTheChosenFolder) {
+    TempDir dir;
+    EXPECT_EQ(PicturesFolder("/home/ann/Pictures", "/game/Screenshots"), "/home/ann/Pictures");
+    EXPECT_EQ(PicturesFolder("Pictures", "/game/Screenshots"), "/game/Screenshots"); // not a folder of its own
+    EXPECT_EQ(PicturesFolder(nullptr, "/game/Screenshots"), "/game/Screenshots");
+    const std::string folder = dir.Path();
+    EXPECT_EQ(AnimationPath(folder, "01 First Turn", false, 59, 3), folder + "/Tarnholt 01 First Turn 00m59s.gif");
+    EXPECT_EQ(AnimationPath(folder, "Night Shift", true, 0, 17), folder + "/Tarnholt Night Shift 17 cars.gif");
+    // A custom mission's name never leaves the folder or names a hidden file.
+    EXPECT_EQ(AnimationPath(folder, "../..//etc/pass\"wd.", false, 75, 1), folder + "/Tarnholt etc pass wd 01m15s.gif");
+    EXPECT_EQ(AnimationPath(folder, "...", false, 1, 1), folder + "/Tarnholt mission 00m01s.gif");
+    dir.Write("Tarnholt A 00m10s.gif", "x");
+    dir.Write("Tarnholt A 00m10s (2).gif", "x");
+    EXPECT_EQ(AnimationPath(folder, "A", false, 10, 1), folder + "/Tarnholt A 00m10s (3).gif");
+}
+
+// The palette pass samples every second and a half and learns the run's length; the frame pass then takes a
+// frame every fifteenth of a second, or fewer for a run longer than 30 s, and the file appears only at the end.
+TEST(AnimationPlanTest, TwoPassesMakeOneFileThatAppearsWhole) {
+    TempDir dir;
+    const std::string path = dir.Path() + "/run.gif";
+    std::vector<uint8_t> frame(48 * 36 * 4, 90);
+    for (const float runMs : {12000.0f, 243000.0f}) {
+        AnimationExport ex;
+        std::string error;
+        ASSERT_TRUE(ex.Begin(path, 48, 36, runMs, error)) << error;
+        EXPECT_EQ(ex.CurrentPass(), AnimationExport::Pass::Palette);
+        float t = 0;
+        for (; t < runMs; t += ex.StepMs()) ASSERT_TRUE(ex.Take(frame.data(), t, error));
+        ASSERT_TRUE(ex.Take(frame.data(), runMs, error));
+        EXPECT_GT(ex.Progress(), 0.19f);
+        EXPECT_LE(ex.Progress(), 0.2f);
+        ASSERT_TRUE(ex.EndPass(error)) << error;
+        EXPECT_EQ(ex.CurrentPass(), AnimationExport::Pass::Frames);
+        EXPECT_NEAR(ex.StepMs(), std::max(1000.0f / 15, runMs / 448), 0.01f);
+        EXPECT_TRUE(fs::exists(path + ".part"));
+        int frames = 0;
+        for (t = 0; t < runMs; t += ex.StepMs(), ++frames) {
+            frame[0] = static_cast<uint8_t>(frames); // each frame differs
+            ASSERT_TRUE(ex.Take(frame.data(), t, error));
+        }
+        ASSERT_TRUE(ex.Take(frame.data(), runMs, error));
+        EXPECT_EQ(ex.FramesTaken(), frames + 1);
+        EXPECT_LE(ex.FramesTaken(), ex.FrameCount());
+        EXPECT_LE(ex.FramesTaken(), 30 * 15);
+        EXPECT_FALSE(ex.EndPass(error));
+        EXPECT_TRUE(error.empty()) << error;
+        EXPECT_FALSE(ex.Active());
+        EXPECT_TRUE(fs::exists(path));
+        EXPECT_FALSE(fs::exists(path + ".part"));
+        fs::remove(path);
+    }
+    // Cancelled in its frame pass, an export leaves nothing.
+    AnimationExport ex;
+    std::string error;
+    ASSERT_TRUE(ex.Begin(path, 48, 36, 5000, error));
+    ASSERT_TRUE(ex.Take(frame.data(), 0, error));
+    ASSERT_TRUE(ex.EndPass(error));
+    ASSERT_TRUE(ex.Take(frame.data(), 0, error));
+    ex.Cancel();
+    EXPECT_FALSE(ex.Active());
+    EXPECT_TRUE(fs::is_empty(dir.Path()));
+}
+
+// The scene's settings the export's drawing asks for.
+class ExportEffects final : public StubRenderConfig {
+public:
+    RenderSettings& GetSettings() override { return settings; }
+    RenderSettings settings{0, 0, 0, 0, 0};
+};
+
+class AnimationSessionTest : public SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        for (const char* name : {"AnimationWindow", "AnimationCancel", "AnimationOk"}) ui.widgets[name] = &windows[name];
+        for (const char* name : {"AnimationTitle", "AnimationText"}) ui.widgets[name] = &texts[name];
+        ui.widgets["AnimationProgress"] = &animationProgress;
+        pictures = dir.Path() + "/Pictures";
+        fs::create_directories(pictures);
+        setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+        sound.soundOn = sound.musicOn = true;
+    }
+    void TearDown() override {
+        unsetenv("XDG_PICTURES_DIR");
+        SessionTest::TearDown();
+    }
+
+    // A won run of A Line, kept as its best run; the Win window is up.
+    void WinALine() {
+        game.Init();
+        Load(0, GameModeNormal);
+        game.SetAutoplay(true);
+        while (game.GetState() == GameWorking && t < 400000) Frame(t += 20);
+        ASSERT_TRUE(windows["Win"].visible);
+        game.SetAutoplay(false);
+        ASSERT_FALSE(dir.Read("Replay/A Line.rpl").empty());
+    }
+
+    // Frames as the main loop runs them, until the export is over or `stop` says so.
+    template <class Stop>
+    int RunExport(Stop stop) {
+        int frames = 0;
+        for (; game.IsSavingAnimation() && !stop() && frames < 100000; ++frames) {
+            Frame(t += 20);
+            game.DrawAnimationFrame();
+        }
+        return frames;
+    }
+
+    ExportEffects effects;
+    ScopedGlobal<RenderConfig> effectsSlot{g_renderConfig, &effects};
+    FakeProgress animationProgress;
+    std::string pictures;
+    float t = 0;
+};
+
+TEST_F(AnimationSessionTest, TheWinWindowSavesTheBestRunAndSaysWhere) {
+    WinALine();
+    const int seconds = game.Clock();
+    ASSERT_TRUE(game.SaveAnimation(-1, 480));
+    EXPECT_TRUE(game.IsSavingAnimation());
+    EXPECT_FALSE(sound.soundOn); // the run plays silently
+    EXPECT_FALSE(sound.musicOn);
+    EXPECT_TRUE(windows["AnimationWindow"].visible);
+    bool watched = false, onlyTheProgress = true;
+    int lastProgress = -1;
+    bool progressGrows = true;
+    RunExport([&] {
+        watched = watched || game.IsWatchingReplay();
+        if (game.GetState() == GameWorking)
+            onlyTheProgress = onlyTheProgress && !windows["Game"].visible && !windows["Win"].visible && !windows["Start"].visible;
+        progressGrows = progressGrows && animationProgress.position >= lastProgress;
+        lastProgress = animationProgress.position;
+        return false;
+    });
+    EXPECT_FALSE(game.IsSavingAnimation());
+    EXPECT_TRUE(watched);
+    EXPECT_TRUE(onlyTheProgress);
+    EXPECT_TRUE(progressGrows);
+    char name[64];
+    std::snprintf(name, sizeof name, "/Tarnholt A Line %02dm%02ds.gif", seconds / 60, seconds % 60);
+    EXPECT_EQ(game.AnimationFile(), pictures + name);
+    EXPECT_TRUE(fs::exists(pictures + name));
+    EXPECT_FALSE(fs::exists(pictures + name + ".part"));
+    int code = 0;
+    GifFileType* gif = DGifOpenFileName((pictures + name).c_str(), &code);
+    ASSERT_NE(gif, nullptr);
+    ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+    EXPECT_EQ(gif->SWidth, 480);
+    EXPECT_EQ(gif->SHeight, 360);
+    DGifCloseFile(gif, &code);
+    // Back in the list the mission came from, with the sound as the player had it, the window naming the file.
+    EXPECT_TRUE(windows["Start"].visible);
+    EXPECT_EQ(game.GetMode(), GameModeNone);
+    EXPECT_TRUE(sound.soundOn);
+    EXPECT_TRUE(sound.musicOn);
+    EXPECT_EQ(texts["AnimationTitle"].text, "Animation saved");
+    EXPECT_EQ(texts["AnimationText"].text, pictures + name);
+    EXPECT_TRUE(windows["AnimationOk"].visible);
+    EXPECT_FALSE(windows["AnimationCancel"].visible);
+    EXPECT_TRUE(engine.Printed("Animation saved: " + pictures + name + "\n"));
+    EXPECT_EQ(renderer.targets, 0); // the off-screen picture is given back
+}
+
+TEST_F(AnimationSessionTest, EscapeStopsTheExportAndLeavesNoFile) {
+    WinALine();
+    ASSERT_TRUE(game.SaveAnimation(-1, 640));
+    // Into the frame pass: its partial file is on the disk.
+    RunExport([&] {
+        for (const auto& e : fs::directory_iterator(pictures))
+            if (e.path().extension() == ".part") return true;
+        return false;
+    });
+    ASSERT_TRUE(game.IsSavingAnimation());
+    game.OnKey(KEY_ESCAPE, 1);
+    EXPECT_FALSE(game.IsSavingAnimation());
+    EXPECT_TRUE(fs::is_empty(pictures));
+    EXPECT_TRUE(game.AnimationFile().empty());
+    EXPECT_TRUE(sound.soundOn);
+    EXPECT_TRUE(windows["Start"].visible);
+    EXPECT_FALSE(windows["AnimationWindow"].visible);
+    EXPECT_EQ(renderer.targets, 0);
+    EXPECT_TRUE(engine.Printed("Animation cancelled: no file was saved\n"));
+}
+
+TEST_F(AnimationSessionTest, NoFolderOrNoBestRunSaysSoAndLeavesNothing) {
+    // A pictures folder that cannot be made (a file stands in its way): the Win window stays, with the reason.
+    WinALine();
+    dir.Write("NotAFolder", "x");
+    const std::string blocked = dir.Path() + "/NotAFolder/Pictures";
+    setenv("XDG_PICTURES_DIR", blocked.c_str(), 1);
+    EXPECT_FALSE(game.SaveAnimation(-1, 480));
+    EXPECT_FALSE(game.IsSavingAnimation());
+    ASSERT_FALSE(engine.warnings.empty());
+    EXPECT_EQ(engine.warnings.back().rfind("Can't save the animation in " + blocked, 0), 0u) << engine.warnings.back();
+    EXPECT_EQ(texts["AnimationTitle"].text, "The animation was not saved");
+    EXPECT_TRUE(windows["AnimationWindow"].visible);
+    EXPECT_TRUE(windows["Win"].visible);
+    EXPECT_TRUE(sound.soundOn);
+
+    // From the list, a mission never won has no best run to save.
+    game.StopMission();
+    setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+    game.SetMode(GameModeNormal);
+    EXPECT_FALSE(game.SaveAnimation(1, 480)); // B Short
+    EXPECT_TRUE(engine.Printed("No best run of B Short yet\n"));
+    EXPECT_EQ(game.GetMode(), GameModeNone); // still in the menus
+    EXPECT_TRUE(fs::is_empty(pictures));
+}
+
+} // namespace
+} // namespace th
