@@ -212,6 +212,44 @@ TEST_F(ShippedInterfaceTest, CustomMapWindowsAndTheControlsPageAskWhatTheyShould
     EXPECT_FALSE(Shown("Controls"));
 }
 
+// "Save as animation" asks for the size first, from the Win window (the mission just played) and from both
+// mission lists (their row, in their mode); Escape closes the question, and Escape or Cancel on the progress
+// window stops the export.
+TEST_F(ShippedInterfaceTest, SaveAsAnimationAsksTheSizeThenSavesTheRightRun) {
+    using testing::Return;
+    using testing::StrEq;
+    Lua("Win:Show()");
+    ClickOn("WinAnimation");
+    ASSERT_TRUE(Shown("AnimationAsk"));
+    EXPECT_TRUE(Key(KEY_ESCAPE, true));
+    EXPECT_FALSE(Shown("AnimationAsk"));
+    EXPECT_TRUE(Shown("Win"));
+    ClickOn("WinAnimation");
+    EXPECT_CALL(fakes.game, SaveAnimation(-1, 640)).WillOnce(Return(true));
+    ClickOn("AnimationAskLarge");
+    EXPECT_FALSE(Shown("AnimationAsk"));
+
+    Lua("Win:Hide() Survival:Show()");
+    auto* list = Find<uiList>("SurMapList");
+    list->InsertColumn("Name", 100);
+    list->InsertItem(0, "A", 0);
+    list->InsertItem(1, "B", 0);
+    list->SetCurSel(1);
+    ClickOn("SurvivalPanelAnimation");
+    ASSERT_TRUE(Shown("AnimationAsk"));
+    EXPECT_CALL(fakes.game, SetMode(2));
+    EXPECT_CALL(fakes.game, SaveAnimation(1, 480)).WillOnce(Return(true));
+    ClickOn("AnimationAskSmall");
+
+    Lua("AnimationWindow:Show()");
+    EXPECT_CALL(fakes.game, CancelAnimation()).WillOnce(Return(true)).WillOnce(Return(false));
+    EXPECT_TRUE(Key(KEY_ESCAPE, true));
+    EXPECT_FALSE(Shown("AnimationWindow"));
+    Lua("AnimationWindow:Show()");
+    ClickOn("AnimationOk");
+    EXPECT_FALSE(Shown("AnimationWindow"));
+}
+
 TEST_F(ShippedInterfaceTest, NoTooltipIsLeftOverWhenTheMenuComesBack) {
     Lua("Menu:Show()");
     const UIRect play = Find("MenuPlay")->GetRect();
