@@ -1,6 +1,7 @@
-// The animation export (solve --gif) of mission 1 and of the largest official mission, as a player's best
-// run would be exported: the time it takes and the file's size, each as a ratio to the run's length (seconds
-// of export and megabytes per minute of play). The target: a 60-second run at 480 x 360 under 4 MB.
+// The animation export (solve --gif, which runs the game's own Save as animation) of mission 1 and of the
+// largest official mission, as a player's best run would be exported: the time it takes and the file's size,
+// each as a ratio to the run's length (seconds of export and megabytes per minute of play). The target: a
+// 60-second run at 480 x 360 under 4 MB.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
