@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -34,8 +33,6 @@
 #include "game/progress/Replay.h"
 #include "render/ColourQuantiser.h"
 #include "render/GifAnimation.h"
-#include "render/Screenshot.h"
-#include "render/PngImage.h"
 #include "render/gl/RendererGL.h"
 #include "render/null/RendererNull.h"
 #include "render/post/CRenderConfig.h"
@@ -316,7 +313,7 @@ bool OpenAndLoad(HeadlessGame& g, const Options& options) {
 
 // Plays frames of 20 ms of real time until the mission ends or its time is up (survival: --minutes); the game
 // turns each frame into game time at its speed.
-void PlayFrames(HeadlessGame& g, const Options& options, const std::function<void()>& afterFrame = {}) {
+void PlayFrames(HeadlessGame& g, const Options& options) {
     th::CGame& game = g.game;
     const float end = options.survival ? options.minutes * 60000.0f : (static_cast<float>(game.GetTimeLimit()) + 5) * 1000.0f;
     th::PacedSteering paced(kHumanReactMs, kHumanGapMs);
@@ -349,7 +346,6 @@ void PlayFrames(HeadlessGame& g, const Options& options, const std::function<voi
         }
         g.engine.time += 20;
         game.Update(g.engine.time);
-        if (afterFrame) afterFrame();
     }
 }
 

@@ -120,6 +120,8 @@ void CGame::HideAllButAnimation() {
     for (UI* w : {m_load, m_start, m_win, m_lose, m_survival, m_menu, m_gameWindow})
         if (w && w->IsVisible()) Show(w, false);
     if (m_animationWindow && !m_animationWindow->IsVisible()) Show(m_animationWindow, true);
+    Show(m_animationProgress, true); // the last export's result may still be on show
+    Show(m_animationCancel, true);
     Show(m_animationOk, false);
 }
 
@@ -128,8 +130,6 @@ void CGame::HideAllButAnimation() {
 void CGame::StartAnimationRun() {
     int w = 0, h = 0;
     g_renderer->GetResolution(w, h);
-    float vw = 0, vh = 0;
-    g_renderer->GetVirtualSize(vw, vh);
     const AnimationCrop crop = CropFor(w, h);
     if (w > 0 && h > 0) {
         const float cx = static_cast<float>(crop.width) / static_cast<float>(w), cy = static_cast<float>(crop.height) / static_cast<float>(h);
