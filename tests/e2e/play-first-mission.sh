@@ -5,8 +5,9 @@
 # the console (written out with "condump") says where it is on the screen, and the test clicks there until
 # the hint says it points the right way; then the factory runs on a little. Checks the "Win" window on screen
 # (F12 screenshot, kept in OUT_DIR), the record in Save.save and the best run kept beside it; then "Watch best
-# run" in the mission list plays that run back to the Win window without touching the record. Finally the
-# game starts again and opens mission 2, now unlocked.
+# run" in the mission list plays that run back to the Win window without touching the record, and "Save as
+# animation" there writes it as a GIF to the pictures folder, while a second export stopped with Escape leaves
+# nothing. Finally the game starts again and opens mission 2, now unlocked.
 #
 #   tests/e2e/play-first-mission.sh PLAY_DIR OUT_DIR      (run under xvfb-run -s "-screen 0 800x600x24")
 set -euo pipefail
@@ -15,6 +16,7 @@ out=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 fresh_game "$play"
+export XDG_PICTURES_DIR="$game/Pictures"
 trap 'kill $pid 2>/dev/null || true; rm -rf "$game"' EXIT
 
 # The last hint the console showed: "click X Y", "set" (the marked turn point points the right way) or "none".
@@ -90,6 +92,40 @@ for _ in $(seq 40); do
 done
 [ "$watched" = 1 ] || fail "the best run did not play back to the Win window"
 [ "$(md5sum <"$game/Save.save")" = "$record" ] || fail "watching the best run changed the save file"
+
+# --- Save as animation: from the Win window to a GIF in the pictures folder; a second one stopped by Escape ---
+# The Win window's colour may be matched by the green machine: the console says when the replay's last car is in.
+for _ in $(seq 40); do
+    console_commands
+    [ "$(grep -c "^Build a new car. Count: 03/03" "$game/Console.txt" || true)" -ge 2 ] && break
+    sleep 2
+done
+sleep 3 # the celebration, then the Win window
+click 425 454 # the Win window's "Save as animation"
+click 260 355 # 480 x 360
+sleep 3
+screenshot animation.png
+saved=""
+for _ in $(seq 240); do
+    saved=$(ls "$XDG_PICTURES_DIR"/*.gif 2>/dev/null | head -1 || true)
+    [ -n "$saved" ] && break
+    sleep 1
+done
+[ -n "$saved" ] || fail "the best run was not saved as an animation in $XDG_PICTURES_DIR"
+[ "$(head -c 6 "$saved")" = GIF89a ] || fail "$saved is not a GIF"
+[ "$(basename "$saved")" = "Tarnholt 01 First Turn $(sed -nE 's/^result ([0-9]+) .*/\1/p' "$game/Replay/01 First Turn.rpl" |
+    awk '{ printf "%02dm%02ds", $1 / 60, $1 % 60 }').gif" ] || fail "the animation is named $(basename "$saved")"
+sleep 1
+xdotool key Escape # the window that says where it went
+click 300 152      # the first row of the list the export came back to
+click 555 447      # the list's "Save as animation"
+click 260 355
+sleep 4
+xdotool key Escape # stopped while it draws
+sleep 2
+[ "$(ls "$XDG_PICTURES_DIR" | wc -l)" = 1 ] || fail "a stopped export left a file: $(ls "$XDG_PICTURES_DIR")"
+console_commands
+grep -q "^Animation cancelled" "$game/Console.txt" || fail "the second export was not stopped"
 kill $pid; wait $pid 2>/dev/null || true
 
 # --- Second run: mission 2 is unlocked and opens ---------------------------------------------------------
@@ -104,4 +140,4 @@ screenshot mission2.png
 console_commands
 grep -q "^Start mission: 02 Long Lanes" "$game/Console.txt" || fail "mission 2 did not open"
 kill $pid; wait $pid 2>/dev/null || true
-echo "e2e: mission 1 won at 4x with $clicks clicks where the hints pointed, its record saved and its best run watched to the end; mission 2 unlocked and opened"
+echo "e2e: mission 1 won at 4x with $clicks clicks where the hints pointed, its record saved, its best run watched to the end and saved as an animation; mission 2 unlocked and opened"
