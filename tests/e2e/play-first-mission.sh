@@ -97,7 +97,8 @@ done
 # The Win window's colour may be matched by the green machine: the console says when the replay's last car is in.
 for _ in $(seq 40); do
     console_commands
-    [ "$(grep -c "^Build a new car. Count: 03/03" "$game/Console.txt" || true)" -ge 2 ] && break
+    cars=$(grep -c "^Build a new car. Count: 03/03" "$game/Console.txt" 2>/dev/null || true)
+    [ "${cars:-0}" -ge 2 ] && break
     sleep 2
 done
 sleep 3 # the celebration, then the Win window
