@@ -259,9 +259,9 @@ private:
     // Opens row `row`'s best run in the current mode to play back; false (with a message) when there is none
     // or it is refused.
     bool WatchBestRun(int row);
-    // Reads row `row`'s best run in the current mode; false (with a message) when there is none or it is
-    // refused.
-    bool ReadBestRun(int row, Replay& replay, std::string& name);
+    // Reads row `row`'s best run in the current mode; false (with a message on the console, and in `why` for
+    // a window) when there is none or it is refused.
+    bool ReadBestRun(int row, Replay& replay, std::string& name, std::string* why = nullptr);
     void KeepBestRun();
     void ShowParResult();
     void ScreenSize(int& width, int& height);
@@ -313,6 +313,8 @@ private:
     void FinishAnimation(const std::string& error, bool cancelled);
     void ShowAnimationProgress();
     void HideAllButAnimation();
+    // The progress window with only its title, a line and OK: how an export ended, or why it could not begin.
+    void ShowAnimationResult(const char* title, const std::string& text);
     void DrawAnimationStrip();
 
     // Widgets.

@@ -35,11 +35,17 @@ bool CGame::SaveAnimation(int row, int width) {
     // A list's row, from the menus (which are left in no mode when nothing comes of it), or the Win window's
     // mission just played.
     const bool fromList = row >= 0;
+    if (!fromList && m_editorTest) { // the editor's test run is nobody's best run
+        g_engine->Print("A test run of the editor is not kept: there is no run to save\n");
+        ShowAnimationResult("The animation was not saved", "A test run of the editor is not kept. Save the map, then win it as a mission.");
+        return false;
+    }
     if (!fromList) row = m_row;
     Replay replay;
-    std::string name;
-    if (!ReadBestRun(row, replay, name)) {
+    std::string name, why;
+    if (!ReadBestRun(row, replay, name, &why)) {
         if (fromList) m_mode = GameModeNone;
+        if (!why.empty()) ShowAnimationResult("The animation was not saved", why);
         return false;
     }
     // The player's pictures folder, else the game's screenshots beside its other files.
@@ -187,18 +193,19 @@ void CGame::FinishAnimation(const std::string& error, bool cancelled) {
     } else {
         g_engine->Warning("%s\n", error.c_str());
     }
-    SetText(m_animationTitle, saved ? "Animation saved" : cancelled ? "Animation cancelled" : "The animation was not saved");
-    SetText(m_animationText, saved ? m_animationFile.c_str() : cancelled ? "No file was saved." : error.c_str());
     // The window stays to say where the file went, or why there is none; a cancelled export just ends.
-    if (cancelled) {
-        Show(m_animationWindow, false);
-    } else {
-        Show(m_animationWindow, false); // shown again over the list the run's end brought back
-        Show(m_animationWindow, true);
-        Show(m_animationProgress, false);
-        Show(m_animationCancel, false);
-        Show(m_animationOk, true);
-    }
+    if (cancelled) Show(m_animationWindow, false);
+    else ShowAnimationResult(saved ? "Animation saved" : "The animation was not saved", saved ? m_animationFile : error);
+}
+
+void CGame::ShowAnimationResult(const char* title, const std::string& text) {
+    SetText(m_animationTitle, title);
+    SetText(m_animationText, text.c_str());
+    Show(m_animationWindow, false); // shown again, over the windows shown since (the list the run's end brought back)
+    Show(m_animationWindow, true);
+    Show(m_animationProgress, false);
+    Show(m_animationCancel, false);
+    Show(m_animationOk, true);
 }
 
 // The progress window's title, line and bar for where the export is.

@@ -486,7 +486,7 @@ bool CGame::WatchReplay(int row) {
     return false;
 }
 
-bool CGame::ReadBestRun(int row, Replay& replay, std::string& name) {
+bool CGame::ReadBestRun(int row, Replay& replay, std::string& name, std::string* why) {
     if (row < 0 || !m_lists.Normal()) return false;
     g_fileSystem->Rescan(); // a best run kept since the last listing is seen (the lists stay as they are)
     bool official = false;
@@ -496,6 +496,7 @@ bool CGame::ReadBestRun(int row, Replay& replay, std::string& name) {
     const CappedRead read = ReadCappedFile(*g_fileSystem, path.c_str(), kMaxReplayBytes, text);
     if (read == CappedRead::Missing) {
         g_engine->Print("No best run of %s yet\n", name.c_str());
+        if (why) *why = "No best run of " + name + " yet: win it first.";
         return false;
     }
     std::string error = read == CappedRead::TooLarge ? "too large" : "";
@@ -505,6 +506,7 @@ bool CGame::ReadBestRun(int row, Replay& replay, std::string& name) {
         error = "made on another version of this mission's map";
     if (!error.empty()) {
         g_engine->Warning("Replay refused: %s: %s\n", path.c_str(), error.c_str());
+        if (why) *why = "The best run of " + name + " cannot be played back: " + error + ".";
         return false;
     }
     return true;

@@ -272,6 +272,9 @@ TEST_F(AnimationSessionTest, NoFolderOrNoBestRunSaysSoAndLeavesNothing) {
     game.SetMode(GameModeNormal);
     EXPECT_FALSE(game.SaveAnimation(1, 480)); // B Short
     EXPECT_TRUE(engine.Printed("No best run of B Short yet\n"));
+    EXPECT_EQ(texts["AnimationText"].text, "No best run of B Short yet: win it first.");
+    EXPECT_TRUE(windows["AnimationOk"].visible);
+    EXPECT_FALSE(windows["AnimationCancel"].visible);
     EXPECT_EQ(game.GetMode(), GameModeNone); // still in the menus
     EXPECT_TRUE(fs::is_empty(pictures));
 }
