@@ -196,9 +196,10 @@ void CGame::OnKey(int keyCode, int pressed) {
     if (keyCode == KEY_CONTROL) m_controlHeld = pressed != 0;
     if (keyCode == KEY_SHIFT) m_shiftHeld = pressed != 0;
     if (TakeCapturedKey(keyCode, pressed)) return;
-    // While an animation is saved, Escape stops it and only the console's key does anything else: the run's
-    // view and speed are the animation's.
-    if (m_animation.Active() && keyCode != m_keys[static_cast<size_t>(KeyActionConsole)]) {
+    // While an animation is saved, Escape stops it and only the console's and the screenshot's keys do
+    // anything else: the run's view and speed are the animation's.
+    if (m_animation.Active() && keyCode != m_keys[static_cast<size_t>(KeyActionConsole)] &&
+        keyCode != m_keys[static_cast<size_t>(KeyActionScreenshot)]) {
         if (keyCode == KEY_ESCAPE && pressed) CancelAnimation();
         return;
     }
