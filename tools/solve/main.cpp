@@ -204,12 +204,6 @@ std::string MakeFolder(const std::filesystem::path& root, const std::filesystem:
     return folder.string();
 }
 
-std::string Clock(int seconds) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
-    return text;
-}
-
 struct Options {
     std::string root, recordPath;
     bool survival = false, quiet = false, hints = false, human = false;
@@ -350,7 +344,7 @@ void PlayFrames(HeadlessGame& g, const Options& options) {
 }
 
 std::string Stamp(int ms) {
-    return Clock(ms / 1000) + "." + (ms % 1000 < 100 ? ms % 1000 < 10 ? "00" : "0" : "") + std::to_string(ms % 1000);
+    return th::ClockText(ms / 1000) + "." + (ms % 1000 < 100 ? ms % 1000 < 10 ? "00" : "0" : "") + std::to_string(ms % 1000);
 }
 
 // Prints the run (its clicks and cars unless --stats), writes it as a replay when asked, and says how it ended.
@@ -381,15 +375,15 @@ Outcome Report(HeadlessGame& g, const std::string& map, const Options& options) 
         outcome.seconds = game.GetGameTime() / 1000;
         outcome.status = game.CarsBuilt() > 0 ? 0 : 1;
         g.engine.Print("%s %s: %d cars in %s of play, %d clicks\n", won || game.GetState() == th::GameWorking ? "survived" : "lost",
-                       name.c_str(), game.CarsBuilt(), Clock(outcome.seconds).c_str(), outcome.clicks);
+                       name.c_str(), game.CarsBuilt(), th::ClockText(outcome.seconds).c_str(), outcome.clicks);
     } else {
         outcome.seconds = game.Clock();
         outcome.status = won ? 0 : 1;
         if (won)
-            g.engine.Print("won %s at %s of %s: %d cars, %d clicks, %d lost\n", name.c_str(), Clock(game.Clock()).c_str(),
-                           Clock(game.GetTimeLimit()).c_str(), game.CarsBuilt(), outcome.clicks, outcome.lost);
+            g.engine.Print("won %s at %s of %s: %d cars, %d clicks, %d lost\n", name.c_str(), th::ClockText(game.Clock()).c_str(),
+                           th::ClockText(game.GetTimeLimit()).c_str(), game.CarsBuilt(), outcome.clicks, outcome.lost);
         else
-            g.engine.Print("lost %s: %d of %d cars at %s\n", name.c_str(), game.CarsBuilt(), game.CarTarget(), Clock(game.Clock()).c_str());
+            g.engine.Print("lost %s: %d of %d cars at %s\n", name.c_str(), game.CarsBuilt(), game.CarTarget(), th::ClockText(game.Clock()).c_str());
     }
     return outcome;
 }
@@ -474,7 +468,7 @@ int ExportAnimation(const std::string& map, Options options) {
                     status = Fail(game.AnimationError().empty() ? "the run could not be drawn" : game.AnimationError());
                 else
                     std::printf("animation: %s (%d frames, %dx%d, %s of play in %.1f s)\n", path.c_str(), game.AnimationFrames(),
-                                options.gifWidth, options.gifHeight, Clock(run.seconds).c_str(),
+                                options.gifWidth, options.gifHeight, th::ClockText(run.seconds).c_str(),
                                 static_cast<double>(game.AnimationFrames()) / 15.0);
             }
         }
@@ -525,7 +519,7 @@ int Stats(const std::vector<std::string>& maps, Options options, int seeds) {
         const std::string goalCell = GoalCell(goal, mostClicks, mostLost, reached);
         if (normal.status != 0 || survival.status != 0) {
             std::printf("| %s | %s | %s | not won | %d | | %d | %d | %s | %d |\n", name.c_str(),
-                        normal.status == 0 ? Clock(normal.seconds).c_str() : "lost", Clock(normal.limit).c_str(), normal.clicks,
+                        normal.status == 0 ? th::ClockText(normal.seconds).c_str() : "lost", th::ClockText(normal.limit).c_str(), normal.clicks,
                         normal.turnPoints, normal.lost, goalCell.c_str(), survival.cars);
             status = 1;
             continue;
@@ -533,8 +527,8 @@ int Stats(const std::vector<std::string>& maps, Options options, int seeds) {
         if (!reached) status = 1;
         const double slack = normal.seconds > 0 ? static_cast<double>(normal.limit) / normal.seconds : 0;
         const double perMinute = normal.seconds > 0 ? normal.clicks * 60.0 / normal.seconds : 0;
-        std::printf("| %s | %s | %s | %.2f | %d | %.1f | %d | %d | %s | %d |\n", name.c_str(), Clock(normal.seconds).c_str(),
-                    Clock(normal.limit).c_str(), slack, normal.clicks, perMinute, normal.turnPoints, normal.lost, goalCell.c_str(),
+        std::printf("| %s | %s | %s | %.2f | %d | %.1f | %d | %d | %s | %d |\n", name.c_str(), th::ClockText(normal.seconds).c_str(),
+                    th::ClockText(normal.limit).c_str(), slack, normal.clicks, perMinute, normal.turnPoints, normal.lost, goalCell.c_str(),
                     survival.cars);
         std::fflush(stdout);
     }

@@ -16,12 +16,6 @@ constexpr size_t kMaxMissions = 4096;
 
 int MarkCount(unsigned marks) { return !!(marks & kMarkWon) + !!(marks & kMarkPar) + !!(marks & kMarkGoal); }
 
-std::string Clock(int seconds) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%.2d:%.2d", seconds / 60, seconds % 60);
-    return text;
-}
-
 // "at most 20 clicks" inside a sentence.
 std::string Lower(std::string text) {
     if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
@@ -29,6 +23,12 @@ std::string Lower(std::string text) {
 }
 
 } // namespace
+
+std::string ClockText(int seconds) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2d:%.2d", seconds / 60, seconds % 60);
+    return text;
+}
 
 bool GoalReached(const MissionGoal& goal, const WonRun& run) {
     switch (goal.kind) {
@@ -54,14 +54,14 @@ std::string MarksLine(const ParTime& par, unsigned earnedNow, unsigned earnedBef
     const unsigned all = earnedNow | earnedBefore;
     std::string done, open;
     auto add = [](std::string& list, const std::string& item) { list += (list.empty() ? "" : ", ") + item; };
-    const std::string parText = "within par " + Clock(par.seconds);
+    const std::string parText = "within par " + ClockText(par.seconds);
     const std::string goalText = Lower(DescribeMissionGoal(par.goal));
     if (all & kMarkWon) add(done, "won");
     // How far this run was from a mark it did not earn; a run the strategy played earns none, so it is not
     // measured against them.
     const bool measured = !run.autoplay;
     if (all & kMarkPar) add(done, parText);
-    else add(open, parText + (measured ? " (" + Clock(run.seconds) + " this run)" : ""));
+    else add(open, parText + (measured ? " (" + ClockText(run.seconds) + " this run)" : ""));
     if (par.goal.kind != GoalKind::None) {
         if (all & kMarkGoal) add(done, goalText);
         else if (measured && par.goal.kind == GoalKind::Clicks) add(open, goalText + " (" + std::to_string(run.clicks) + " this run)");
@@ -77,7 +77,7 @@ std::string MarksLine(const ParTime& par, unsigned earnedNow, unsigned earnedBef
 }
 
 std::string MarksGoalsLine(const ParTime& par, unsigned earned) {
-    std::string line = "Marks: win, par " + Clock(par.seconds);
+    std::string line = "Marks: win, par " + ClockText(par.seconds);
     if (par.goal.kind != GoalKind::None) line += ", " + Lower(DescribeMissionGoal(par.goal));
     return line + " (" + std::to_string(MarkCount(earned)) + " of " + std::to_string(kMarkCount) + " earned)";
 }

@@ -29,6 +29,8 @@ struct WonRun {
     bool autoplay = false; // the strategy played some of it
 };
 
+// A time in seconds as the lists, the Win window and the animations show it: "01:30".
+std::string ClockText(int seconds);
 // The marks a won run earns against the mission's par (null: a mission without one earns none). A run the
 // strategy played earns none.
 unsigned EarnMarks(const ParTime* par, const WonRun& run);

@@ -20,13 +20,20 @@ namespace th {
 
 namespace {
 
-std::string ClockText(int seconds) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
-    return text;
-}
-
 constexpr int kProgressRange = 1000;
+
+// The animation's picture on the screen (the middle 4:3), in interface units; empty without a screen.
+ScreenRect PictureRect() {
+    int w = 0, h = 0;
+    g_renderer->GetResolution(w, h);
+    float vw = 0, vh = 0;
+    g_renderer->GetVirtualSize(vw, vh);
+    if (w <= 0 || h <= 0) return ScreenRect{};
+    const AnimationCrop crop = CropFor(w, h);
+    const float sx = vw / static_cast<float>(w), sy = vh / static_cast<float>(h);
+    return ScreenRect{static_cast<float>(crop.x) * sx, static_cast<float>(crop.y) * sy, static_cast<float>(crop.x + crop.width) * sx,
+                      static_cast<float>(crop.y + crop.height) * sy};
+}
 
 } // namespace
 
@@ -229,15 +236,9 @@ void CGame::ShowAnimationProgress() {
 
 // The strip under the animation's picture: the mission, its running clock and how the run ended.
 void CGame::DrawAnimationStrip() {
-    int w = 0, h = 0;
-    g_renderer->GetResolution(w, h);
-    float vw = 0, vh = 0;
-    g_renderer->GetVirtualSize(vw, vh);
-    if (w <= 0 || h <= 0) return;
-    const AnimationCrop crop = CropFor(w, h);
-    const float sx = vw / static_cast<float>(w), sy = vh / static_cast<float>(h);
-    const float x0 = static_cast<float>(crop.x) * sx, y0 = static_cast<float>(crop.y) * sy;
-    const float cw = static_cast<float>(crop.width) * sx, ch = static_cast<float>(crop.height) * sy;
+    const ScreenRect picture = PictureRect();
+    if (picture.y1 <= picture.y0) return;
+    const float x0 = picture.x0, y0 = picture.y0, cw = picture.x1 - picture.x0, ch = picture.y1 - picture.y0;
     const float unit = ch / 480;
     g_renderer->DrawRect(ScreenRect{x0, y0 + ch - kAnimationStripHeight * unit, x0 + cw, y0 + ch},
                          Color{0x12 / 255.0f, 0x17 / 255.0f, 0x1E / 255.0f, 1});
@@ -304,10 +305,8 @@ bool CGame::DrawAnimationFrame() {
     if (m_animationTarget && w > 0 && h > 0) {
         r.DrawTexturedRect(ScreenRect{0, 0, vw, vh}, m_animationTarget, Color{1, 1, 1, 1});
         // What is outside the animation's picture is dimmed.
-        const AnimationCrop crop = CropFor(w, h);
-        const float sx = vw / static_cast<float>(w), sy = vh / static_cast<float>(h);
-        const float x0 = static_cast<float>(crop.x) * sx, x1 = static_cast<float>(crop.x + crop.width) * sx;
-        const float y0 = static_cast<float>(crop.y) * sy, y1 = static_cast<float>(crop.y + crop.height) * sy;
+        const ScreenRect picture = PictureRect();
+        const float x0 = picture.x0, x1 = picture.x1, y0 = picture.y0, y1 = picture.y1;
         const Color dim{0.05f, 0.06f, 0.08f, 0.75f};
         if (x0 > 0) r.DrawRect(ScreenRect{0, 0, x0, vh}, dim), r.DrawRect(ScreenRect{x1, 0, vw, vh}, dim);
         if (y0 > 0) r.DrawRect(ScreenRect{x0, 0, x1, y0}, dim), r.DrawRect(ScreenRect{x0, y1, x1, vh}, dim);
