@@ -37,7 +37,7 @@ for _ in $(seq 60); do
         click 560 347 # the card's OK
     fi
 done
-grep -q "^Card: An assembly holds one part of each kind" "$game/Console.txt" || fail "no card for the parts lost at the assembly"
+grep -q "^Card: No use at the assembly" "$game/Console.txt" || fail "no card for the parts lost at the assembly"
 grep -q "^Time over" "$game/Console.txt" || fail "the mission did not end"
 sleep 1
 screenshot lose.png

@@ -200,13 +200,14 @@ TEST(SolveTest, ARunBecomesAnAnimation) {
         hundredths += gcb.DelayTime;
     }
     DGifCloseFile(decoded, &code);
-    // The run ("won ... at MM:SS") lasts under 30 s, so the animation plays it at its own pace.
+    // The run ("won ... at MM:SS") lasts about half a minute: the animation plays it at its own pace, or
+    // sped up to 30 s when it is longer.
     const ToolResult run = RunTool(SOLVE_PATH, map + " --quiet");
     const size_t at = run.output.find("won One Car at ");
     ASSERT_NE(at, std::string::npos) << run.output;
     const int seconds = std::stoi(run.output.substr(at + 15, 2)) * 60 + std::stoi(run.output.substr(at + 18, 2));
-    ASSERT_LT(seconds, 30);
-    EXPECT_NEAR(hundredths, seconds * 100 + 200, 20);
+    ASSERT_LT(seconds, 60);
+    EXPECT_NEAR(hundredths, std::min(seconds, 30) * 100 + 200, 20);
 
     const std::string nowhere = dir.Path() + "/no such folder/a.gif";
     const ToolResult refused = RunTool(SOLVE_PATH, map + " --gif \"" + nowhere + "\"");

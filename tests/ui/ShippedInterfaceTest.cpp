@@ -17,21 +17,7 @@ class ShippedInterfaceTest : public UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        // The game folder's interface over the fixture's: every texture, every layout, the real ui.lua.
-        for (const auto& e : std::filesystem::directory_iterator(std::string(GAME_DIR) + "/UIFiles")) {
-            std::ifstream in(e.path(), std::ios::binary);
-            dir.Write("UIFiles/" + e.path().filename().string(), {std::istreambuf_iterator<char>(in), {}});
-        }
-        ASSERT_TRUE(fs.Rescan());
-        ASSERT_TRUE(script.DoFile(".\\UIFiles\\ui.lua"));
-        // In the game's order: the listing of the folder.
-        std::vector<std::string> layouts;
-        for (const auto& e : std::filesystem::directory_iterator(dir.Path() + "/UIFiles"))
-            if (e.path().extension() == ".xml") layouts.push_back(e.path().filename().string());
-        std::sort(layouts.begin(), layouts.end());
-        for (const std::string& name : layouts)
-            ASSERT_NE(ui.LoadLayout((".\\UIFiles\\" + name).c_str()), nullptr) << name;
-        ui.UpdateLayout();
+        LoadShippedInterface();
     }
     void Lua(const std::string& code) { ASSERT_EQ(script.DoString(code.c_str()), 0) << code; }
     bool Shown(const char* name) { return Find(name) && Find(name)->IsVisible(); }

@@ -3,6 +3,8 @@
 // client pixels (the client is as large as the virtual screen). Shared by the UI and script tests.
 #pragma once
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -62,6 +64,24 @@ protected:
         return ui.LoadLayout((".\\UIFiles\\" + name).c_str());
     }
     UI* LoadAll() { return Load("AllWidgets.xml", ReadSource("AllWidgets.xml")); }
+
+    // The game folder's interface over the fixture's: every texture, every layout in the game's order (the
+    // listing of the folder), the real ui.lua.
+    void LoadShippedInterface() {
+        for (const auto& e : std::filesystem::directory_iterator(std::string(GAME_DIR) + "/UIFiles")) {
+            std::ifstream in(e.path(), std::ios::binary);
+            dir.Write("UIFiles/" + e.path().filename().string(), {std::istreambuf_iterator<char>(in), {}});
+        }
+        ASSERT_TRUE(fs.Rescan());
+        ASSERT_TRUE(script.DoFile(".\\UIFiles\\ui.lua"));
+        std::vector<std::string> layouts;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path() + "/UIFiles"))
+            if (e.path().extension() == ".xml") layouts.push_back(e.path().filename().string());
+        std::sort(layouts.begin(), layouts.end());
+        for (const std::string& name : layouts)
+            ASSERT_NE(ui.LoadLayout((".\\UIFiles\\" + name).c_str()), nullptr) << name;
+        ui.UpdateLayout();
+    }
 
     template <class T = UI>
     T* Find(const char* name) {

@@ -143,6 +143,9 @@ void CGame::Init() {
     m_mode = GameModeNone;
     g_sceneManager->SetLight(&m_light);
     RestoreDamagedSave();
+    std::string cardsError;
+    if (!m_ruleCards.Load(*g_fileSystem, cardsError))
+        g_engine->Warning("%s: %s; the cards it names may come again\n", kSeenCardsPath, cardsError.c_str());
     m_lists.LoadParTimes();
     if (!BuildMissionLists(kSavePath)) g_engine->Error("Failed to load file: .\\Save.save");
     LoadItemModels();
@@ -311,7 +314,7 @@ void CGame::LoadItemModels() {
 void CGame::ResetHelp() {
     for (bool& shown : m_helpShown)
         shown = false;
-    m_ruleCards.Reset();
+    m_ruleCards.Reset(g_fileSystem);
 }
 
 void CGame::WriteHelpFlags(IFile* file) {
@@ -423,21 +426,42 @@ void CGame::AddTime(int seconds) {
         m_line.startNodes[i]->AdjustTimer(seconds);
 }
 
-void CGame::ShowHelp(int panel, bool pauseMusic) {
+void CGame::ShowHelp(int panel) {
     // A replay and the menus' backdrop play through without cards.
-    if (!m_options.help || m_helpShown[panel] || m_run.Watching() || m_backdrop.Running()) return;
-    m_helpShown[panel] = true;
-    Show(m_helpPanels[panel], true);
-    if (pauseMusic)
-        SetState(GamePaused);
-    else
-        m_state = GamePaused;
+    if (!m_options.help || panel < 0 || panel >= kHelpPanelCount || m_helpShown[panel] || m_run.Watching() ||
+        m_backdrop.Running())
+        return;
+    m_cards.Want(panel);
+    ShowDueCard();
 }
 
-void CGame::ShowWaitingRuleCard() {
-    // A replay and the menus' backdrop play through without cards, as with the help cards.
-    if (m_state != GameWorking || !m_options.help || !m_ruleCards.Waiting() || m_run.Watching() || m_backdrop.Running()) return;
-    if (m_ruleCards.ShowWaiting()) m_state = GamePaused;
+void CGame::ShowDueCard() {
+    if (m_state != GameWorking || m_celebrationEnd > 0 || m_cards.OnScreen()) return;
+    if (!m_options.help || m_run.Watching() || m_backdrop.Running()) return;
+    const float now = static_cast<float>(m_run.GameTime());
+    const int panel = m_cards.TakeDuePanel(now);
+    if (panel >= 0) return ShowPanel(panel);
+    if (!m_ruleCards.Waiting() || !m_cards.RuleCardDue(now)) return;
+    if (!m_ruleCards.ShowWaiting(g_fileSystem)) return;
+    m_cards.Showing(m_ruleCards.Window(), now, true);
+    m_state = GamePaused;
+}
+
+void CGame::ShowPanel(int panel) {
+    if (m_helpShown[panel]) return;
+    // Kept as seen the moment it is shown: a program that ends now does not bring it back.
+    m_helpShown[panel] = true;
+    SaveGameConfig();
+    Show(m_helpPanels[panel], true);
+    m_cards.Showing(m_helpPanels[panel], static_cast<float>(m_run.GameTime()));
+    // The mode's card opens the mission and stops its music; a part's card lets the music play on.
+    if (panel == kHelpNormalPanel || panel == kHelpSurvivalPanel) SetState(GamePaused);
+    else m_state = GamePaused;
+}
+
+void CGame::SaveGameConfig() {
+    if (!SafeWriteFile(*g_fileSystem, kGameConfigPath, [this](IFile& f) { return WriteGameConfig(f, m_options, m_helpShown); }))
+        g_engine->Warning("Cannot write %s\n", kGameConfigPath);
 }
 
 void CGame::OnItemAdded(CItem* item) {
@@ -445,7 +469,7 @@ void CGame::OnItemAdded(CItem* item) {
     m_ruleCards.PartOnFloor();
     if (item->kind >= 0 && item->kind < kItemKindCount) {
         ++m_typeCounts[item->kind];
-        ShowHelp(item->kind, false);
+        ShowHelp(item->kind);
     }
 }
 
@@ -463,7 +487,7 @@ void CGame::OnItemTypeChanged(int oldType, int newType) {
     if (oldType >= 0 && oldType < kItemKindCount) --m_typeCounts[oldType];
     if (newType >= 0 && newType < kItemKindCount) {
         ++m_typeCounts[newType];
-        ShowHelp(newType, false);
+        ShowHelp(newType);
     }
 }
 
@@ -559,7 +583,7 @@ void CGame::OnItemLost(int itemKind, int nodeKind, float x, float z) {
     if (m_backdrop.Running()) return; // the menus' run is nobody's
     m_losses.Add(itemKind, nodeKind);
     m_lossMarks.Add(x, z, g_engine->GetTime());
-    m_ruleCards.PartLost(nodeKind);
+    m_ruleCards.PartLost(itemKind, nodeKind);
     ShowCars();
 }
 

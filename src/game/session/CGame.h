@@ -24,6 +24,7 @@
 #include "game/progress/Replay.h"
 #include "game/progress/Settings.h"
 #include "game/session/AnimationExport.h"
+#include "game/session/CardQueue.h"
 #include "game/session/HintOverlay.h"
 #include "game/session/LossMarks.h"
 #include "game/session/LossTally.h"
@@ -89,9 +90,11 @@ public:
     int GetMode() override { return m_mode; }
     void SetMode(int mode) override { m_mode = mode; }
     // The console's "autoplay": the turn-point strategy steers the running mission (for demonstrations).
-    // The strategy plays from now on; a run it played any part of is marked as helped.
+    // The strategy plays from now on until the run ends (stopped or restarted); a run it played any part of is
+    // marked as helped.
     void SetAutoplay(bool on);
     bool IsAutoplay() const { return m_autoplay; }
+    void EndAutoplay();
     void OnKey(int keyCode, int pressed) override;
     void DrawMinimap(int targetWidth, int targetHeight) override;
     void DrawMinimapView(const float rect[4]) override;
@@ -237,9 +240,14 @@ private:
     void Celebrate();
     // The last seconds and the survival bonus on the clock, and the Win window after the celebration.
     void UpdateClockSignals(float time);
-    void ShowHelp(int panel, bool pauseMusic);
-    // A rule card waiting while the factory works comes now, and pauses it.
-    void ShowWaitingRuleCard();
+    // A help panel's kind is new (or its mode's mission started): it waits for its turn in the card queue.
+    void ShowHelp(int panel);
+    // The card whose turn it is comes now and holds the factory: a waiting help panel, else a waiting rule
+    // card; none while the factory stands for another reason.
+    void ShowDueCard();
+    void ShowPanel(int panel);
+    // The game options and help flags to ".\GameConfig.cfg": a panel seen is kept at once.
+    void SaveGameConfig();
 
     // The menus' backdrop: loads a random official mission at once, runs it a while unseen and frames it; runs
     // it on behind the menus; takes it all down (a mission or the editor opens, or its run is over).
@@ -351,6 +359,7 @@ private:
     LossTally m_losses;
     LossMarks m_lossMarks;
     RuleCards m_ruleCards;
+    CardQueue m_cards;
     float m_lastUpdateMs = 0;
 
     // The line.

@@ -349,7 +349,10 @@ void CGame::Update(float time) {
     if (m_animation.Active()) ShowAnimationProgress();
     if (g_updateCheck) g_updateCheck->ApplyUiChanges(); // the update check's window changes, in order
     m_lists.ShowNotes();
-    ShowWaitingRuleCard();
+    // The factory stands while a card is up, whatever else asked it to go on (the Pause window's Resume).
+    if (m_cards.OnScreen() && m_state == GameWorking) m_state = GamePaused;
+    m_cards.Watch(static_cast<float>(m_run.GameTime()), m_state == GamePaused);
+    ShowDueCard();
     UpdateClockSignals(time);
     UpdateMusic(time);
     if (m_state == GamePaused) {

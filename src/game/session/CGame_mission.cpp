@@ -115,6 +115,9 @@ void CGame::ResetMissionCounters() {
     m_carsBuilt = 0;
     m_losses.Clear();
     m_lossMarks.Clear();
+    // A card of the last run goes with it, and nothing it left waiting comes in the next.
+    m_cards.Clear();
+    m_ruleCards.DropLosses();
     m_accumulator = 1000;
     m_celebrationEnd = m_bonusEnd = 0;
     if (m_bonusText) m_bonusText->SetVisible(false);
@@ -361,8 +364,9 @@ void CGame::FinishLoading() {
     ShowClock();
     ShowCars();
     StartMusic();
-    if (m_mode == GameModeNormal) ShowHelp(7, true);
-    if (m_mode == GameModeSurvival) ShowHelp(8, true);
+    m_cards.Clear(); // the loading frames were no hold: the mode's card comes at once
+    if (m_mode == GameModeNormal) ShowHelp(kHelpNormalPanel);
+    if (m_mode == GameModeSurvival) ShowHelp(kHelpSurvivalPanel);
     const std::string mission = MissionName();
     const auto par = m_lists.Pars().find(mission);
     m_ruleCards.MissionOpened(mission, par == m_lists.Pars().end() ? nullptr : &par->second);
@@ -523,6 +527,12 @@ bool CGame::WatchBestRun(int row) {
 
 void CGame::PlayBack(const Replay& replay) { m_run.PlayBack(replay); }
 
+void CGame::EndAutoplay() {
+    if (!m_autoplay) return;
+    m_autoplay = false;
+    g_engine->Print("Autoplay off: it plays one run\n");
+}
+
 void CGame::SetAutoplay(bool on) {
     m_autoplay = on;
     if (on) m_run.Recording().autoplay = true;
@@ -639,6 +649,8 @@ void CGame::Celebrate() {
 
 void CGame::StopMission() {
     m_ruleCards.Drop();
+    m_cards.Clear();
+    EndAutoplay();
     g_sound->ReleaseAllSounds();
     m_music = m_musicSource = -1;
     m_tickSource = m_winSource = m_loseSource = -1;
@@ -672,6 +684,7 @@ void CGame::StopMission() {
 }
 
 void CGame::RestartMission() {
+    EndAutoplay();
     const Matrix4 none;
     for (CNode* node : m_line.nodes) {
         if (node->model) {

@@ -8,19 +8,6 @@ namespace th {
 
 namespace {
 
-const char* ItemName(int kind, bool plural) {
-    switch (kind) {
-    case ItemCrucible: return plural ? "crucibles" : "crucible";
-    case ItemArmor: return "armor";
-    case ItemMisc: return plural ? "misc crates" : "misc crate";
-    case ItemMotor: return plural ? "motors" : "motor";
-    case ItemCarBody: return plural ? "car bodies" : "car body";
-    case ItemCar: return plural ? "grey cars" : "grey car";
-    case ItemRedCar: return plural ? "red cars" : "red car";
-    default: return plural ? "parts" : "part";
-    }
-}
-
 // A machine destroys a part it does not take; an assembly or the exit throws one away.
 const char* PlaceWords(int nodeKind) {
     switch (nodeKind) {
@@ -31,6 +18,16 @@ const char* PlaceWords(int nodeKind) {
     case KindEnd: return "lost at the exit";
     default: return "lost on the line";
     }
+}
+
+// What was wrong, after the place: where the part belongs, or that the assembly had one already.
+std::string CauseWords(int itemKind, int nodeKind, bool plural) {
+    const LossCause cause = CauseOfLoss(itemKind, nodeKind);
+    if (cause == LossCause::OffTheLine) return "";
+    if (cause == LossCause::SecondOfAKind) return plural ? " (it held one already each time)" : " (it held one already)";
+    const bool many = plural && itemKind != ItemArmor; // "armor" is the same word for one or many
+    return std::string(" (") + PartName(itemKind, plural) + (many ? " belong " : " belongs ") +
+           (itemKind == ItemRedCar ? "at " : "in ") + WherePartBelongs(itemKind) + ")";
 }
 
 } // namespace
@@ -52,6 +49,42 @@ int LossTally::Count(int itemKind, int nodeKind) const {
     return m_counts[nodeKind][itemKind];
 }
 
+LossCause CauseOfLoss(int itemKind, int nodeKind) {
+    switch (nodeKind) {
+    case KindEngine:
+    case KindBody:
+    case KindColor: return LossCause::WrongMachine;
+    case KindAssembly:
+        return itemKind == ItemMotor || itemKind == ItemCarBody || itemKind == ItemMisc ? LossCause::SecondOfAKind
+                                                                                        : LossCause::NoUse;
+    case KindEnd: return LossCause::NotRed;
+    default: return LossCause::OffTheLine;
+    }
+}
+
+const char* PartName(int kind, bool plural) {
+    switch (kind) {
+    case ItemCrucible: return plural ? "crucibles" : "crucible";
+    case ItemArmor: return "armor";
+    case ItemMisc: return plural ? "misc crates" : "misc crate";
+    case ItemMotor: return plural ? "motors" : "motor";
+    case ItemCarBody: return plural ? "car bodies" : "car body";
+    case ItemCar: return plural ? "grey cars" : "grey car";
+    case ItemRedCar: return plural ? "red cars" : "red car";
+    default: return plural ? "parts" : "part";
+    }
+}
+
+const char* WherePartBelongs(int kind) {
+    switch (kind) {
+    case ItemCrucible: return "the engine machine";
+    case ItemArmor: return "the body machine";
+    case ItemCar: return "the colour machine";
+    case ItemRedCar: return "the exit";
+    default: return "the assembly";
+    }
+}
+
 std::string LossTally::Describe(int most) const {
     struct Entry {
         int count, item, place;
@@ -71,7 +104,8 @@ std::string LossTally::Describe(int most) const {
             continue;
         }
         if (!text.empty()) text += "; ";
-        text += std::to_string(e.count) + " " + ItemName(e.item, e.count != 1) + " " + PlaceWords(e.place);
+        text += std::to_string(e.count) + " " + PartName(e.item, e.count != 1) + " " + PlaceWords(e.place) +
+                CauseWords(e.item, e.place, e.count != 1);
     }
     if (rest > 0) text += "; " + std::to_string(rest) + " more elsewhere";
     return text;

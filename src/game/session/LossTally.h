@@ -19,14 +19,24 @@ public:
     void Add(int itemKind, int nodeKind);
     int Total() const { return m_total; }
     int Count(int itemKind, int nodeKind) const;
-    // The losses for a player, the largest first: "3 armor destroyed at the engine machine; 2 crucibles lost
-    // at the assembly" ("" when nothing was lost). At most `most` entries; the rest are summed as "N more".
+    // The losses for a player, the largest first, each with what was wrong: "3 armor destroyed at the engine
+    // machine (armor belongs in the body machine); 2 motors lost at the assembly (it held one already)" ("" when
+    // nothing was lost). At most `most` entries; the rest are summed as "N more".
     std::string Describe(int most = 3) const;
 
 private:
     int m_counts[kPlaces][kItemKindCount] = {};
     int m_total = 0;
 };
+
+// Why a part was lost where it was: a machine takes one kind only; an assembly has no use for a part that is
+// not a motor, a car body or a misc crate, and holds one of each; the exit counts red cars only.
+enum class LossCause { WrongMachine, NoUse, SecondOfAKind, NotRed, OffTheLine };
+LossCause CauseOfLoss(int itemKind, int nodeKind);
+// A part's name for a player: "crucible", "armor", "misc crate" ("crucibles", "armor", "misc crates").
+const char* PartName(int itemKind, bool plural);
+// Where a kind of part is used: "the engine machine", "the assembly", "the exit".
+const char* WherePartBelongs(int itemKind);
 
 // "3 parts lost" for the top bar, "" for none.
 std::string LostPartsLine(int total);

@@ -1,10 +1,10 @@
 // The rule cards (see RuleCards.h).
 #include "game/session/RuleCards.h"
 
-#include <iterator>
-
 #include "core/IEngine.h"
+#include "game/objects/CItem.h"
 #include "game/objects/CNode.h"
+#include "game/session/LossTally.h"
 #include "ui/IUIManager.h"
 #include "ui/Widgets.h"
 
@@ -12,29 +12,53 @@ namespace th {
 
 namespace {
 
-// The factory's rules, met in any mission.
-struct FactoryRule {
-    const char* name;    // its key among the cards shown
-    const char* picture; // the card's picture: "RuleCard" + this
-    const char* title;
-    const char* text;
-};
-constexpr FactoryRule kFactoryRules[] = {
-    {"destroyed", "Destroyed", "A machine destroys what it does not take",
-     "The engine machine takes crucibles, the body machine armor and the colour machine cars. Anything else sent "
-     "in is destroyed, and a red cross marks where."},
-    {"assembly", "Assembly", "An assembly holds one part of each kind",
-     "It takes one motor, one car body and one misc part, and its lamps show which it holds. A second part of a "
-     "kind is lost there: send it another way, or round again."},
-};
-constexpr int kDestroyedRule = 0, kAssemblyRule = 1;
-
 // The card's pictures, one of which is shown.
 constexpr const char* kPictures[] = {"Clock", "Turn", "Start", "Assemblies", "Exits", "Ring", "Destroyed", "Assembly", "Redcar"};
+
+const char* MachineTakes(int nodeKind) {
+    switch (nodeKind) {
+    case KindEngine: return "The engine machine takes only crucibles";
+    case KindBody: return "The body machine takes only armor";
+    default: return "The colour machine takes only grey cars";
+    }
+}
+
+std::string Capitalised(std::string text) {
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
+}
 
 UI* FindUI(const std::string& name) { return g_uiManager ? g_uiManager->FindUI(name.c_str()) : nullptr; }
 
 } // namespace
+
+bool RuleCards::CardForLoss(int itemKind, int nodeKind, Card& card) {
+    if (itemKind < 0 || itemKind >= kItemKindCount) return false;
+    const std::string part = PartName(itemKind, false);
+    const std::string belongs = Capitalised(part) + (itemKind == ItemRedCar ? " belongs at " : " belongs in ") +
+                                WherePartBelongs(itemKind) + ".";
+    switch (CauseOfLoss(itemKind, nodeKind)) {
+    case LossCause::WrongMachine:
+        card = {"destroyed", "Wrong machine: destroyed",
+                std::string(MachineTakes(nodeKind)) + ", so it destroyed that " + part + ". " + belongs +
+                    " A red cross marks where a part was lost.",
+                "Destroyed"};
+        return true;
+    case LossCause::NoUse:
+        card = {"unused", "No use at the assembly",
+                "An assembly takes a motor, a car body and a misc crate, nothing else, so that " + part +
+                    " was lost there. " + belongs,
+                "Assembly"};
+        return true;
+    case LossCause::SecondOfAKind:
+        card = {"assembly", "One of each kind",
+                "An assembly holds one motor, one car body and one misc crate; its lamps show which it has. It had a " +
+                    part + " already, so the second was lost: send it another way, or round again.",
+                "Assembly"};
+        return true;
+    default: return false; // the exit's throwing away has no card
+    }
+}
 
 void RuleCards::Bind() {
     m_window = FindUI("RuleCard");
@@ -42,7 +66,12 @@ void RuleCards::Bind() {
     m_text = dynamic_cast<Text*>(FindUI("RuleCardText"));
 }
 
-void RuleCards::Reset() { m_shown.clear(); }
+bool RuleCards::Load(IFileSystem& fs, std::string& error) { return LoadSeenCards(fs, m_seen, error); }
+
+void RuleCards::Reset(IFileSystem* fs) {
+    m_seen.cards.clear();
+    if (fs && !SaveSeenCards(*fs, m_seen) && g_engine) g_engine->Warning("Cannot write %s\n", kSeenCardsPath);
+}
 
 void RuleCards::MissionOpened(const std::string& mission, const ParTime* par) {
     Drop();
@@ -52,7 +81,7 @@ void RuleCards::MissionOpened(const std::string& mission, const ParTime* par) {
 
 void RuleCards::Drop() {
     m_missionReady = false;
-    m_waiting = -1;
+    m_waiting = m_waitingNode = -1;
     m_card = {};
 }
 
@@ -60,33 +89,36 @@ void RuleCards::PartOnFloor() {
     if (!m_card.picture.empty() && !Shown("mission " + m_mission)) m_missionReady = true;
 }
 
-void RuleCards::PartLost(int nodeKind) {
-    int rule = -1;
-    if (nodeKind == KindEngine || nodeKind == KindBody || nodeKind == KindColor) rule = kDestroyedRule;
-    else if (nodeKind == KindAssembly) rule = kAssemblyRule;
-    if (rule >= 0 && m_waiting < 0 && !Shown(kFactoryRules[rule].name)) m_waiting = rule;
+void RuleCards::PartLost(int itemKind, int nodeKind) {
+    Card card;
+    if (m_waiting >= 0 || !CardForLoss(itemKind, nodeKind, card) || Shown(card.key)) return;
+    m_waiting = itemKind;
+    m_waitingNode = nodeKind;
 }
 
-bool RuleCards::ShowWaiting() {
+bool RuleCards::ShowWaiting(IFileSystem* fs) {
     if (!m_window) return false;
+    std::string key;
     if (m_missionReady) {
         m_missionReady = false;
-        m_shown.insert("mission " + m_mission);
+        key = "mission " + m_mission;
         Show("New in this mission", m_card.text, m_card.picture);
-        return true;
+    } else {
+        Card card;
+        if (m_waiting < 0 || !CardForLoss(m_waiting, m_waitingNode, card)) return false;
+        m_waiting = m_waitingNode = -1;
+        key = card.key;
+        Show(card.title, card.text, card.picture);
     }
-    if (m_waiting < 0) return false;
-    const FactoryRule& rule = kFactoryRules[m_waiting];
-    m_waiting = -1;
-    m_shown.insert(rule.name);
-    Show(rule.title, rule.text, rule.picture);
+    m_seen.cards.insert(key);
+    if (fs && !SaveSeenCards(*fs, m_seen) && g_engine) g_engine->Warning("Cannot write %s\n", kSeenCardsPath);
     return true;
 }
 
-void RuleCards::Show(const char* title, const std::string& text, const std::string& picture) {
-    if (m_title) m_title->SetText(title);
+void RuleCards::Show(const std::string& title, const std::string& text, const std::string& picture) {
+    if (m_title) m_title->SetText(title.c_str());
     if (m_text) m_text->SetText(text.c_str());
-    if (g_engine) g_engine->Print("Card: %s\n", title);
+    if (g_engine) g_engine->Print("Card: %s\n", title.c_str());
     // Showing a window shows everything in it: the pictures but one are hidden after.
     m_window->SetVisible(true);
     for (const char* name : kPictures)

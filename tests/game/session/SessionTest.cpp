@@ -233,8 +233,9 @@ TEST_F(SessionTest, ClockRunsOutAtTheLimitAndLongFramesAreCapped) {
     EXPECT_TRUE(windows["Lose"].visible);
     // Nobody steered: every part went straight on into the assembly, which keeps one of a kind. The window
     // says so, and the top bar counted them as they went.
-    EXPECT_EQ(texts["LoseText"].text, "50 red cars short (0 of 50). 4 crucibles lost at the assembly; 3 armor lost at "
-                                      "the assembly; 1 misc crate lost at the assembly.");
+    EXPECT_EQ(texts["LoseText"].text, "50 red cars short (0 of 50). 4 crucibles lost at the assembly (crucibles belong in "
+                                      "the engine machine); 3 armor lost at the assembly (armor belongs in the body "
+                                      "machine); 1 misc crate lost at the assembly (it held one already).");
     EXPECT_EQ(texts["GameLostText"].text, "8 parts lost");
     EXPECT_TRUE(windows["LostSign"].visible);
     // The last of them left its mark over the assembly.
@@ -575,6 +576,8 @@ TEST_F(SessionTest, ARunAtUnevenFrameRatesReplaysExactly) {
             ++frames;
             if (game.GetState() == GamePaused && ++pausedFrames > 3) {
                 pausedFrames = 0;
+                for (const char* card : {"Help", "Crucible", "Armor", "Misc", "Motor", "Carbody", "Car", "Redcar", "RuleCard"})
+                    windows[card].visible = false; // OK
                 game.SetState(GameWorking);
             }
             if (click && frames % 97 == 0) game.SetGameSpeed(std::array{0, 1, 2, 4}[random() % 4]);
@@ -863,6 +866,7 @@ TEST_F(SessionTest, HelpPanelsPauseOnFirstAppearanceOnly) {
     Load(0, GameModeNormal);
     EXPECT_TRUE(windows["Help"].visible); // the normal-mode help, once
     EXPECT_EQ(game.GetState(), GamePaused);
+    windows["Help"].visible = false; // its OK
     game.SetState(GameWorking);
     float t = RunUntil(0, 60000, [&] { return game.GetState() != GameWorking; });
     EXPECT_EQ(game.GetState(), GamePaused) << "at " << t;
@@ -870,13 +874,16 @@ TEST_F(SessionTest, HelpPanelsPauseOnFirstAppearanceOnly) {
     EXPECT_EQ(shown, 1); // the first raw part's panel (armor was already seen, h1)
     EXPECT_FALSE(windows["Armor"].visible);
     const char* first = windows["Crucible"].visible ? "Crucible" : "Misc";
+    // Kept the moment it is shown, so a program that ends now does not bring it back.
+    EXPECT_NE(dir.Read("GameConfig.cfg").find(std::string(first) == "Crucible" ? "h0 1\r\n" : "h2 1\r\n"), std::string::npos);
     windows[first].visible = false; // the player closes it
     game.SetState(GameWorking);
     // More parts of the same kind arrive over the next minute; its panel never comes back.
     bool shownAgain = false;
     RunUntil(t, 60000 + t, [&] {
         shownAgain = shownAgain || windows[first].visible;
-        if (game.GetState() != GameWorking) game.SetState(GameWorking); // another kind's first panel
+        for (const char* panel : {"Crucible", "Armor", "Misc", "Motor", "Carbody", "Car", "Redcar"})
+            if (windows[panel].visible) windows[panel].visible = false, game.SetState(GameWorking); // another kind's
         return false;
     });
     EXPECT_FALSE(shownAgain);
@@ -907,29 +914,38 @@ TEST_F(SessionTest, RuleCardsComeWhenTheirRuleFirstMatters) {
     EXPECT_TRUE(windows["RuleCardRing"].visible);
     EXPECT_FALSE(windows["RuleCardDestroyed"].visible);
 
+    // Each loss's card says why that part was lost; it waits until ten seconds of play after the last hold.
     const struct {
-        int nodeKind;
+        int itemKind, nodeKind;
         const char* card; // the title of the card that comes, or null for none
         const char* picture;
+        const char* says; // in its text
     } losses[] = {
-        {KindEngine, "A machine destroys what it does not take", "RuleCardDestroyed"},
-        {KindBody, nullptr, nullptr}, // the same rule: met already
-        {KindEnd, nullptr, nullptr},  // the exit's throwing away has no card
-        {KindAssembly, "An assembly holds one part of each kind", "RuleCardAssembly"},
+        {ItemArmor, KindEngine, "Wrong machine: destroyed", "RuleCardDestroyed", "so it destroyed that armor. Armor belongs in the body machine."},
+        {ItemCrucible, KindBody, nullptr, nullptr, nullptr}, // the same rule: met already
+        {ItemMotor, KindEnd, nullptr, nullptr, nullptr},     // the exit's throwing away has no card
+        {ItemCrucible, KindAssembly, "No use at the assembly", "RuleCardAssembly", "Crucible belongs in the engine machine."},
+        {ItemMotor, KindAssembly, "One of each kind", "RuleCardAssembly", "It had a motor already"},
+        {ItemMisc, KindAssembly, nullptr, nullptr, nullptr}, // a second of a kind again
     };
+    float lastCard = game.GetGameTime();
     for (const auto& loss : losses) {
         windows["RuleCard"].visible = false; // the player closes the card
         game.SetState(GameWorking);
-        game.OnItemLost(ItemArmor, loss.nodeKind, 0, 0);
-        Frame(t += 20);
+        game.OnItemLost(loss.itemKind, loss.nodeKind, 0, 0);
+        t = RunUntil(t, t + 15000, [&] { return windows["RuleCard"].visible; });
         EXPECT_EQ(windows["RuleCard"].visible, loss.card != nullptr) << loss.nodeKind;
         if (!loss.card) continue;
+        EXPECT_GE(game.GetGameTime() - lastCard, 10000) << loss.card << ": a rule card keeps ten seconds from the hold before it";
+        lastCard = game.GetGameTime();
         EXPECT_EQ(game.GetState(), GamePaused);
         EXPECT_EQ(texts["RuleCardTitle"].text, loss.card);
+        EXPECT_NE(texts["RuleCardText"].text.find(loss.says), std::string::npos) << texts["RuleCardText"].text;
         EXPECT_TRUE(engine.Printed(std::string("Card: ") + loss.card + "\n")); // the console says so too
         for (const char* picture : {"RuleCardRing", "RuleCardDestroyed", "RuleCardAssembly"})
             EXPECT_EQ(windows[picture].visible, std::string(picture) == loss.picture) << picture;
     }
+    EXPECT_EQ(dir.Read("Cards.txt"), "tarnholt-cards 1\r\nassembly\r\ndestroyed\r\nmission A Line\r\nunused\r\n");
     windows["RuleCard"].visible = false;
     game.SetState(GameWorking);
 
@@ -938,12 +954,12 @@ TEST_F(SessionTest, RuleCardsComeWhenTheirRuleFirstMatters) {
         game.StopMission();
         if (reset) game.ResetHelp();
         Load(0, GameModeNormal);
-        RunUntil(t, t + 20000, [&] {
-            for (const char* help : {"Help", "Crucible", "Armor", "Misc"}) // the help cards come again too
+        RunUntil(t, t + 80000, [&] {
+            for (const char* help : {"Help", "Crucible", "Armor", "Misc", "Motor", "Carbody", "Car", "Redcar"}) // the help cards come again too
                 if (windows[help].visible) windows[help].visible = false, game.SetState(GameWorking);
             return game.GetState() != GameWorking;
         });
-        EXPECT_EQ(windows["RuleCard"].visible, reset);
+        EXPECT_EQ(windows["RuleCard"].visible, reset) << "at " << game.GetGameTime() << " " << testing::PrintToString(engine.prints);
         windows["RuleCard"].visible = false;
     }
 }
