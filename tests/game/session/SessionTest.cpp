@@ -148,6 +148,20 @@ TEST_F(SessionTest, AutoplayFromTheConsoleWinsTheLine) {
     off.text = "0";
     console.handlers["autoplay"](off);
     EXPECT_FALSE(game.IsAutoplay());
+
+    // It plays one run: trying again or leaving the mission hands the line back to the player, and says so,
+    // so that a later win of the player's own is never taken for the strategy's.
+    for (const bool restart : {true, false}) {
+        console.handlers["autoplay"](ConsoleArg{});
+        ASSERT_TRUE(game.IsAutoplay());
+        engine.prints.clear();
+        if (restart) game.RestartMission();
+        else game.StopMission();
+        EXPECT_FALSE(game.IsAutoplay()) << restart;
+        EXPECT_TRUE(engine.Printed("Autoplay off: it plays one run\n")) << restart;
+        Load(0, GameModeNormal);
+        EXPECT_FALSE(game.IsAutoplay());
+    }
 }
 
 TEST_F(SessionTest, F12AndTheConsoleSaveNumberedScreenshots) {
