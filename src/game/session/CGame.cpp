@@ -314,6 +314,8 @@ void CGame::LoadItemModels() {
 void CGame::ResetHelp() {
     for (bool& shown : m_helpShown)
         shown = false;
+    // Kept at once, like the cards' own file: the help comes back at the next start too.
+    SaveGameConfig();
     m_ruleCards.Reset(g_fileSystem);
 }
 

@@ -966,7 +966,11 @@ TEST_F(SessionTest, RuleCardsComeWhenTheirRuleFirstMatters) {
     // Played again, the mission's card does not come back, until the player asks for the help cards again.
     for (const bool reset : {false, true}) {
         game.StopMission();
-        if (reset) game.ResetHelp();
+        if (reset) {
+            game.ResetHelp();
+            EXPECT_NE(dir.Read("GameConfig.cfg").find("h0 0\r\n"), std::string::npos) << "kept for the next start";
+            EXPECT_EQ(dir.Read("Cards.txt"), "tarnholt-cards 1\r\n");
+        }
         Load(0, GameModeNormal);
         RunUntil(t, t + 80000, [&] {
             for (const char* help : {"Help", "Crucible", "Armor", "Misc", "Motor", "Carbody", "Car", "Redcar"}) // the help cards come again too
