@@ -87,13 +87,18 @@ void CUIManager::UpdateMouse() {
     if (g_system) g_system->GetMousePosition(x, y);
     m_mouseX = static_cast<int>(static_cast<float>(x) * m_scaleX);
     m_mouseY = static_cast<int>(static_cast<float>(y) * m_scaleY);
+    // The hover is the widget under the cursor in the topmost window there that takes input: a window
+    // shown later lies on top, but where it is not under the cursor, or where it is only a sign or a readout
+    // (the lost parts under the top bar), the mouse goes through to the windows below it. Every window is
+    // asked, since widgets track the cursor in their hit test.
     m_hover = nullptr;
     for (auto it = m_shown.begin(); it != m_shown.end();) {
         if (!(*it)->IsVisible()) {
             it = m_shown.erase(it);
             continue;
         }
-        m_hover = (*it)->HitTest(m_mouseX, m_mouseY); // the last visible window decides alone
+        if ((*it)->TakesInput())
+            if (UI* hit = (*it)->HitTest(m_mouseX, m_mouseY)) m_hover = hit;
         ++it;
     }
     // A widget hidden while the cursor was on it has been left: its tooltip closes, and coming back to it

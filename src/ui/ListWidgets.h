@@ -34,6 +34,7 @@ public:
     bool OnEnter() override { return RunWidgetScript(m_doubleClickScript); }
     bool OnKey(int code, bool pressed) override;
     void OnLoseFocus() override { m_hovered = -1; }
+    bool TakesInput() override { return true; }
 
     int InsertPicture(const char* texturePath) override;
     int InsertColumn(const char* text, int width) override;
@@ -102,6 +103,8 @@ public:
     void OnDeviceLost() override { ReleaseTarget(); }
     void OnLButtonDown(int x, int y) override { CentreCamera(x, y); }
     void OnMouseDrag(int x, int y) override;
+    // A click or a drag moves the camera there.
+    bool TakesInput() override { return true; }
 
     int GetTargetWidth() const { return m_targetWidth; }
     int GetTargetHeight() const { return m_targetHeight; }

@@ -49,6 +49,7 @@ public:
     MOCK_METHOD(void, OnMouseEnter, (int, int), (override));
     MOCK_METHOD(void, OnMouseLeave, (), (override));
     MOCK_METHOD(void, OnLoseFocus, (), (override));
+    MOCK_METHOD(bool, TakesInput, (), (override));
     MOCK_METHOD(int, InsertPicture, (const char*), (override));
     MOCK_METHOD(int, InsertColumn, (const char*, int), (override));
     MOCK_METHOD(int, InsertItem, (int, const char*, int), (override));

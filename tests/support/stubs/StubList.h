@@ -43,6 +43,7 @@ public:
     void OnMouseEnter(int, int) override {}
     void OnMouseLeave() override {}
     void OnLoseFocus() override {}
+    bool TakesInput() override { return {}; }
     int InsertPicture(const char*) override { return {}; }
     int InsertColumn(const char*, int) override { return {}; }
     int InsertItem(int, const char*, int) override { return {}; }
