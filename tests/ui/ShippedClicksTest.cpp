@@ -97,6 +97,25 @@ TEST_F(ShippedClicksTest, EveryButtonOfAMissionsWindowsTakesItsClick) {
     }
 }
 
+// A page or a dialog waits under the question asked over it: its buttons beside the question take no click
+// (Play beside "Paste code" started the mission with the question left over it), the question's do.
+TEST_F(ShippedClicksTest, APageWaitsUnderTheQuestionAskedOverIt) {
+    const std::pair<const char*, const char*> asked[] = {
+        {"Start", "PasteWindow"},  {"Start", "DeleteWindow"},   {"Start", "AnimationAsk"},
+        {"Survival", "AnimationAsk"}, {"Edit", "EditQuit"},     {"Edit", "ReplaceWindow"},
+        {"Edit", "OpenMapWindow"}, {"Options", "Controls"},     {"GameQuit", "Options"}};
+    for (const auto& [page, question] : asked) {
+        HideAll();
+        Lua(std::string("ShowUI('") + page + "') ShowUI('" + question + "')");
+        const std::string scene = std::string(question) + " over " + page;
+        ExpectAllReached({question}, scene);
+        std::vector<UI*> under;
+        InputWidgets(Find(page), under);
+        ASSERT_FALSE(under.empty()) << page;
+        for (UI* w : under) EXPECT_NE(Miss(w), "") << scene << ": " << w->GetName() << " took the click";
+    }
+}
+
 // The fault that started it: once "N parts lost" was shown under the bar, the bar's buttons were dead.
 TEST_F(ShippedClicksTest, TheTopBarStillAnswersOnceAPartIsLost) {
     using testing::Return;
@@ -109,6 +128,26 @@ TEST_F(ShippedClicksTest, TheTopBarStillAnswersOnceAPartIsLost) {
     ClickOn("GameHint");
     ClickOn("GamePause");
     EXPECT_TRUE(Shown("GameQuit"));
+}
+
+// A run that is over has nothing to pause, hold or hint: Win and Lose take those buttons off the top bar
+// (Pause there, then Resume, set the factory going again behind the Lose window), and a pause asked as the
+// run ended goes with them; the next run's bar has them again.
+TEST_F(ShippedClicksTest, AFinishedRunLeavesNothingToResume) {
+    const char* controls[] = {"GameHint", "GameSpeedHold", "GameSpeed1", "GameSpeed2", "GameSpeed4", "GamePause"};
+    for (const char* end : {"Win", "Lose"}) {
+        HideAll();
+        OpenMission(false);
+        Lua("ShowUI('LostSign') GameQuit:Show()");
+        Lua(std::string(end) + ":Show()");
+        EXPECT_FALSE(Shown("GameQuit")) << end;
+        for (const char* c : controls) EXPECT_FALSE(Shown(c)) << c << " beside " << end;
+        EXPECT_TRUE(Shown("GameTimeText"));
+        EXPECT_TRUE(Shown("GameMap"));
+        Lua(std::string(end) + ":Hide()");
+        OpenMission(false);
+        for (const char* c : controls) EXPECT_TRUE(Shown(c)) << c << " on the next run";
+    }
 }
 
 // Every window of every shipped layout, alone and over the top bar: its buttons take their clicks, and the

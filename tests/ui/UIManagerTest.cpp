@@ -223,6 +223,12 @@ constexpr const char* kSigns = R"(<Ui>
       <Text name="BarSignText" text="2 parts lost"><Rect><Size><AbsDimension x="100" y="14"/></Size><Anchors><Anchor point="TOPLEFT"/></Anchors></Rect></Text>
     </Window>
   </Window>
+  <Window name="Page" texture="NULL"><OnESC>Page:Hide()</OnESC><Rect><Size><RelDimension x="1" y="1"/></Size><Anchors><Anchor point="TOPLEFT"/></Anchors></Rect>
+    <Button name="PageBack" normal=".\UIFiles\Button.tga" down=".\UIFiles\Button.tga" highlight=".\UIFiles\Button.tga" text="Back"><Rect><Size><AbsDimension x="80" y="24"/></Size><Anchors><Anchor point="BOTTOMLEFT"><Offset><AbsDimension x="8" y="-8"/></Offset></Anchor></Anchors></Rect><OnClick>Log("back")</OnClick></Button>
+  </Window>
+  <Window name="Question" texture="NULL"><OnESC>Question:Hide()</OnESC><Rect><Size><AbsDimension x="200" y="100"/></Size><Anchors><Anchor point="CENTER"/></Anchors></Rect>
+    <Button name="QuestionYes" normal=".\UIFiles\Button.tga" down=".\UIFiles\Button.tga" highlight=".\UIFiles\Button.tga" text="Yes"><Rect><Size><AbsDimension x="80" y="24"/></Size><Anchors><Anchor point="CENTER"/></Anchors></Rect><OnClick>Log("yes")</OnClick></Button>
+  </Window>
   <Window name="Veil" texture=".\UIFiles\Panel.tga"><Rect><Size><RelDimension x="1" y="1"/></Size><Anchors><Anchor point="TOPLEFT"/></Anchors></Rect>
     <Text name="VeilText" text="Watching"><Rect><Size><AbsDimension x="100" y="14"/></Size><Anchors><Anchor point="CENTER"/></Anchors></Rect></Text>
   </Window>
@@ -295,6 +301,26 @@ TEST_F(UIManagerTest, ClicksReachTheTopmostWindowUnderTheCursorThatTakesInput) {
     // The bar's own panel is under the cursor and keeps the click from the game.
     EXPECT_TRUE(Click(600, 16));
     EXPECT_EQ(ui.GetHover(), Find("Bar"));
+}
+
+// Of the windows that answer Escape (pages and dialogs), only the last one shown takes clicks: a page waits
+// under its question, while a window without an Escape answer (the top bar) stays live beside it.
+TEST_F(UIManagerTest, APageWaitsUnderItsQuestionButTheBarDoesNot) {
+    ASSERT_NE(Load("Signs.xml", kSigns), nullptr);
+    Find("Bar")->SetVisible(true);
+    Find("Page")->SetVisible(true);
+    ClearLog();
+    EXPECT_TRUE(Click(40, 460));
+    EXPECT_EQ(Log(), "back;");
+    Find("Question")->SetVisible(true);
+    EXPECT_FALSE(Click(40, 460)) << "the page took a click under its question";
+    EXPECT_TRUE(Click(320, 16)); // the bar's button
+    EXPECT_TRUE(Click(320, 240));
+    EXPECT_EQ(Log(), "back;go;yes;");
+    EXPECT_TRUE(Key(KEY_ESCAPE, true)); // the question goes: the page answers again
+    EXPECT_FALSE(Find("Question")->IsVisible());
+    EXPECT_TRUE(Click(40, 460));
+    EXPECT_EQ(Log(), "back;go;yes;back;");
 }
 
 TEST_F(UIManagerTest, AHiddenWindowLeavesTheShownListAtTheNextMouseUpdate) {
