@@ -169,6 +169,13 @@ bool CUIManager::HandleEscape() {
 }
 
 bool CUIManager::HandleKey(int code, bool pressed) {
+    // The wheel scrolls what is under the cursor (a list need not be clicked first); off the interface it is
+    // the game's.
+    if (code == KEY_WHEEL_DOWN || code == KEY_WHEEL_UP) {
+        if (!m_hover) return false;
+        if (pressed) m_hover->OnWheel(code == KEY_WHEEL_UP);
+        return true;
+    }
     if (code == KEY_MOUSE_LEFT && pressed) {
         if (!m_hover) {
             m_focus = nullptr;
@@ -199,10 +206,6 @@ bool CUIManager::HandleKey(int code, bool pressed) {
     if (pressed) {
         if (code == KEY_ENTER) return m_focus->OnEnter();
         if (code == KEY_ESCAPE) return HandleEscape();
-        if (code == KEY_WHEEL_DOWN || code == KEY_WHEEL_UP) {
-            m_focus->OnWheel(code == KEY_WHEEL_UP);
-            return true;
-        }
     }
     return m_focus->OnKey(code, pressed);
 }

@@ -290,12 +290,17 @@ TEST_F(ListTest, TheScrollBarStepsOnItsArrowsAndRepeatsWhileHeld) {
     now += 500;
     MoveTo(505, 236);
     EXPECT_EQ(scroll->GetPos(), 2); // released: no more steps
-    // The wheel steps it too.
+    // The wheel steps it too, under the cursor whatever has the focus (the list was never clicked in the
+    // mission lists); off the interface the wheel is the game's (its camera).
     MoveTo(400, SlotY(1));
-    ui.SetFocus(list);
-    Key(KEY_WHEEL_DOWN, true);
+    ui.SetFocus(nullptr);
+    EXPECT_TRUE(Key(KEY_WHEEL_DOWN, true));
     EXPECT_EQ(scroll->GetPos(), 3);
     Key(KEY_WHEEL_UP, true);
+    EXPECT_EQ(scroll->GetPos(), 2);
+    ui.SetFocus(list);
+    MoveTo(2, 470);
+    EXPECT_FALSE(Key(KEY_WHEEL_DOWN, true));
     EXPECT_EQ(scroll->GetPos(), 2);
 }
 
