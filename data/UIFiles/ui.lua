@@ -300,7 +300,7 @@ function PasteMissionCode()
     ShowUI("PasteNameLabel")
     ShowUI("PasteName")
     ShowUI("PasteAdd")
-    ActiveEditBox("PasteName")
+    PasteName:Activate() -- typing goes into the name at once, and Enter adds the mission
   else
     SetTextText("PasteMessage", why)
     HideUI("PasteNameLabel")

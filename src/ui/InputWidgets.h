@@ -48,6 +48,9 @@ private:
 
     bool m_active = false, m_caretShown = false;
     std::string m_enterScript;
+    // Enter leaves the text as it is (a name the script may refuse, to be corrected), instead of emptying
+    // the box for the next line as the console's does.
+    bool m_keepText = false;
     int m_caretIndex = 0;
     float m_caretX = kCaretStart, m_textWidth = 0;
     int m_count = 0;

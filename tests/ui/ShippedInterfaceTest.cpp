@@ -181,6 +181,21 @@ TEST_F(ShippedInterfaceTest, CustomMapWindowsAndTheControlsPageAskWhatTheyShould
     EXPECT_FALSE(Shown("PasteName"));
     EXPECT_TRUE(Key(KEY_ESCAPE, true));
     EXPECT_FALSE(Shown("PasteWindow"));
+    // A good code: the name is typed at once (no click on the box) and Enter adds the mission; a name refused
+    // stays in the box to be corrected.
+    EXPECT_CALL(fakes.game, CheckPastedCode()).WillOnce(Return(""));
+    ClickOn("StartPanelPasteCode");
+    ASSERT_TRUE(Shown("PasteName"));
+    for (char c : std::string("Mine")) EXPECT_TRUE(Char(c));
+    EXPECT_CALL(fakes.game, AddPastedMission(StrEq("Mine")))
+        .WillOnce(Return("There is a mission called \"Mine\" already."))
+        .WillOnce(Return(""));
+    EXPECT_TRUE(Key(KEY_ENTER, true));
+    EXPECT_TRUE(Shown("PasteWindow"));
+    EXPECT_STREQ(Find<Text>("PasteMessage")->GetText(), "There is a mission called \"Mine\" already.");
+    EXPECT_STREQ(Find<EditBox>("PasteName")->GetText(), "Mine");
+    EXPECT_TRUE(Key(KEY_ENTER, true));
+    EXPECT_FALSE(Shown("PasteWindow"));
 
     auto* missions = Find<uiList>("MapListList");
     missions->InsertColumn("Level", 40);
