@@ -234,9 +234,17 @@ TEST_F(ShippedInterfaceTest, CustomMapWindowsAndTheControlsPageAskWhatTheyShould
 TEST_F(ShippedInterfaceTest, SaveAsAnimationAsksTheSizeThenSavesTheRightRun) {
     using testing::Return;
     using testing::StrEq;
-    Lua("Win:Show()");
+    Lua("Game:Show() Win:Show()");
     ClickOn("WinAnimation");
     ASSERT_TRUE(Shown("AnimationAsk"));
+    // The question lies over neither the Win window's buttons nor the top bar.
+    const UIRect ask = Find("AnimationAsk")->GetRect();
+    const auto overlaps = [&ask](const UIRect& r) {
+        return r.left < ask.right && ask.left < r.right && r.top < ask.bottom && ask.top < r.bottom;
+    };
+    for (const char* button : {"WinNext", "WinAgain", "WinMissions", "WinAnimation", "Game"})
+        EXPECT_FALSE(overlaps(Find(button)->GetRect())) << "the question covers " << button;
+    Lua("Game:Hide()");
     EXPECT_TRUE(Key(KEY_ESCAPE, true));
     EXPECT_FALSE(Shown("AnimationAsk"));
     EXPECT_TRUE(Shown("Win"));
