@@ -43,6 +43,7 @@ public:
     void ClearItems() override;
     int GetItemCount() override { return static_cast<int>(m_rows.size()); }
     int GetCurSel() override;
+    int GetSelectedRow() override { return ValidRow(m_selected) ? m_selected : -1; }
     void SetCurSel(int row) override;
     UIRect GetItemRect(int row, int column) override;
     const char* GetItemText(int row, int column) override;

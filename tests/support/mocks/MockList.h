@@ -57,6 +57,7 @@ public:
     MOCK_METHOD(void, ClearItems, (), (override));
     MOCK_METHOD(int, GetItemCount, (), (override));
     MOCK_METHOD(int, GetCurSel, (), (override));
+    MOCK_METHOD(int, GetSelectedRow, (), (override));
     MOCK_METHOD(void, SetCurSel, (int), (override));
     MOCK_METHOD(UIRect, GetItemRect, (int, int), (override));
     MOCK_METHOD(const char*, GetItemText, (int, int), (override));

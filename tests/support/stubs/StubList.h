@@ -51,6 +51,7 @@ public:
     void ClearItems() override {}
     int GetItemCount() override { return {}; }
     int GetCurSel() override { return {}; }
+    int GetSelectedRow() override { return {}; }
     void SetCurSel(int) override {}
     UIRect GetItemRect(int, int) override { return {}; }
     const char* GetItemText(int, int) override { return {}; }
