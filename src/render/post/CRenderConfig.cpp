@@ -29,6 +29,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The floor's grey (#3A3F47) as it reads far from the camera under the session's light.
+constexpr Color kFarFloor{0.15f, 0.17f, 0.2f, 1};
+
 // The vertex and index buffers of any kind of mesh, and its vertex count.
 void BuffersOf(const BaseMesh* mesh, VertexBuffer*& vb, IndexBuffer*& ib) {
     vb = nullptr;
@@ -92,7 +95,9 @@ void CRenderConfig::ApplySoftwareDefaults() {
 bool CRenderConfig::Init() {
     if (g_engine) g_engine->Print("Initializing Render System...\n");
     if (!ReadSettings()) return false;
-    g_renderer->SetClearColor(0, 0, 0, 1);
+    // Past the floor's edge the view shows the far floor's dark slate, not a black void (the menus' orbiting
+    // backdrop looks beyond the floor at some angles).
+    g_renderer->SetClearColor(kFarFloor.r, kFarFloor.g, kFarFloor.b, 1);
     g_renderer->SetClearDepth(1.0f);
     g_renderer->SetClearStencil(0);
     ChooseAnisotropy();
