@@ -95,9 +95,7 @@ void CRenderConfig::ApplySoftwareDefaults() {
 bool CRenderConfig::Init() {
     if (g_engine) g_engine->Print("Initializing Render System...\n");
     if (!ReadSettings()) return false;
-    // Past the floor's edge the view shows the far floor's dark slate, not a black void (the menus' orbiting
-    // backdrop looks beyond the floor at some angles).
-    g_renderer->SetClearColor(kFarFloor.r, kFarFloor.g, kFarFloor.b, 1);
+    g_renderer->SetClearColor(0, 0, 0, 1);
     g_renderer->SetClearDepth(1.0f);
     g_renderer->SetClearStencil(0);
     ChooseAnisotropy();
@@ -293,6 +291,10 @@ void CRenderConfig::DrawScene(float time, const ViewRecord* camera) {
     scene->BeginFrame(camera->eye, camera->view, camera->projection);
     ResetCaches();
     m_drawCalls = m_triangles = m_shadowFaces = 0;
+    // Past the floor's edge the view shows the far floor's dark slate, not a black void (the menus' orbiting
+    // backdrop and a wide map's opening view look beyond the floor). Set every frame: the minimap clears its
+    // own picture with another colour.
+    r.SetClearColor(kFarFloor.r, kFarFloor.g, kFarFloor.b, 1);
     r.Clear(ClearColor | ClearDepth);
 
     RenderQueue& opaque = scene->CollectVisible(time);
