@@ -88,6 +88,7 @@ TEST_F(ShippedClicksTest, EveryButtonOfAMissionsWindowsTakesItsClick) {
         scenes.push_back({c + ", then a loss", false, {c, "LostSign"}, {"Game", card}});
         scenes.push_back({c + " in a best run", true, {"LostSign", c}, {"Game", card}});
         scenes.push_back({c + ", then the top bar's Pause", false, {c, "GameQuit"}, {"Game", "GameQuit"}});
+        scenes.push_back({c + ", a loss, then the Pause", false, {c, "LostSign", "GameQuit"}, {"Game", "GameQuit"}});
     }
     for (const Scene& s : scenes) {
         HideAll();
