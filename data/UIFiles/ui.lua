@@ -135,6 +135,16 @@ function ShowEditTool(tool)
   end
 end
 
+-- A run that is over has no speed, hint or pause left to choose: the top bar keeps its readouts and the
+-- minimap, and a pause asked while the run was ending goes (there is nothing to resume). Showing the bar for
+-- the next run brings the buttons back.
+local runControls = { "GameHint", "GameSpeedHold", "GameSpeed1", "GameSpeed2", "GameSpeed4", "GamePause",
+  "GameSpeedMark0", "GameSpeedMark1", "GameSpeedMark2", "GameSpeedMark4" }
+function EndRunControls()
+  for _, name in ipairs(runControls) do HideUI(name) end
+  GameQuit:Hide()
+end
+
 -- Pause and resume a running mission. (Function names must differ from the widgets' names: "MenuPlay" is a
 -- button of the menu.)
 function PauseGame()
@@ -290,7 +300,7 @@ function PasteMissionCode()
     ShowUI("PasteNameLabel")
     ShowUI("PasteName")
     ShowUI("PasteAdd")
-    ActiveEditBox("PasteName")
+    PasteName:Activate() -- typing goes into the name at once, and Enter adds the mission
   else
     SetTextText("PasteMessage", why)
     HideUI("PasteNameLabel")

@@ -12,6 +12,7 @@
 #include "render/Renderer.h"
 #include "ui/LayoutLoader.h"
 #include "ui/UI.h"
+#include "ui/uiWindow.h"
 
 namespace th {
 
@@ -82,19 +83,41 @@ void CUIManager::OnWindowShown(UI* window) {
     m_focus = window;
 }
 
+// The top-level window a shown window belongs to when it, the page or the dialog, answers Escape (a nested
+// window stands in the shown list too); null for the others.
+UI* CUIManager::EscapeOwner(UI* window) {
+    UI* top = window;
+    while (top->GetParent()) top = top->GetParent();
+    auto* w = dynamic_cast<uiWindow*>(top);
+    return w && w->AnswersEscape() ? top : nullptr;
+}
+
 void CUIManager::UpdateMouse() {
     int x = 0, y = 0;
     if (g_system) g_system->GetMousePosition(x, y);
     m_mouseX = static_cast<int>(static_cast<float>(x) * m_scaleX);
     m_mouseY = static_cast<int>(static_cast<float>(y) * m_scaleY);
-    m_hover = nullptr;
+    // The hover is the widget under the cursor in the topmost window there that takes input: a window
+    // shown later lies on top, but where it is not under the cursor, or where it is only a sign or a readout
+    // (the lost parts under the top bar), the mouse goes through to the windows below it. Of the pages and
+    // dialogs (the windows that answer Escape) only the last one shown is being answered: the ones under it
+    // wait (Play beside the "Paste code" question would leave the question over the mission), while the
+    // windows that answer no Escape (the top bar, the main menu) stay live beside it. Every window that
+    // can answer is asked, since widgets track the cursor in their hit test.
+    UI* answered = nullptr;
     for (auto it = m_shown.begin(); it != m_shown.end();) {
         if (!(*it)->IsVisible()) {
             it = m_shown.erase(it);
             continue;
         }
-        m_hover = (*it)->HitTest(m_mouseX, m_mouseY); // the last visible window decides alone
+        if (UI* owner = EscapeOwner(*it)) answered = owner;
         ++it;
+    }
+    m_hover = nullptr;
+    for (UI* window : m_shown) {
+        UI* owner = EscapeOwner(window);
+        if ((owner && owner != answered) || !window->TakesInput()) continue;
+        if (UI* hit = window->HitTest(m_mouseX, m_mouseY)) m_hover = hit;
     }
     // A widget hidden while the cursor was on it has been left: its tooltip closes, and coming back to it
     // later counts as entering it again.
@@ -146,6 +169,13 @@ bool CUIManager::HandleEscape() {
 }
 
 bool CUIManager::HandleKey(int code, bool pressed) {
+    // The wheel scrolls what is under the cursor (a list need not be clicked first); off the interface it is
+    // the game's.
+    if (code == KEY_WHEEL_DOWN || code == KEY_WHEEL_UP) {
+        if (!m_hover) return false;
+        if (pressed) m_hover->OnWheel(code == KEY_WHEEL_UP);
+        return true;
+    }
     if (code == KEY_MOUSE_LEFT && pressed) {
         if (!m_hover) {
             m_focus = nullptr;
@@ -176,10 +206,6 @@ bool CUIManager::HandleKey(int code, bool pressed) {
     if (pressed) {
         if (code == KEY_ENTER) return m_focus->OnEnter();
         if (code == KEY_ESCAPE) return HandleEscape();
-        if (code == KEY_WHEEL_DOWN || code == KEY_WHEEL_UP) {
-            m_focus->OnWheel(code == KEY_WHEEL_UP);
-            return true;
-        }
     }
     return m_focus->OnKey(code, pressed);
 }

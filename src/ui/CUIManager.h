@@ -54,6 +54,7 @@ private:
     bool HandleKey(int code, bool pressed);
 
     bool HandleEscape();
+    static UI* EscapeOwner(UI* window);
     UI* m_topWindow = nullptr;
     UI* m_focus = nullptr;
     UI* m_pressed = nullptr;

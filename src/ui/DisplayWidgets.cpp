@@ -111,8 +111,8 @@ void ToolTipHolder::Close() {
 }
 
 bool uiToolTip::Init(const WidgetInit& init) {
-    // The layout's colour is the label's (dark on the light tip); tinting the tip with it as well made a dark
-    // box with dark text. The tip is drawn as its picture is.
+    // The layout's colour is the label's (light on the tip's dark panel); tinting the tip with it as well
+    // would colour the whole box. The tip is drawn as its picture is.
     m_color = Color{1, 1, 1, 1};
     return m_texture.Load(init.Attribute("texture"));
 }

@@ -79,6 +79,8 @@ public:
     void UpdateLayout() override;
     void OnMouseEnter(int x, int y) override { m_toolTip.Open(x, y); }
     void OnMouseLeave() override { m_toolTip.Close(); }
+    // Only to show its tooltip.
+    bool TakesInput() override { return m_toolTip.Get() != nullptr; }
 
 private:
     UITexture m_texture;
@@ -104,6 +106,7 @@ public:
     void OnMouseEnter(int x, int y) override;
     void OnMouseLeave() override;
     void OnLoseFocus() override { m_highlight = m_down = m_armed = false; }
+    bool TakesInput() override { return true; }
 
     bool IsDown() const { return m_down; }
     bool IsHighlighted() const { return m_highlight; }
@@ -139,6 +142,7 @@ public:
     void OnLButtonUp(int x, int y) override;
     void OnMouseEnter(int x, int y) override;
     void OnMouseLeave() override;
+    bool TakesInput() override { return true; }
 
     bool IsChecked() override { return m_checked; }
     void SetChecked(bool checked) override { m_checked = checked; }

@@ -29,6 +29,7 @@ bool uiEditBox::Init(const WidgetInit& init) {
     m_layout = init.layout;
     m_rect = init.rect;
     m_enterScript = init.Script("OnEnter");
+    if (const char* keep = init.Attribute("keepText")) m_keepText = std::string(keep) == "1";
     m_textColor = init.ColorAt(0);
     m_caretColor = init.ColorAt(1);
     if (!m_background.Load(init.Attribute("texture")) || !m_caret.Load(kCaretTexture)) return false;
@@ -220,7 +221,7 @@ bool uiEditBox::OnKey(int code, bool pressed) {
 bool uiEditBox::OnEnter() {
     if (m_enterScript.empty()) return false;
     RunWidgetScript(m_enterScript);
-    ResetText();
+    if (!m_keepText) ResetText();
     Touch();
     return true;
 }

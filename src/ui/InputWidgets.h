@@ -30,6 +30,7 @@ public:
     bool OnKey(int code, bool pressed) override;
     bool OnChar(int code) override;
     void OnLoseFocus() override { m_active = false; }
+    bool TakesInput() override { return true; }
 
     const char* GetText() override;
     void SetText(const char* text) override;
@@ -47,6 +48,9 @@ private:
 
     bool m_active = false, m_caretShown = false;
     std::string m_enterScript;
+    // Enter leaves the text as it is (a name the script may refuse, to be corrected), instead of emptying
+    // the box for the next line as the console's does.
+    bool m_keepText = false;
     int m_caretIndex = 0;
     float m_caretX = kCaretStart, m_textWidth = 0;
     int m_count = 0;
@@ -70,6 +74,7 @@ public:
     void OnLButtonDown(int x, int y) override;
     void OnLButtonUp(int, int) override { m_dragging = m_overThumb = false; }
     void OnMouseDrag(int x, int y) override;
+    bool TakesInput() override { return true; }
 
     void GetRange(int& minimum, int& maximum) override { minimum = m_minimum, maximum = m_maximum; }
     void SetRange(int minimum, int maximum) override { m_minimum = minimum, m_maximum = maximum; }
@@ -108,6 +113,7 @@ public:
     void OnMouseDrag(int x, int y) override;
     void OnWheel(bool up) override { SetPos(m_position + (up ? -1 : 1)); }
     void OnMouseLeave() override { m_upHeld = m_downHeld = m_overThumb = m_overUp = m_overDown = false; }
+    bool TakesInput() override { return true; }
 
     void GetRange(int& minimum, int& maximum) override { minimum = m_minimum, maximum = m_maximum; }
     void SetRange(int minimum, int maximum) override;
@@ -150,6 +156,7 @@ public:
         SetOpen(false);
         m_down = m_highlight = false;
     }
+    bool TakesInput() override { return true; }
 
     int InsertString(const char* text) override;
     int GetCurSel() override { return m_selection; }

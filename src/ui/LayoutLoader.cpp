@@ -457,7 +457,9 @@ void LayoutLoader::AttachToolTip(UI* owner, const DOMElement* element) {
         Fail(element, "the texture of tooltip " + init.name + " does not load");
         return;
     }
-    auto* label = new uiText(init.name + "Text", tip.get(), text, init.colors.empty() ? kBlack : init.ColorAt(0), init.font);
+    // A tip is a small panel: without a colour of its own its label is the panels' light text.
+    constexpr Color kPanelText{0.95f, 0.96f, 0.97f, 1};
+    auto* label = new uiText(init.name + "Text", tip.get(), text, init.colors.empty() ? kPanelText : init.ColorAt(0), init.font);
     tip->AddChild(label);
     float w = 0, h = 0;
     MeasureUIText(text.c_str(), init.font, w, h);

@@ -218,8 +218,12 @@ void uiList::Draw() {
         const int r = first + k - 1;
         if (!ValidRow(r)) break;
         const float y = m_rect.top + kRowHeight * static_cast<float>(k);
-        if (r == m_selected) m_selectionTexture.Draw({m_rect.left, y, m_rect.right, y + kRowHeight}, m_color);
         Row& row = m_rows[static_cast<size_t>(r)];
+        // The accent marks a row that can be chosen; a disabled row selected (a locked mission looked at) is
+        // marked as the hover is, and its text is drawn light so that it stays readable there.
+        const bool lookedAt = r == m_selected && row.disabled;
+        if (r == m_selected)
+            (row.disabled ? m_hoverTexture : m_selectionTexture).Draw({m_rect.left, y, m_rect.right, y + kRowHeight}, m_color);
         if (row.picture) {
             row.picture->SetRect({m_rect.left, y, m_rect.left + kRowHeight, y + kRowHeight});
             row.picture->Draw();
@@ -227,7 +231,9 @@ void uiList::Draw() {
         for (auto& text : row.texts) {
             const UIRect t = text->GetRect();
             text->SetRect({t.left, y, t.right, y + kRowHeight});
+            if (lookedAt) text->SetColor(kFieldText);
             text->Draw();
+            if (lookedAt) text->SetColor(kFieldTextDisabled);
         }
     }
     if (m_scroll && m_scroll->IsVisible()) m_scroll->Draw();

@@ -34,6 +34,7 @@ public:
     bool OnEnter() override { return RunWidgetScript(m_doubleClickScript); }
     bool OnKey(int code, bool pressed) override;
     void OnLoseFocus() override { m_hovered = -1; }
+    bool TakesInput() override { return true; }
 
     int InsertPicture(const char* texturePath) override;
     int InsertColumn(const char* text, int width) override;
@@ -42,6 +43,7 @@ public:
     void ClearItems() override;
     int GetItemCount() override { return static_cast<int>(m_rows.size()); }
     int GetCurSel() override;
+    int GetSelectedRow() override { return ValidRow(m_selected) ? m_selected : -1; }
     void SetCurSel(int row) override;
     UIRect GetItemRect(int row, int column) override;
     const char* GetItemText(int row, int column) override;
@@ -102,6 +104,8 @@ public:
     void OnDeviceLost() override { ReleaseTarget(); }
     void OnLButtonDown(int x, int y) override { CentreCamera(x, y); }
     void OnMouseDrag(int x, int y) override;
+    // A click or a drag moves the camera there.
+    bool TakesInput() override { return true; }
 
     int GetTargetWidth() const { return m_targetWidth; }
     int GetTargetHeight() const { return m_targetHeight; }

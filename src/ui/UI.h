@@ -28,7 +28,9 @@ public:
     virtual void AddChild(UI* child) = 0;
     // Attaches (and takes ownership of) the tooltip; null is ignored.
     virtual void SetToolTip(ToolTip* toolTip) = 0;
-    // The widget or descendant whose rectangle holds the point (edges included); visibility is not tested.
+    // The widget or descendant whose rectangle holds the point (edges included). A window asks only its
+    // visible children that take input, and answers itself inside its own rectangle; a widget's own
+    // visibility is its caller's to test.
     virtual UI* HitTest(int x, int y) = 0;
     virtual const UIRect& GetRect() = 0;
     virtual void Draw() = 0;
@@ -66,6 +68,10 @@ public:
     virtual void OnMouseEnter(int x, int y) = 0;
     virtual void OnMouseLeave() = 0;
     virtual void OnLoseFocus() = 0;
+    // Whether the widget answers the mouse: buttons, fields, lists, sliders, the minimap, a picture with a
+    // tooltip, and a window with a visible child that does. Signs and readouts (texts, pictures, windows of
+    // only those) do not: the mouse goes through them to what lies below.
+    virtual bool TakesInput() = 0;
 };
 
 } // namespace th

@@ -114,6 +114,7 @@ public:
     void OnMouseEnter(int, int) override {}
     void OnMouseLeave() override {}
     void OnLoseFocus() override {}
+    bool TakesInput() override { return false; }
 
     // For the loader and the owning widgets.
     void SetRect(const UIRect& rect) { m_rect = rect; }

@@ -101,6 +101,8 @@ public:
     virtual int GetItemCount() = 0;
     // The selected row, or -1 when there is none or it is disabled.
     virtual int GetCurSel() = 0;
+    // The selected row even when it is disabled (a locked mission can be looked at), or -1.
+    virtual int GetSelectedRow() = 0;
     virtual void SetCurSel(int row) = 0;
     virtual UIRect GetItemRect(int row, int column) = 0;
     virtual const char* GetItemText(int row, int column) = 0;

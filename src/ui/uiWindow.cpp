@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-
 namespace th {
 
 uiWindow::~uiWindow() {
@@ -53,16 +52,26 @@ void uiWindow::SetOpenList(UI* list, bool open) {
     else if (m_openList == list) m_openList = nullptr;
 }
 
+// Only what can be used answers: a hidden child is not there, and a text, a picture or a sign (a window of
+// only those) lets the mouse through to the widget under it, or to the window itself inside its rectangle.
+// Every child that can answer is asked, since widgets track the cursor in their hit test (a list's hovered
+// row, a scroll bar's arrows).
 UI* uiWindow::HitTest(int x, int y) {
     UI* open = OpenList();
     if (open)
         if (UI* hit = open->HitTest(x, y)) return hit;
     UI* answer = nullptr;
     for (auto& child : m_children)
-        if (child.get() != open)
+        if (child.get() != open && child->IsVisible() && child->TakesInput())
             if (UI* hit = child->HitTest(x, y)) answer = hit; // later children lie on top
     if (answer) return answer;
     return Contains(m_rect, x, y) ? this : nullptr;
+}
+
+bool uiWindow::TakesInput() {
+    for (auto& child : m_children)
+        if (child->IsVisible() && child->TakesInput()) return true;
+    return false;
 }
 
 void uiWindow::Draw() {

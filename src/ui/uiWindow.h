@@ -29,8 +29,12 @@ public:
     void OnHide() override { RunWidgetScript(m_hideScript); }
     bool OnESC() override { return RunWidgetScript(m_escScript); }
     void RemoveChild(const char* name) override;
+    bool TakesInput() override;
 
+    // A window with an Escape script is a page or a dialog, something the player answers or leaves.
+    bool AnswersEscape() const { return !m_escScript.empty(); }
     size_t GetChildCount() const { return m_children.size(); }
+    UI* GetChild(size_t index) const { return index < m_children.size() ? m_children[index].get() : nullptr; }
     // A combo box of this window opened or closed its list: an open list hangs over the widgets below it,
     // whatever their order in the layout, so it is drawn last and asked first.
     void SetOpenList(UI* list, bool open);

@@ -36,6 +36,7 @@ public:
     }
     int GetItemCount() override { return static_cast<int>(rows.size()); }
     int GetCurSel() override { return Valid(selected) && !rows[static_cast<size_t>(selected)].disabled ? selected : -1; }
+    int GetSelectedRow() override { return Valid(selected) ? selected : -1; }
     void SetCurSel(int row) override { selected = row; }
     const char* GetItemText(int row, int column) override {
         return Valid(row) && column >= 0 && static_cast<size_t>(column) < rows[static_cast<size_t>(row)].cells.size()

@@ -2,6 +2,7 @@
 // folder on the real UI manager, real Lua and the recording renderer, driven by clicks and keys. Options
 // rows, the brightness saved, Escape after a click, keys past a list, tooltips after a window comes back,
 // help cards at 800 x 600.
+#include <cmath>
 #include <filesystem>
 
 #include "UiFixture.h"
@@ -166,6 +167,21 @@ TEST_F(ShippedInterfaceTest, CustomMapWindowsAndTheControlsPageAskWhatTheyShould
     EXPECT_FALSE(Shown("PasteName"));
     EXPECT_TRUE(Key(KEY_ESCAPE, true));
     EXPECT_FALSE(Shown("PasteWindow"));
+    // A good code: the name is typed at once (no click on the box) and Enter adds the mission; a name refused
+    // stays in the box to be corrected.
+    EXPECT_CALL(fakes.game, CheckPastedCode()).WillOnce(Return(""));
+    ClickOn("StartPanelPasteCode");
+    ASSERT_TRUE(Shown("PasteName"));
+    for (char c : std::string("Mine")) EXPECT_TRUE(Char(c));
+    EXPECT_CALL(fakes.game, AddPastedMission(StrEq("Mine")))
+        .WillOnce(Return("There is a mission called \"Mine\" already."))
+        .WillOnce(Return(""));
+    EXPECT_TRUE(Key(KEY_ENTER, true));
+    EXPECT_TRUE(Shown("PasteWindow"));
+    EXPECT_STREQ(Find<Text>("PasteMessage")->GetText(), "There is a mission called \"Mine\" already.");
+    EXPECT_STREQ(Find<EditBox>("PasteName")->GetText(), "Mine");
+    EXPECT_TRUE(Key(KEY_ENTER, true));
+    EXPECT_FALSE(Shown("PasteWindow"));
 
     auto* missions = Find<uiList>("MapListList");
     missions->InsertColumn("Level", 40);
@@ -204,9 +220,17 @@ TEST_F(ShippedInterfaceTest, CustomMapWindowsAndTheControlsPageAskWhatTheyShould
 TEST_F(ShippedInterfaceTest, SaveAsAnimationAsksTheSizeThenSavesTheRightRun) {
     using testing::Return;
     using testing::StrEq;
-    Lua("Win:Show()");
+    Lua("Game:Show() Win:Show()");
     ClickOn("WinAnimation");
     ASSERT_TRUE(Shown("AnimationAsk"));
+    // The question lies over neither the Win window's buttons nor the top bar.
+    const UIRect ask = Find("AnimationAsk")->GetRect();
+    const auto overlaps = [&ask](const UIRect& r) {
+        return r.left < ask.right && ask.left < r.right && r.top < ask.bottom && ask.top < r.bottom;
+    };
+    for (const char* button : {"WinNext", "WinAgain", "WinMissions", "WinAnimation", "Game"})
+        EXPECT_FALSE(overlaps(Find(button)->GetRect())) << "the question covers " << button;
+    Lua("Game:Hide()");
     EXPECT_TRUE(Key(KEY_ESCAPE, true));
     EXPECT_FALSE(Shown("AnimationAsk"));
     EXPECT_TRUE(Shown("Win"));
@@ -369,6 +393,49 @@ TEST_F(ShippedInterfaceTest, WindowsListsAndTooltipsAreOpaque) {
         }
     }
     EXPECT_GE(checked.size(), 6u); // Panel, Tip, List, ComboBox, Edit, SliderTrack
+}
+
+// A tooltip is a small panel of the one palette: its picture has the panels' dark slate inside and their
+// border at the edge (it was a light cream box outside the palette), and its label reads on it.
+TEST_F(ShippedInterfaceTest, TooltipsWearThePanelsColours) {
+    // The pixel at (x, y) of a game texture as 0xRRGGBBAA (an 18-byte header, then BGRA rows).
+    const auto pixel = [](const std::string& texture, float fx, float fy) -> uint32_t {
+        std::ifstream file(std::string(GAME_DIR) + "/UIFiles/" + texture, std::ios::binary);
+        const std::string tga{std::istreambuf_iterator<char>(file), {}};
+        if (tga.size() < 18) return 0;
+        const int w = static_cast<uint8_t>(tga[12]) | static_cast<uint8_t>(tga[13]) << 8;
+        const int h = static_cast<uint8_t>(tga[14]) | static_cast<uint8_t>(tga[15]) << 8;
+        const size_t at = 18 + 4 * (static_cast<size_t>(fy * static_cast<float>(h - 1)) * static_cast<size_t>(w) + static_cast<size_t>(fx * static_cast<float>(w - 1)));
+        if (at + 4 > tga.size()) return 0;
+        const auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(tga[at + i])); };
+        return b(2) << 24 | b(1) << 16 | b(0) << 8 | b(3);
+    };
+    // Relative luminance of a colour given as channels in 0..1.
+    const auto luminance = [](float r, float g, float b) {
+        const auto lin = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * lin(r) + 0.7152f * lin(g) + 0.0722f * lin(b);
+    };
+    const uint32_t slate = pixel("Panel.tga", 0.5f, 0.5f), border = pixel("Panel.tga", 0, 0);
+    ASSERT_EQ(slate, 0x1E2530FFu);
+    const float slateLuminance = luminance(0x1E / 255.0f, 0x25 / 255.0f, 0x30 / 255.0f);
+    const std::regex tip("<ToolTip [^>]*texture=\"\\.\\\\UIFiles\\\\([^\"]+)\" text=\"([^\"]*)\">"
+                         "(<Color r=\"([0-9.]+)\" g=\"([0-9.]+)\" b=\"([0-9.]+)\")?");
+    int tips = 0;
+    for (const auto& e : std::filesystem::directory_iterator(std::string(GAME_DIR) + "/UIFiles")) {
+        if (e.path().extension() != ".xml") continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        const std::string layout{std::istreambuf_iterator<char>(in), {}};
+        for (std::sregex_iterator m(layout.begin(), layout.end(), tip), end; m != end; ++m, ++tips) {
+            const std::string where = e.path().filename().string() + ": \"" + (*m)[2].str() + "\"";
+            const std::string texture = (*m)[1];
+            EXPECT_EQ(pixel(texture, 0.5f, 0.5f), slate) << where;
+            EXPECT_EQ(pixel(texture, 0, 0), border) << where;
+            ASSERT_TRUE((*m)[3].matched) << where << " names no text colour";
+            const float text = luminance(std::stof((*m)[4]), std::stof((*m)[5]), std::stof((*m)[6]));
+            EXPECT_GE((text + 0.05f) / (slateLuminance + 0.05f), 7.0f) << where << ": its text does not read on the panel";
+        }
+    }
+    EXPECT_GE(tips, 20);
 }
 
 } // namespace

@@ -213,27 +213,114 @@ TEST_F(UIManagerTest, FindUISearchesEveryWindowButNeverFindsTheDesktop) {
     EXPECT_NE(ui.FindUI("A"), nullptr);
 }
 
-TEST_F(UIManagerTest, ClicksReachTheTopmostWidgetOfTheLastShownWindow) {
+// A top bar with a button, a readout hanging below it and a sign of its own that it shows later, and a
+// full-screen sign of texts only: neither sign ever takes the mouse.
+constexpr const char* kSigns = R"(<Ui>
+  <Window name="Bar" texture="NULL"><Rect><Size><AbsDimension x="640" y="32"/></Size><Anchors><Anchor point="TOPLEFT"/></Anchors></Rect>
+    <Button name="BarGo" normal=".\UIFiles\Button.tga" down=".\UIFiles\Button.tga" highlight=".\UIFiles\Button.tga" text="Go"><Rect><Size><AbsDimension x="40" y="24"/></Size><Anchors><Anchor point="TOPLEFT"><Offset><AbsDimension x="300" y="4"/></Offset></Anchor></Anchors></Rect><OnClick>Log("go")</OnClick></Button>
+    <Text name="BarReadout" text="+10"><Rect><Size><AbsDimension x="60" y="16"/></Size><Anchors><Anchor point="TOPLEFT"><Offset><AbsDimension x="300" y="36"/></Offset></Anchor></Anchors></Rect></Text>
+    <Window name="BarSign" texture=".\UIFiles\Panel.tga"><Rect><Size><AbsDimension x="112" y="40"/></Size><Anchors><Anchor point="TOPLEFT"><Offset><AbsDimension x="290" y="0"/></Offset></Anchor></Anchors></Rect>
+      <Text name="BarSignText" text="2 parts lost"><Rect><Size><AbsDimension x="100" y="14"/></Size><Anchors><Anchor point="TOPLEFT"/></Anchors></Rect></Text>
+    </Window>
+  </Window>
+  <Window name="Page" texture="NULL"><OnESC>Page:Hide()</OnESC><Rect><Size><RelDimension x="1" y="1"/></Size><Anchors><Anchor point="TOPLEFT"/></Anchors></Rect>
+    <Button name="PageBack" normal=".\UIFiles\Button.tga" down=".\UIFiles\Button.tga" highlight=".\UIFiles\Button.tga" text="Back"><Rect><Size><AbsDimension x="80" y="24"/></Size><Anchors><Anchor point="BOTTOMLEFT"><Offset><AbsDimension x="8" y="-8"/></Offset></Anchor></Anchors></Rect><OnClick>Log("back")</OnClick></Button>
+  </Window>
+  <Window name="Question" texture="NULL"><OnESC>Question:Hide()</OnESC><Rect><Size><AbsDimension x="200" y="100"/></Size><Anchors><Anchor point="CENTER"/></Anchors></Rect>
+    <Button name="QuestionYes" normal=".\UIFiles\Button.tga" down=".\UIFiles\Button.tga" highlight=".\UIFiles\Button.tga" text="Yes"><Rect><Size><AbsDimension x="80" y="24"/></Size><Anchors><Anchor point="CENTER"/></Anchors></Rect><OnClick>Log("yes")</OnClick></Button>
+  </Window>
+  <Window name="Veil" texture=".\UIFiles\Panel.tga"><Rect><Size><RelDimension x="1" y="1"/></Size><Anchors><Anchor point="TOPLEFT"/></Anchors></Rect>
+    <Text name="VeilText" text="Watching"><Rect><Size><AbsDimension x="100" y="14"/></Size><Anchors><Anchor point="CENTER"/></Anchors></Rect></Text>
+  </Window>
+</Ui>)";
+
+TEST_F(UIManagerTest, WhatTakesInputIsTheWidgetsThatAnswerTheMouse) {
     ASSERT_NE(LoadAll(), nullptr);
+    ASSERT_NE(Load("Signs.xml", kSigns), nullptr);
+    Find("Options")->SetVisible(true);
+    Find("Bar")->SetVisible(true);
+    Find("Veil")->SetVisible(true);
+    const std::pair<const char*, bool> kinds[] = {
+        {"OptionsOk", true},     {"OptionsShadows", true},  {"OptionsName", true}, {"OptionsVolume", true},
+        {"OptionsRes", true},    {"OptionsMaps", true},     {"OptionsMap", true},  {"OptionsTitle", false},
+        {"OptionsLoad", false},  {"OptionsInnerIcon", true}, // a picture with a tooltip
+        {"OptionsInnerLabel", false}, {"OptionsInner", true}, {"Options", true}, {"BarSign", false},
+        {"Bar", true},           {"Veil", false}};
+    for (const auto& [name, takes] : kinds) {
+        ASSERT_NE(Find(name), nullptr) << name;
+        EXPECT_EQ(Find(name)->TakesInput(), takes) << name;
+    }
+    // A window takes input through its visible children only.
+    Find("OptionsInnerIcon")->SetVisible(false);
+    EXPECT_FALSE(Find("OptionsInner")->TakesInput());
+    Find("BarGo")->SetVisible(false);
+    EXPECT_FALSE(Find("Bar")->TakesInput());
+}
+
+// The click goes to the topmost window under the cursor that takes input: a window shown later covers the
+// ones below only where it lies, and a sign shown last covers nothing.
+TEST_F(UIManagerTest, ClicksReachTheTopmostWindowUnderTheCursorThatTakesInput) {
+    ASSERT_NE(LoadAll(), nullptr);
+    ASSERT_NE(Load("Signs.xml", kSigns), nullptr);
     Find("Menu")->SetVisible(true);
     Find("Options")->SetVisible(true);
     ClearLog();
-    // The menu lies under the cursor but the options window was shown last: the click goes to the game.
-    EXPECT_FALSE(Click(50, 20));
-    EXPECT_EQ(ui.GetFocus(), nullptr);
-    EXPECT_EQ(Log(), "");
-    // The OK button inside the options window takes it.
-    EXPECT_TRUE(Click(470, 370));
-    EXPECT_EQ(Log(), "ok;");
-    EXPECT_EQ(ui.GetFocus(), Find("OptionsOk"));
-    // Showing the menu again makes it the last shown window.
-    Find("Menu")->SetVisible(true);
-    ClearLog();
+    // The options window, shown last, is not under the menu's button: the button takes the click.
     EXPECT_TRUE(Click(50, 20));
     EXPECT_EQ(Log(), "start;");
+    // Where both lie, the one shown last is on top, its panel included.
+    EXPECT_TRUE(Click(150, 95));
+    EXPECT_EQ(ui.GetHover(), Find("Options"));
+    EXPECT_TRUE(Click(470, 370));
+    EXPECT_EQ(Log(), "start;ok;");
+    EXPECT_EQ(ui.GetFocus(), Find("OptionsOk"));
+    // A hidden button is not there: its window's panel answers in its place.
+    Find("OptionsOk")->SetVisible(false);
+    EXPECT_TRUE(Click(470, 370));
+    EXPECT_EQ(ui.GetHover(), Find("Options"));
+    EXPECT_EQ(Log(), "start;ok;");
     // A click on empty screen clears the focus and goes to the game.
     EXPECT_FALSE(Click(600, 470));
     EXPECT_EQ(ui.GetFocus(), nullptr);
+    Find("Options")->SetVisible(false);
+    Find("Menu")->SetVisible(false);
+
+    // The bar's own sign, shown after it (last in the shown list, over its button), and a full-screen sign
+    // shown after both: the button still answers, and elsewhere the click goes to the game.
+    Find("Bar")->SetVisible(true);
+    Find("BarSign")->SetVisible(true);
+    Find("Veil")->SetVisible(true);
+    ClearLog();
+    EXPECT_TRUE(Click(320, 16));
+    EXPECT_EQ(Log(), "go;");
+    EXPECT_EQ(ui.GetHover(), Find("BarGo"));
+    for (const auto& [x, y] : {std::pair{295, 36}, {320, 44}, {320, 240}}) { // the sign, the readout, the veil
+        EXPECT_FALSE(Click(x, y)) << x << "," << y;
+        EXPECT_EQ(ui.GetHover(), nullptr) << x << "," << y;
+    }
+    // The bar's own panel is under the cursor and keeps the click from the game.
+    EXPECT_TRUE(Click(600, 16));
+    EXPECT_EQ(ui.GetHover(), Find("Bar"));
+}
+
+// Of the windows that answer Escape (pages and dialogs), only the last one shown takes clicks: a page waits
+// under its question, while a window without an Escape answer (the top bar) stays live beside it.
+TEST_F(UIManagerTest, APageWaitsUnderItsQuestionButTheBarDoesNot) {
+    ASSERT_NE(Load("Signs.xml", kSigns), nullptr);
+    Find("Bar")->SetVisible(true);
+    Find("Page")->SetVisible(true);
+    ClearLog();
+    EXPECT_TRUE(Click(40, 460));
+    EXPECT_EQ(Log(), "back;");
+    Find("Question")->SetVisible(true);
+    EXPECT_FALSE(Click(40, 460)) << "the page took a click under its question";
+    EXPECT_TRUE(Click(320, 16)); // the bar's button
+    EXPECT_TRUE(Click(320, 240));
+    EXPECT_EQ(Log(), "back;go;yes;");
+    EXPECT_TRUE(Key(KEY_ESCAPE, true)); // the question goes: the page answers again
+    EXPECT_FALSE(Find("Question")->IsVisible());
+    EXPECT_TRUE(Click(40, 460));
+    EXPECT_EQ(Log(), "back;go;yes;back;");
 }
 
 TEST_F(UIManagerTest, AHiddenWindowLeavesTheShownListAtTheNextMouseUpdate) {

@@ -2,12 +2,14 @@
 // buttons, the edit box's typing, caret and limits, slider and scroll bar dragging, combo box choice, list
 // rows, columns, selection, double clicks and keys, progress steps and the minimap's camera.
 #include <climits>
+#include <cstring>
 
 #include "UiFixture.h"
 
 #include "ui/DisplayWidgets.h"
 #include "ui/InputWidgets.h"
 #include "ui/ListWidgets.h"
+#include "render/RendererCommon.h"
 #include "ui/uiWindow.h"
 
 namespace th {
@@ -273,6 +275,44 @@ TEST_F(ListTest, ArrowKeysMoveTheSelectionAndScrollTheView) {
     EXPECT_FALSE(Key(KEY_UP, false)); // releases are declined
 }
 
+// A disabled row (a locked mission) can be selected to be looked at: it stays out of GetCurSel, and its text
+// is drawn light there instead of grey on the accent, where it could not be read; unselected it is grey.
+TEST_F(ListTest, ASelectedDisabledRowIsReadable) {
+    Fill(3);
+    list->SetItemDisabled(1, true);
+    list->SetItemDisabled(2, true);
+    list->SetCurSel(1);
+    EXPECT_EQ(list->GetCurSel(), -1);
+    EXPECT_EQ(list->GetSelectedRow(), 1);
+    Find("Options")->SetVisible(true);
+    renderer.ClearCalls();
+    list->Draw();
+    const auto colourOf = [this](const char* text) {
+        for (const std::string& call : renderer.Calls())
+            if (call.rfind("DrawText", 0) == 0 && call.find(std::string(" ") + text + " ") != std::string::npos) {
+                std::istringstream in(call.substr(call.find(text) + std::strlen(text)));
+                std::string colour;
+                in >> colour;
+                return colour;
+            }
+        return std::string("not drawn");
+    };
+    const auto hex = [](const Color& c) {
+        std::ostringstream out;
+        out << std::hex << PackColor(c);
+        return out.str();
+    };
+    EXPECT_EQ(colourOf("Map 1"), hex(kFieldText));
+    EXPECT_EQ(colourOf("Map 2"), hex(kFieldTextDisabled));
+    renderer.ClearCalls();
+    list->Draw(); // drawing leaves the row's own colour as it was
+    EXPECT_EQ(colourOf("Map 1"), hex(kFieldText));
+    list->SetCurSel(0);
+    renderer.ClearCalls();
+    list->Draw();
+    EXPECT_EQ(colourOf("Map 1"), hex(kFieldTextDisabled));
+}
+
 TEST_F(ListTest, TheScrollBarStepsOnItsArrowsAndRepeatsWhileHeld) {
     Fill(20); // range 0..11
     uiScroll* scroll = list->GetScroll();
@@ -290,12 +330,17 @@ TEST_F(ListTest, TheScrollBarStepsOnItsArrowsAndRepeatsWhileHeld) {
     now += 500;
     MoveTo(505, 236);
     EXPECT_EQ(scroll->GetPos(), 2); // released: no more steps
-    // The wheel steps it too.
+    // The wheel steps it too, under the cursor whatever has the focus (the list was never clicked in the
+    // mission lists); off the interface the wheel is the game's (its camera).
     MoveTo(400, SlotY(1));
-    ui.SetFocus(list);
-    Key(KEY_WHEEL_DOWN, true);
+    ui.SetFocus(nullptr);
+    EXPECT_TRUE(Key(KEY_WHEEL_DOWN, true));
     EXPECT_EQ(scroll->GetPos(), 3);
     Key(KEY_WHEEL_UP, true);
+    EXPECT_EQ(scroll->GetPos(), 2);
+    ui.SetFocus(list);
+    MoveTo(2, 470);
+    EXPECT_FALSE(Key(KEY_WHEEL_DOWN, true));
     EXPECT_EQ(scroll->GetPos(), 2);
 }
 

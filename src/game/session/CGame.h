@@ -216,10 +216,12 @@ private:
     void ShowGameSpeed();
     void ShowKeyNames();
     // The part of the screen a view fits the map in, in device coordinates, less a corner on its right
-    // (right of cornerLeft and below cornerTop); `centred`: the map in its middle rather than anywhere in it.
+    // (right of cornerLeft and below cornerTop); `centred`: the map in its middle rather than anywhere in it,
+    // the camera stepping back up to `stepBack` times its distance to get there.
     struct ViewRegion {
         float left = -1, right = 1, bottom = -1, top = 1, cornerLeft = 2, cornerTop = -2;
         bool centred = false;
+        float stepBack = 1.3f;
     };
     void FrameMap();
     void FrameMapIn(const ViewRegion& region);

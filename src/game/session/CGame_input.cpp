@@ -624,9 +624,35 @@ void CGame::DrawMinimapView(const float rect[4]) {
     const PixelRect scissor{static_cast<int32_t>(rect[0] * sx), static_cast<int32_t>(rect[1] * sy),
                             static_cast<int32_t>(rect[2] * sx), static_cast<int32_t>(rect[3] * sy)};
     g_renderer->SetScissor(&scissor);
-    // The scene hands the corners over already in order round the visible ground quad.
-    for (int i = 0; i < 4; ++i)
-        g_renderer->DrawLine2D(points[i], points[(i + 1) % 4], colors::kWhite);
+    // The scene hands the corners over already in order round the visible ground quad. The quad is cut to
+    // the minimap (inset by a unit, so that its sides there are drawn): a view wider than the minimap's
+    // ground still shows as a closed frame, not as the one side that crosses it.
+    Vector2 clipped[8], next[8];
+    int count = 4;
+    for (int i = 0; i < 4; ++i) clipped[i] = points[i];
+    const float bounds[4] = {rect[0] + 1, rect[1] + 1, rect[2] - 1, rect[3] - 1};
+    for (int side = 0; side < 4 && count > 0; ++side) {
+        const bool vertical = side % 2 == 0; // left and right bound x, top and bottom bound y
+        const float limit = bounds[side];
+        const bool low = side < 2;           // left, top: keep what is above the limit
+        auto inside = [&](const Vector2& p) { return low ? (vertical ? p.x : p.y) >= limit : (vertical ? p.x : p.y) <= limit; };
+        int kept = 0;
+        for (int i = 0; i < count; ++i) {
+            const Vector2& a = clipped[i];
+            const Vector2& b = clipped[(i + 1) % count];
+            const bool ina = inside(a), inb = inside(b);
+            if (ina && kept < 8) next[kept++] = a;
+            if (ina != inb && kept < 8) {
+                const float av = vertical ? a.x : a.y, bv = vertical ? b.x : b.y;
+                const float t = (limit - av) / (bv - av);
+                next[kept++] = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+            }
+        }
+        count = kept;
+        for (int i = 0; i < count; ++i) clipped[i] = next[i];
+    }
+    for (int i = 0; i < count && count > 1; ++i)
+        g_renderer->DrawLine2D(clipped[i], clipped[(i + 1) % count], colors::kWhite);
     g_renderer->SetScissor(nullptr);
 }
 

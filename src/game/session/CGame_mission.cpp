@@ -242,6 +242,9 @@ void CGame::FrameMap() {
     ViewRegion free;
     free.left = -0.96f, free.right = 0.96f, free.bottom = -0.96f, free.top = 1 - 2 * 48.0f / 480;
     free.cornerLeft = 1 - 2 * 176.0f / 640, free.cornerTop = -1 + 2 * 196.0f / 480;
+    // As near as the map fits, then moved into the middle of what is free: the first fit alone could leave a
+    // wide map pressed under the bar with the lower half of the screen empty.
+    free.centred = true, free.stepBack = 1.15f;
     FrameMapIn(free);
 }
 
@@ -315,6 +318,7 @@ void CGame::CentreMapIn(const ViewRegion& region, float scale, const Vector3& ba
                     for (const float y : {0.0f, 30.0f}) {
                         float sx = 0, sy = 0;
                         if (!ToScreen(vp, x, y, z, sx, sy)) return 1e9f;
+                        if (sx > region.cornerLeft && sy < region.cornerTop) return 1e9f; // under the minimap
                         x0 = std::min(x0, sx), x1 = std::max(x1, sx), y0 = std::min(y0, sy), y1 = std::max(y1, sy);
                     }
         }
@@ -323,10 +327,19 @@ void CGame::CentreMapIn(const ViewRegion& region, float scale, const Vector3& ba
     };
     Vector3 best = start;
     float bestScale = scale, bestOff = offCentre(start, scale);
-    for (float s = scale; s <= scale * 1.3f && bestOff > 0.04f; s += 0.03f) {
-        for (float dz = -160; dz <= 160; dz += 10)
-            for (float dx = -160; dx <= 160; dx += 10) {
+    // A coarse search over a wide square (a wide map may have to move far, to the left of the minimap and
+    // down, to reach the middle), then a fine one round the best point of it.
+    for (float s = scale; s <= scale * region.stepBack + 0.001f && bestOff > 0.04f; s += 0.03f) {
+        Vector3 coarse = best;
+        for (float dz = -320; dz <= 320; dz += 20)
+            for (float dx = -320; dx <= 320; dx += 20) {
                 const Vector3 target{start.x + dx, 0, start.z + dz};
+                const float off = offCentre(target, s);
+                if (off < bestOff) bestOff = off, best = coarse = target, bestScale = s;
+            }
+        for (float dz = -15; dz <= 15; dz += 5)
+            for (float dx = -15; dx <= 15; dx += 5) {
+                const Vector3 target{coarse.x + dx, 0, coarse.z + dz};
                 const float off = offCentre(target, s);
                 if (off < bestOff) bestOff = off, best = target, bestScale = s;
             }

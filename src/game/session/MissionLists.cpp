@@ -109,6 +109,7 @@ void MissionLists::Bind() {
     m_parText = Find<Text>("ParText");
     m_marksText = Find<Text>("MarksText");
     m_marksGoalText = Find<Text>("MarksGoalText");
+    m_deleteButton = Find<UI>("StartPanelDelete");
     m_noteLines[0] = {m_normal, Find<Text>("StartPanelHint"), "", -1};
     m_noteLines[1] = {m_survival, Find<Text>("SurvivalPanelHint"), "", -1};
     for (NoteLine& line : m_noteLines)
@@ -203,12 +204,33 @@ void MissionLists::AwardMarks(const std::string& mission, const WonRun& run, IFi
 }
 
 void MissionLists::ShowNotes() {
+    // Delete is offered for the player's own missions only (every frame: showing the page shows it again).
+    if (m_deleteButton && m_normal && m_deleteButton->GetParent() && m_deleteButton->GetParent()->IsVisible()) {
+        const int row = m_normal->GetCurSel();
+        const char* type = row >= 0 ? m_normal->GetItemText(row, 2) : nullptr;
+        const bool custom = type && std::string(type) == "Custom";
+        if (m_deleteButton->IsVisible() != custom) m_deleteButton->SetVisible(custom);
+    }
     for (NoteLine& line : m_noteLines) {
         Text* marks = line.list == m_normal ? m_marksGoalText : nullptr;
         if (!line.list || (!line.text && !marks)) continue;
-        const int row = line.list->GetCurSel();
+        // A locked row can be selected to be looked at: the line says what opens it (Play does nothing there).
+        const int selected = line.list->GetSelectedRow();
+        const bool locked = selected >= 0 && line.list->IsItemDisabled(selected);
+        const int row = locked ? -3 - selected : line.list->GetCurSel();
         if (row == line.row) continue;
         line.row = row;
+        if (locked) {
+            char why[96];
+            int open = selected - 1;
+            while (open >= 0 && line.list->IsItemDisabled(open)) --open;
+            if (line.list == m_survival || open < 0)
+                std::snprintf(why, sizeof why, "Locked: win this mission in normal play first.");
+            else std::snprintf(why, sizeof why, "Locked: the missions open one by one; win mission %d next.", open + 1);
+            if (line.text) line.text->SetText(why);
+            if (marks) marks->SetText("");
+            continue;
+        }
         const char* name = row >= 0 ? line.list->GetItemText(row, 1) : nullptr;
         const auto par = name ? m_pars.find(name) : m_pars.end();
         if (line.text)

@@ -15,6 +15,7 @@ class IFileSystem;
 class List;
 class MissionRecords;
 class Text;
+class UI;
 
 // The list columns after the save file's own: the record, then the par the build worked out.
 inline constexpr int kRecordColumn = 3;
@@ -58,6 +59,7 @@ private:
 
     List *m_normal = nullptr, *m_survival = nullptr;
     Text *m_parText = nullptr, *m_marksText = nullptr, *m_marksGoalText = nullptr;
+    UI* m_deleteButton = nullptr;
     ParTable m_pars;
     MissionMarks m_marks; // as last read or written
     struct NoteLine {

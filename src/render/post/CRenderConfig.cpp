@@ -29,6 +29,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The floor's grey (#3A3F47) as it reads far from the camera under the session's light.
+constexpr Color kFarFloor{0.15f, 0.17f, 0.2f, 1};
+
 // The vertex and index buffers of any kind of mesh, and its vertex count.
 void BuffersOf(const BaseMesh* mesh, VertexBuffer*& vb, IndexBuffer*& ib) {
     vb = nullptr;
@@ -288,6 +291,10 @@ void CRenderConfig::DrawScene(float time, const ViewRecord* camera) {
     scene->BeginFrame(camera->eye, camera->view, camera->projection);
     ResetCaches();
     m_drawCalls = m_triangles = m_shadowFaces = 0;
+    // Past the floor's edge the view shows the far floor's dark slate, not a black void (the menus' orbiting
+    // backdrop and a wide map's opening view look beyond the floor). Set every frame: the minimap clears its
+    // own picture with another colour.
+    r.SetClearColor(kFarFloor.r, kFarFloor.g, kFarFloor.b, 1);
     r.Clear(ClearColor | ClearDepth);
 
     RenderQueue& opaque = scene->CollectVisible(time);

@@ -26,8 +26,10 @@ public:
         visible = v;
         if (v && onShow) onShow();
     }
+    UI* GetParent() override { return parent; }
     bool visible = false;
     std::function<void()> onShow; // what showing does to the window's widgets (edit boxes empty)
+    UI* parent = nullptr;
 };
 
 class FakeToolTip final : public StubToolTip {

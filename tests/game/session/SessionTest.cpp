@@ -488,23 +488,38 @@ TEST_F(SessionTest, TheMenusShowALiveMissionThatStandsStillWhenNobodyLooks) {
 }
 
 // The line under the mission list's title says what is new in the selected mission, from the par file; a
-// mission without a note, a locked row or no selection shows the list's own hint.
+// mission without a note or no selection shows the list's own hint, and a locked row says what opens it
+// (in either list). Delete is there for a custom mission only, also after the page is shown again.
 TEST_F(SessionTest, TheMissionListSaysWhatIsNewInTheSelectedMission) {
     dir.Write("Map/Par.txt", "par 100 3 A Line\r\npar 50 1 B Short\r\nnote A Line|New: a line.\r\nnote B Short|New: short.\r\n");
     ASSERT_TRUE(fs.Rescan());
-    texts["StartPanelHint"].text = "Pick a mission";
-    ui.widgets["StartPanelHint"] = &texts["StartPanelHint"];
+    for (const char* name : {"StartPanelHint", "SurvivalPanelHint"}) {
+        texts[name].text = "Pick a mission";
+        ui.widgets[name] = &texts[name];
+    }
+    ui.widgets["StartPanelDelete"] = &windows["StartPanelDelete"];
+    windows["StartPanelDelete"].parent = &windows["Start"];
     game.Init();
+    windows["Start"].visible = true;
+    const std::string lockedNormal = "Locked: the missions open one by one; win mission 1 next.";
+    const std::string lockedSurvival = "Locked: win this mission in normal play first.";
     const struct {
         int row;
         const char* line;
-    } cases[] = {{0, "New: a line."}, {1, "Pick a mission"}, {-1, "Pick a mission"}, {0, "New: a line."}};
+        bool deletable;
+    } cases[] = {{0, "New: a line.", false}, {1, lockedNormal.c_str(), false}, {-1, "Pick a mission", false},
+                 {2, "Pick a mission", true},  {0, "New: a line.", false}};
     float t = 0;
     for (const auto& c : cases) {
         mapList.SetCurSel(c.row);
+        windows["StartPanelDelete"].visible = true; // the page shown again shows all its buttons
         Frame(t += 20);
-        EXPECT_EQ(texts["StartPanelHint"].text, c.line) << "row " << c.row; // row 1 is locked
+        EXPECT_EQ(texts["StartPanelHint"].text, c.line) << "row " << c.row; // row 1 is locked, row 2 custom
+        EXPECT_EQ(windows["StartPanelDelete"].visible, c.deletable) << "row " << c.row;
     }
+    survivalList.SetCurSel(0);
+    Frame(t += 20);
+    EXPECT_EQ(texts["SurvivalPanelHint"].text, lockedSurvival);
 }
 
 // A run that sets a record is kept as the mission's best run; watching it plays the same run again, at any
@@ -1045,6 +1060,21 @@ TEST_F(SessionTest, MinimapViewOutlineGoesRoundTheGroundQuad) {
     // Each edge is a side of the square (one coordinate constant), never a diagonal.
     for (const auto& [from, to] : renderer.lines)
         EXPECT_TRUE(from.x == to.x || from.y == to.y) << from.x << "," << from.y << " -> " << to.x << "," << to.y;
+
+    // A view wider than the minimap's ground (a wide mission's opening view) is still a closed frame inside
+    // the minimap, not the one side of it that crosses the minimap (the rest drawn outside, cut away).
+    const Vector2 wide[4] = {{-300, -900}, {900, -900}, {600, 900}, {-600, 900}};
+    for (int i = 0; i < 4; ++i) scene.groundCorners[i] = wide[i];
+    renderer.lines.clear();
+    game.DrawMinimapView(rect);
+    ASSERT_GE(renderer.lines.size(), 3u);
+    for (size_t i = 0; i < renderer.lines.size(); ++i) {
+        const auto& [from, to] = renderer.lines[i];
+        for (const Vector2& p : {from, to})
+            EXPECT_TRUE(p.x >= 0 && p.x <= 80 && p.y >= 0 && p.y <= 80) << p.x << "," << p.y << " is off the minimap";
+        const Vector2& start = renderer.lines[(i + 1) % renderer.lines.size()].first;
+        EXPECT_TRUE(std::fabs(to.x - start.x) < 0.01f && std::fabs(to.y - start.y) < 0.01f) << "the frame is open after line " << i;
+    }
 }
 
 TEST_F(SessionTest, StopRestartAndLoadKeepCameraEventsButDropNodeEvents) {

@@ -49,6 +49,7 @@ public:
     MOCK_METHOD(void, OnMouseEnter, (int, int), (override));
     MOCK_METHOD(void, OnMouseLeave, (), (override));
     MOCK_METHOD(void, OnLoseFocus, (), (override));
+    MOCK_METHOD(bool, TakesInput, (), (override));
     MOCK_METHOD(int, InsertPicture, (const char*), (override));
     MOCK_METHOD(int, InsertColumn, (const char*, int), (override));
     MOCK_METHOD(int, InsertItem, (int, const char*, int), (override));
@@ -56,6 +57,7 @@ public:
     MOCK_METHOD(void, ClearItems, (), (override));
     MOCK_METHOD(int, GetItemCount, (), (override));
     MOCK_METHOD(int, GetCurSel, (), (override));
+    MOCK_METHOD(int, GetSelectedRow, (), (override));
     MOCK_METHOD(void, SetCurSel, (int), (override));
     MOCK_METHOD(UIRect, GetItemRect, (int, int), (override));
     MOCK_METHOD(const char*, GetItemText, (int, int), (override));

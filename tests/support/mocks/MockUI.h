@@ -48,6 +48,7 @@ public:
     MOCK_METHOD(void, OnMouseEnter, (int, int), (override));
     MOCK_METHOD(void, OnMouseLeave, (), (override));
     MOCK_METHOD(void, OnLoseFocus, (), (override));
+    MOCK_METHOD(bool, TakesInput, (), (override));
 };
 
 } // namespace th

@@ -43,6 +43,7 @@ public:
     void OnMouseEnter(int, int) override {}
     void OnMouseLeave() override {}
     void OnLoseFocus() override {}
+    bool TakesInput() override { return {}; }
     const char* GetText() override { return {}; }
     void SetText(const char*) override {}
     void SetActive(bool) override {}

@@ -43,6 +43,7 @@ public:
     void OnMouseEnter(int, int) override {}
     void OnMouseLeave() override {}
     void OnLoseFocus() override {}
+    bool TakesInput() override { return {}; }
     int InsertPicture(const char*) override { return {}; }
     int InsertColumn(const char*, int) override { return {}; }
     int InsertItem(int, const char*, int) override { return {}; }
@@ -50,6 +51,7 @@ public:
     void ClearItems() override {}
     int GetItemCount() override { return {}; }
     int GetCurSel() override { return {}; }
+    int GetSelectedRow() override { return {}; }
     void SetCurSel(int) override {}
     UIRect GetItemRect(int, int) override { return {}; }
     const char* GetItemText(int, int) override { return {}; }

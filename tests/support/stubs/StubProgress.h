@@ -43,6 +43,7 @@ public:
     void OnMouseEnter(int, int) override {}
     void OnMouseLeave() override {}
     void OnLoseFocus() override {}
+    bool TakesInput() override { return {}; }
     void GetRange(int&, int&) override {}
     void SetRange(int, int) override {}
     int GetStep() override { return {}; }

@@ -43,6 +43,7 @@ public:
     void OnMouseEnter(int, int) override {}
     void OnMouseLeave() override {}
     void OnLoseFocus() override {}
+    bool TakesInput() override { return {}; }
     const char* GetText() override { return {}; }
     void SetText(const char*) override {}
     std::string& GetTextBuffer() override { static std::string value{}; return value; }

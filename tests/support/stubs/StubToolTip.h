@@ -43,6 +43,7 @@ public:
     void OnMouseEnter(int, int) override {}
     void OnMouseLeave() override {}
     void OnLoseFocus() override {}
+    bool TakesInput() override { return {}; }
     void SetTextSize(float, float) override {}
 };
 
