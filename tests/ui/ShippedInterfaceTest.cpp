@@ -5,7 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "UiFixture.h"
+#include "ShippedUiFixture.h"
 #include "core/InputEvent.h"
 #include "ui/DisplayWidgets.h"
 #include "ui/InputWidgets.h"
@@ -14,22 +14,7 @@
 namespace th {
 namespace {
 
-class ShippedInterfaceTest : public UiFixture {
-protected:
-    void SetUp() override {
-        UiFixture::SetUp();
-        LoadShippedInterface();
-    }
-    void Lua(const std::string& code) { ASSERT_EQ(script.DoString(code.c_str()), 0) << code; }
-    bool Shown(const char* name) { return Find(name) && Find(name)->IsVisible(); }
-    static int Mid(float a, float b) { return static_cast<int>((a + b) / 2); }
-    void ClickOn(const char* name) {
-        UI* w = Find(name);
-        ASSERT_NE(w, nullptr) << name;
-        const UIRect& r = w->GetRect();
-        Click(Mid(r.left, r.right), Mid(r.top, r.bottom));
-    }
-};
+class ShippedInterfaceTest : public ShippedUiFixture {};
 
 TEST_F(ShippedInterfaceTest, EveryResolutionRowCanBeChosen) {
     Lua("Options:Show()");

@@ -3,10 +3,7 @@
 // that play the shipped windows.
 #pragma once
 
-#include <algorithm>
-#include <filesystem>
 #include <string>
-#include <vector>
 
 #include "UiFixture.h"
 
@@ -16,20 +13,7 @@ class ShippedUiFixture : public UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        for (const auto& e : std::filesystem::directory_iterator(std::string(GAME_DIR) + "/UIFiles")) {
-            std::ifstream in(e.path(), std::ios::binary);
-            dir.Write("UIFiles/" + e.path().filename().string(), {std::istreambuf_iterator<char>(in), {}});
-        }
-        ASSERT_TRUE(fs.Rescan());
-        ASSERT_TRUE(script.DoFile(".\\UIFiles\\ui.lua"));
-        // In the game's order: the listing of the folder.
-        std::vector<std::string> layouts;
-        for (const auto& e : std::filesystem::directory_iterator(dir.Path() + "/UIFiles"))
-            if (e.path().extension() == ".xml") layouts.push_back(e.path().filename().string());
-        std::sort(layouts.begin(), layouts.end());
-        for (const std::string& name : layouts)
-            ASSERT_NE(ui.LoadLayout((".\\UIFiles\\" + name).c_str()), nullptr) << name;
-        ui.UpdateLayout();
+        LoadShippedInterface();
     }
     void Lua(const std::string& code) { ASSERT_EQ(script.DoString(code.c_str()), 0) << code; }
     bool Shown(const char* name) { return Find(name) && Find(name)->IsVisible(); }

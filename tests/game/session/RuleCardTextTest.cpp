@@ -4,7 +4,7 @@
 // renderer.
 #include <fstream>
 
-#include "../../ui/UiFixture.h"
+#include "../../ui/ShippedUiFixture.h"
 #include "game/objects/CItem.h"
 #include "game/objects/CNode.h"
 #include "game/progress/ParTimes.h"
@@ -14,12 +14,8 @@
 namespace th {
 namespace {
 
-class RuleCardTextTest : public UiFixture {
+class RuleCardTextTest : public ShippedUiFixture {
 protected:
-    void SetUp() override {
-        UiFixture::SetUp();
-        LoadShippedInterface();
-    }
     // The card as the game fills it in; failures name the card.
     void ExpectFits(const std::string& title, const std::string& text) {
         auto* titleText = Find<uiText>("RuleCardTitle");
@@ -45,7 +41,7 @@ protected:
 };
 
 TEST_F(RuleCardTextTest, EveryCardFitsItsWindow) {
-    ASSERT_EQ(script.DoString("RuleCard:Show()"), 0);
+    Lua("RuleCard:Show()");
     int losses = 0;
     for (int item = 0; item < kItemKindCount; ++item)
         for (int node = KindNone; node <= KindAssembly; ++node) {
