@@ -12,7 +12,9 @@ void MissionRecords::Read(IFile& file) {
     if (file.IsEOF()) return;
     int32_t savedProgress = 0, count = 0;
     if (!ReadI32(file, savedProgress)) return;
-    // Progress only grows: after a save that failed, the file on disk is older than what is in memory.
+    // Progress only grows: after a save that failed, the file on disk is older than what is in memory. It
+    // never passes the official missions once they are counted (the lists count them).
+    if (officialCount > 0) savedProgress = std::min(savedProgress, officialCount);
     progress = std::max(progress, savedProgress);
     if (!ReadI32(file, count)) return;
     for (int32_t i = 0; i < count; ++i) {

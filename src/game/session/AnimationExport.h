@@ -43,6 +43,10 @@ std::string PicturesFolder(const char* xdgPictures, const std::string& screensho
 // gets " (2)", " (3)" ...
 std::string AnimationPath(const std::string& folder, const std::string& mission, bool survival, int seconds, int cars);
 
+// Removes what killed exports left in `folder`: the game's own partial files ("Tarnholt ... .gif.part"),
+// nothing else. The number removed.
+int RemoveStaleAnimationParts(const std::string& folder);
+
 class AnimationExport {
 public:
     enum class Pass { None, Palette, Frames };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fs/FileSystem.h"
+#include "fs/IFileSystem.h"
 #include "fs/SafeWrite.h"
 #include "game/progress/SaveBackups.h"
 #include "game/progress/SaveBytes.h"
@@ -41,9 +42,8 @@ TEST(SaveBackupsTest, OnlyAWholeSaveFileReads) {
 class SaveFolderTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(fs.Mount()); }
-    void Save(const std::string& bytes) { // as the game saves: the backups move, then the file is replaced
-        RotateSaveBackups(fs);
-        ASSERT_TRUE(SafeWriteBytes(fs, ".\\Save.save", bytes));
+    void Save(const std::string& bytes) { // as the game saves: the backups move, and the file is replaced
+        ASSERT_TRUE(SaveWithBackups(fs, [&](IFile& f) { return f.Write(bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size()); }));
     }
     TempDir dir;
     FileSystem fs{dir.Path()};

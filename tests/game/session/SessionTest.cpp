@@ -668,7 +668,7 @@ TEST_F(SessionTest, TheWinWindowSaysWhetherParWasBeatenEqualledOrMissed) {
     dir.Write("Map/Par.txt", "par 100 5 A Line\r\n");
     ASSERT_TRUE(fs.Rescan());
     MissionLists lists;
-    lists.Bind();
+    lists.Bind(nullptr);
     lists.LoadParTimes();
     const struct {
         int mode, clock, cars, hints;
@@ -767,12 +767,22 @@ TEST_F(SessionTest, MarksAreEarnedByThePlayersOwnWinAndKeptInAFileOfTheirOwn) {
     EXPECT_EQ(dir.Read("Marks.txt"), "tarnholt-marks 1\r\n110 A Line\r\n");
     EXPECT_NE(texts["MarksText"].text.find("The strategy played this run, so it earns no marks."), std::string::npos) << texts["MarksText"].text;
 
-    // A broken marks file is refused with a message and replaced by the marks earned next.
-    dir.Write("Marks.txt", "tarnholt-marks 1\r\n9 A Line\r\n");
+    // A bad line is left out, the other lines still count, the file as it was is kept aside and the
+    // player is told on screen (once, however often the lists are built).
+    const std::string damaged = "tarnholt-marks 1\r\n9 A Line\r\n100 B Short\r\n";
+    dir.Write("Marks.txt", damaged);
     game.RefreshMissionLists();
+    const std::string said = "Marks.txt: line 2: bad marks (left out); the file as it was is kept as Marks.txt.damaged";
     ASSERT_FALSE(engine.warnings.empty());
-    EXPECT_EQ(engine.warnings.back(), ".\\Marks.txt: line 2: bad marks; the missions' marks start again\n");
+    EXPECT_EQ(engine.warnings.back(), said + "\n");
+    EXPECT_TRUE(windows["Notice"].visible);
+    EXPECT_EQ(texts["NoticeText"].text, said + ".");
+    EXPECT_EQ(dir.Read("Marks.txt.damaged"), damaged);
     EXPECT_EQ(mapList.rows[0].cells[kMarksColumn], "0/3");
+    EXPECT_EQ(mapList.rows[1].cells[kMarksColumn], "1/3");
+    const size_t warnings = engine.warnings.size();
+    game.RefreshMissionLists();
+    EXPECT_EQ(engine.warnings.size(), warnings);
 }
 
 TEST_F(SessionTest, ABrokenParFileGivesNoParsAndAMessage) {
