@@ -148,10 +148,11 @@ void CGame::Init() {
         g_system->ErrorBox("Failed to create camera\n");
         return Quit();
     }
-    LoadKeys();
+    const std::string keysProblem = LoadKeys();
     RegisterKeyBindings();
     if (!ReadGameOptions()) return;
     if (!BuildInterface()) return;
+    if (!keysProblem.empty()) m_notices.Show(keysProblem); // once the notices window is there
     Show(g_uiManager->FindUI("Menu"), true);
     SetText(Find<Text>("GameVersion"), "Ver 1.0");
     m_state = GamePaused;

@@ -291,7 +291,8 @@ private:
     bool KeyEditRotate(int pressed);
     bool KeyEditDelete(int pressed);
     bool TakeCapturedKey(int keyCode, int pressed);
-    void LoadKeys();
+    // Reads ".\Keys.cfg"; what the player must be told about it (refused, or keys shared), empty when nothing.
+    std::string LoadKeys();
     void SetKey(int action, int code);
     // Keeps the keys in ".\Keys.cfg"; a file that cannot be written is told.
     void SaveKeys();

@@ -105,19 +105,22 @@ void CGame::ShowKeyNames() {
     }
 }
 
-void CGame::LoadKeys() {
+std::string CGame::LoadKeys() {
     m_keys = DefaultKeys();
     std::string text, error;
     const CappedRead read = ReadCappedFile(*g_fileSystem, kKeysPath, kMaxKeysBytes, text);
-    if (read == CappedRead::Missing) return;
+    if (read == CappedRead::Missing) return "";
     if (read == CappedRead::TooLarge) error = "too large";
     else ParseKeys(text, m_keys, error);
+    const std::string shown = ShownPath(kKeysPath);
     if (!error.empty()) {
         m_keys = DefaultKeys();
-        g_engine->Warning("Keys refused: %s: %s; the default keys are used\n", kKeysPath, error.c_str());
+        return "Keys refused: " + shown + ": " + error + "; the default keys are used";
     }
+    // Keys the file gives to more than one action are accepted (the Controls page allows it too) but said:
+    // only one of them can act, and the console's key always opens the console.
     const std::string shared = SharedKeysLine(m_keys);
-    if (!shared.empty()) g_engine->Warning("%s: %s\n", kKeysPath, shared.c_str());
+    return shared.empty() ? "" : shown + ": " + shared;
 }
 
 void CGame::SetKey(int action, int code) {

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "core/InputEvent.h"
 #include "game/session/AnimationExport.h"
@@ -127,6 +128,32 @@ TEST(AnimationPlanTest, TwoPassesMakeOneFileThatAppearsWhole) {
     ex.Cancel();
     EXPECT_FALSE(ex.Active());
     EXPECT_TRUE(fs::is_empty(dir.Path()));
+}
+
+// At start the partial files of killed exports go; the player's own files in the folder stay, whatever
+// their names.
+TEST(AnimationPlanTest, StalePartialAnimationsAreRemovedAndNothingElse) {
+    TempDir dir;
+    const struct {
+        const char* name;
+        bool stays;
+    } files[] = {
+        {"Tarnholt 01 First Turn 01-30 2 cars.gif.part", false},
+        {"Tarnholt 07 Survival 05-00 9 cars (2).gif.part", false},
+        {"Tarnholt 01 First Turn 01-30 2 cars.gif", true},
+        {"Holiday.gif.part", true},
+        {"Tarnholt notes.txt", true},
+        {"Tarnholt .gif.partial", true},
+    };
+    for (const auto& f : files) {
+        std::ofstream out(dir.Path() + "/" + f.name);
+        out << "x";
+    }
+    fs::create_directories(dir.Path() + "/Tarnholt folder.gif.part"); // not a file: left alone
+    EXPECT_EQ(RemoveStaleAnimationParts(dir.Path()), 2);
+    for (const auto& f : files) EXPECT_EQ(fs::exists(dir.Path() + "/" + f.name), f.stays) << f.name;
+    EXPECT_TRUE(fs::is_directory(dir.Path() + "/Tarnholt folder.gif.part"));
+    EXPECT_EQ(RemoveStaleAnimationParts(dir.Path() + "/missing"), 0);
 }
 
 // The scene's settings the export's drawing asks for.

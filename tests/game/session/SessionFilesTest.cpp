@@ -284,6 +284,36 @@ TEST_F(SessionFilesTest, MissionListsAndRecordRules) {
     EXPECT_EQ(normal.selected, 0);
 }
 
+// Progress counts official missions won: a hand-edited save file cannot put it past them or below none, and
+// the next first win neither overflows it nor passes the official count.
+TEST_F(SessionFilesTest, ProgressFromTheSaveFileIsHeldToTheOfficialMissions) {
+    for (const char* map : {"Map/A First.fct", "Map/B Second.fct", "CustomMap/Mine.fct"}) dir.Write(map, "");
+    const struct {
+        int32_t saved;
+        int listed, afterWin;
+    } cases[] = {{2147483647, 2, 2}, {-2147483647 - 1, 0, 1}, {-1, 0, 1}, {1, 1, 2}, {3, 2, 2}};
+    for (const auto& c : cases) {
+        dir.Write("Save.save", SaveBytes(c.saved, {{"B Second", 80, 0}}));
+        ASSERT_TRUE(fs.Rescan());
+        MissionRecords records;
+        IFile* file = fs.Open(kSavePath, FileRead);
+        ASSERT_NE(file, nullptr);
+        records.Read(*file);
+        fs.Close(file);
+        MemoryList normal, survival;
+        ASSERT_TRUE(FillMissionLists(records, fs, &normal, &survival));
+        EXPECT_EQ(records.progress, c.listed) << c.saved;
+        EXPECT_EQ(normal.rows[1].disabled, c.listed < 1) << c.saved;
+        // Reading the file again once the missions are counted holds it the same way.
+        file = fs.Open(kSavePath, FileRead);
+        records.Read(*file);
+        fs.Close(file);
+        EXPECT_EQ(records.progress, c.listed) << c.saved;
+        EXPECT_TRUE(records.RecordNormalWin("A First", true, 60));
+        EXPECT_EQ(records.progress, c.afterWin) << c.saved;
+    }
+}
+
 TEST_F(SessionFilesTest, SafeWriteKeepsTheOldFileWhenWritingFails) {
     dir.Write("Save.save", "old");
     ASSERT_TRUE(fs.Rescan());
