@@ -11,7 +11,7 @@ namespace th {
 class Text;
 class UI;
 
-inline constexpr int kMaxNotices = 4; // the window's text holds this many messages; older ones give way
+inline constexpr int kMaxNotices = 3; // the window's text holds this many messages; older ones give way
 
 class Notices {
 public:
