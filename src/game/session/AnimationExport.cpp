@@ -82,7 +82,11 @@ int RemoveStaleAnimationParts(const std::string& folder) {
         const bool ours = name.rfind("Tarnholt ", 0) == 0 && name.size() > tail.size() &&
                           name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
         std::error_code kind;
-        if (ours && it->is_regular_file(kind) && std::filesystem::remove(it->path(), kind)) ++removed;
+        if (!ours || !it->is_regular_file(kind)) continue;
+        // One written to within the last minutes may be another copy of the game's export in progress.
+        const auto written = std::filesystem::last_write_time(it->path(), kind);
+        if (kind || std::filesystem::file_time_type::clock::now() - written < kStalePartAge) continue;
+        if (std::filesystem::remove(it->path(), kind)) ++removed;
     }
     return removed;
 }

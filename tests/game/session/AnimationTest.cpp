@@ -136,18 +136,21 @@ TEST(AnimationPlanTest, StalePartialAnimationsAreRemovedAndNothingElse) {
     TempDir dir;
     const struct {
         const char* name;
+        bool recent; // written to a moment ago: perhaps another copy of the game's export
         bool stays;
     } files[] = {
-        {"Tarnholt 01 First Turn 01-30 2 cars.gif.part", false},
-        {"Tarnholt 07 Survival 05-00 9 cars (2).gif.part", false},
-        {"Tarnholt 01 First Turn 01-30 2 cars.gif", true},
-        {"Holiday.gif.part", true},
-        {"Tarnholt notes.txt", true},
-        {"Tarnholt .gif.partial", true},
+        {"Tarnholt 01 First Turn 01m30s.gif.part", false, false},
+        {"Tarnholt 07 Survival 9 cars (2).gif.part", false, false},
+        {"Tarnholt 02 Two Ways 02m10s.gif.part", true, true},
+        {"Tarnholt 01 First Turn 01m30s.gif", false, true},
+        {"Holiday.gif.part", false, true},
+        {"Tarnholt notes.txt", false, true},
+        {"Tarnholt .gif.partial", false, true},
     };
     for (const auto& f : files) {
-        std::ofstream out(dir.Path() + "/" + f.name);
-        out << "x";
+        const std::string path = dir.Path() + "/" + f.name;
+        std::ofstream(path) << "x";
+        if (!f.recent) fs::last_write_time(path, fs::file_time_type::clock::now() - kStalePartAge - std::chrono::minutes(1));
     }
     fs::create_directories(dir.Path() + "/Tarnholt folder.gif.part"); // not a file: left alone
     EXPECT_EQ(RemoveStaleAnimationParts(dir.Path()), 2);
