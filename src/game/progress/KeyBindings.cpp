@@ -101,12 +101,9 @@ std::string SharedKeysLine(const KeyTable& keys) {
     } else {
         const std::vector<int>& group = groups.front();
         line = KeyName(keys[static_cast<size_t>(group.front())]) + " is used by ";
-        if (group.size() > 3) {
-            line += std::to_string(group.size()) + " actions";
-        } else {
-            for (size_t k = 0; k < group.size(); ++k)
-                line += std::string(k == 0 ? "" : k + 1 == group.size() ? " and " : ", ") + kActions[static_cast<size_t>(group[k])].label;
-        }
+        // Two names fit the Controls page's line; more are counted.
+        if (group.size() > 2) line += std::to_string(group.size()) + " actions";
+        else line += std::string(kActions[static_cast<size_t>(group[0])].label) + " and " + kActions[static_cast<size_t>(group[1])].label;
     }
     return consoleShares ? line + "; the console keeps its key" : line;
 }

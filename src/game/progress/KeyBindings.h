@@ -40,7 +40,7 @@ bool IsBindableKey(int code);
 // The other action that uses the same key, -1 when none.
 int ConflictOf(const KeyTable& keys, int action);
 // What the keys share, in a line for the player; empty when every action has a key of its own. One shared
-// key: "J is used by Hint and Normal speed" ("H is used by 15 actions" past three); more: "3 keys are each
+// key: "J is used by Hint and Normal speed" ("H is used by 3 actions" past two); more: "3 keys are each
 // used by more than one action (see Also used by)". When the console shares its key, "; the console keeps
 // its key" follows: that key opens the console, whatever else it is bound to.
 std::string SharedKeysLine(const KeyTable& keys);

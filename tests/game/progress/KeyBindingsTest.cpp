@@ -63,7 +63,7 @@ TEST(KeyBindingsTest, BrokenFilesAreRefusedWithTheirLineAndTheDefaultsHold) {
     }
 }
 
-// What the keys share, as the player is told it: one shared key names its actions (a count past three),
+// What the keys share, as the player is told it: one shared key names its two actions (a count past two),
 // several shared keys are counted, and a shared console key says the console keeps it.
 TEST(KeyBindingsTest, SharedKeysAreSaidInOneLine) {
     const auto with = [](std::initializer_list<std::pair<int, int>> changes) {
@@ -79,7 +79,7 @@ TEST(KeyBindingsTest, SharedKeysAreSaidInOneLine) {
     } cases[] = {
         {DefaultKeys(), ""},
         {with({{KeyActionHint, 'J'}, {KeyActionSpeed1, 'J'}}), "J is used by Normal speed and Hint"},
-        {with({{KeyActionSpeed2, '1'}, {KeyActionSpeed4, '1'}}), "1 is used by Normal speed, Twice as fast and Four times as fast"},
+        {with({{KeyActionSpeed2, '1'}, {KeyActionSpeed4, '1'}}), "1 is used by 3 actions"},
         {with({{KeyActionHint, KEY_NUMPAD0}}), "` is used by Hint and Console; the console keeps its key"},
         {with({{KeyActionHint, 'R'}, {KeyActionSpeed1, '2'}}), "2 keys are each used by more than one action (see Also used by)"},
         {all, "H is used by 15 actions; the console keeps its key"},
