@@ -2,6 +2,7 @@
 // open other files, such as an effect's declaration). Files open as packed files over a copy of the bytes.
 #pragma once
 
+#include <cerrno>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,7 +45,15 @@ public:
                             slash == std::string::npos ? std::string() : p.substr(0, slash + 1), it->second);
     }
     void Close(IFile* file) override { delete file; }
-    bool ReplaceFile(const char*, const char*, int) override { return false; }
+    bool FinishWrite(IFile* file, int& error) override {
+        delete file;
+        error = EROFS; // nothing is written to it
+        return false;
+    }
+    bool ReplaceFile(const char*, const char*, int& error) override {
+        error = EROFS;
+        return false;
+    }
     bool RemoveFile(const char*) override { return false; }
     std::string WritePath(const char*) override { return {}; } // nothing of it is on disk
 };

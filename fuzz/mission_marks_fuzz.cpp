@@ -1,5 +1,6 @@
 // Fuzzes the reader of the mission marks (".\Marks.txt", beside the save file, the player's to change): a
-// refusal says why and leaves the marks as they were; anything accepted reads back the same once written.
+// refusal says why and leaves the marks as they were; anything accepted (its bad lines left out) reads back
+// the same once written, with nothing left out.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& [mission, bits] : marks.earned)
         if (bits == 0 || (bits & ~static_cast<unsigned>(th::kAllMarks))) __builtin_trap();
     th::MissionMarks again;
-    if (!th::ParseMissionMarks(th::FormatMissionMarks(marks), again, error) || again.earned != marks.earned) __builtin_trap();
+    if (!th::ParseMissionMarks(th::FormatMissionMarks(marks), again, error) || again.earned != marks.earned || !error.empty())
+        __builtin_trap();
     return 0;
 }

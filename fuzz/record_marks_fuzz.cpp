@@ -1,5 +1,6 @@
 // Fuzzes the reader of the record marks (".\Helped.txt", beside the save file, the player's to change): a
-// refusal says why and leaves the marks as they were; anything accepted reads back the same once written.
+// refusal says why and leaves the marks as they were; anything accepted (its bad lines left out) reads back
+// the same once written, with nothing left out.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     th::RecordMarks again;
-    if (!th::ParseRecordMarks(th::FormatRecordMarks(marks), again, error) || again.helped != marks.helped) __builtin_trap();
+    if (!th::ParseRecordMarks(th::FormatRecordMarks(marks), again, error) || again.helped != marks.helped || !error.empty())
+        __builtin_trap();
     return 0;
 }

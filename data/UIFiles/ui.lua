@@ -365,9 +365,14 @@ function ReplaceEditedMap()
 end
 
 -- The Controls page. The game calls ShowControls again once the new key is in.
+-- Keys used by more than one action are said in place of the hint.
 function ShowControls()
-  ListKeys("ControlsList")
-  SetTextText("ControlsHint", "Pick an action, press Change key, then the new key. Esc stays Back.")
+  local shared = ListKeys("ControlsList")
+  if shared ~= nil and shared ~= "" then
+    SetTextText("ControlsHint", shared .. ".")
+  else
+    SetTextText("ControlsHint", "Pick an action, press Change key, then the new key. Esc stays Back.")
+  end
 end
 
 function ChangeKey()

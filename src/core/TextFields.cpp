@@ -5,6 +5,20 @@ namespace th {
 
 std::string LineError(int number, const char* reason) { return "line " + std::to_string(number) + ": " + reason; }
 
+namespace {
+constexpr int kNamedLines = 3;
+} // namespace
+
+void SkippedLines::Add(int number, const char* reason) {
+    if (++count <= kNamedLines) named += (count > 1 ? "; " : "") + LineError(number, reason);
+}
+
+std::string SkippedLines::Text() const {
+    if (count <= kNamedLines) return named;
+    const int more = count - kNamedLines;
+    return named + " and " + std::to_string(more) + (more == 1 ? " more line" : " more lines");
+}
+
 std::string_view NextWord(std::string_view line, size_t& at) {
     while (at < line.size() && line[at] == ' ') ++at;
     const size_t start = at;

@@ -27,6 +27,16 @@ bool ForEachLine(std::string_view text, Take&& take) {
 // "line N: reason", the message every reader gives for a line it refuses.
 std::string LineError(int number, const char* reason);
 
+// The lines a reader that skips bad lines left out, for its message: "line 3: bad marks; line 9: bad
+// mission name" (the first three, then "and N more lines").
+struct SkippedLines {
+    int count = 0;
+    std::string named; // the first lines' messages
+
+    void Add(int number, const char* reason);
+    std::string Text() const;
+};
+
 // The next word of `line` from `at` (words are separated by spaces), moving `at` past it; empty at the end.
 std::string_view NextWord(std::string_view line, size_t& at);
 

@@ -1,11 +1,16 @@
 // Loose files: a buffered C stream with the program's own line reading and size-at-open rules.
 #include "fs/FileNormal.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstring>
+#include <vector>
 
 #include "core/IEngine.h"
 
@@ -45,6 +50,7 @@ FileNormal* FileNormal::OpenDisk(const std::string& diskPath, int mode, const st
     file->m_directory = directory;
     file->m_extension = FileExtension(name);
     file->m_size = static_cast<int>(std::clamp<long>(size, 0, INT_MAX));
+    file->m_diskPath = diskPath;
     return file;
 }
 
@@ -52,7 +58,28 @@ FileNormal::~FileNormal() {
     if (m_stream) std::fclose(m_stream);
 }
 
-void FileNormal::Flush() { std::fflush(m_stream); }
+// A stream that failed once has lost bytes (a failed flush drops its buffer): the first error is kept.
+void FileNormal::NoteError(int error) {
+    if (!m_writeError) m_writeError = error ? error : EIO;
+}
+
+void FileNormal::Flush() {
+    if (m_stream && std::fflush(m_stream) != 0 && m_mode != FileRead) NoteError(errno);
+}
+
+int FileNormal::Finish() {
+    if (!m_stream) return m_writeError ? m_writeError : EBADF;
+    if (m_mode != FileWrite) return EINVAL;
+    if (std::fflush(m_stream) != 0) NoteError(errno);
+    const int fd = fileno(m_stream);
+    struct stat st {};
+    if (!m_writeError && fsync(fd) != 0) NoteError(errno);
+    if (!m_writeError && fstat(fd, &st) != 0) NoteError(errno);
+    if (!m_writeError && st.st_size != m_given) NoteError(EIO);
+    if (std::fclose(m_stream) != 0) NoteError(errno);
+    m_stream = nullptr;
+    return m_writeError;
+}
 
 int FileNormal::Read(void* buffer, int count) {
     if (m_mode != FileRead || count <= 0 || !buffer) return 0;
@@ -60,17 +87,35 @@ int FileNormal::Read(void* buffer, int count) {
 }
 
 int FileNormal::Write(const void* data, int count) {
-    if (m_mode == FileRead || count <= 0 || !data) return 0;
-    return static_cast<int>(std::fwrite(data, 1, static_cast<size_t>(count), m_stream));
+    if (m_mode == FileRead || count <= 0 || !data || !m_stream) return 0;
+    m_given += count;
+    const size_t written = std::fwrite(data, 1, static_cast<size_t>(count), m_stream);
+    if (written != static_cast<size_t>(count)) NoteError(errno);
+    return static_cast<int>(written);
 }
 
+// Formatted first, so that what was given is known and goes through Write's checks.
 int FileNormal::Printf(const char* format, ...) {
-    if (m_mode == FileRead) return 0;
-    va_list args;
+    if (m_mode == FileRead || !format) return 0;
+    char small[256];
+    va_list args, again;
     va_start(args, format);
-    const int n = std::vfprintf(m_stream, format, args);
+    va_copy(again, args);
+    const int n = std::vsnprintf(small, sizeof small, format, args);
     va_end(args);
-    return n < 0 ? 0 : n;
+    if (n < 0) {
+        va_end(again);
+        NoteError(errno);
+        return 0;
+    }
+    if (static_cast<size_t>(n) < sizeof small) {
+        va_end(again);
+        return Write(small, n);
+    }
+    std::vector<char> large(static_cast<size_t>(n) + 1);
+    std::vsnprintf(large.data(), large.size(), format, again);
+    va_end(again);
+    return Write(large.data(), n);
 }
 
 void FileNormal::ReadLine(char* buffer, int capacity) {

@@ -35,8 +35,19 @@ public:
     void Seek(int offset, int origin) override;
     void* GetHandle() override { return m_stream; }
 
+    // The disk path it was opened with.
+    const std::string& DiskPath() const { return m_diskPath; }
+    // For a file opened for writing: the first error a write or a flush met (an errno value), 0 when none.
+    int WriteError() const { return m_writeError; }
+    // Closes a file opened for writing once everything given to it is on the disk: the stream flushed and
+    // synced, the size on disk compared with the bytes given to Write and Printf (the program's writers
+    // never seek while writing), the stream closed. 0 when all of that held, else the first error (an errno
+    // value; EIO when the disk kept fewer bytes without saying why). The stream is closed either way.
+    int Finish();
+
 private:
     FileNormal() = default;
+    void NoteError(int error);
 
     std::string m_name;
     std::string m_directory;
@@ -44,6 +55,9 @@ private:
     int m_mode = FileRead;
     int m_size = 0;
     std::FILE* m_stream = nullptr;
+    std::string m_diskPath;
+    long long m_given = 0; // bytes handed to Write and Printf
+    int m_writeError = 0;
 };
 
 // The upper-cased text after the first "." of a file name, empty when there is none.

@@ -299,20 +299,25 @@ bool FileSystem::RemoveFile(const char* path) {
 
 namespace th {
 
-bool FileSystem::ReplaceFile(const char* temporaryPath, const char* path, int expectedSize) {
+bool FileSystem::FinishWrite(IFile* file, int& error) {
+    auto* normal = dynamic_cast<FileNormal*>(file);
+    error = normal ? normal->Finish() : EINVAL;
+    delete file;
+    return error == 0;
+}
+
+bool FileSystem::ReplaceFile(const char* temporaryPath, const char* path, int& error) {
+    error = EINVAL;
     if (!temporaryPath || !path) return false;
     const std::string from = DiskPath(WriteRoot(), SplitProgramPath(temporaryPath).components);
     const std::string to = DiskPath(WriteRoot(), SplitProgramPath(path).components);
     if (from.empty() || to.empty()) return false;
-    const int fd = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    const bool complete = expectedSize >= 0 && fsync(fd) == 0 && fstat(fd, &st) == 0 && st.st_size == expectedSize;
-    close(fd);
-    if (!complete || std::rename(from.c_str(), to.c_str()) != 0) {
-        std::remove(from.c_str()); // never left behind, whatever failed
+    if (std::rename(from.c_str(), to.c_str()) != 0) {
+        error = errno;
+        std::remove(from.c_str()); // never left behind to hold the disk's last free space
         return false;
     }
+    error = 0;
     // The rename itself is on the disk only once the folder is.
     const size_t slash = to.rfind('/');
     const int folder = open(slash == std::string::npos ? "." : to.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -58,7 +58,8 @@ public:
     void WriteWhole(const char* path, const void* data, int length) override;
     IFile* Open(const char* path, int mode) override;
     void Close(IFile* file) override { delete file; }
-    bool ReplaceFile(const char* temporaryPath, const char* path, int expectedSize) override;
+    bool FinishWrite(IFile* file, int& error) override;
+    bool ReplaceFile(const char* temporaryPath, const char* path, int& error) override;
     bool RemoveFile(const char* path) override;
     std::string WritePath(const char* path) override;
 

@@ -76,11 +76,17 @@ public:
     virtual IFile* Open(const char* path, int mode) = 0;
     // Closes and deletes; null is ignored.
     virtual void Close(IFile* file) = 0;
-    // Makes a finished file the file at `path`: forces the temporary file's bytes to disk, checks that all
-    // `expectedSize` bytes arrived (a full disk may have refused some), then renames it over the old file in
-    // one step, so that a crash leaves either the old file or the new one. Both paths must be in the same
-    // folder. False, with the old file untouched, when any of this fails.
-    virtual bool ReplaceFile(const char* temporaryPath, const char* path, int expectedSize) = 0;
+    // Closes a file opened for writing by this file system once every byte given to it is on the disk: the
+    // stream flushed and synced, the size on disk compared with the bytes given (a full disk may have
+    // refused some without a write saying so), the stream closed. The file is deleted either way (as Close
+    // does). False with `error` set (an errno value; EIO when the disk kept fewer bytes without saying why)
+    // when anything failed, or when the file is not one this file system opened for writing.
+    virtual bool FinishWrite(IFile* file, int& error) = 0;
+    // Makes a finished file (FinishWrite) the file at `path`: renames it over the old file in one step, so
+    // that a crash leaves either the old file or the new one, then syncs the folder. Both paths must be in
+    // the same folder. False with `error` set, the old file untouched and the temporary file removed, when
+    // it cannot.
+    virtual bool ReplaceFile(const char* temporaryPath, const char* path, int& error) = 0;
     // Deletes a file of the folder that writes go to (the player's, when there is one); never a packed or
     // shipped file of an installed game. False when there is no such file or it cannot be deleted. Like a
     // write, the index keeps the file until the next mount.

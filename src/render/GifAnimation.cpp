@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace th {
 namespace {
@@ -21,6 +23,17 @@ GifFileType* Gif(void* file) { return static_cast<GifFileType*>(file); }
 std::string Folder(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// fsync of a file or a folder by its path.
+bool SyncToDisk(const std::string& path, bool folder) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    if (fd < 0) return false;
+    const bool synced = fsync(fd) == 0;
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return synced;
 }
 
 std::string WriteFailure(const std::string& path, const char* why) {
@@ -166,11 +179,14 @@ bool GifAnimation::Close(int lastHold, std::string& error) {
         std::remove(m_partPath.c_str());
         return false;
     }
-    if (std::rename(m_partPath.c_str(), m_path.c_str()) != 0) {
+    // On the disk before it takes its name, and the name on the disk after: a crash leaves no animation
+    // that is cut short under the finished file's name.
+    if (!SyncToDisk(m_partPath, false) || std::rename(m_partPath.c_str(), m_path.c_str()) != 0) {
         error = WriteFailure(m_path, std::strerror(errno));
         std::remove(m_partPath.c_str());
         return false;
     }
+    SyncToDisk(Folder(m_path), true);
     // giflib creates the file for its owner alone; a picture is as readable as any file the player saves.
     const mode_t mask = umask(0);
     umask(mask);

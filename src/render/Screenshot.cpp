@@ -7,6 +7,7 @@
 
 #include "core/IEngine.h"
 #include "fs/IFileSystem.h"
+#include "fs/SafeWrite.h"
 #include "render/PngImage.h"
 #include "render/Renderer.h"
 
@@ -38,28 +39,33 @@ bool ReadScreenPicture(Renderer& renderer, RgbaImage& image) {
     return true;
 }
 
-bool SaveScreenshot(std::string& path) {
+bool SaveScreenshot(std::string& path, std::string* failure) {
     if (!g_renderer || !g_fileSystem) return false;
     RgbaImage image;
     std::vector<uint8_t> png;
-    if (!ReadScreenPicture(*g_renderer, image) || !EncodePng(image, png)) return false;
+    if (!ReadScreenPicture(*g_renderer, image) || !EncodePng(image, png)) {
+        if (failure) *failure = "Screenshot could not be saved: there is no picture to take";
+        return false;
+    }
     char name[64];
     std::snprintf(name, sizeof name, "%s\\%.4d.png", kScreenshotFolder, NextNumber());
-    IFile* file = g_fileSystem->Open(name, FileWrite);
-    if (!file) return false;
-    const bool written = file->Write(png.data(), static_cast<int>(png.size())) == static_cast<int>(png.size());
-    g_fileSystem->Close(file);
-    if (written) path = name;
-    return written;
+    // Written whole beside its name first: a full disk leaves no partial picture behind.
+    if (!SafeWriteBytes(*g_fileSystem, name, std::string(png.begin(), png.end()), failure)) return false;
+    path = name;
+    return true;
 }
 
-void SaveScreenshotAndReport() {
-    std::string path;
-    if (!g_engine) return;
-    if (SaveScreenshot(path))
+bool SaveScreenshotAndReport(std::string* failure) {
+    std::string path, why;
+    if (!g_engine) return false;
+    if (SaveScreenshot(path, &why)) {
         g_engine->Print("Screenshot saved: %s\n", path.c_str());
-    else
-        g_engine->Warning("Screenshot could not be saved\n");
+        return true;
+    }
+    if (why.empty()) why = "Screenshot could not be saved";
+    if (failure) *failure = why;
+    else g_engine->Warning("%s\n", why.c_str());
+    return false;
 }
 
 } // namespace th

@@ -14,10 +14,12 @@ struct RgbaImage;
 // False when there is nothing to read.
 bool ReadScreenPicture(Renderer& renderer, RgbaImage& image);
 
-// Reads the back buffer through g_renderer and writes the picture through g_fileSystem. On success
-// `path` names the file written; false when there is nothing to read or the file cannot be written.
-bool SaveScreenshot(std::string& path);
-// SaveScreenshot, then "Screenshot saved: <path>" on the console, or a warning.
-void SaveScreenshotAndReport();
+// Reads the back buffer through g_renderer and writes the picture through g_fileSystem, whole or not at all.
+// On success `path` names the file written; false when there is nothing to read or the file cannot be
+// written (the message in `failure` when given: "Cannot write Screenshots/0003.png: the disk is full").
+bool SaveScreenshot(std::string& path, std::string* failure = nullptr);
+// SaveScreenshot, then "Screenshot saved: <path>" on the console. On failure the message goes to `failure`
+// when given (for the caller to show), else to the console as a warning.
+bool SaveScreenshotAndReport(std::string* failure = nullptr);
 
 } // namespace th

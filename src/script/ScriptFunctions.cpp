@@ -77,6 +77,13 @@ T* Find(lua_State* L, int i = 1) {
 
 // --- Settings files -------------------------------------------------------------------------------------------
 
+// A settings file that could not be written is the player's to know about; false, for the caller's result.
+bool Told(const std::string& failure) {
+    if (g_game) g_game->ShowNotice(failure.c_str());
+    else if (g_engine) g_engine->Warning("%s\n", failure.c_str());
+    return false;
+}
+
 bool SaveConfigFile() {
     if (!g_fileSystem || !g_renderer || !g_renderConfig) return false;
     ConfigValues values;
@@ -93,22 +100,27 @@ bool SaveConfigFile() {
         values.sound = g_sound->IsSoundEnabled();
         values.music = g_sound->IsMusicEnabled();
     }
-    if (!SafeWriteFile(*g_fileSystem, kConfigPath, [&](IFile& f) { return WriteConfigValues(f, values); })) return false;
+    std::string failure;
+    if (!SafeWriteFile(*g_fileSystem, kConfigPath, [&](IFile& f) { return WriteConfigValues(f, values); }, &failure))
+        return Told(failure);
     // The frame cap has a file of its own; once written, the settings are the player's own choice.
     if (!g_engine) return true;
     const std::string frameRate = FormatFrameRateSettings(FrameRateSettings{g_engine->GetFrameCap()});
-    return SafeWriteFile(*g_fileSystem, kFrameRatePath, [&](IFile& f) {
-        return f.Write(frameRate.data(), static_cast<int>(frameRate.size())) == static_cast<int>(frameRate.size());
-    });
+    return SafeWriteBytes(*g_fileSystem, kFrameRatePath, frameRate, &failure) || Told(failure);
 }
 
 bool SaveGameConfigFile() {
     if (!g_fileSystem || !g_game) return false;
-    return SafeWriteFile(*g_fileSystem, kGameConfigPath, [](IFile& f) {
-        const bool ok = WriteGameOptions(f, g_game->GetGameOptions());
-        g_game->WriteHelpFlags(&f);
-        return ok;
-    });
+    std::string failure;
+    const bool saved = SafeWriteFile(
+        *g_fileSystem, kGameConfigPath,
+        [](IFile& f) {
+            const bool ok = WriteGameOptions(f, g_game->GetGameOptions());
+            g_game->WriteHelpFlags(&f);
+            return ok;
+        },
+        &failure);
+    return saved || Told(failure);
 }
 
 // --- Game and session ---------------------------------------------------------------------------------------
@@ -496,10 +508,8 @@ int EditOpenMap(lua_State* L) { return PushFlag(L, g_gameEdit && g_gameEdit->Ope
 int EditIsCustomMap(lua_State* L) { return PushFlag(L, g_gameEdit && g_gameEdit->IsCustomMap(TextArg(L, 1))); }
 int EditReplaceMap(lua_State* L) { return PushFlag(L, g_gameEdit && g_gameEdit->ReplaceMap(TextArg(L, 1))); }
 // The Controls page.
-int ListKeys(lua_State* L) {
-    if (g_game) g_game->ListKeys(TextArg(L, 1));
-    return 0;
-}
+// Fills the list; returns the line saying which keys are shared ("" when none).
+int ListKeys(lua_State* L) { return PushText(L, g_game ? g_game->ListKeys(TextArg(L, 1)) : ""); }
 int CaptureKey(lua_State* L) { return PushFlag(L, g_game && g_game->CaptureKey(Integer(L, 1))); }
 int ResetKeys(lua_State*) {
     if (g_game) g_game->ResetKeys();

@@ -262,7 +262,8 @@ TEST_F(FileSystemTest, UserFolderTakesEveryWriteAndIsReadFirst) {
     installed.WriteWhole(".\\CustomMap\\Mine.fct", "c", 1);
     installed.WriteWhole(".\\Screenshots\\0001.png", "p", 1);
     EXPECT_EQ(installed.Open(".\\..\\escape.txt", FileWrite), nullptr);
-    EXPECT_FALSE(installed.ReplaceFile(".\\..\\a.tmp", ".\\Config.cfg", 1));
+    int error = 0;
+    EXPECT_FALSE(installed.ReplaceFile(".\\..\\a.tmp", ".\\Config.cfg", error));
 
     EXPECT_EQ(Snapshot(dir.Path() + "/game"), shipped);
     EXPECT_EQ(DiskRead(user + "/Config.cfg"), "mine");

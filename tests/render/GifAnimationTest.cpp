@@ -12,6 +12,7 @@
 
 #include "render/ColourQuantiser.h"
 #include "render/GifAnimation.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 namespace th {
@@ -210,6 +211,31 @@ TEST(GifAnimationTest, ACancelledOrRefusedExportLeavesNothing) {
     EXPECT_FALSE(gif.Open(dir.Path() + "/no such folder/c.gif", 8, 8, palette, error));
     EXPECT_EQ(error.rfind("Can't save the animation in " + dir.Path() + "/no such folder (", 0), 0u) << error;
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+// On a full disk (nothing, or only 4,096 bytes of a file) the export fails with the message of a failed
+// write and leaves neither the animation nor its partial file.
+TEST(GifAnimationTest, AFullDiskLeavesNoFile) {
+    QuantPalette palette;
+    palette.count = 255;
+    for (size_t i = 0; i < 255; ++i) palette.rgb[i * 3] = palette.rgb[i * 3 + 1] = palette.rgb[i * 3 + 2] = static_cast<uint8_t>(i);
+    std::mt19937 random(7);
+    const Picture noise = Make(64, 64, [&](int, int, uint8_t* p) { p[0] = p[1] = p[2] = static_cast<uint8_t>(random()); });
+    for (const rlim_t limit : {rlim_t{0}, rlim_t{4096}}) {
+        TempDir dir;
+        std::string error;
+        bool done = false;
+        {
+            const FileSizeLimit full(limit);
+            GifAnimation gif;
+            done = gif.Open(dir.Path() + "/a.gif", 64, 64, palette, error);
+            for (int frame = 0; done && frame < 4; ++frame) done = gif.AddFrame(noise.data(), 7, false, error);
+            done = done && gif.Close(100, error);
+        }
+        EXPECT_FALSE(done) << limit;
+        EXPECT_EQ(error.rfind("Can't save the animation in " + dir.Path() + " (", 0), 0u) << error;
+        EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << limit;
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "core/FramePacing.h"
 #include "script/ScriptFunctions.h"
+#include "support/FileSizeLimit.h"
 #include "ui/DisplayWidgets.h"
 #include "ui/InputWidgets.h"
 #include "ui/ListWidgets.h"
@@ -161,6 +162,21 @@ TEST_F(ScriptFunctionsTest, GameOptionsAreSavedWithTheHelpFlags) {
     EXPECT_EQ(script.GetInteger("a"), 7);
     EXPECT_EQ(script.GetInteger("c"), 0);
     EXPECT_EQ(script.GetInteger("d"), 1);
+}
+
+// Settings that cannot be written (a full disk) are told to the player on screen, and the files stay.
+TEST_F(ScriptFunctionsTest, SettingsThatCannotBeWrittenAreToldAndTheFilesStay) {
+    const std::string config = FileText("Config.cfg"), gameConfig = FileText("GameConfig.cfg");
+    EXPECT_CALL(fakes.game, ShowNotice(StrEq("Cannot write GameConfig.cfg: the file is larger than the system allows")));
+    EXPECT_CALL(fakes.game, ShowNotice(StrEq("Cannot write Config.cfg: the file is larger than the system allows")));
+    {
+        const FileSizeLimit full(0);
+        Run("SaveGameOptions(7, 3, 0, 1)");
+        Run("SaveConfig()");
+    }
+    EXPECT_EQ(FileText("Config.cfg"), config);
+    EXPECT_EQ(FileText("GameConfig.cfg"), gameConfig);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/Config.cfg.tmp"));
 }
 
 TEST_F(ScriptFunctionsTest, EditorFunctionsForwardTheirResults) {

@@ -106,6 +106,19 @@ TEST_F(ShippedInterfaceTest, EscapeLeavesAWindowAfterAClickInsideIt) {
     EXPECT_TRUE(Shown("Menu"));
 }
 
+// The notices window shown over the Win window: Escape closes it first and leaves the Win window, and so
+// does its OK.
+TEST_F(ShippedInterfaceTest, TheNoticesWindowClosesWithEscapeOrOkAndLeavesTheWindowUnderIt) {
+    for (const bool escape : {true, false}) {
+        Lua("Menu:Hide() Win:Show() Notice:Show()");
+        ASSERT_TRUE(Shown("Notice"));
+        if (escape) EXPECT_TRUE(Key(KEY_ESCAPE, true));
+        else ClickOn("NoticeOk");
+        EXPECT_FALSE(Shown("Notice"));
+        EXPECT_TRUE(Shown("Win"));
+    }
+}
+
 TEST_F(ShippedInterfaceTest, AFocusedListLetsTheConsoleKeyAndScreenshotsThrough) {
     Lua("Menu:Hide() Start:Show()");
     ClickOn("MapListList");

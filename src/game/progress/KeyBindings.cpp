@@ -2,9 +2,11 @@
 #include "game/progress/KeyBindings.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "core/InputEvent.h"
 #include "core/TextFields.h"
+#include "fs/SafeWrite.h"
 
 namespace th {
 
@@ -77,6 +79,37 @@ int ConflictOf(const KeyTable& keys, int action) {
     for (int i = 0; i < KeyActionCount; ++i)
         if (i != action && keys[static_cast<size_t>(i)] == keys[static_cast<size_t>(action)]) return i;
     return -1;
+}
+
+std::string SharedKeysLine(const KeyTable& keys) {
+    std::vector<std::vector<int>> groups; // the actions of each key that more than one uses, in action order
+    bool consoleShares = false;
+    for (int i = 0; i < KeyActionCount; ++i) {
+        bool first = true;
+        for (int j = 0; j < i; ++j) first = first && keys[static_cast<size_t>(j)] != keys[static_cast<size_t>(i)];
+        if (!first || ConflictOf(keys, i) < 0) continue;
+        groups.emplace_back();
+        for (int j = i; j < KeyActionCount; ++j)
+            if (keys[static_cast<size_t>(j)] == keys[static_cast<size_t>(i)]) groups.back().push_back(j);
+    }
+    for (const auto& group : groups)
+        for (int action : group) consoleShares = consoleShares || action == KeyActionConsole;
+    if (groups.empty()) return "";
+    std::string line;
+    if (groups.size() > 1) {
+        line = std::to_string(groups.size()) + " keys are each used by more than one action (see Also used by)";
+    } else {
+        const std::vector<int>& group = groups.front();
+        line = KeyName(keys[static_cast<size_t>(group.front())]) + " is used by ";
+        // Two names fit the Controls page's line; more are counted.
+        if (group.size() > 2) line += std::to_string(group.size()) + " actions";
+        else line += std::string(kActions[static_cast<size_t>(group[0])].label) + " and " + kActions[static_cast<size_t>(group[1])].label;
+    }
+    return consoleShares ? line + "; the console keeps its key" : line;
+}
+
+bool SaveKeysFile(IFileSystem& fs, const KeyTable& keys, std::string* failure) {
+    return SafeWriteBytes(fs, kKeysPath, FormatKeys(keys), failure);
 }
 
 std::string FormatKeys(const KeyTable& keys) {

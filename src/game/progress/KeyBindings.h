@@ -39,8 +39,17 @@ int KeyFromName(std::string_view name);
 bool IsBindableKey(int code);
 // The other action that uses the same key, -1 when none.
 int ConflictOf(const KeyTable& keys, int action);
+// What the keys share, in a line for the player; empty when every action has a key of its own. One shared
+// key: "J is used by Hint and Normal speed" ("H is used by 3 actions" past two); more: "3 keys are each
+// used by more than one action (see Also used by)". When the console shares its key, "; the console keeps
+// its key" follows: that key opens the console, whatever else it is bound to.
+std::string SharedKeysLine(const KeyTable& keys);
+
+class IFileSystem;
 
 std::string FormatKeys(const KeyTable& keys);
+// Writes ".\Keys.cfg" whole or not at all; false with the message in `failure` when given.
+bool SaveKeysFile(IFileSystem& fs, const KeyTable& keys, std::string* failure = nullptr);
 // Actions the file does not name keep their defaults. False, `keys` the defaults, with "line N: reason".
 bool ParseKeys(std::string_view text, KeyTable& keys, std::string& error);
 

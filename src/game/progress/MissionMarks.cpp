@@ -5,6 +5,7 @@
 
 #include "core/TextFields.h"
 #include "fs/SafeWrite.h"
+#include "game/progress/KeptAside.h"
 #include "game/progress/Replay.h"
 
 namespace th {
@@ -109,44 +110,45 @@ std::string FormatMissionMarks(const MissionMarks& marks) {
 }
 
 bool ParseMissionMarks(std::string_view text, MissionMarks& out, std::string& error) {
+    error.clear();
     if (text.size() > kMaxMissionMarksBytes) return error = "too large", false;
     MissionMarks marks;
+    SkippedLines skipped;
     const bool read = ForEachLine(text, [&](std::string_view line, int number) {
-        if (number == 1) {
-            if (line != kHeader) return error = "not a file of mission marks", false;
-            return true;
-        }
+        if (number == 1) return line == kHeader;
         if (line.empty()) return true;
-        if (line.size() < 5 || line[3] != ' ') return error = LineError(number, "bad marks"), false;
+        // A line that does not read is left out; the others still count.
+        const auto skip = [&](const char* reason) {
+            skipped.Add(number, reason);
+            return true;
+        };
+        if (line.size() < 5 || line[3] != ' ') return skip("bad marks");
         unsigned bits = 0;
         for (int i = 0; i < kMarkCount; ++i) {
-            if (line[i] != '0' && line[i] != '1') return error = LineError(number, "bad marks"), false;
+            if (line[i] != '0' && line[i] != '1') return skip("bad marks");
             if (line[i] == '1') bits |= 1u << i;
         }
         const std::string_view mission = line.substr(4);
-        if (!IsMissionNameText(mission)) return error = LineError(number, "bad mission name"), false;
-        if (marks.earned.count(std::string(mission))) return error = LineError(number, "mission named twice"), false;
-        if (marks.earned.size() >= kMaxMissions) return error = LineError(number, "too many missions"), false;
+        if (!IsMissionNameText(mission)) return skip("bad mission name");
+        if (marks.earned.count(std::string(mission))) return skip("mission named twice");
+        if (marks.earned.size() >= kMaxMissions) return skip("too many missions");
         if (bits) marks.earned.emplace(std::string(mission), bits);
         return true;
     });
-    if (!read) return false;
-    if (text.empty()) return error = "not a file of mission marks", false;
+    if (!read || text.empty()) return error = "not a file of mission marks", false;
     out = std::move(marks);
+    error = skipped.Text();
     return true;
 }
 
-bool LoadMissionMarks(IFileSystem& fs, MissionMarks& marks, std::string& error) {
+bool LoadMissionMarks(IFileSystem& fs, MissionMarks& marks, std::string& problem) {
     marks = MissionMarks{};
-    std::string text;
-    const CappedRead read = ReadCappedFile(fs, kMissionMarksPath, kMaxMissionMarksBytes, text);
-    if (read == CappedRead::Missing) return true;
-    if (read == CappedRead::TooLarge) return error = "too large", false;
-    return ParseMissionMarks(text, marks, error);
+    return LoadLenientFile(fs, kMissionMarksPath, kMaxMissionMarksBytes, problem,
+                           [&](const std::string& text, std::string& error) { return ParseMissionMarks(text, marks, error); });
 }
 
-bool SaveMissionMarks(IFileSystem& fs, const MissionMarks& marks) {
-    return SafeWriteBytes(fs, kMissionMarksPath, FormatMissionMarks(marks));
+bool SaveMissionMarks(IFileSystem& fs, const MissionMarks& marks, std::string* failure) {
+    return SafeWriteBytes(fs, kMissionMarksPath, FormatMissionMarks(marks), failure);
 }
 
 } // namespace th

@@ -1,7 +1,8 @@
 // The three marks of an official mission: won, within par, and its second goal (see ParTimes.h). Earned
 // marks add up over runs and are kept in ".\Marks.txt", a file of its own beside the save file: a header
 // line, then one line a mission, "WPG NAME", each of W, P and G "1" when earned and "0" when not. The file is
-// the player's, so nothing in it is trusted; a broken file gives no marks and a message.
+// the player's, so nothing in it is trusted: a line that does not read is left out with a message, and the
+// file as it was is kept aside before the next write replaces it.
 #pragma once
 
 #include <map>
@@ -53,13 +54,15 @@ struct MissionMarks {
 };
 
 std::string FormatMissionMarks(const MissionMarks& marks);
-// False with a one-line reason ("line 3: bad marks", ...) for anything but a well-formed file; `marks` is
-// then left as it was.
+// A line that does not read is left out: true, with `error` naming the lines left out ("line 3: bad
+// marks"; empty when there are none). False with the reason, `marks` as they were, for a file that is not
+// one of mission marks at all (its first line) or is too large.
 bool ParseMissionMarks(std::string_view text, MissionMarks& marks, std::string& error);
 
-// Reads ".\Marks.txt": missing, no marks (true); refused, no marks and false with the reason.
-bool LoadMissionMarks(IFileSystem& fs, MissionMarks& marks, std::string& error);
-// Writes it whole or not at all.
-bool SaveMissionMarks(IFileSystem& fs, const MissionMarks& marks);
+// Reads ".\Marks.txt": missing, no marks and no problem. A file with lines left out, or refused whole (false:
+// no marks), is kept aside first (KeepAside) and `problem` says so in a sentence for the player.
+bool LoadMissionMarks(IFileSystem& fs, MissionMarks& marks, std::string& problem);
+// Writes it whole or not at all; false with the message in `failure` when given.
+bool SaveMissionMarks(IFileSystem& fs, const MissionMarks& marks, std::string* failure = nullptr);
 
 } // namespace th

@@ -4,6 +4,7 @@
 #include "core/TextFields.h"
 #include "fs/SafeWrite.h"
 #include "game/GameTypes.h"
+#include "game/progress/KeptAside.h"
 #include "game/progress/Replay.h"
 
 namespace th {
@@ -32,39 +33,36 @@ std::string FormatRecordMarks(const RecordMarks& marks) {
 }
 
 bool ParseRecordMarks(std::string_view text, RecordMarks& out, std::string& error) {
+    error.clear();
     if (text.size() > kMaxRecordMarksBytes) return error = "too large", false;
     RecordMarks marks;
+    SkippedLines skipped;
     const bool read = ForEachLine(text, [&](std::string_view line, int number) {
-        if (number == 1) {
-            if (line != kHeader) return error = "not a file of record marks", false;
-            return true;
-        }
+        if (number == 1) return line == kHeader;
         if (line.empty()) return true;
+        // A line that does not read is left out; the others still count.
         const size_t space = line.find(' ');
         const std::string_view mode = line.substr(0, space);
-        if (mode != "normal" && mode != "survival") return error = LineError(number, "not normal or survival"), false;
+        if (mode != "normal" && mode != "survival") return skipped.Add(number, "not normal or survival"), true;
         const std::string_view mission = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
-        if (!IsMissionNameText(mission)) return error = LineError(number, "bad mission name"), false;
+        if (!IsMissionNameText(mission)) return skipped.Add(number, "bad mission name"), true;
         marks.helped.insert({mode == "survival" ? GameModeSurvival : GameModeNormal, std::string(mission)});
         return true;
     });
-    if (!read) return false;
-    if (text.empty()) return error = "not a file of record marks", false;
+    if (!read || text.empty()) return error = "not a file of record marks", false;
     out = std::move(marks);
+    error = skipped.Text();
     return true;
 }
 
-bool LoadRecordMarks(IFileSystem& fs, RecordMarks& marks, std::string& error) {
+bool LoadRecordMarks(IFileSystem& fs, RecordMarks& marks, std::string& problem) {
     marks = RecordMarks{};
-    std::string text;
-    const CappedRead read = ReadCappedFile(fs, kRecordMarksPath, kMaxRecordMarksBytes, text);
-    if (read == CappedRead::Missing) return true;
-    if (read == CappedRead::TooLarge) return error = "too large", false;
-    return ParseRecordMarks(text, marks, error);
+    return LoadLenientFile(fs, kRecordMarksPath, kMaxRecordMarksBytes, problem,
+                           [&](const std::string& text, std::string& error) { return ParseRecordMarks(text, marks, error); });
 }
 
-bool SaveRecordMarks(IFileSystem& fs, const RecordMarks& marks) {
-    return SafeWriteBytes(fs, kRecordMarksPath, FormatRecordMarks(marks));
+bool SaveRecordMarks(IFileSystem& fs, const RecordMarks& marks, std::string* failure) {
+    return SafeWriteBytes(fs, kRecordMarksPath, FormatRecordMarks(marks), failure);
 }
 
 } // namespace th

@@ -1,7 +1,8 @@
 // Which records were set with help (hints, or the strategy playing by "autoplay"): the mission lists mark
 // them with "*". Kept in ".\Helped.txt", a file of its own beside the save file, whose format stays as it
 // is: a header line, then one line a helped record, "normal NAME" or "survival NAME". The file is the
-// player's, so nothing in it is trusted; a broken file gives no marks and a message.
+// player's, so nothing in it is trusted: a line that does not read is left out with a message, and the file
+// as it was is kept aside before the next write replaces it.
 #pragma once
 
 #include <set>
@@ -27,12 +28,15 @@ struct RecordMarks {
 };
 
 std::string FormatRecordMarks(const RecordMarks& marks);
-// False with a one-line reason ("line 3: bad mission name", ...) for anything but a well-formed file.
+// A line that does not read is left out: true, with `error` naming the lines left out ("line 3: bad
+// mission name"; empty when there are none). False with the reason, `marks` as they were, for a file that is
+// not one of record marks at all (its first line) or is too large.
 bool ParseRecordMarks(std::string_view text, RecordMarks& marks, std::string& error);
 
-// Reads ".\Helped.txt": missing, no marks (true); refused, no marks and false with the reason.
-bool LoadRecordMarks(IFileSystem& fs, RecordMarks& marks, std::string& error);
-// Writes it whole or not at all.
-bool SaveRecordMarks(IFileSystem& fs, const RecordMarks& marks);
+// Reads ".\Helped.txt": missing, no marks and no problem. A file with lines left out, or refused whole (false:
+// no marks), is kept aside first (KeepAside) and `problem` says so in a sentence for the player.
+bool LoadRecordMarks(IFileSystem& fs, RecordMarks& marks, std::string& problem);
+// Writes it whole or not at all; false with the message in `failure` when given.
+bool SaveRecordMarks(IFileSystem& fs, const RecordMarks& marks, std::string* failure = nullptr);
 
 } // namespace th

@@ -12,7 +12,10 @@ void MissionRecords::Read(IFile& file) {
     if (file.IsEOF()) return;
     int32_t savedProgress = 0, count = 0;
     if (!ReadI32(file, savedProgress)) return;
-    // Progress only grows: after a save that failed, the file on disk is older than what is in memory.
+    // Progress only grows: after a save that failed, the file on disk is older than what is in memory. It
+    // never passes the official missions once they are counted (the lists count them).
+    savedProgress = std::max(savedProgress, 0);
+    if (officialCount > 0) savedProgress = std::min(savedProgress, officialCount);
     progress = std::max(progress, savedProgress);
     if (!ReadI32(file, count)) return;
     for (int32_t i = 0; i < count; ++i) {
@@ -34,7 +37,7 @@ bool MissionRecords::RecordNormalWin(const std::string& name, bool official, int
     auto it = records.find(name);
     if (it == records.end()) {
         records.emplace(name, MissionRecord{elapsed, 0});
-        if (official) progress = std::min(progress + 1, officialCount);
+        if (official && progress < officialCount) ++progress;
         return true;
     }
     if (it->second.bestTime != 0 && elapsed >= it->second.bestTime) return false;

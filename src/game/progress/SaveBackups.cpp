@@ -6,13 +6,12 @@
 
 #include "fs/IFileSystem.h"
 #include "fs/SafeWrite.h"
+#include "game/progress/KeptAside.h"
 #include "game/progress/Records.h"
 
 namespace th {
 
 namespace {
-
-constexpr int kMaxAsideNames = 100;
 
 // The little-endian 32-bit value at `at`, moving past it; false past the end.
 bool TakeI32(const std::string& bytes, size_t& at, int32_t& value) {
@@ -47,21 +46,37 @@ bool SaveFileReads(const std::string& bytes) {
     return at == bytes.size();
 }
 
-void RotateSaveBackups(IFileSystem& fs) {
+namespace {
+
+// Stages the backups as the next save moves them: the save file as it is (when it reads) becomes backup 1,
+// backup 1 backup 2, and so on.
+bool StageSaveBackups(SafeWriteBatch& batch, IFileSystem& fs) {
     fs.Rescan(); // the index is taken at the mount: the files written since (the last save, the backups) join it
     std::string current;
-    if (!ReadGoodSave(fs, kSavePath, current) || current.empty()) return; // nothing worth keeping
+    if (!ReadGoodSave(fs, kSavePath, current) || current.empty()) return true; // nothing worth keeping
+    // The oldest first: as the batch puts them in place, each backup is replaced only by the one after it.
     for (int n = kSaveBackupCount; n > 1; --n) {
         std::string older;
-        if (ReadCappedFile(fs, SaveBackupPath(n - 1).c_str(), kMaxSaveBytes, older) == CappedRead::Read)
-            SafeWriteBytes(fs, SaveBackupPath(n).c_str(), older);
+        if (ReadCappedFile(fs, SaveBackupPath(n - 1).c_str(), kMaxSaveBytes, older) == CappedRead::Read &&
+            !batch.StageBytes(SaveBackupPath(n).c_str(), older))
+            return false;
     }
-    SafeWriteBytes(fs, SaveBackupPath(1).c_str(), current);
+    return batch.StageBytes(SaveBackupPath(1).c_str(), current);
 }
 
-bool SaveProgress(IFileSystem& fs, const MissionRecords& records) {
-    RotateSaveBackups(fs);
-    return SafeWriteFile(fs, kSavePath, [&](IFile& file) { return records.Write(file); });
+} // namespace
+
+bool SaveWithBackups(IFileSystem& fs, const std::function<bool(IFile&)>& write, std::string* failure) {
+    // The new save file is whole on the disk before any backup is touched, and the backups are too before
+    // any of them moves: a disk that cannot take them all leaves every file as it was.
+    SafeWriteBatch save(fs), backups(fs);
+    const bool done = save.Stage(kSavePath, write) && StageSaveBackups(backups, fs) && backups.Commit() && save.Commit();
+    if (!done && failure) *failure = !save.Failure().empty() ? save.Failure() : backups.Failure();
+    return done;
+}
+
+bool SaveProgress(IFileSystem& fs, const MissionRecords& records, std::string* failure) {
+    return SaveWithBackups(fs, [&](IFile& file) { return records.Write(file); }, failure);
 }
 
 SaveRecovery RecoverSaveFile(IFileSystem& fs) {
@@ -82,15 +97,7 @@ SaveRecovery RecoverSaveFile(IFileSystem& fs) {
     if (read == CappedRead::Read && SaveFileReads(damaged)) return result;
     result.damaged = true;
     if (read == CappedRead::TooLarge) return result; // too large to copy aside: left where it is
-    for (int n = 1; n <= kMaxAsideNames && result.keptAside.empty(); ++n) {
-        const std::string aside = std::string(kSavePath) + ".damaged" + (n > 1 ? "." + std::to_string(n) : "");
-        std::string kept;
-        const CappedRead there = ReadCappedFile(fs, aside.c_str(), kMaxSaveBytes, kept);
-        if (there == CappedRead::Read && kept == damaged) result.keptAside = aside; // kept at an earlier start
-        if (there != CappedRead::Missing) continue;
-        if (!SafeWriteBytes(fs, aside.c_str(), damaged)) return result;
-        result.keptAside = aside;
-    }
+    result.keptAside = KeepAside(fs, kSavePath, damaged, kMaxSaveBytes);
     if (result.keptAside.empty()) return result;
     for (int n = 1; n <= kSaveBackupCount; ++n) {
         std::string good;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace th {
@@ -21,13 +22,16 @@ std::string SaveBackupPath(int n);
 // record, with nothing left over.
 bool SaveFileReads(const std::string& bytes);
 
-// Before the save file is rewritten: keeps it as backup 1 (when it reads), moving the older ones down.
-void RotateSaveBackups(IFileSystem& fs);
-
+class IFile;
 class MissionRecords;
-// How the game saves: the backups rotate, then ".\Save.save" is written whole or not at all (a crash at any
-// moment leaves it and every backup whole). False when it could not be written.
-bool SaveProgress(IFileSystem& fs, const MissionRecords& records);
+// How the game saves: ".\Save.save" is written whole and forced to the disk, then the backups the save moves
+// (the save file as it is becomes backup 1, backup 1 backup 2, ...) are too, and only then do they all
+// take their places, oldest first. A crash at any moment leaves the save file and every backup whole; a disk
+// that cannot take them all leaves every file as it was. False, with the message in `failure` when given,
+// when anything could not be written.
+bool SaveWithBackups(IFileSystem& fs, const std::function<bool(IFile&)>& write, std::string* failure = nullptr);
+// The player's records saved that way.
+bool SaveProgress(IFileSystem& fs, const MissionRecords& records, std::string* failure = nullptr);
 
 struct SaveRecovery {
     bool damaged = false;  // the save file was there and did not read

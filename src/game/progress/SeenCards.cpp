@@ -58,8 +58,8 @@ bool LoadSeenCards(IFileSystem& fs, SeenCards& seen, std::string& error) {
     return ParseSeenCards(text, seen, skipped, error);
 }
 
-bool SaveSeenCards(IFileSystem& fs, const SeenCards& seen) {
-    return SafeWriteBytes(fs, kSeenCardsPath, FormatSeenCards(seen));
+bool SaveSeenCards(IFileSystem& fs, const SeenCards& seen, std::string* failure) {
+    return SafeWriteBytes(fs, kSeenCardsPath, FormatSeenCards(seen), failure);
 }
 
 } // namespace th

@@ -30,7 +30,7 @@ bool ParseSeenCards(std::string_view text, SeenCards& seen, int& skipped, std::s
 // Reads ".\Cards.txt": missing, none read (true); refused or partly skipped, what could be read, false and
 // the reason.
 bool LoadSeenCards(IFileSystem& fs, SeenCards& seen, std::string& error);
-// Writes it whole or not at all.
-bool SaveSeenCards(IFileSystem& fs, const SeenCards& seen);
+// Writes it whole or not at all; false with the message in `failure` when given.
+bool SaveSeenCards(IFileSystem& fs, const SeenCards& seen, std::string* failure = nullptr);
 
 } // namespace th

@@ -73,6 +73,24 @@ std::string AnimationPath(const std::string& folder, const std::string& mission,
     return path;
 }
 
+int RemoveStaleAnimationParts(const std::string& folder) {
+    std::error_code ec;
+    int removed = 0;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::string tail = ".gif.part";
+        const bool ours = name.rfind("Tarnholt ", 0) == 0 && name.size() > tail.size() &&
+                          name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+        std::error_code kind;
+        if (!ours || !it->is_regular_file(kind)) continue;
+        // One written to within the last minutes may be another copy of the game's export in progress.
+        const auto written = std::filesystem::last_write_time(it->path(), kind);
+        if (kind || std::filesystem::file_time_type::clock::now() - written < kStalePartAge) continue;
+        if (std::filesystem::remove(it->path(), kind)) ++removed;
+    }
+    return removed;
+}
+
 bool AnimationExport::Begin(const std::string& path, int width, int height, float expectedMs, std::string& error) {
     Cancel();
     // A folder that cannot take the file is said now, before anything is drawn.

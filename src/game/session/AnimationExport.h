@@ -6,6 +6,8 @@
 // draws the frames (see CGame::DrawAnimationFrame). Nothing here touches the renderer.
 #pragma once
 
+#include <chrono>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,6 +44,12 @@ std::string PicturesFolder(const char* xdgPictures, const std::string& screensho
 // letters, digits and '-' are kept, anything else becoming a space. A file of that name already in `folder`
 // gets " (2)", " (3)" ...
 std::string AnimationPath(const std::string& folder, const std::string& mission, bool survival, int seconds, int cars);
+
+// Removes what killed exports left in `folder`: the game's own partial files ("Tarnholt ... .gif.part") not
+// written to for kStalePartAge (a younger one may be another copy of the game's export going on), nothing
+// else. The number removed.
+inline constexpr std::chrono::minutes kStalePartAge{10};
+int RemoveStaleAnimationParts(const std::string& folder);
 
 class AnimationExport {
 public:

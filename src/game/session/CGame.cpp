@@ -82,7 +82,10 @@ void ConsoleDrawDetail(ConsoleArg) {
     g_engine->Print("Draw Calls: %d, Triangles: %d, Shadow Faces: %d\n", calls, triangles, shadowFaces);
 }
 
-void ConsoleScreenshot(ConsoleArg) { SaveScreenshotAndReport(); }
+void ConsoleScreenshot(ConsoleArg) {
+    std::string failure;
+    if (!SaveScreenshotAndReport(&failure)) g_game->ShowNotice(failure.c_str());
+}
 // "where X Z" says where the ground point (X, Z) is drawn on the screen, for a script that clicks there.
 void ConsoleWhere(ConsoleArg arg) {
     char* end = nullptr;
@@ -101,15 +104,27 @@ void ConsoleWhere(ConsoleArg arg) {
 void ConsoleDump(ConsoleArg) {
     const char* text = g_console->GetContents();
     const std::string contents = text ? text : "";
-    if (SafeWriteBytes(*g_fileSystem, kConsoleDumpPath, contents))
+    std::string failure;
+    if (SafeWriteBytes(*g_fileSystem, kConsoleDumpPath, contents, &failure))
         g_engine->Print("Console written to %s\n", kConsoleDumpPath);
     else
-        g_engine->Warning("Cannot write %s\n", kConsoleDumpPath);
+        g_engine->Warning("%s\n", failure.c_str());
 }
 
 template <class T>
 T* Find(const char* name) {
     return dynamic_cast<T*>(g_uiManager->FindUI(name));
+}
+
+// What the save file's recovery at start did, with each path as `path` gives it.
+template <class Path>
+std::string RecoveryText(const SaveRecovery& r, const Path& path) {
+    const std::string save = path(kSavePath), backup = path(SaveBackupPath(r.backup)), aside = path(r.keptAside);
+    if (!r.damaged) return save + " was missing or empty: your progress comes from its backup " + backup;
+    if (r.backup > 0)
+        return save + " could not be read: your progress comes from its backup " + backup + "; the damaged file is kept as " + aside;
+    if (!r.keptAside.empty()) return save + " could not be read and no backup reads; the damaged file is kept as " + aside;
+    return save + " could not be read and cannot be kept aside; it is read as far as it goes";
 }
 
 } // namespace
@@ -133,10 +148,11 @@ void CGame::Init() {
         g_system->ErrorBox("Failed to create camera\n");
         return Quit();
     }
-    LoadKeys();
+    const std::string keysProblem = LoadKeys();
     RegisterKeyBindings();
     if (!ReadGameOptions()) return;
     if (!BuildInterface()) return;
+    if (!keysProblem.empty()) m_notices.Show(keysProblem); // once the notices window is there
     Show(g_uiManager->FindUI("Menu"), true);
     SetText(Find<Text>("GameVersion"), "Ver 1.0");
     m_state = GamePaused;
@@ -145,7 +161,8 @@ void CGame::Init() {
     RestoreDamagedSave();
     std::string cardsError;
     if (!m_ruleCards.Load(*g_fileSystem, cardsError))
-        g_engine->Warning("%s: %s; the cards it names may come again\n", kSeenCardsPath, cardsError.c_str());
+        ShowNotice(("Cards.txt: " + cardsError + "; the cards it names may come again").c_str());
+    RemoveStaleAnimations();
     m_lists.LoadParTimes();
     if (!BuildMissionLists(kSavePath)) g_engine->Error("Failed to load file: .\\Save.save");
     LoadItemModels();
@@ -236,7 +253,8 @@ void CGame::BindControls() {
     m_recordText = Find<Text>("RecordText");
     m_timeEditBox = Find<EditBox>("TimeEditBox");
     m_carEditBox = Find<EditBox>("CarEditBox");
-    m_lists.Bind();
+    m_notices.Bind();
+    m_lists.Bind(&m_notices);
     m_load = g_uiManager->FindUI("Load");
     m_start = g_uiManager->FindUI("Start");
     m_gameWindow = g_uiManager->FindUI("Game");
@@ -262,18 +280,17 @@ void CGame::BindControls() {
 
 void CGame::RestoreDamagedSave() {
     const SaveRecovery recovery = RecoverSaveFile(*g_fileSystem);
-    if (recovery.emptied)
-        g_engine->Print("%s was missing or empty: your progress comes from its backup %s\n", kSavePath,
-                        SaveBackupPath(recovery.backup).c_str());
+    // On the console with the program's paths; on the screen too, as the player knows the files: their
+    // progress is not what they left.
+    const auto program = [](const std::string& path) { return path; };
+    const auto shown = [](const std::string& path) { return ShownPath(path.c_str()); };
+    if (recovery.emptied) {
+        g_engine->Print("%s\n", RecoveryText(recovery, program).c_str());
+        m_notices.Show(RecoveryText(recovery, shown));
+    }
     if (!recovery.damaged) return;
-    if (recovery.backup > 0)
-        g_engine->Print("%s could not be read: your progress comes from its backup %s; the damaged file is kept as %s\n",
-                        kSavePath, SaveBackupPath(recovery.backup).c_str(), recovery.keptAside.c_str());
-    else if (!recovery.keptAside.empty())
-        g_engine->Print("%s could not be read and no backup reads; the damaged file is kept as %s\n", kSavePath,
-                        recovery.keptAside.c_str());
-    else
-        g_engine->Print("%s could not be read and cannot be kept aside; it is read as far as it goes\n", kSavePath);
+    g_engine->Print("%s\n", RecoveryText(recovery, program).c_str());
+    m_notices.Show(RecoveryText(recovery, shown));
 }
 
 void CGame::Quit() {
@@ -387,8 +404,16 @@ void CGame::RefreshMissionLists() {
 }
 
 bool CGame::SaveRecords(const char* path) {
-    if (std::strcmp(path, kSavePath) == 0) return SaveProgress(*g_fileSystem, m_records);
-    return SafeWriteFile(*g_fileSystem, path, [this](IFile& file) { return m_records.Write(file); });
+    std::string failure;
+    const bool saved = std::strcmp(path, kSavePath) == 0
+                           ? SaveProgress(*g_fileSystem, m_records, &failure)
+                           : SafeWriteFile(*g_fileSystem, path, [this](IFile& file) { return m_records.Write(file); }, &failure);
+    if (!saved) ShowNotice(failure.c_str());
+    return saved;
+}
+
+void CGame::ShowNotice(const char* message) {
+    if (message) m_notices.Show(message);
 }
 
 bool CGame::BuildMissionLists(const char* path) {
@@ -462,8 +487,10 @@ void CGame::ShowPanel(int panel) {
 }
 
 void CGame::SaveGameConfig() {
-    if (!SafeWriteFile(*g_fileSystem, kGameConfigPath, [this](IFile& f) { return WriteGameConfig(f, m_options, m_helpShown); }))
-        g_engine->Warning("Cannot write %s\n", kGameConfigPath);
+    std::string failure;
+    if (!SafeWriteFile(*g_fileSystem, kGameConfigPath, [this](IFile& f) { return WriteGameConfig(f, m_options, m_helpShown); },
+                       &failure))
+        ShowNotice(failure.c_str());
 }
 
 void CGame::OnItemAdded(CItem* item) {
@@ -643,7 +670,8 @@ std::string CGame::AddPastedMission(const char* name) {
     while (!message.empty() && message.back() == '\n') message.pop_back();
     if (!message.empty()) return message;
     const std::string path = std::string(kCustomMapFolder) + "\\" + mapName + ".fct";
-    if (!SafeWriteBytes(*g_fileSystem, path.c_str(), bytes)) return "Cannot write " + path;
+    std::string failure;
+    if (!SafeWriteBytes(*g_fileSystem, path.c_str(), bytes, &failure)) return failure;
     m_checkedCode.clear();
     g_engine->Print("Mission added from a code: %s\n", mapName.c_str());
     RefreshMissionLists();
@@ -663,7 +691,9 @@ void CGame::ForgetResults(const std::string& name) {
     if (m_records.records.erase(name) > 0) SaveRecords(kSavePath);
     RecordMarks marks;
     std::string error;
-    if (LoadRecordMarks(*g_fileSystem, marks, error) && marks.Forget(name)) SaveRecordMarks(*g_fileSystem, marks);
+    std::string failure;
+    if (LoadRecordMarks(*g_fileSystem, marks, error) && marks.Forget(name) && !SaveRecordMarks(*g_fileSystem, marks, &failure))
+        ShowNotice(failure.c_str());
 }
 
 bool CGame::DeleteCustomMission(int row) {

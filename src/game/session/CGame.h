@@ -32,6 +32,7 @@
 #include "game/session/IGame.h"
 #include "game/session/MenuBackdrop.h"
 #include "game/session/MissionLists.h"
+#include "game/session/Notices.h"
 #include "game/session/RunClock.h"
 #include "game/strategy/Steering.h"
 #include "render/PngImage.h"
@@ -60,6 +61,8 @@ inline constexpr const char* kEditorDefaultCars = "3";
 inline constexpr float kCrossfadeMs = 2500;         // the menus' music into a mission's
 // The Win window's line after a best run was watched: nothing it does is the player's record.
 inline constexpr const char* kReplayNoRecord = "A replay: no record is set";
+// After the Win window's "New record: ..." when the save file could not be written (the notice says why).
+inline constexpr const char* kRecordNotSaved = " (not saved)";
 
 class CGame final : public IGame {
 public:
@@ -121,7 +124,7 @@ public:
     std::string CheckPastedCode() override;
     std::string AddPastedMission(const char* name) override;
     bool DeleteCustomMission(int row) override;
-    void ListKeys(const char* listName) override;
+    std::string ListKeys(const char* listName) override;
     bool CaptureKey(int action) override;
     void ResetKeys() override;
     bool IsCapturingKey() override { return m_capturing >= 0; }
@@ -129,6 +132,9 @@ public:
     void OnItemLost(int itemKind, int nodeKind, float x, float z) override;
     bool SaveAnimation(int row, int width) override;
     bool DrawAnimationFrame() override;
+    void ShowNotice(const char* message) override;
+    // The notices on show (files that could not be written or were read only in part).
+    const Notices& NoticesOnShow() const { return m_notices; }
     // Saves `run`, a run of list row `row` in the current mode, as an animation of `width` x `height` to
     // `path`: what SaveAnimation does once it has read the best run and named the file (the solver gives a
     // run of its own). False with a message when the folder cannot take the file.
@@ -295,8 +301,11 @@ private:
     bool KeyEditRotate(int pressed);
     bool KeyEditDelete(int pressed);
     bool TakeCapturedKey(int keyCode, int pressed);
-    void LoadKeys();
+    // Reads ".\Keys.cfg"; what the player must be told about it (refused, or keys shared), empty when nothing.
+    std::string LoadKeys();
     void SetKey(int action, int code);
+    // Keeps the keys in ".\Keys.cfg"; a file that cannot be written is told.
+    void SaveKeys();
     bool KeyEditCancel(int pressed);
     bool KeyEditUndo(int pressed);
     bool KeyEditRedo(int pressed);
@@ -326,6 +335,8 @@ private:
     // The progress window with only its title, a line and OK: how an export ended, or why it could not begin.
     void ShowAnimationResult(const char* title, const std::string& text);
     void DrawAnimationStrip();
+    // At start: the partial files of exports that were killed are removed from the animations' folder.
+    void RemoveStaleAnimations();
 
     // Widgets.
     void Show(UI* window, bool visible);
@@ -419,6 +430,7 @@ private:
          *m_mapInfoText = nullptr, *m_recordText = nullptr;
     EditBox *m_timeEditBox = nullptr, *m_carEditBox = nullptr;
     MissionLists m_lists;
+    Notices m_notices;
     UI *m_load = nullptr, *m_start = nullptr, *m_gameWindow = nullptr, *m_replaySign = nullptr, *m_lostSign = nullptr, *m_hintButton = nullptr, *m_win = nullptr, *m_lose = nullptr,
        *m_survival = nullptr, *m_edit = nullptr, *m_menu = nullptr;
     Progress* m_progress = nullptr;

@@ -420,9 +420,10 @@ bool CGameEdit::WriteCustomMap(const std::string& name) {
     const float minutes = ParseFloat(time.c_str());
     const int target = ParseInt(cars.c_str());
     const std::string path = std::string(kCustomMapFolder) + "\\" + name + ".fct";
-    if (!SafeWriteFile(*g_fileSystem, path.c_str(),
-                       [&](IFile& file) { return WriteMap(file, minutes, target, entities); })) {
-        g_engine->Error("Can't write map: %s\n", path.c_str());
+    std::string failure;
+    if (!SafeWriteFile(*g_fileSystem, path.c_str(), [&](IFile& file) { return WriteMap(file, minutes, target, entities); },
+                       &failure)) {
+        m_game.ShowNotice(failure.c_str());
         return false;
     }
     return true;

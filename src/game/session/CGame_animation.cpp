@@ -35,7 +35,21 @@ ScreenRect PictureRect() {
                       static_cast<float>(crop.y + crop.height) * sy};
 }
 
+// The player's pictures folder, else the game's screenshots beside its other files.
+std::string AnimationFolder() {
+    std::error_code ec;
+    const std::string screenshots = g_fileSystem->WritePath(kScreenshotFolder);
+    return PicturesFolder(std::getenv("XDG_PICTURES_DIR"),
+                          screenshots.empty() ? std::string() : std::filesystem::absolute(screenshots, ec).string());
+}
+
 } // namespace
+
+void CGame::RemoveStaleAnimations() {
+    const std::string folder = AnimationFolder();
+    const int removed = folder.empty() ? 0 : RemoveStaleAnimationParts(folder);
+    if (removed > 0) g_engine->Print("Removed %d unfinished animation file%s from %s\n", removed, removed == 1 ? "" : "s", folder.c_str());
+}
 
 bool CGame::SaveAnimation(int row, int width) {
     if (m_animation.Active() || (m_mode != GameModeNormal && m_mode != GameModeSurvival)) return false;
@@ -55,11 +69,8 @@ bool CGame::SaveAnimation(int row, int width) {
         if (!why.empty()) ShowAnimationResult("The animation was not saved", why);
         return false;
     }
-    // The player's pictures folder, else the game's screenshots beside its other files.
     std::error_code ec;
-    const std::string screenshots = g_fileSystem->WritePath(kScreenshotFolder);
-    const std::string folder = PicturesFolder(std::getenv("XDG_PICTURES_DIR"),
-                                              screenshots.empty() ? std::string() : std::filesystem::absolute(screenshots, ec).string());
+    const std::string folder = AnimationFolder();
     if (folder.empty()) {
         if (fromList) m_mode = GameModeNone;
         return false;

@@ -105,29 +105,39 @@ void CGame::ShowKeyNames() {
     }
 }
 
-void CGame::LoadKeys() {
+std::string CGame::LoadKeys() {
     m_keys = DefaultKeys();
     std::string text, error;
     const CappedRead read = ReadCappedFile(*g_fileSystem, kKeysPath, kMaxKeysBytes, text);
-    if (read == CappedRead::Missing) return;
+    if (read == CappedRead::Missing) return "";
     if (read == CappedRead::TooLarge) error = "too large";
     else ParseKeys(text, m_keys, error);
+    const std::string shown = ShownPath(kKeysPath);
     if (!error.empty()) {
         m_keys = DefaultKeys();
-        g_engine->Warning("Keys refused: %s: %s; the default keys are used\n", kKeysPath, error.c_str());
+        return "Keys refused: " + shown + ": " + error + "; the default keys are used";
     }
+    // Keys the file gives to more than one action are accepted (the Controls page allows it too) but said:
+    // only one of them can act, and the console's key always opens the console.
+    const std::string shared = SharedKeysLine(m_keys);
+    return shared.empty() ? "" : shown + ": " + shared;
 }
 
 void CGame::SetKey(int action, int code) {
     if (action < 0 || action >= KeyActionCount || !IsBindableKey(code)) return;
     m_keys[static_cast<size_t>(action)] = code;
     RegisterKeyBindings();
-    if (!SafeWriteBytes(*g_fileSystem, kKeysPath, FormatKeys(m_keys))) g_engine->Warning("Cannot write %s\n", kKeysPath);
+    SaveKeys();
 }
 
-void CGame::ListKeys(const char* listName) {
+void CGame::SaveKeys() {
+    std::string failure;
+    if (!SaveKeysFile(*g_fileSystem, m_keys, &failure)) ShowNotice(failure.c_str());
+}
+
+std::string CGame::ListKeys(const char* listName) {
     List* list = listName && g_uiManager ? dynamic_cast<List*>(g_uiManager->FindUI(listName)) : nullptr;
-    if (!list) return;
+    if (!list) return SharedKeysLine(m_keys);
     list->ClearItems();
     list->InsertColumn("Action", 200);
     list->InsertColumn("Key", 80);
@@ -139,6 +149,7 @@ void CGame::ListKeys(const char* listName) {
         list->InsertItem(i, name.c_str(), 0);
         list->InsertItem(i, other >= 0 ? KeyActionOf(other).label : "", 0);
     }
+    return SharedKeysLine(m_keys);
 }
 
 bool CGame::CaptureKey(int action) {
@@ -156,7 +167,7 @@ void CGame::ResetKeys() {
     m_capturing = -1;
     m_keys = DefaultKeys();
     RegisterKeyBindings();
-    if (!SafeWriteBytes(*g_fileSystem, kKeysPath, FormatKeys(m_keys))) g_engine->Warning("Cannot write %s\n", kKeysPath);
+    SaveKeys();
 }
 
 // While the Controls page waits for a key, the next key pressed is the action's new key (Escape keeps the old
@@ -187,7 +198,8 @@ bool CGame::KeyEditDelete(int pressed) {
 }
 
 bool CGame::KeyScreenshot(int pressed) {
-    if (pressed) SaveScreenshotAndReport();
+    std::string failure;
+    if (pressed && !SaveScreenshotAndReport(&failure)) ShowNotice(failure.c_str());
     return true;
 }
 
@@ -196,6 +208,12 @@ void CGame::OnKey(int keyCode, int pressed) {
     if (keyCode == KEY_CONTROL) m_controlHeld = pressed != 0;
     if (keyCode == KEY_SHIFT) m_shiftHeld = pressed != 0;
     if (TakeCapturedKey(keyCode, pressed)) return;
+    // The console's key opens the console whatever else the keys file binds to it (Escape can be bound to
+    // nothing), so no keys file locks the player out of either.
+    if (keyCode == m_keys[static_cast<size_t>(KeyActionConsole)]) {
+        KeyConsole(pressed);
+        return;
+    }
     // While an animation is saved, Escape stops it and only the console's and the screenshot's keys do
     // anything else: the run's view and speed are the animation's.
     if (m_animation.Active() && keyCode != m_keys[static_cast<size_t>(KeyActionConsole)] &&
@@ -404,6 +422,7 @@ void CGame::UpdateClockSignals(float time) {
         m_celebrationEnd = 0;
         m_state = GamePaused;
         Show(m_win, true);
+        m_notices.Raise(); // what could not be saved at the win stays in sight over the window
     }
 }
 

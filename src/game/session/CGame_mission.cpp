@@ -559,14 +559,16 @@ void CGame::KeepBestRun() {
     run.cars = m_carsBuilt;
     const std::string text = FormatReplay(run);
     const std::string path = ReplayPath(run.mission, m_mode);
-    if (!SafeWriteBytes(*g_fileSystem, path.c_str(), text))
-        g_engine->Warning("Cannot write %s\n", path.c_str());
+    std::string failure;
+    if (!SafeWriteBytes(*g_fileSystem, path.c_str(), text, &failure)) ShowNotice(failure.c_str());
     // Whether the record was helped is kept beside the save file as well, for the mission lists' mark.
     RecordMarks marks;
-    std::string error;
-    LoadRecordMarks(*g_fileSystem, marks, error); // a broken file is replaced by the marks known now
-    if (marks.Set(m_mode, run.mission, run.hints > 0 || run.autoplay) && !SaveRecordMarks(*g_fileSystem, marks))
-        g_engine->Warning("Cannot write %s\n", kRecordMarksPath);
+    std::string problem;
+    // A file read only in part was kept aside by the reading, so the marks known now may replace it.
+    LoadRecordMarks(*g_fileSystem, marks, problem);
+    if (!problem.empty()) m_notices.ShowOnce(problem);
+    if (marks.Set(m_mode, run.mission, run.hints > 0 || run.autoplay) && !SaveRecordMarks(*g_fileSystem, marks, &failure))
+        ShowNotice(failure.c_str());
 }
 
 void CGame::OnCarBuilt() {
@@ -610,7 +612,7 @@ void CGame::WinNormal() {
     std::snprintf(text, sizeof text, "New record: %.2d:%.2d", m_clock / 60, m_clock % 60);
     SetText(m_recordText, text);
     KeepBestRun();
-    SaveRecords(kSavePath);
+    if (!SaveRecords(kSavePath)) SetText(m_recordText, (std::string(text) + kRecordNotSaved).c_str());
     BuildMissionLists(kSavePath);
     g_engine->Print("Mission: %s completed. New record: %.2d:%.2d\n", name.c_str(), m_clock / 60, m_clock % 60);
 }
@@ -626,7 +628,7 @@ void CGame::RecordSurvival() {
     std::snprintf(text, sizeof text, "New record: %.2d", m_carsBuilt);
     SetText(m_recordText, text);
     KeepBestRun();
-    SaveRecords(kSavePath);
+    if (!SaveRecords(kSavePath)) SetText(m_recordText, (std::string(text) + kRecordNotSaved).c_str());
     BuildMissionLists(kSavePath);
     g_engine->Print("Mission: %s completed. New record: %.2d\n", name.c_str(), m_carsBuilt);
 }

@@ -94,10 +94,11 @@ public:
     virtual std::string AddPastedMission(const char* name) = 0;
     // Deletes a custom mission of the normal list (its map and best runs); official missions stay.
     virtual bool DeleteCustomMission(int row) = 0;
-    // The Controls page: fills a list with every key action, its key and any other action using the same key;
-    // waits for the next key pressed to become an action's key (Escape keeps the old one); back to the
-    // default keys. Changes are kept in ".\Keys.cfg" at once.
-    virtual void ListKeys(const char* listName) = 0;
+    // The Controls page: fills a list with every key action, its key and any other action using the same key,
+    // and returns the line that says which keys are shared ("" when none, see SharedKeysLine); waits for the
+    // next key pressed to become an action's key (Escape keeps the old one); back to the default keys.
+    // Changes are kept in ".\Keys.cfg" at once.
+    virtual std::string ListKeys(const char* listName) = 0;
     // CaptureKey(-1) stops waiting and says whether it was.
     virtual bool CaptureKey(int action) = 0;
     virtual void ResetKeys() = 0;
@@ -120,6 +121,9 @@ public:
     // While an animation is being saved: draws its next frame off screen, then the screen's picture of it,
     // and returns true; the engine then draws only the interface over it. False (nothing drawn) otherwise.
     virtual bool DrawAnimationFrame() = 0;
+    // Tells the player something they must see whatever is on screen (a file of theirs that could not be
+    // written: "Cannot write Config.cfg: the disk is full"), in the notices window and on the console.
+    virtual void ShowNotice(const char* message) = 0;
 };
 
 // The one IGame of the program (see core/Globals.cpp).

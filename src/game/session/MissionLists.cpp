@@ -1,6 +1,7 @@
 // The menus' mission lists (see MissionLists.h).
 #include "game/session/MissionLists.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 
@@ -12,6 +13,7 @@
 #include "game/progress/Records.h"
 #include "game/progress/RecordMarks.h"
 #include "game/progress/Replay.h"
+#include "game/session/Notices.h"
 #include "ui/IUIManager.h"
 #include "ui/Widgets.h"
 
@@ -77,6 +79,9 @@ bool FillMissionLists(MissionRecords& records, IFileSystem& fs, List* normal, Li
     const int official = AddFolder(fs, kOfficialMapFolder, "Official", 0, records.progress, normal, survival);
     if (official < 0) return false;
     records.officialCount = official;
+    // Progress counts official missions won: a save file that says more (edited by hand, or from a game with
+    // more missions) is held to the missions there are, so the next first win cannot overflow it.
+    records.progress = std::clamp(records.progress, 0, official);
     AddFolder(fs, kCustomMapFolder, "Custom", official, records.progress, normal, survival);
 
     char text[32];
@@ -103,7 +108,13 @@ bool FillMissionLists(MissionRecords& records, IFileSystem& fs, List* normal, Li
     return true;
 }
 
-void MissionLists::Bind() {
+// A file read only in part is said once a run, however often the lists are built.
+void MissionLists::Report(const std::string& problem) {
+    if (!problem.empty() && m_notices) m_notices->ShowOnce(problem);
+}
+
+void MissionLists::Bind(Notices* notices) {
+    m_notices = notices;
     m_normal = Find<List>("MapListList");
     m_survival = Find<List>("SurMapList");
     m_parText = Find<Text>("ParText");
@@ -138,10 +149,10 @@ void MissionLists::Decorate(IFileSystem& fs) {
     char text[32];
     RecordMarks marks;
     std::string error;
-    if (!LoadRecordMarks(fs, marks, error) && g_engine)
-        g_engine->Warning("%s: %s; records set with help are not marked\n", kRecordMarksPath, error.c_str());
-    if (!LoadMissionMarks(fs, m_marks, error) && g_engine)
-        g_engine->Warning("%s: %s; the missions' marks start again\n", kMissionMarksPath, error.c_str());
+    LoadRecordMarks(fs, marks, error);
+    Report(error);
+    LoadMissionMarks(fs, m_marks, error);
+    Report(error);
     ShowMarksCells();
     for (const bool normal : {true, false}) {
         List* list = normal ? m_normal : m_survival;
@@ -191,12 +202,14 @@ void MissionLists::AwardMarks(const std::string& mission, const WonRun& run, IFi
     // The file may have changed since the lists were built (another copy of the game): marks only add up.
     std::string error;
     MissionMarks kept;
-    if (LoadMissionMarks(fs, kept, error))
-        for (const auto& [name, bits] : kept.earned) m_marks.Add(name, bits);
+    LoadMissionMarks(fs, kept, error);
+    Report(error);
+    for (const auto& [name, bits] : kept.earned) m_marks.Add(name, bits);
     const unsigned before = m_marks.Of(mission);
     const unsigned now = EarnMarks(&par->second, run);
     if (m_marks.Add(mission, now)) {
-        if (!SaveMissionMarks(fs, m_marks) && g_engine) g_engine->Warning("Cannot write %s\n", kMissionMarksPath);
+        std::string failure;
+        if (!SaveMissionMarks(fs, m_marks, &failure) && m_notices) m_notices->Show(failure);
         ShowMarksCells();
         m_noteLines[0].row = -2; // the marks line under the list says it again
     }

@@ -14,6 +14,7 @@ namespace th {
 class IFileSystem;
 class List;
 class MissionRecords;
+class Notices;
 class Text;
 class UI;
 
@@ -29,8 +30,9 @@ bool FillMissionLists(MissionRecords& records, IFileSystem& fs, List* normal, Li
 
 class MissionLists {
 public:
-    // Finds the lists and their note lines in the loaded layouts.
-    void Bind();
+    // Finds the lists and their note lines in the loaded layouts; the player's marks files that do not read,
+    // or cannot be written, are told through `notices` (not owned; may be null).
+    void Bind(Notices* notices);
     // Reads the par times the build made (a game without them shows none; a broken file is refused with a
     // warning).
     void LoadParTimes();
@@ -56,7 +58,9 @@ public:
 private:
     void Decorate(IFileSystem& fs);
     void ShowMarksCells();
+    void Report(const std::string& problem);
 
+    Notices* m_notices = nullptr;
     List *m_normal = nullptr, *m_survival = nullptr;
     Text *m_parText = nullptr, *m_marksText = nullptr, *m_marksGoalText = nullptr;
     UI* m_deleteButton = nullptr;

@@ -4,6 +4,7 @@
 #include "core/IEngine.h"
 #include "game/objects/CItem.h"
 #include "game/objects/CNode.h"
+#include "game/session/IGame.h"
 #include "game/session/LossTally.h"
 #include "ui/IUIManager.h"
 #include "ui/Widgets.h"
@@ -70,7 +71,7 @@ bool RuleCards::Load(IFileSystem& fs, std::string& error) { return LoadSeenCards
 
 void RuleCards::Reset(IFileSystem* fs) {
     m_seen.cards.clear();
-    if (fs && !SaveSeenCards(*fs, m_seen) && g_engine) g_engine->Warning("Cannot write %s\n", kSeenCardsPath);
+    Save(fs);
 }
 
 void RuleCards::MissionOpened(const std::string& mission, const ParTime* par) {
@@ -111,8 +112,13 @@ bool RuleCards::ShowWaiting(IFileSystem* fs) {
         Show(card.title, card.text, card.picture);
     }
     m_seen.cards.insert(key);
-    if (fs && !SaveSeenCards(*fs, m_seen) && g_engine) g_engine->Warning("Cannot write %s\n", kSeenCardsPath);
+    Save(fs);
     return true;
+}
+
+void RuleCards::Save(IFileSystem* fs) {
+    std::string failure;
+    if (fs && !SaveSeenCards(*fs, m_seen, &failure) && g_game) g_game->ShowNotice(failure.c_str());
 }
 
 void RuleCards::Show(const std::string& title, const std::string& text, const std::string& picture) {

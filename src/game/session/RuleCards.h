@@ -52,6 +52,8 @@ public:
     static bool CardForLoss(int itemKind, int nodeKind, Card& card);
 
 private:
+    // Keeps the cards read in the player's file; a file that cannot be written is said on screen.
+    void Save(IFileSystem* fs);
     void Show(const std::string& title, const std::string& text, const std::string& picture);
 
     UI* m_window = nullptr;

@@ -2,7 +2,9 @@
 // their line while the defaults hold.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "core/InputEvent.h"
 #include "game/progress/KeyBindings.h"
@@ -59,6 +61,30 @@ TEST(KeyBindingsTest, BrokenFilesAreRefusedWithTheirLineAndTheDefaultsHold) {
         EXPECT_EQ(error, c.reason) << c.text.substr(0, 30);
         EXPECT_EQ(keys, DefaultKeys());
     }
+}
+
+// What the keys share, as the player is told it: one shared key names its two actions (a count past two),
+// several shared keys are counted, and a shared console key says the console keeps it.
+TEST(KeyBindingsTest, SharedKeysAreSaidInOneLine) {
+    const auto with = [](std::initializer_list<std::pair<int, int>> changes) {
+        KeyTable keys = DefaultKeys();
+        for (const auto& [action, key] : changes) keys[static_cast<size_t>(action)] = key;
+        return keys;
+    };
+    KeyTable all{};
+    all.fill('H');
+    const struct {
+        KeyTable keys;
+        const char* line;
+    } cases[] = {
+        {DefaultKeys(), ""},
+        {with({{KeyActionHint, 'J'}, {KeyActionSpeed1, 'J'}}), "J is used by Normal speed and Hint"},
+        {with({{KeyActionSpeed2, '1'}, {KeyActionSpeed4, '1'}}), "1 is used by 3 actions"},
+        {with({{KeyActionHint, KEY_NUMPAD0}}), "` is used by Hint and Console; the console keeps its key"},
+        {with({{KeyActionHint, 'R'}, {KeyActionSpeed1, '2'}}), "2 keys are each used by more than one action (see Also used by)"},
+        {all, "H is used by 15 actions; the console keeps its key"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SharedKeysLine(c.keys), c.line);
 }
 
 } // namespace

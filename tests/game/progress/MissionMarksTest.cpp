@@ -1,7 +1,8 @@
 // The three marks of a mission: what a won run earns, the lines a player reads, the file's round trip and a
-// table of files the reader refuses with their reason.
+// table of files with lines the reader leaves out, or refuses whole, with their reason.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "game/progress/MissionMarks.h"
@@ -55,7 +56,7 @@ TEST(MissionMarksTest, MarksAddUpOverRunsAndTheLinesSayWhatIsLeft) {
               "Marks 2 of 3: won, within par 01:30. Not yet: no part lost. The strategy played this run, so it earns no marks.");
 }
 
-TEST(MissionMarksTest, TheFileReadsBackAndBrokenFilesAreRefusedWithTheirReason) {
+TEST(MissionMarksTest, TheFileReadsBackAndLinesThatDoNotReadAreLeftOutWithTheirReason) {
     MissionMarks marks;
     marks.Add("01 First Turn", kAllMarks);
     marks.Add("A name  with spaces", kMarkWon);
@@ -67,28 +68,36 @@ TEST(MissionMarksTest, TheFileReadsBackAndBrokenFilesAreRefusedWithTheirReason) 
     ASSERT_TRUE(ParseMissionMarks("tarnholt-marks 1\n\n000 Nothing yet\n110 06 Long Haul\n", back, error)) << error;
     EXPECT_EQ(back.earned, (std::map<std::string, unsigned>{{"06 Long Haul", kMarkWon | kMarkPar}}));
 
+    // A line that does not read is left out and named; the others count. Only a file that is not one of
+    // marks at all is refused, and then nothing changes.
     const std::string header = "tarnholt-marks 1\r\n";
+    using Earned = std::map<std::string, unsigned>;
     const struct {
         std::string text;
-        const char* reason;
+        bool read;
+        const char* error;
+        Earned earned; // when read
     } cases[] = {
-        {"", "not a file of mission marks"},
-        {"tarnholt-marks 2\r\n", "not a file of mission marks"},
-        {header + "111\r\n", "line 2: bad marks"},
-        {header + "11 01 First Turn\r\n", "line 2: bad marks"},
-        {header + "121 01 First Turn\r\n", "line 2: bad marks"},
-        {header + "1111 01 First Turn\r\n", "line 2: bad marks"},
-        {header + "111 ..\\Save\r\n", "line 2: bad mission name"},
-        {header + "111 " + std::string(65, 'x') + "\r\n", "line 2: bad mission name"},
-        {header + "111 A\r\n100 A\r\n", "line 3: mission named twice"},
-        {std::string(kMaxMissionMarksBytes + 1, 'x'), "too large"},
+        {"", false, "not a file of mission marks", {}},
+        {"tarnholt-marks 2\r\n111 A\r\n", false, "not a file of mission marks", {}},
+        {std::string(kMaxMissionMarksBytes + 1, 'x'), false, "too large", {}},
+        {header + "111\r\n", true, "line 2: bad marks", {}},
+        {header + "11 01 First Turn\r\n100 B\r\n", true, "line 2: bad marks", {{"B", kMarkWon}}},
+        {header + "110 A\r\n121 01 First Turn\r\n011 C\r\n", true, "line 3: bad marks", {{"A", kMarkWon | kMarkPar}, {"C", kMarkPar | kMarkGoal}}},
+        {header + "1111 01 First Turn\r\n", true, "line 2: bad marks", {}},
+        {header + "111 ..\\Save\r\n100 A\r\n", true, "line 2: bad mission name", {{"A", kMarkWon}}},
+        {header + "111 " + std::string(65, 'x') + "\r\n", true, "line 2: bad mission name", {}},
+        {header + "111 A\r\n100 A\r\n", true, "line 3: mission named twice", {{"A", kAllMarks}}},
+        {header + "x\r\ny\r\n111 A\r\nz\r\nw\r\nv\r\n", true, "line 2: bad marks; line 3: bad marks; line 5: bad marks and 2 more lines",
+         {{"A", kAllMarks}}},
     };
     for (const auto& c : cases) {
-        MissionMarks kept;
-        kept.Add("kept", kMarkWon);
-        EXPECT_FALSE(ParseMissionMarks(c.text, kept, error)) << c.text.substr(0, 40);
-        EXPECT_EQ(error, c.reason) << c.text.substr(0, 40);
-        EXPECT_EQ(kept.Of("kept"), static_cast<unsigned>(kMarkWon)) << "a refused file changes nothing";
+        MissionMarks marks;
+        marks.Add("kept", kMarkWon);
+        EXPECT_EQ(ParseMissionMarks(c.text, marks, error), c.read) << c.text.substr(0, 40);
+        EXPECT_EQ(error, c.error) << c.text.substr(0, 40);
+        const Earned expected = c.read ? c.earned : Earned{{"kept", kMarkWon}};
+        EXPECT_EQ(marks.earned, expected) << c.text.substr(0, 40);
     }
 }
 

@@ -1,8 +1,10 @@
 // The marks of records set with help: the round trip, what a new record and a replaced map do to them, and
-// a table of files the reader refuses with their reason.
+// a table of files with lines the reader leaves out, or refuses whole, with their reason.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 
 #include "game/GameTypes.h"
 #include "game/progress/RecordMarks.h"
@@ -29,35 +31,39 @@ TEST(RecordMarksTest, NewRecordsSetAndClearTheirMarkAndTheFileReadsBack) {
     EXPECT_EQ(marks.helped.size(), 1u);
 }
 
-TEST(RecordMarksTest, BrokenFilesAreRefusedWithTheirReason) {
+// A line that does not read is left out and named; the others count. Only a file that is not one of record
+// marks at all is refused, and then nothing changes.
+TEST(RecordMarksTest, LinesThatDoNotReadAreLeftOutWithTheirReason) {
     const std::string header = "tarnholt-helped 1\r\n";
+    using Helped = std::set<std::pair<int, std::string>>;
     const struct {
         std::string text;
-        const char* reason;
+        bool read;
+        const char* error;
+        Helped helped; // when read
     } cases[] = {
-        {"", "not a file of record marks"},
-        {"tarnholt-helped 2\r\n", "not a file of record marks"},
-        {header + "normal\r\n", "line 2: bad mission name"},
-        {header + "fast 01 First Turn\r\n", "line 2: not normal or survival"},
-        {header + "normal ..\\Save\r\n", "line 2: bad mission name"},
-        {header + "normal a/b\r\n", "line 2: bad mission name"},
-        {header + "survival " + std::string(65, 'x') + "\r\n", "line 2: bad mission name"},
-        {header + "normal ok\r\nnormal tab\there\r\n", "line 3: bad mission name"},
-        {std::string(kMaxRecordMarksBytes + 1, 'x'), "too large"},
+        {"", false, "not a file of record marks", {}},
+        {"tarnholt-helped 2\r\nnormal A\r\n", false, "not a file of record marks", {}},
+        {std::string(kMaxRecordMarksBytes + 1, 'x'), false, "too large", {}},
+        {header + "normal\r\n", true, "line 2: bad mission name", {}},
+        {header + "fast 01 First Turn\r\nsurvival B\r\n", true, "line 2: not normal or survival", {{GameModeSurvival, "B"}}},
+        {header + "normal ..\\Save\r\n", true, "line 2: bad mission name", {}},
+        {header + "normal a/b\r\n", true, "line 2: bad mission name", {}},
+        {header + "survival " + std::string(65, 'x') + "\r\n", true, "line 2: bad mission name", {}},
+        {header + "normal ok\r\nnormal tab\there\r\nnormal fine\r\n", true, "line 3: bad mission name",
+         {{GameModeNormal, "ok"}, {GameModeNormal, "fine"}}},
+        // Blank lines and LF line ends are fine.
+        {"tarnholt-helped 1\n\nsurvival 06 Two Starts\n", true, "", {{GameModeSurvival, "06 Two Starts"}}},
     };
     for (const auto& c : cases) {
         RecordMarks marks;
         marks.Set(GameModeNormal, "kept", true);
         std::string error;
-        EXPECT_FALSE(ParseRecordMarks(c.text, marks, error)) << c.text.substr(0, 40);
-        EXPECT_EQ(error, c.reason) << c.text.substr(0, 40);
-        EXPECT_TRUE(marks.Helped(GameModeNormal, "kept")) << "a refused file changes nothing";
+        EXPECT_EQ(ParseRecordMarks(c.text, marks, error), c.read) << c.text.substr(0, 40);
+        EXPECT_EQ(error, c.error) << c.text.substr(0, 40);
+        const Helped expected = c.read ? c.helped : Helped{{GameModeNormal, "kept"}};
+        EXPECT_EQ(marks.helped, expected) << c.text.substr(0, 40);
     }
-    // Blank lines and LF line ends are fine.
-    RecordMarks marks;
-    std::string error;
-    ASSERT_TRUE(ParseRecordMarks("tarnholt-helped 1\n\nsurvival 06 Two Starts\n", marks, error)) << error;
-    EXPECT_TRUE(marks.Helped(GameModeSurvival, "06 Two Starts"));
 }
 
 } // namespace

@@ -4,11 +4,14 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "fs/FileSystem.h"
+#include "fs/IFileSystem.h"
 #include "fs/SafeWrite.h"
 #include "game/progress/SaveBackups.h"
 #include "game/progress/SaveBytes.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 namespace th {
@@ -41,9 +44,8 @@ TEST(SaveBackupsTest, OnlyAWholeSaveFileReads) {
 class SaveFolderTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(fs.Mount()); }
-    void Save(const std::string& bytes) { // as the game saves: the backups move, then the file is replaced
-        RotateSaveBackups(fs);
-        ASSERT_TRUE(SafeWriteBytes(fs, ".\\Save.save", bytes));
+    void Save(const std::string& bytes) { // as the game saves: the backups move, and the file is replaced
+        ASSERT_TRUE(SaveWithBackups(fs, [&](IFile& f) { return f.Write(bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size()); }));
     }
     TempDir dir;
     FileSystem fs{dir.Path()};
@@ -64,6 +66,31 @@ TEST_F(SaveFolderTest, EachWriteKeepsThePreviousFileAndTheLastThreeStay) {
     dir.Write("Save.save", "damaged"); // a file that does not read is never kept as a backup
     Save(v[0]);
     EXPECT_EQ(dir.Read("Save.save.1"), v[3]);
+}
+
+// The backups move only once the new save file and every backup it moves are whole on the disk: a new save
+// that fits while the copy of the old one as backup 1 does not (a file limit of 4,096 bytes) changes nothing.
+TEST_F(SaveFolderTest, ABackupThatCannotBeWrittenLeavesTheSaveAndEveryBackupAsTheyWere) {
+    std::vector<SavedRecord> many;
+    for (int i = 0; i < 300; ++i) many.push_back({"Mission " + std::to_string(i), 60 + i, 0});
+    const std::string large = SaveBytes(3, many), small = SaveBytes(4, {{"A", 30, 0}});
+    ASSERT_GT(large.size(), 4096u);
+    dir.Write("Save.save", large);
+    for (int n = 1; n <= kSaveBackupCount; ++n) dir.Write("Save.save." + std::to_string(n), SaveBytes(n, {}));
+    ASSERT_TRUE(fs.Rescan());
+    std::string failure;
+    bool saved = true;
+    {
+        const FileSizeLimit full(4096);
+        saved = SaveWithBackups(fs, [&](IFile& f) { return f.Write(small.data(), static_cast<int>(small.size())) == static_cast<int>(small.size()); },
+                                &failure);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(failure, "Cannot write Save.save.1: the file is larger than the system allows");
+    EXPECT_EQ(dir.Read("Save.save"), large);
+    for (int n = 1; n <= kSaveBackupCount; ++n) EXPECT_EQ(dir.Read("Save.save." + std::to_string(n)), SaveBytes(n, {})) << n;
+    for (const char* left : {"Save.save.tmp", "Save.save.1.tmp", "Save.save.2.tmp", "Save.save.3.tmp"})
+        EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/" + left)) << left;
 }
 
 TEST_F(SaveFolderTest, ADamagedSaveIsSetAsideAndTheNewestGoodBackupTakesItsPlace) {

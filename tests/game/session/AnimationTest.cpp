@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "core/InputEvent.h"
 #include "game/session/AnimationExport.h"
@@ -127,6 +128,35 @@ TEST(AnimationPlanTest, TwoPassesMakeOneFileThatAppearsWhole) {
     ex.Cancel();
     EXPECT_FALSE(ex.Active());
     EXPECT_TRUE(fs::is_empty(dir.Path()));
+}
+
+// At start the partial files of killed exports go; the player's own files in the folder stay, whatever
+// their names.
+TEST(AnimationPlanTest, StalePartialAnimationsAreRemovedAndNothingElse) {
+    TempDir dir;
+    const struct {
+        const char* name;
+        bool recent; // written to a moment ago: perhaps another copy of the game's export
+        bool stays;
+    } files[] = {
+        {"Tarnholt 01 First Turn 01m30s.gif.part", false, false},
+        {"Tarnholt 07 Survival 9 cars (2).gif.part", false, false},
+        {"Tarnholt 02 Two Ways 02m10s.gif.part", true, true},
+        {"Tarnholt 01 First Turn 01m30s.gif", false, true},
+        {"Holiday.gif.part", false, true},
+        {"Tarnholt notes.txt", false, true},
+        {"Tarnholt .gif.partial", false, true},
+    };
+    for (const auto& f : files) {
+        const std::string path = dir.Path() + "/" + f.name;
+        std::ofstream(path) << "x";
+        if (!f.recent) fs::last_write_time(path, fs::file_time_type::clock::now() - kStalePartAge - std::chrono::minutes(1));
+    }
+    fs::create_directories(dir.Path() + "/Tarnholt folder.gif.part"); // not a file: left alone
+    EXPECT_EQ(RemoveStaleAnimationParts(dir.Path()), 2);
+    for (const auto& f : files) EXPECT_EQ(fs::exists(dir.Path() + "/" + f.name), f.stays) << f.name;
+    EXPECT_TRUE(fs::is_directory(dir.Path() + "/Tarnholt folder.gif.part"));
+    EXPECT_EQ(RemoveStaleAnimationParts(dir.Path() + "/missing"), 0);
 }
 
 // The scene's settings the export's drawing asks for.

@@ -2,18 +2,36 @@
 // the mission lists, and safe replacement of rewritten files.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "core/FramePacing.h"
 #include "fs/FileSystem.h"
 #include "fs/SafeWrite.h"
+#include "game/GameTypes.h"
 #include "game/maps/MapFile.h"
+#include "game/progress/KeptAside.h"
+#include "game/progress/KeyBindings.h"
+#include "game/progress/MissionMarks.h"
+#include "game/progress/RecordMarks.h"
 #include "game/progress/Records.h"
+#include "game/progress/Replay.h"
+#include "game/progress/SaveBackups.h"
+#include "game/progress/SaveBytes.h"
 #include "game/progress/Settings.h"
 #include "game/session/MissionLists.h"
+#include "render/Screenshot.h"
+#include "render/null/RendererNull.h"
+#include "support/FileSizeLimit.h"
 #include "support/MemoryList.h"
+#include "support/ScopedGlobal.h"
 #include "support/TempDir.h"
 
 namespace th {
@@ -266,6 +284,36 @@ TEST_F(SessionFilesTest, MissionListsAndRecordRules) {
     EXPECT_EQ(normal.selected, 0);
 }
 
+// Progress counts official missions won: a hand-edited save file cannot put it past them or below none, and
+// the next first win neither overflows it nor passes the official count.
+TEST_F(SessionFilesTest, ProgressFromTheSaveFileIsHeldToTheOfficialMissions) {
+    for (const char* map : {"Map/A First.fct", "Map/B Second.fct", "CustomMap/Mine.fct"}) dir.Write(map, "");
+    const struct {
+        int32_t saved;
+        int listed, afterWin;
+    } cases[] = {{2147483647, 2, 2}, {-2147483647 - 1, 0, 1}, {-1, 0, 1}, {1, 1, 2}, {3, 2, 2}};
+    for (const auto& c : cases) {
+        dir.Write("Save.save", SaveBytes(c.saved, {{"B Second", 80, 0}}));
+        ASSERT_TRUE(fs.Rescan());
+        MissionRecords records;
+        IFile* file = fs.Open(kSavePath, FileRead);
+        ASSERT_NE(file, nullptr);
+        records.Read(*file);
+        fs.Close(file);
+        MemoryList normal, survival;
+        ASSERT_TRUE(FillMissionLists(records, fs, &normal, &survival));
+        EXPECT_EQ(records.progress, c.listed) << c.saved;
+        EXPECT_EQ(normal.rows[1].disabled, c.listed < 1) << c.saved;
+        // Reading the file again once the missions are counted holds it the same way.
+        file = fs.Open(kSavePath, FileRead);
+        records.Read(*file);
+        fs.Close(file);
+        EXPECT_EQ(records.progress, c.listed) << c.saved;
+        EXPECT_TRUE(records.RecordNormalWin("A First", true, 60));
+        EXPECT_EQ(records.progress, c.afterWin) << c.saved;
+    }
+}
+
 TEST_F(SessionFilesTest, SafeWriteKeepsTheOldFileWhenWritingFails) {
     dir.Write("Save.save", "old");
     ASSERT_TRUE(fs.Rescan());
@@ -276,14 +324,155 @@ TEST_F(SessionFilesTest, SafeWriteKeepsTheOldFileWhenWritingFails) {
     std::filesystem::create_directories(dir.Path() + "/Taken/inside");
     EXPECT_FALSE(SafeWriteFile(fs, ".\\Taken", [](IFile& f) { return f.Write("x", 1) == 1; }));
     EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/Taken.tmp"));
-    // The temporary file holds fewer bytes than were written: it never replaces the old one.
+    // The disk kept fewer bytes than were given without a write saying so: the file is not finished.
     IFile* tmp = fs.Open(".\\Save.save.tmp", FileWrite);
-    tmp->Write("ab", 2);
-    fs.Close(tmp);
-    EXPECT_FALSE(fs.ReplaceFile(".\\Save.save.tmp", kSavePath, 5));
+    tmp->Write("abcde", 5);
+    tmp->Flush();
+    std::filesystem::resize_file(dir.Path() + "/Save.save.tmp", 2);
+    int error = 0;
+    EXPECT_FALSE(fs.FinishWrite(tmp, error));
+    EXPECT_EQ(error, EIO);
     EXPECT_EQ(dir.Read("Save.save"), "old");
     EXPECT_TRUE(SafeWriteFile(fs, kSavePath, [](IFile& f) { return f.Write("new", 3) == 3; }));
     EXPECT_EQ(dir.Read("Save.save"), "new");
+}
+
+// Every file under a folder, by its path in the folder.
+std::map<std::string, std::string> Snapshot(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!e.is_regular_file()) continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        files[std::filesystem::relative(e.path(), folder).string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+// The player's files as a game in progress has them: a save file with its three backups, the marks, the
+// keys, the settings, a best run and a custom map.
+void WriteOldFiles(const TempDir& dir) {
+    dir.Write("Save.save", SaveBytes(2, {{"Old", 40, 0}}));
+    for (int n = 1; n <= kSaveBackupCount; ++n) dir.Write("Save.save." + std::to_string(n), SaveBytes(1, {{"Old", 40 + n, 0}}));
+    for (const char* name : {"Marks.txt", "Helped.txt", "Keys.cfg", "Config.cfg", "GameConfig.cfg", "FrameRate.cfg",
+                             "Replay/A.rpl", "CustomMap/Mine.fct"})
+        dir.Write(name, std::string("the old ") + name);
+}
+
+// Every writer of the player's files on a disk that takes nothing (a limit of 0) or only 4,096 bytes of a
+// file: a file that does not fit is not written and the writer says so in the one message form; every file
+// of the folder (the one it would have replaced, the backups, no temporary file) stays byte for byte as it
+// was. A file that fits is written whole, as without the limit.
+TEST_F(SessionFilesTest, OnAFullDiskEveryWriterOfThePlayersFilesLeavesEveryFileAsItWas) {
+    // What each writes, larger than 4,096 bytes where its format allows.
+    MissionRecords records;
+    records.progress = 3;
+    MissionMarks marks;
+    RecordMarks helped;
+    Replay replay;
+    replay.mission = "A";
+    std::vector<MapEntity> entities;
+    for (int i = 0; i < 400; ++i) {
+        const std::string name = "Mission " + std::to_string(i);
+        records.records[name] = {60 + i, 0};
+        marks.Add(name, kMarkWon);
+        helped.Set(GameModeNormal, name, true);
+        replay.clicks.push_back({1000 * (i + 1), -187.5f, -12.5f});
+        MapEntity e;
+        e.kind = 1, e.x = -12.5f, e.z = 12.5f, e.modelPath = ".\\Entity\\Path\\Path.mdl";
+        entities.push_back(e);
+    }
+    KeyTable keys = DefaultKeys();
+    keys[KeyActionHint] = 'J';
+    ConfigValues config;
+    const GameOptions options{3, 6, false, true};
+    const bool help[kHelpPanelCount] = {true};
+    using Writer = std::function<bool(IFileSystem&, std::string*)>;
+    const struct {
+        const char* shown; // the file as the message names it
+        Writer write;
+    } writers[] = {
+        {"Save.save", [&](IFileSystem& f, std::string* why) { return SaveProgress(f, records, why); }},
+        {"Marks.txt", [&](IFileSystem& f, std::string* why) { return SaveMissionMarks(f, marks, why); }},
+        {"Helped.txt", [&](IFileSystem& f, std::string* why) { return SaveRecordMarks(f, helped, why); }},
+        {"Keys.cfg", [&](IFileSystem& f, std::string* why) { return SaveKeysFile(f, keys, why); }},
+        {"Config.cfg",
+         [&](IFileSystem& f, std::string* why) { return SafeWriteFile(f, kConfigPath, [&](IFile& file) { return WriteConfigValues(file, config); }, why); }},
+        {"GameConfig.cfg",
+         [&](IFileSystem& f, std::string* why) {
+             return SafeWriteFile(f, kGameConfigPath, [&](IFile& file) { return WriteGameConfig(file, options, help); }, why);
+         }},
+        {"FrameRate.cfg",
+         [&](IFileSystem& f, std::string* why) { return SafeWriteBytes(f, kFrameRatePath, FormatFrameRateSettings({30}), why); }},
+        {"Replay/A.rpl",
+         [&](IFileSystem& f, std::string* why) { return SafeWriteBytes(f, ReplayPath("A", GameModeNormal).c_str(), FormatReplay(replay), why); }},
+        {"CustomMap/Mine.fct",
+         [&](IFileSystem& f, std::string* why) {
+             return SafeWriteFile(f, ".\\CustomMap\\Mine.fct", [&](IFile& file) { return WriteMap(file, 2, 3, entities); }, why);
+         }},
+        {"Marks.txt.damaged",
+         [&](IFileSystem& f, std::string* why) {
+             return !KeepAside(f, kMissionMarksPath, FormatMissionMarks(marks), kMaxMissionMarksBytes, why).empty();
+         }},
+    };
+    WriteOldFiles(dir);
+    const auto old = Snapshot(dir.Path());
+    for (const auto& w : writers) {
+        // What it writes without a limit, on a copy of the same folder.
+        TempDir reference;
+        WriteOldFiles(reference);
+        FileSystem referenceFs{reference.Path()};
+        ASSERT_TRUE(referenceFs.Mount());
+        ASSERT_TRUE(w.write(referenceFs, nullptr)) << w.shown;
+        const auto written = Snapshot(reference.Path());
+        size_t largest = 0;
+        for (const auto& [name, bytes] : written)
+            if (old.count(name) == 0 || old.at(name) != bytes) largest = std::max(largest, bytes.size());
+        for (const rlim_t limit : {rlim_t{0}, rlim_t{4096}}) {
+            std::filesystem::remove_all(dir.Path());
+            std::filesystem::create_directories(dir.Path());
+            WriteOldFiles(dir);
+            ASSERT_TRUE(fs.Rescan());
+            std::string failure;
+            bool done = false;
+            {
+                const FileSizeLimit full(limit);
+                done = w.write(fs, &failure);
+            }
+            const bool fits = largest <= limit;
+            EXPECT_EQ(done, fits) << w.shown << " at " << limit << " bytes";
+            EXPECT_EQ(Snapshot(dir.Path()), fits ? written : old) << w.shown << " at " << limit << " bytes";
+            if (!fits) {
+                EXPECT_EQ(failure, std::string("Cannot write ") + w.shown + ": the file is larger than the system allows") << limit;
+            }
+        }
+    }
+}
+
+// A screenshot is written whole or not at all: on a full disk no picture, whole or partial, is left.
+TEST_F(SessionFilesTest, AScreenshotOnAFullDiskLeavesNoPicture) {
+    dir.Write("Config.cfg", "resolution 0\r\n");
+    ASSERT_TRUE(fs.Rescan());
+    ScopedGlobal<IFileSystem> fsSlot{g_fileSystem, &fs};
+    RendererNull renderer;
+    ASSERT_TRUE(renderer.Init());
+    ASSERT_TRUE(renderer.CreateDevice());
+    ScopedGlobal<Renderer> rendererSlot{g_renderer, &renderer};
+    const auto pictures = [&] {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path() + "/Screenshots", ec)) names.push_back(e.path().filename().string());
+        return names;
+    };
+    std::string path, failure;
+    {
+        const FileSizeLimit full(0);
+        EXPECT_FALSE(SaveScreenshot(path, &failure));
+    }
+    EXPECT_EQ(failure.rfind("Cannot write Screenshots/", 0), 0u) << failure;
+    EXPECT_NE(failure.find(".png: the file is larger than the system allows"), std::string::npos) << failure;
+    EXPECT_TRUE(pictures().empty()) << pictures().front();
+    ASSERT_TRUE(SaveScreenshot(path, &failure));
+    EXPECT_EQ(pictures(), std::vector<std::string>{path.substr(path.rfind('\\') + 1)});
 }
 
 } // namespace

@@ -36,11 +36,11 @@ protected:
         WriteMap("CustomMap/Broken.fct", "deadend.txt", "5", "2");
         ASSERT_TRUE(fs.Mount());
         for (const char* name : {"Load", "Start", "Game", "Win", "Lose", "Survival", "Edit", "Menu", "Console",
-                                 "Crucible", "Armor", "Misc", "Motor", "Carbody", "Car", "Redcar", "Help", "SurHelp", "ReplaySign", "LostSign"})
+                                 "Crucible", "Armor", "Misc", "Motor", "Carbody", "Car", "Redcar", "Help", "SurHelp", "ReplaySign", "LostSign", "Notice"})
             ui.widgets[name] = &windows[name];
         for (const char* name : {"GameTimeText", "GameCarText", "MapTimeText", "MapCarText", "MapInfoText",
                                  "RecordText", "ParText", "MarksText", "MarksGoalText", "GameVersion", "ConsoleText", "GameBonusText",
-                                 "GameLostText", "LoseText", "GameSpeed4TipText", "GameHintTipText", "HelpLine3"})
+                                 "GameLostText", "LoseText", "GameSpeed4TipText", "GameHintTipText", "HelpLine3", "NoticeText"})
             ui.widgets[name] = &texts[name];
         for (const char* name : {"GameSpeed4Tip", "GameHintTip"}) ui.widgets[name] = &toolTips[name];
         ui.widgets["TimeEditBox"] = &timeBox;

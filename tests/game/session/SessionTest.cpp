@@ -30,6 +30,7 @@
 #include "script/CScript.h"
 #include "game/session/SessionFakes.h"
 #include "SessionFixture.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScopedGlobal.h"
 #include "support/TempDir.h"
 
@@ -700,7 +701,7 @@ TEST_F(SessionTest, TheWinWindowSaysWhetherParWasBeatenEqualledOrMissed) {
     dir.Write("Map/Par.txt", "par 100 5 A Line\r\n");
     ASSERT_TRUE(fs.Rescan());
     MissionLists lists;
-    lists.Bind();
+    lists.Bind(nullptr);
     lists.LoadParTimes();
     const struct {
         int mode, clock, cars, hints;
@@ -764,6 +765,34 @@ TEST_F(SessionTest, FollowingEveryHintWins) {
     EXPECT_FALSE(game.ShowHint()); // the mission is over
 }
 
+// A record that cannot be saved (a full disk) is said on the Win window and in the notices over it; the save
+// file and its backups stay as they were.
+TEST_F(SessionTest, ARecordThatCannotBeSavedIsSaidOnScreen) {
+    const std::string save = SaveBytes(0, {{"Other", 90, 0}}), backup = SaveBytes(0, {});
+    dir.Write("Save.save", save);
+    dir.Write("Save.save.1", backup);
+    ASSERT_TRUE(fs.Rescan());
+    game.Init();
+    Load(0, GameModeNormal);
+    {
+        const FileSizeLimit full(0);
+        RunUntil(0, 400000, [&] { return game.GetState() != GameWorking; });
+    }
+    ASSERT_EQ(game.CarsBuilt(), 2);
+    char record[48];
+    std::snprintf(record, sizeof record, "New record: %.2d:%.2d (not saved)", game.Clock() / 60, game.Clock() % 60);
+    EXPECT_EQ(texts["RecordText"].text, record);
+    EXPECT_TRUE(windows["Notice"].visible);
+    EXPECT_NE(texts["NoticeText"].text.find("Cannot write Save.save: the file is larger than the system allows."), std::string::npos)
+        << texts["NoticeText"].text;
+    EXPECT_NE(texts["NoticeText"].text.find("Cannot write Replay/A Line.rpl: "), std::string::npos) << texts["NoticeText"].text;
+    EXPECT_EQ(dir.Read("Save.save"), save);
+    EXPECT_EQ(dir.Read("Save.save.1"), backup);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/Save.save.2"));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/Save.save.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/Replay/A Line.rpl"));
+}
+
 // A player's own win earns the marks it reached, kept in a file of their own and shown in the Win window and
 // the mission list; marks add up over runs, and a run the strategy played earns none.
 TEST_F(SessionTest, MarksAreEarnedByThePlayersOwnWinAndKeptInAFileOfTheirOwn) {
@@ -799,12 +828,22 @@ TEST_F(SessionTest, MarksAreEarnedByThePlayersOwnWinAndKeptInAFileOfTheirOwn) {
     EXPECT_EQ(dir.Read("Marks.txt"), "tarnholt-marks 1\r\n110 A Line\r\n");
     EXPECT_NE(texts["MarksText"].text.find("The strategy played this run, so it earns no marks."), std::string::npos) << texts["MarksText"].text;
 
-    // A broken marks file is refused with a message and replaced by the marks earned next.
-    dir.Write("Marks.txt", "tarnholt-marks 1\r\n9 A Line\r\n");
+    // A bad line is left out, the other lines still count, the file as it was is kept aside and the
+    // player is told on screen (once, however often the lists are built).
+    const std::string damaged = "tarnholt-marks 1\r\n9 A Line\r\n100 B Short\r\n";
+    dir.Write("Marks.txt", damaged);
     game.RefreshMissionLists();
+    const std::string said = "Marks.txt: line 2: bad marks (left out); the file as it was is kept as Marks.txt.damaged";
     ASSERT_FALSE(engine.warnings.empty());
-    EXPECT_EQ(engine.warnings.back(), ".\\Marks.txt: line 2: bad marks; the missions' marks start again\n");
+    EXPECT_EQ(engine.warnings.back(), said + "\n");
+    EXPECT_TRUE(windows["Notice"].visible);
+    EXPECT_EQ(texts["NoticeText"].text, said + ".");
+    EXPECT_EQ(dir.Read("Marks.txt.damaged"), damaged);
     EXPECT_EQ(mapList.rows[0].cells[kMarksColumn], "0/3");
+    EXPECT_EQ(mapList.rows[1].cells[kMarksColumn], "1/3");
+    const size_t warnings = engine.warnings.size();
+    game.RefreshMissionLists();
+    EXPECT_EQ(engine.warnings.size(), warnings);
 }
 
 TEST_F(SessionTest, ABrokenParFileGivesNoParsAndAMessage) {
@@ -864,11 +903,36 @@ TEST_F(SessionTest, ABrokenKeysFileLeavesTheDefaultsWithAMessage) {
     dir.Write("Keys.cfg", "speed-4 K\r\nspeed-4 L\r\n");
     ASSERT_TRUE(fs.Rescan());
     game.Init();
-    EXPECT_TRUE(engine.warnings.size() == 1 &&
-                engine.warnings[0] == "Keys refused: .\\Keys.cfg: line 2: action named twice; the default keys are used\n");
+    const std::string said = "Keys refused: Keys.cfg: line 2: action named twice; the default keys are used";
+    EXPECT_TRUE(engine.warnings.size() == 1 && engine.warnings[0] == said + "\n");
+    EXPECT_TRUE(windows["Notice"].visible);
+    EXPECT_EQ(texts["NoticeText"].text, said + ".");
     Load(0, GameModeNormal);
     game.OnKey('3', 1);
     EXPECT_EQ(game.GetGameSpeed(), 4);
+}
+
+// A keys file that gives every action one key is read, but said on screen, and the console's key still
+// opens and closes the console (Escape has no name a keys file could give it).
+TEST_F(SessionTest, AKeysFileSharingOneKeyIsSaidAndTheConsoleKeepsItsKey) {
+    std::string keys;
+    for (int i = 0; i < KeyActionCount; ++i) keys += std::string(KeyActionOf(i).id) + " H\r\n";
+    dir.Write("Keys.cfg", keys);
+    ASSERT_TRUE(fs.Rescan());
+    game.Init();
+    const std::string said = "Keys.cfg: H is used by " + std::to_string(KeyActionCount) + " actions; the console keeps its key";
+    EXPECT_EQ(engine.warnings, std::vector<std::string>{said + "\n"});
+    EXPECT_TRUE(windows["Notice"].visible);
+    EXPECT_EQ(texts["NoticeText"].text, said + ".");
+    EXPECT_EQ(game.ListKeys(nullptr), said.substr(10));
+    Load(0, GameModeNormal);
+    game.OnKey('H', 1);
+    EXPECT_TRUE(windows["Console"].visible);
+    EXPECT_TRUE(console.isOpen);
+    game.OnKey('H', 0);
+    game.OnKey('H', 1);
+    EXPECT_FALSE(windows["Console"].visible);
+    EXPECT_FALSE(console.isOpen);
 }
 
 TEST_F(SessionTest, SurvivalWithoutCarsIsLost) {

@@ -25,7 +25,8 @@ public:
     MOCK_METHOD(void, WriteWhole, (const char*, const void*, int), (override));
     MOCK_METHOD(IFile*, Open, (const char*, int), (override));
     MOCK_METHOD(void, Close, (IFile*), (override));
-    MOCK_METHOD(bool, ReplaceFile, (const char*, const char*, int), (override));
+    MOCK_METHOD(bool, FinishWrite, (IFile*, int&), (override));
+    MOCK_METHOD(bool, ReplaceFile, (const char*, const char*, int&), (override));
     MOCK_METHOD(bool, RemoveFile, (const char*), (override));
     MOCK_METHOD(std::string, WritePath, (const char*), (override));
 };

@@ -62,7 +62,7 @@ public:
     MOCK_METHOD(std::string, CheckPastedCode, (), (override));
     MOCK_METHOD(std::string, AddPastedMission, (const char*), (override));
     MOCK_METHOD(bool, DeleteCustomMission, (int), (override));
-    MOCK_METHOD(void, ListKeys, (const char*), (override));
+    MOCK_METHOD(std::string, ListKeys, (const char*), (override));
     MOCK_METHOD(bool, CaptureKey, (int), (override));
     MOCK_METHOD(void, ResetKeys, (), (override));
     MOCK_METHOD(bool, IsCapturingKey, (), (override));
@@ -71,6 +71,7 @@ public:
     MOCK_METHOD(bool, SaveAnimation, (int, int), (override));
     MOCK_METHOD(bool, CancelAnimation, (), (override));
     MOCK_METHOD(bool, DrawAnimationFrame, (), (override));
+    MOCK_METHOD(void, ShowNotice, (const char*), (override));
 };
 
 } // namespace th

@@ -19,7 +19,8 @@ public:
     void WriteWhole(const char*, const void*, int) override {}
     IFile* Open(const char*, int) override { return {}; }
     void Close(IFile*) override {}
-    bool ReplaceFile(const char*, const char*, int) override { return {}; }
+    bool FinishWrite(IFile*, int&) override { return {}; }
+    bool ReplaceFile(const char*, const char*, int&) override { return {}; }
     bool RemoveFile(const char*) override { return {}; }
     std::string WritePath(const char*) override { return {}; }
 };

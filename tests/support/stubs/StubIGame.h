@@ -56,7 +56,7 @@ public:
     std::string CheckPastedCode() override { return {}; }
     std::string AddPastedMission(const char*) override { return {}; }
     bool DeleteCustomMission(int) override { return {}; }
-    void ListKeys(const char*) override {}
+    std::string ListKeys(const char*) override { return {}; }
     bool CaptureKey(int) override { return {}; }
     void ResetKeys() override {}
     bool IsCapturingKey() override { return {}; }
@@ -65,6 +65,7 @@ public:
     bool SaveAnimation(int, int) override { return {}; }
     bool CancelAnimation() override { return {}; }
     bool DrawAnimationFrame() override { return {}; }
+    void ShowNotice(const char*) override {}
 };
 
 } // namespace th
