@@ -467,6 +467,7 @@ void CGame::DestroyEntities() {
     for (MapEntity& e : m_entities)
         ReleaseEntity(e);
     m_entities.clear();
+    m_turnLook.Forget(); // the next map's entities may sit where these were
 }
 
 void CGame::BeginRun() {

@@ -38,6 +38,8 @@ public:
     // came too late for a part (the click still turns the arrow for the next one).
     bool OnClick(const CTurnNode& turn, const std::vector<CItem*>& items, float timeMs);
     void Clear();
+    // The map's entities are gone: none of them is dressed any more.
+    void Forget() { m_dressed.clear(); }
     bool Flashing(float timeMs) const { return m_caption.Live(timeMs); }
     const Caption& LateCaption() const { return m_caption; }
     // The hover ring round `hovered` (a turn point that decides, or null) and the flash of a late click.
