@@ -267,8 +267,8 @@ bool CGameEdit::TakeFresh(const std::string& path, bool keepRotation) {
     record->kind = descriptor.kind;
     record->size = descriptor.size;
     record->modelPath = descriptor.modelPath;
-    // A path taken afresh runs on the way the map's last path went (or its last start points), not back
-    // into the start.
+    // A path taken afresh runs on the way the map's last path went (or the way its start sends parts), not
+    // back into the start.
     if (!keepRotation && descriptor.kind == KindPath) SetRotation(LastPathRotation());
     record->rotation = m_rotation;
     record->x = m_cursorX;
@@ -289,8 +289,11 @@ int CGameEdit::LastPathRotation() const {
         if (e.kind == KindPath) rotation = e.rotation;
         if (e.kind == KindStart) start = e.rotation;
     }
-    const int r = rotation ? rotation : start;
-    return r >= 1 && r <= 4 ? r : 1;
+    if (rotation >= 1 && rotation <= 4) return rotation;
+    // A start turned r quarter turns sends its parts out the way a path turned r + 2 runs (unturned, it sends
+    // them towards +x, where a path of rotation 3 runs).
+    if (start >= 1 && start <= 4) return (start + 1) % 4 + 1;
+    return 1;
 }
 
 void CGameEdit::ForgetProblem() {

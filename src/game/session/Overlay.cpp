@@ -20,6 +20,9 @@ void BeginWorldOverlay(Renderer& r, const ViewRecord& camera, bool overScene) {
     r.SetProjectionMatrix(camera.projection);
     r.SetLighting(false);
     r.SetTexture(0, nullptr);
+    // Opaque: the scene's last pass may leave additive blending on, which would wash a stroke laid over
+    // its dark edge out to white.
+    r.SetBlending(false);
     if (overScene) r.SetDepthTest(false);
 }
 
