@@ -267,7 +267,7 @@ bool CGameEdit::TakeFresh(const std::string& path, bool keepRotation) {
     record->kind = descriptor.kind;
     record->size = descriptor.size;
     record->modelPath = descriptor.modelPath;
-    // A path taken afresh runs on the way the map's last path went (or the way its start sends parts), not
+    // A path taken afresh runs on the way the map's last path went (or the way its start faces), not
     // back into the start.
     if (!keepRotation && descriptor.kind == KindPath) SetRotation(LastPathRotation());
     record->rotation = m_rotation;
@@ -290,8 +290,8 @@ int CGameEdit::LastPathRotation() const {
         if (e.kind == KindStart) start = e.rotation;
     }
     if (rotation >= 1 && rotation <= 4) return rotation;
-    // A start turned r quarter turns sends its parts out the way a path turned r + 2 runs (unturned, it sends
-    // them towards +x, where a path of rotation 3 runs).
+    // A start turned r quarter turns faces the way a path turned r + 2 runs (unturned, it faces +x, where a
+    // path of rotation 3 runs, as on every shipped map).
     if (start >= 1 && start <= 4) return (start + 1) % 4 + 1;
     return 1;
 }

@@ -362,14 +362,14 @@ TEST_F(EditorTest, ATestRunThatCannotStartSaysWhyOnThePanelAndMarksWhere) {
     }
 }
 
-// A path taken afresh runs on the way the last path went, or the way the start sends its parts: never back
-// into the start.
+// A path taken afresh runs on the way the last path went, or the way the start faces: never back into the
+// start.
 TEST_F(EditorTest, ANewPathPointsTheWayTheLastOneWent) {
     struct Case {
         int start, path; // rotations placed before (0: none)
         int expected;
     };
-    // An unturned start sends its parts towards +x, the way a path of rotation 3 runs.
+    // An unturned start faces +x, the way a path of rotation 3 runs.
     for (const Case c : {Case{0, 0, 1}, Case{1, 0, 3}, Case{2, 0, 4}, Case{3, 0, 1}, Case{3, 2, 2}, Case{1, 4, 4}}) {
         SCOPED_TRACE(testing::Message() << "start " << c.start << ", path " << c.path);
         ASSERT_TRUE(edit.StartEditMode());
