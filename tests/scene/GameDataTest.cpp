@@ -78,7 +78,7 @@ protected:
 
 TEST_P(GameDataTest, EveryModelLoadsAtEveryQualityInsideItsBounds) {
     const auto models = Files("Entity", ".mdl");
-    ASSERT_EQ(models.size(), 16u);
+    ASSERT_EQ(models.size(), 17u); // eight map entities, the merges' junction, seven items and the platform
     for (int shadow : {0, 1})
         for (int level : {0, 1, 2}) {
             quality.shadow = shadow;

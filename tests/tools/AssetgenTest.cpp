@@ -216,7 +216,7 @@ TEST(AssetgenTest, ShippedModelsFitTheirCells) {
         EXPECT_GE(lo.y, 0.0f) << model.name;
         ++count;
     }
-    EXPECT_EQ(count, 16); // eight map entities, seven items and the platform
+    EXPECT_EQ(count, 17); // eight map entities, the junction a merge wears, seven items and the platform
 }
 
 // Items read apart at play distance: each item's main colour (the swatch that covers most of its surface) is

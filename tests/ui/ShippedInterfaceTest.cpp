@@ -329,6 +329,32 @@ TEST_F(ShippedInterfaceTest, LongNamesAndReasonsStayInsideTheirPanels) {
     EXPECT_LE(y, again.top) << "the reasons run into Try again";
 }
 
+// The editor's line under Copy code says why a test run or a copy was refused: the longest of those reasons
+// wrap inside the panel, clear of the Back button below.
+TEST_F(ShippedInterfaceTest, TheEditorsReasonsWrapInsideItsPanel) {
+    Lua("Edit:Show()");
+    auto* message = Find<uiText>("EditMessage");
+    ASSERT_NE(message, nullptr);
+    const UIRect panel = Find("Edit")->GetRect(), back = Find("EditBack")->GetRect();
+    for (const char* reason : {"Not copied: the colour machine needs a way in and a way out (row 32, column 32, marked)",
+                               "No test run: a path turns without a turn point (row 32, column 32, marked)",
+                               "No test run: the map needs a start",
+                               "Code copied (1234 letters)"}) {
+        message->SetText(reason);
+        float w = 0, h = 0, y = message->GetRect().top;
+        std::string shown;
+        for (const std::string& l : message->Lines()) {
+            renderer.MeasureText(l.c_str(), -1, w, h, message->GetFont());
+            EXPECT_LE(message->GetRect().left + w, panel.right - 8) << "\"" << l << "\" runs past the panel";
+            y += h;
+            shown += (shown.empty() ? "" : " ") + l;
+        }
+        EXPECT_LE(y, back.top) << reason << ": runs into Back";
+        EXPECT_EQ(shown, reason) << "nothing cut off";
+    }
+    Lua("Edit:Hide()");
+}
+
 // The top bar's speed buttons are one group with the chosen one marked under it, and no second readout.
 TEST_F(ShippedInterfaceTest, TheChosenSpeedIsMarkedUnderItsButton) {
     Lua("Game:Show()");

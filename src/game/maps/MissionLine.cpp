@@ -76,6 +76,41 @@ std::string LineFailure::Describe() const {
     return rule + where;
 }
 
+std::string LineFailure::Brief() const {
+    static const char* const kNodeNames[] = {"", "path", "turn point", "start", "end", "engine machine", "colour machine",
+                                             "body machine", "assembly"};
+    const std::string node = nodeKind > 0 && nodeKind <= 8 ? std::string("the ") + kNodeNames[nodeKind] : "a piece";
+    struct Short {
+        const char* rule;
+        const char* brief; // after the node's name when it starts with a blank
+    };
+    static const Short kShort[] = {
+        {"a neighbouring cell lies outside the grid", " touches the grid's edge"},
+        {"the node does not accept its paths (it needs a way in and a way out)", " needs a way in and a way out"},
+        {"a path runs into the border", "a path runs off the grid"},
+        {"a path ends in an empty cell", "a path ends in an empty cell"},
+        {"a path changes direction without a turn point", "a path turns without a turn point"},
+        {"the node has no way on", " has no way on"},
+    };
+    std::string text = rule;
+    for (const Short& s : kShort)
+        if (rule == s.rule) text = s.brief[0] == ' ' ? node + s.brief : s.brief;
+    int r = row, c = column;
+    // A cell off the grid is no place the player can find: the node's own cell is.
+    if ((!IsCellIndex(r) || !IsCellIndex(c)) && nodeKind) r = CellIndex(nodeZ), c = CellIndex(nodeX);
+    if (r >= 0 && c >= 0) text += " (row " + std::to_string(r + 1) + ", column " + std::to_string(c + 1) + ")";
+    return text;
+}
+
+float LineFailure::Where(float& x, float& z) const {
+    x = nodeX, z = nodeZ;
+    if (IsCellIndex(row) && IsCellIndex(column)) {
+        x = CellCentre(column), z = CellCentre(row);
+        return 12.5f;
+    }
+    return nodeKind == KindPath || nodeKind == KindTurn ? 12.5f : 25.0f; // a machine, start or end covers four cells
+}
+
 bool MissionLine::Fail(std::string rule, const CNode* node, int row, int column) {
     failure = LineFailure{std::move(rule), node ? node->kind : 0, node ? node->x : 0, node ? node->z : 0, row, column};
     return false;

@@ -26,6 +26,12 @@ struct LineFailure {
     float nodeX = 0, nodeZ = 0;
     int row = -1, column = -1; // the cell concerned, -1 when none
     std::string Describe() const;
+    // The same in a few words for the editor's panel, "a path ends in an empty cell (row 16, column 18)",
+    // the cell counted from 1 as the player counts.
+    std::string Brief() const;
+    // The centre of the cell concerned (or of the node's cells), where the editor marks the problem; returns
+    // half the width of what is marked.
+    float Where(float& x, float& z) const;
 };
 
 class MissionLine {

@@ -54,6 +54,8 @@ public:
     int CurrentExit() const { return m_currentExit; }
     int ExitDirection(int index) const { return m_exits.directions[index]; }
     int ExitCount() const { return m_exits.count; }
+    // More than one usable exit: a choice for the player. A turn point with one (a merge) only joins lanes.
+    bool Decides() const { return m_exits.Usable() > 1; }
     // The node the n-th exit leads to (null when the exit found none).
     CNode* ExitSuccessor(int index) const { return index >= 0 && index < m_exits.Usable() ? m_exits.successors[index] : nullptr; }
     CItem* QueueHead() const { return m_queueHead; }

@@ -34,6 +34,7 @@
 #include "game/session/MissionLists.h"
 #include "game/session/Notices.h"
 #include "game/session/RunClock.h"
+#include "game/session/TurnPointLook.h"
 #include "game/strategy/Steering.h"
 #include "render/PngImage.h"
 #include "render/RenderTypes.h"
@@ -157,8 +158,12 @@ public:
     bool ScreenPoint(const Vector3& world, int& x, int& y);
     // Clicks a node as the player's mouse does: the click is handled before the next step and recorded.
     void ClickNode(CNode* node);
-    // The hint on show (an empty choice when none).
+    // The hint on show (an empty choice when none), and its caption.
     const HintChoice& Hint() const { return m_hint.Current(); }
+    const Caption& HintCaption() const { return m_hint.Said(); }
+    // The turn points' look: merges drawn as junctions (the turntables left), a late click's flash.
+    const TurnPointLook& TurnLook() const { return m_turnLook; }
+    int TurntablesDrawn() const { return m_turntables; }
 
     // The run so far as a replay: its seed and every click, the player's or the strategy's.
     const Replay& Recording() const { return m_run.Recording(); }
@@ -281,6 +286,7 @@ private:
     void KeepBestRun();
     void ShowParResult();
     void ScreenSize(int& width, int& height);
+    bool IsMerge(const MapEntity& entity) const;
     struct PickRay {
         Vector3 origin, direction;
     };
@@ -369,6 +375,8 @@ private:
     // Game time, speed, the run's seed and what it records, and the best run being watched.
     RunClock m_run;
     HintOverlay m_hint;
+    TurnPointLook m_turnLook;
+    int m_turntables = 0; // the running line's turn points that decide, drawn as turntables
     LossTally m_losses;
     LossMarks m_lossMarks;
     RuleCards m_ruleCards;

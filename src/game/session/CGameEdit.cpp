@@ -38,6 +38,7 @@ constexpr float kCursorLimit = 387.5f;
 constexpr float kPi = 3.14159265f;
 constexpr int kMaxDescriptorBytes = 4096;
 const Color kGridWhite{1, 1, 1, 1}, kGridGreen{0, 1, 0, 1}, kCursorMagenta{1, 0, 1, 1};
+constexpr Color kProblemRed{0.84f, 0.37f, 0.0f, 1}; // vermillion, #D55E00
 
 Matrix3 TurnMatrix(float angle) {
     const Matrix4 r = RotationY(angle);
@@ -54,6 +55,12 @@ const char* TextOf(const char* widget) {
 
 void SetTextOf(const char* widget, const char* text) {
     if (EditBox* box = g_uiManager ? dynamic_cast<EditBox*>(g_uiManager->FindUI(widget)) : nullptr) box->SetText(text);
+}
+
+// The editor's panel line under Copy code: what the last test run or copy said.
+void SetPanelMessage(const std::string& text) {
+    if (Text* message = g_uiManager ? dynamic_cast<Text*>(g_uiManager->FindUI("EditMessage")) : nullptr)
+        message->SetText(text.c_str());
 }
 
 } // namespace
@@ -169,6 +176,7 @@ bool CGameEdit::StartEditMode() {
     }
     m_grid.fill(nullptr);
     ClearHistory();
+    ForgetProblem();
     m_shownTool = "-"; // the panel comes up with all its marks: ask again
     g_engine->Print("Start Edit Mode\n");
     return true;
@@ -259,6 +267,9 @@ bool CGameEdit::TakeFresh(const std::string& path, bool keepRotation) {
     record->kind = descriptor.kind;
     record->size = descriptor.size;
     record->modelPath = descriptor.modelPath;
+    // A path taken afresh runs on the way the map's last path went (or the way its start faces), not
+    // back into the start.
+    if (!keepRotation && descriptor.kind == KindPath) SetRotation(LastPathRotation());
     record->rotation = m_rotation;
     record->x = m_cursorX;
     record->z = m_cursorZ;
@@ -270,6 +281,25 @@ bool CGameEdit::TakeFresh(const std::string& path, bool keepRotation) {
     m_holding = true;
     m_lastDescriptor = path;
     return true;
+}
+
+int CGameEdit::LastPathRotation() const {
+    int rotation = 0, start = 0;
+    for (const MapEntity& e : m_game.MapEntities()) {
+        if (e.kind == KindPath) rotation = e.rotation;
+        if (e.kind == KindStart) start = e.rotation;
+    }
+    if (rotation >= 1 && rotation <= 4) return rotation;
+    // A start turned r quarter turns faces the way a path turned r + 2 runs (unturned, it faces +x, where a
+    // path of rotation 3 runs, as on every shipped map).
+    if (start >= 1 && start <= 4) return (start + 1) % 4 + 1;
+    return 1;
+}
+
+void CGameEdit::ForgetProblem() {
+    if (!m_problemShown) return;
+    m_problemShown = false;
+    SetPanelMessage(""); // what it said was about the map before this change
 }
 
 void CGameEdit::RotateHeld() {
@@ -303,6 +333,7 @@ void CGameEdit::MoveCursor(float px, float pz) {
 }
 
 void CGameEdit::Click() {
+    if (m_holding || m_deleteMode) ForgetProblem();
     if (m_holding && !m_deleteMode && m_hand) {
         MapEntity record;
         record.kind = m_hand->kind, record.size = m_hand->size, record.rotation = m_rotation;
@@ -339,6 +370,7 @@ void CGameEdit::ClearHistory() {
 
 bool CGameEdit::Undo() {
     if (m_done == 0) return false;
+    ForgetProblem();
     const Step& step = m_history[m_done - 1];
     switch (step.kind) {
     case Step::Place:
@@ -357,6 +389,7 @@ bool CGameEdit::Undo() {
 
 bool CGameEdit::Redo() {
     if (m_done >= m_history.size()) return false;
+    ForgetProblem();
     const Step& step = m_history[m_done];
     switch (step.kind) {
     case Step::Place:
@@ -375,18 +408,48 @@ bool CGameEdit::Redo() {
 
 // --- Test run and saving ----------------------------------------------------------------------------------------
 
+// Why the map cannot play, in a few words for the panel (empty when it can); a linking problem is marked on
+// the map where it lies.
+std::string CGameEdit::PlayProblem(const std::string& time, const std::string& cars) {
+    m_problemShown = false;
+    MapDocument map;
+    map.header = {ParseFloat(time.c_str()), ParseInt(cars.c_str()), 0};
+    map.entities.assign(m_game.MapEntities().begin(), m_game.MapEntities().end());
+    map.header.entityCount = static_cast<int32_t>(map.entities.size());
+    MissionLine line;
+    bool linking = false;
+    std::string why = CheckPlayableMap(map, line, linking);
+    if (why.empty() || !linking) return why;
+    if (!line.failure.rule.empty()) {
+        m_problemHalf = line.failure.Where(m_problemX, m_problemZ);
+        m_problemShown = true;
+        std::string brief = line.failure.Brief();
+        if (!brief.empty() && brief.back() == ')') brief.insert(brief.size() - 1, ", marked");
+        return brief;
+    }
+    if (why == "There is no StartNode") return "the map needs a start";
+    return why;
+}
+
 bool CGameEdit::TestRun() {
     const std::string time = TextOf("TimeEditBox"), cars = TextOf("CarEditBox");
-    // The same checks as saving, with a name that passes them.
-    const std::string message = CheckMapForSave("test", time, cars, {});
+    // The same checks as saving, with a name that passes them; what stops it is said on the panel.
+    std::string message = CheckMapForSave("test", time, cars, {});
+    while (!message.empty() && message.back() == '\n') message.pop_back();
+    if (!message.empty()) message[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(message[0])));
+    if (message.empty()) message = PlayProblem(time, cars);
     if (!message.empty()) {
-        g_engine->Error("%s", message.c_str());
+        message = "No test run: " + message;
+        SetPanelMessage(message);
+        g_engine->Print("%s\n", message.c_str());
         return false;
     }
     if (!m_game.StartMission(true)) {
+        SetPanelMessage("No test run: the map cannot start");
         g_engine->Error("Can't create map\n");
         return false;
     }
+    SetPanelMessage("");
     m_game.SetMode(GameModeNormal);
     m_shownTool = "-"; // the panel comes back with all its marks after the test run
     return true;
@@ -505,15 +568,13 @@ std::string CGameEdit::CopyMissionCode() {
         while (!message.empty() && message.back() == '\n') message.pop_back();
         return "Not copied: " + message;
     }
+    // A code is only worth sharing when the map plays: the reader of the code checks the same.
+    const std::string why = PlayProblem(time, cars);
+    if (!why.empty()) return "Not copied: " + why;
     MapDocument map;
     map.header = {ParseFloat(time.c_str()), ParseInt(cars.c_str()), 0};
     map.entities.assign(m_game.MapEntities().begin(), m_game.MapEntities().end());
     map.header.entityCount = static_cast<int32_t>(map.entities.size());
-    // A code is only worth sharing when the map plays: the reader of the code checks the same.
-    MissionLine line;
-    bool linking = false;
-    const std::string why = CheckPlayableMap(map, line, linking);
-    if (!why.empty()) return std::string("Not copied: ") + (linking ? "the map does not link: " : "") + why;
     const std::string code = EncodeMissionCode(MapBytes(map));
     if (!g_system || !g_system->SetClipboardText(code.c_str())) return "Not copied: the clipboard cannot be used";
     return "Code copied (" + std::to_string(code.size()) + " letters)";
@@ -559,6 +620,15 @@ void CGameEdit::DrawOverlay(const ViewRecord* camera) {
     const Vector3 corners[4] = {{cx - kHalfCell, y, cz - kHalfCell}, {cx + kHalfCell, y, cz - kHalfCell},
                                 {cx + kHalfCell, y, cz + kHalfCell}, {cx - kHalfCell, y, cz + kHalfCell}};
     for (int i = 0; i < 4; ++i) r.DrawLine3D(corners[i], corners[(i + 1) % 4], kCursorMagenta);
+    if (m_problemShown) {
+        // Where the map does not link: a vermillion square with a dark edge round the cell, over the pieces.
+        BeginWorldOverlay(r, *camera, true);
+        const float px = m_problemX, pz = m_problemZ, h = m_problemHalf + 2, ph = 5;
+        const Vector3 sides[4][2] = {{{px - h, ph, pz - h}, {px + h, ph, pz - h}}, {{px + h, ph, pz - h}, {px + h, ph, pz + h}},
+                                     {{px + h, ph, pz + h}, {px - h, ph, pz + h}}, {{px - h, ph, pz + h}, {px - h, ph, pz - h}}};
+        for (const auto& side : sides) DrawOutlinedStroke(r, side[0], side[1], 1.5f, kProblemRed);
+        EndWorldOverlay(r);
+    }
 }
 
 } // namespace th

@@ -76,6 +76,9 @@ private:
     void ClearHistory();
     bool WriteCustomMap(const std::string& name);
     void ShowTool();
+    std::string PlayProblem(const std::string& time, const std::string& cars);
+    void ForgetProblem();
+    int LastPathRotation() const;
 
     CGame& m_game;
     bool m_holding = false;
@@ -91,6 +94,8 @@ private:
     std::string m_lastDescriptor; // the descriptor of the entity in hand or just placed
     std::vector<Step> m_history;
     size_t m_done = 0; // steps of the history that are in effect; the rest can be redone
+    bool m_problemShown = false; // where the map last failed to link is marked
+    float m_problemX = 0, m_problemZ = 0, m_problemHalf = 0;
 };
 
 } // namespace th

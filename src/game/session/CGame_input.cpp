@@ -313,7 +313,12 @@ bool CGame::KeyNodeClick(int pressed) {
 void CGame::ClickNode(CNode* node) {
     // Handled before the next step, which is when a replay makes the same click.
     SendGameEvent(node, g_evNodeClick);
-    if (node->kind == KindTurn) m_run.RecordClick({m_run.GameTime() + kSimStepMs, node->x, node->z});
+    if (node->kind != KindTurn) return;
+    m_run.RecordClick({m_run.GameTime() + kSimStepMs, node->x, node->z});
+    // A part already leaving the turntable goes on its way: the turn point says so (and the console, for a
+    // bug report or a script).
+    if (m_turnLook.OnClick(*static_cast<CTurnNode*>(node), m_items, g_engine->GetTime()))
+        g_engine->Print("%s\n", TurnPointLook::kTooLate);
 }
 
 bool CGame::KeyHint(int pressed) {
@@ -464,7 +469,7 @@ void CGame::SimulationStep() {
 
 bool CGame::ShowHint() {
     if (m_state != GameWorking || m_run.Watching()) return false;
-    const HintOverlay::Ask ask = m_hint.Next(m_line.nodes, m_items);
+    const HintOverlay::Ask ask = m_hint.Next(m_line.nodes, m_items, g_engine->GetTime()); // answered on the screen too
     if (ask == HintOverlay::Ask::None) {
         g_engine->Print("Hint: every turn point points the right way\n");
         return false;
@@ -495,8 +500,17 @@ bool CGame::ScreenPoint(const Vector3& world, int& x, int& y) {
 
 void CGame::DrawOverlay(const ViewRecord* camera) {
     if (!camera || !g_renderer || (m_state != GameWorking && m_state != GamePaused)) return;
-    m_hint.Draw(*g_renderer, *camera, g_engine->GetTime());
-    m_lossMarks.Draw(*g_renderer, *camera, g_engine->GetTime());
+    const float now = g_engine->GetTime();
+    m_hint.Draw(*g_renderer, *camera, now);
+    m_lossMarks.Draw(*g_renderer, *camera, now);
+    m_turnLook.Draw(*g_renderer, *camera, m_state == GameWorking ? m_hoveredNode : nullptr, now);
+    if (!m_hint.Said().Live(now) && !m_turnLook.Flashing(now)) return;
+    float width = 0, height = 0;
+    g_renderer->GetVirtualSize(width, height);
+    g_renderer->Begin2D();
+    m_hint.DrawCaption(*g_renderer, width, height, now);
+    m_turnLook.DrawCaption(*g_renderer, *camera, width, height, now);
+    g_renderer->End2D();
 }
 
 void CGame::TickClock() {
@@ -584,13 +598,22 @@ void CGame::UpdateWorld(float time) {
     if (m_state == GameEditing) g_gameEdit->MoveCursor(px, pz);
     if (m_state == GameWorking) {
         m_hoveredNode = nullptr;
+        // Only a turn point that decides answers the pointer: a merge is a plain junction.
         for (CNode* n : m_line.nodes)
-            if (n->x == m_hoveredCell.x && n->z == m_hoveredCell.y) {
+            if (n->kind == KindTurn && static_cast<CTurnNode*>(n)->Decides() && n->x == m_hoveredCell.x && n->z == m_hoveredCell.y) {
                 m_hoveredNode = n;
                 break;
             }
     }
     DispatchGameEvents();
+}
+
+// A turn point of the running line with one exit (in the editor, with no line, every turn point is one).
+bool CGame::IsMerge(const MapEntity& e) const {
+    if (e.kind != KindTurn) return false;
+    const int row = CellIndex(e.z), column = CellIndex(e.x);
+    const CNode* node = IsCellIndex(row) && IsCellIndex(column) ? m_line.grid[row][column].node : nullptr;
+    return node && node->kind == KindTurn && !static_cast<const CTurnNode*>(node)->Decides();
 }
 
 void CGame::DrawMinimap(int targetWidth, int) {
@@ -604,20 +627,21 @@ void CGame::DrawMinimap(int targetWidth, int) {
     auto square = [s](float x, float z, float h) {
         return ScreenRect{(x - h + 400) * s, (z - h + 400) * s, (x + h + 400) * s, (z + h + 400) * s};
     };
-    // The factory in the art's palette: belts dark, turn points yellow (what a player clicks), the start node
-    // white, every machine in its accent; items as dots in the colour of the machine that takes them next (red
-    // cars in signal red).
+    // The factory in the art's palette: belts dark, turn points that decide yellow (what a player clicks) and
+    // merges as plain junctions, the start node white, every machine in its accent; items as dots in the
+    // colour of the machine that takes them next (red cars in signal red).
     auto rgb = [](unsigned hex) {
         return Color{static_cast<float>((hex >> 16) & 0xFF) / 255.0f, static_cast<float>((hex >> 8) & 0xFF) / 255.0f,
                      static_cast<float>(hex & 0xFF) / 255.0f, 1};
     };
     static const unsigned kNodeColours[] = {0x5B636E, 0x5B636E, 0xF0E442, 0xD8DEE5, 0x56B4E9,
                                             0xE69F00, 0xCC79A7, 0x0072B2, 0x009E73};
+    static constexpr unsigned kJunctionColour = 0x8A939E; // steel, like the junction's own colours
     static const unsigned kItemColours[] = {0xE69F00, 0x0072B2, 0x009E73, 0x009E73, 0x009E73, 0xCC79A7, 0xC8102E};
     for (const MapEntity& e : m_entities) {
         const unsigned kind = e.kind >= 0 && e.kind <= KindAssembly ? static_cast<unsigned>(e.kind) : 0;
         const float half = e.size == 1 ? 25.0f : e.kind == KindPath ? 8.0f : 12.5f;
-        g_renderer->DrawRect(square(e.x, e.z, half), rgb(kNodeColours[kind]));
+        g_renderer->DrawRect(square(e.x, e.z, half), rgb(IsMerge(e) ? kJunctionColour : kNodeColours[kind]));
     }
     for (const CItem* item : m_items)
         if (!item->hidden) {

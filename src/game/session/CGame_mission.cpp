@@ -455,6 +455,7 @@ bool CGame::StartMission(bool editorTest) {
         return false;
     }
     if (!m_line.Link()) return false;
+    m_turntables = m_turnLook.DressMerges(m_entities, m_line);
     for (int i = 0; i < m_line.startCount; ++i)
         m_line.startNodes[i]->ResetEmission();
     m_state = GameWorking;
@@ -483,10 +484,12 @@ void CGame::DestroyEntities() {
     for (MapEntity& e : m_entities)
         ReleaseEntity(e);
     m_entities.clear();
+    m_turnLook.Forget(); // the next map's entities may sit where these were
 }
 
 void CGame::BeginRun() {
     m_hint.Clear();
+    m_turnLook.Clear();
     // A new factory each run: unless a best run or a set seed gives it, the seed comes from the clock, and the
     // replay keeps it.
     const uint32_t fresh = m_run.NeedsFreshSeed()
@@ -677,6 +680,7 @@ void CGame::StopMission() {
     ClearNodeAndItemEvents();
     m_line.Clear();
     if (m_editorTest) {
+        m_turnLook.Undress(m_entities); // the editor shows the turn points as they were placed
         for (UI* w : {m_load, m_start, m_win, m_lose, m_survival, m_menu, m_gameWindow})
             Show(w, false);
         ShowEditorKeepingItsBoxes();
@@ -773,6 +777,7 @@ bool CGame::StartBackdrop() {
         StopBackdrop();
         return false;
     }
+    m_turnLook.DressMerges(m_entities, m_line);
     for (int i = 0; i < m_line.startCount; ++i)
         m_line.startNodes[i]->ResetEmission();
     BeginRun();

@@ -1,6 +1,7 @@
 // Where parts were lost: a brief mark over the node where a part was destroyed or thrown away, a vermillion
-// cross in a ring that rises a little and fades, drawn over the factory at every effect level (the puff of
-// smoke comes only with effects on). The last few marks are kept; a new one replaces the oldest.
+// cross in a ring, each stroke with a dark edge (and the cross with a white core) so that it reads on every
+// machine, that rises a little and fades, drawn over the factory at every effect level (the puff of smoke
+// comes only with effects on). The last few marks are kept; a new one replaces the oldest.
 #pragma once
 
 namespace th {

@@ -30,6 +30,7 @@ protected:
         }
         dir.Write("Entity/wrongsize.ent", "path\r\nhuge\r\n.\\Entity\\path.mdl\r\n");
         dir.Write("CustomMap/.keep", "");
+        ui.widgets["EditMessage"] = &texts["EditMessage"];
         ASSERT_TRUE(fs.Rescan());
         game.Init();
         edit.EnterEditState();
@@ -187,7 +188,7 @@ TEST_F(EditorTest, ABuiltLineTestRunsToRedCarsAndStopsBackInTheEditorIntact) {
     const std::string before = MapToText(MapDocument{{}, {game.MapEntities().begin(), game.MapEntities().end()}});
     timeBox.text = "";
     EXPECT_FALSE(edit.TestRun());
-    EXPECT_TRUE(engine.Errored("Time is empty\n"));
+    EXPECT_EQ(texts["EditMessage"].text, "No test run: time is empty"); // on the panel, the console left shut
     timeBox.text = "5";
     carBox.text = "2";
     ASSERT_TRUE(edit.TestRun());
@@ -297,7 +298,92 @@ TEST_F(EditorTest, ACopiedCodePastesBackAsTheSameMapAndACustomMissionDeletes) {
     edit.EnterEditState();
     ASSERT_TRUE(edit.StartEditMode());
     BuildFromText("deadend.txt");
-    EXPECT_EQ(edit.CopyMissionCode().rfind("Not copied: the map does not link: a path ends in an empty cell", 0), 0u);
+    EXPECT_EQ(edit.CopyMissionCode(), "Not copied: a path ends in an empty cell (row 16, column 17, marked)");
+}
+
+// A test run of a map that cannot play says on the panel what is wrong and where, and marks the cell on the
+// map over the pieces; the mark and the words go with the next change to the map.
+TEST_F(EditorTest, ATestRunThatCannotStartSaysWhyOnThePanelAndMarksWhere) {
+    struct Case {
+        const char* fixture;
+        const char* said;
+        float x, z; // the marked cell's centre; NAN: none
+    };
+    const Case cases[] = {
+        {"deadend.txt", "No test run: a path ends in an empty cell (row 16, column 17, marked)", 12.5f, -12.5f},
+        {"noturn.txt", "No test run: a path turns without a turn point (row ", NAN, NAN},
+        {"border.txt", "No test run: the end touches the grid's edge (row ", NAN, NAN},
+        {nullptr, "No test run: the map needs a start", NAN, NAN},
+    };
+    timeBox.text = "5";
+    carBox.text = "2";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture ? c.fixture : "empty");
+        ASSERT_TRUE(edit.StartEditMode());
+        if (c.fixture) {
+            ASSERT_NO_FATAL_FAILURE(BuildFromText(c.fixture));
+        }
+        const int errorsBefore = static_cast<int>(engine.errors.size());
+        EXPECT_FALSE(edit.TestRun());
+        EXPECT_EQ(game.GetState(), GameEditing);
+        const std::string& said = texts["EditMessage"].text;
+        EXPECT_EQ(said.rfind(c.said, 0), 0u) << said;
+        EXPECT_EQ(static_cast<int>(engine.errors.size()), errorsBefore) << "the console stays shut";
+        // The mark: lines drawn over the pieces round the cell the words name.
+        renderer.lines3D.clear();
+        edit.DrawOverlay(game.GetActiveCamera()->GetViewRecord());
+        float sx = 0, sz = 0;
+        int marks = 0;
+        for (const auto& l : renderer.lines3D)
+            if (!l.depthTest) sx += l.from.x + l.to.x, sz += l.from.z + l.to.z, marks += 2;
+        int row = 0, column = 0;
+        const size_t at = said.find("(row ");
+        if (at == std::string::npos) {
+            EXPECT_EQ(marks, 0);
+            continue;
+        }
+        ASSERT_EQ(std::sscanf(said.c_str() + at, "(row %d, column %d", &row, &column), 2) << said;
+        ASSERT_GT(marks, 0);
+        // Round the named cell, or round the machine that stands on it.
+        EXPECT_NEAR(sx / static_cast<float>(marks), CellCentre(column - 1), 13.0f);
+        EXPECT_NEAR(sz / static_cast<float>(marks), CellCentre(row - 1), 13.0f);
+        if (!std::isnan(c.x)) {
+            EXPECT_EQ(CellCentre(column - 1), c.x);
+            EXPECT_EQ(CellCentre(row - 1), c.z);
+        }
+        // The next change to the map takes the mark and the words away.
+        edit.EnterDeleteMode();
+        edit.MoveCursor(-190, -10);
+        edit.Click();
+        EXPECT_EQ(said, "");
+        renderer.lines3D.clear();
+        edit.DrawOverlay(game.GetActiveCamera()->GetViewRecord());
+        for (const auto& l : renderer.lines3D) EXPECT_TRUE(l.depthTest);
+    }
+}
+
+// A path taken afresh runs on the way the last path went, or the way the start faces: never back into the
+// start.
+TEST_F(EditorTest, ANewPathPointsTheWayTheLastOneWent) {
+    struct Case {
+        int start, path; // rotations placed before (0: none)
+        int expected;
+    };
+    // An unturned start faces +x, the way a path of rotation 3 runs.
+    for (const Case c : {Case{0, 0, 1}, Case{1, 0, 3}, Case{2, 0, 4}, Case{3, 0, 1}, Case{3, 2, 2}, Case{1, 4, 4}}) {
+        SCOPED_TRACE(testing::Message() << "start " << c.start << ", path " << c.path);
+        ASSERT_TRUE(edit.StartEditMode());
+        if (c.start) {
+            ASSERT_TRUE(Place("start", c.start, -300, 0));
+        }
+        if (c.path) {
+            ASSERT_TRUE(Place("path", c.path, -250, -12));
+        }
+        ASSERT_TRUE(edit.TakeEntity(Descriptor(c.path ? "engine" : "end").c_str())); // another tool between
+        ASSERT_TRUE(edit.TakeEntity(Descriptor("path").c_str()));
+        EXPECT_EQ(edit.GetRotation(), c.expected);
+        edit.Cancel();
+    }
 }
 
 TEST_F(EditorTest, UndoAndRedoStepThroughPlacementsTurnsAndDeletions) {

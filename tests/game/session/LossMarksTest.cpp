@@ -2,7 +2,12 @@
 // are in use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "game/objects/ViewRecord.h"
 #include "game/session/LossMarks.h"
+#include "game/session/SessionFakes.h"
 
 namespace th {
 namespace {
@@ -25,6 +30,41 @@ TEST(LossMarksTest, MarksFadeAfterTheirTimeAndTheNewestReplacesTheOldest) {
     EXPECT_EQ(x, LossMarks::kMost + 2);
     marks.Clear();
     EXPECT_EQ(marks.Live(5000), 0);
+}
+
+// The mark reads on whatever it stands over: on each machine's accent, the start and end, the floor and the
+// belts, some of its strokes (at full strength) differ from the ground by a contrast of at least 3 to 1. A
+// vermillion mark alone is lost on the orange engine machine.
+TEST(LossMarksTest, TheMarkReadsOnEveryMachineAndOnTheFloor) {
+    auto luminance = [](const Color& c) {
+        auto linear = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+    };
+    auto contrast = [&](const Color& a, const Color& b) {
+        const float la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+    };
+    auto hex = [](unsigned h) {
+        return Color{static_cast<float>((h >> 16) & 0xFF) / 255.0f, static_cast<float>((h >> 8) & 0xFF) / 255.0f,
+                     static_cast<float>(h & 0xFF) / 255.0f, 1};
+    };
+    SessionRenderer renderer;
+    LossMarks marks;
+    marks.Add(0, 0, 1000);
+    marks.Draw(renderer, ViewRecord{}, 1000);
+    ASSERT_FALSE(renderer.lines3D.empty());
+    for (const auto& line : renderer.lines3D) EXPECT_FALSE(line.depthTest) << "over the machine below it";
+    struct Ground {
+        const char* name;
+        unsigned colour;
+    };
+    for (const Ground g : {Ground{"engine", 0xE69F00}, Ground{"body", 0x0072B2}, Ground{"colour", 0xCC79A7},
+                           Ground{"assembly", 0x009E73}, Ground{"start", 0xD8DEE5}, Ground{"end", 0x56B4E9},
+                           Ground{"floor", 0x3A3F47}, Ground{"belt", 0x2B2F35}, Ground{"steel", 0x8A939E}}) {
+        float best = 0;
+        for (const auto& line : renderer.lines3D) best = std::max(best, contrast(line.color, hex(g.colour)));
+        EXPECT_GE(best, 3.0f) << "on the " << g.name;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // perspective projection, and the real file system on a temporary program folder.
 #pragma once
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -200,9 +201,20 @@ public:
     struct Line3D {
         Vector3 from, to;
         Color color;
+        bool depthTest = true;
     };
-    void DrawLine3D(const Vector3& from, const Vector3& to, const Color& color) override { lines3D.push_back({from, to, color}); }
+    // Each world line remembers whether the depth test was on: a mark drawn with it off shows over the scene.
+    void DrawLine3D(const Vector3& from, const Vector3& to, const Color& color) override {
+        lines3D.push_back({from, to, color, depthTest});
+    }
+    void SetDepthTest(bool on) override { depthTest = on; }
     std::vector<Line3D> lines3D;
+    bool depthTest = true;
+    void MeasureText(const char* text, int length, float& w, float& h, int) override {
+        w = 8.0f * static_cast<float>(length < 0 ? std::strlen(text) : static_cast<size_t>(length)), h = 16;
+    }
+    void DrawText(float x, float y, const char* text, const Color&, int) override { texts2D.push_back({text, {x, y}}); }
+    std::vector<std::pair<std::string, Vector2>> texts2D;
     void DrawLine2D(const Vector2& from, const Vector2& to, const Color&) override { lines.push_back({from, to}); }
     bool ReadBackBuffer(std::vector<uint8_t>& rgba, int& w, int& h) override {
         w = h = 2;

@@ -1076,18 +1076,32 @@ TEST_F(SessionTest, MinimapDrawsEntitiesAndVisibleItems) {
         return std::fabs(c.r - r) < 0.01f && std::fabs(c.g - g) < 0.01f && std::fabs(c.b - b) < 0.01f;
     };
     size_t at = 0;
+    int decides = 0, merges = 0;
     for (const MapEntity& e : game.MapEntities()) {
         const Color& c = renderer.rects[at++];
         if (e.kind == KindStart) {
             EXPECT_TRUE(near(c, 0xD8 / 255.0f, 0xDE / 255.0f, 0xE5 / 255.0f)) << "the start in white";
         }
         if (e.kind == KindTurn) {
-            EXPECT_TRUE(near(c, 0xF0 / 255.0f, 0xE4 / 255.0f, 0x42 / 255.0f)) << "a turn point in yellow, as what is clicked";
+            // Yellow only where the player chooses: a merge is drawn as a plain junction, in steel.
+            const CNode* node = nullptr;
+            for (const CNode* n : game.Line().nodes)
+                if (n->x == e.x && n->z == e.z) node = n;
+            ASSERT_NE(node, nullptr);
+            if (static_cast<const CTurnNode*>(node)->Decides()) {
+                EXPECT_TRUE(near(c, 0xF0 / 255.0f, 0xE4 / 255.0f, 0x42 / 255.0f)) << "a turn point that decides in yellow";
+                ++decides;
+            } else {
+                EXPECT_TRUE(near(c, 0x8A / 255.0f, 0x93 / 255.0f, 0x9E / 255.0f)) << "a merge in steel, never yellow";
+                ++merges;
+            }
         }
         if (e.kind == KindEngine) {
             EXPECT_TRUE(near(c, 0xE6 / 255.0f, 0x9F / 255.0f, 0)) << "the engine machine in orange";
         }
     }
+    EXPECT_EQ(decides, 1); // the line's first turn point; the three before the assembly only join lanes
+    EXPECT_EQ(merges, 3);
     for (; at < renderer.rects.size(); ++at) EXPECT_FALSE(near(renderer.rects[at], 1, 0, 0)) << "no plain red dots";
 }
 
