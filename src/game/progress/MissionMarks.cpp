@@ -5,7 +5,7 @@
 
 #include "core/TextFields.h"
 #include "fs/SafeWrite.h"
-#include "game/progress/Replay.h"
+#include "game/progress/MissionName.h"
 
 namespace th {
 
@@ -99,7 +99,7 @@ bool MissionMarks::Add(const std::string& mission, unsigned marks) {
 std::string FormatMissionMarks(const MissionMarks& marks) {
     std::string text = std::string(kHeader) + "\r\n";
     for (const auto& [mission, bits] : marks.earned) {
-        if (!(bits & kAllMarks)) continue;
+        if (!(bits & kAllMarks) || !IsMissionName(mission)) continue; // a name the reader would refuse, never
         text += bits & kMarkWon ? '1' : '0';
         text += bits & kMarkPar ? '1' : '0';
         text += bits & kMarkGoal ? '1' : '0';
@@ -124,7 +124,7 @@ bool ParseMissionMarks(std::string_view text, MissionMarks& out, std::string& er
             if (line[i] == '1') bits |= 1u << i;
         }
         const std::string_view mission = line.substr(4);
-        if (!IsMissionNameText(mission)) return error = LineError(number, "bad mission name"), false;
+        if (!IsMissionName(mission)) return error = LineError(number, "bad mission name"), false;
         if (marks.earned.count(std::string(mission))) return error = LineError(number, "mission named twice"), false;
         if (marks.earned.size() >= kMaxMissions) return error = LineError(number, "too many missions"), false;
         if (bits) marks.earned.emplace(std::string(mission), bits);

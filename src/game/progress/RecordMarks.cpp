@@ -4,7 +4,7 @@
 #include "core/TextFields.h"
 #include "fs/SafeWrite.h"
 #include "game/GameTypes.h"
-#include "game/progress/Replay.h"
+#include "game/progress/MissionName.h"
 
 namespace th {
 
@@ -26,8 +26,9 @@ bool RecordMarks::Forget(const std::string& mission) {
 
 std::string FormatRecordMarks(const RecordMarks& marks) {
     std::string text = std::string(kHeader) + "\r\n";
+    // A name the reader would refuse is never written: it would cost every mark at the next reading.
     for (const auto& [mode, mission] : marks.helped)
-        text += std::string(mode == GameModeSurvival ? "survival " : "normal ") + mission + "\r\n";
+        if (IsMissionName(mission)) text += std::string(mode == GameModeSurvival ? "survival " : "normal ") + mission + "\r\n";
     return text;
 }
 
@@ -44,7 +45,7 @@ bool ParseRecordMarks(std::string_view text, RecordMarks& out, std::string& erro
         const std::string_view mode = line.substr(0, space);
         if (mode != "normal" && mode != "survival") return error = LineError(number, "not normal or survival"), false;
         const std::string_view mission = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
-        if (!IsMissionNameText(mission)) return error = LineError(number, "bad mission name"), false;
+        if (!IsMissionName(mission)) return error = LineError(number, "bad mission name"), false;
         marks.helped.insert({mode == "survival" ? GameModeSurvival : GameModeNormal, std::string(mission)});
         return true;
     });

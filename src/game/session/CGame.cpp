@@ -396,9 +396,10 @@ bool CGame::BuildMissionLists(const char* path) {
 
 void CGame::ShowParResult() {
     const Replay& run = m_run.Recording();
-    m_lists.ShowParResult(run.mission, m_editorTest, m_mode, m_clock, m_carsBuilt, run.hints);
+    // Pars and marks are the official missions' own: a custom run never earns or shows them.
+    m_lists.ShowParResult(run.mission, m_editorTest || !m_official, m_mode, m_clock, m_carsBuilt, run.hints);
     // Marks are earned by playing a mission, not by watching one or testing a map in the editor.
-    const bool earns = m_mode == GameModeNormal && !m_editorTest && !m_run.Watching() && m_carsBuilt >= m_carTarget;
+    const bool earns = m_mode == GameModeNormal && m_official && !m_editorTest && !m_run.Watching() && m_carsBuilt >= m_carTarget;
     const WonRun won{m_clock, static_cast<int>(run.clicks.size()), m_losses.Total(), run.hints, run.autoplay};
     m_lists.AwardMarks(earns ? run.mission : std::string(), won, *g_fileSystem);
 }

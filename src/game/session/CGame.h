@@ -263,6 +263,10 @@ private:
     // a window) when there is none or it is refused.
     bool ReadBestRun(int row, Replay& replay, std::string& name, std::string* why = nullptr);
     void KeepBestRun();
+    // When the best run kept for `name` in the current mode was made on another version of the mission's map
+    // (an update changed it), the record of that mode goes with it and true is returned: the run being ended
+    // sets the record of the map as it is now.
+    bool DropRecordOfAnotherMap(const std::string& name);
     void ShowParResult();
     void ScreenSize(int& width, int& height);
     struct PickRay {

@@ -21,6 +21,7 @@
 #include "game/maps/EntityDescriptor.h"
 #include "game/maps/MissionCode.h"
 #include "game/maps/MissionLine.h"
+#include "game/progress/MissionName.h"
 #include "game/progress/Records.h"
 #include "render/Renderer.h"
 #include "scene/Physics.h"
@@ -429,7 +430,7 @@ bool CGameEdit::WriteCustomMap(const std::string& name) {
 }
 
 bool CGameEdit::IsCustomMap(const char* name) {
-    if (!name || !IsSafeMapName(name)) return false;
+    if (!name || !IsMissionName(name)) return false;
     g_fileSystem->Rescan(); // a map saved since the last listing counts
     IFile* file = g_fileSystem->Open((std::string(kCustomMapFolder) + "\\" + name + ".fct").c_str(), FileRead);
     if (!file) return false;
@@ -469,7 +470,7 @@ void CGameEdit::ListCustomMaps(const char* listName) {
 bool CGameEdit::OpenMap(const char* name) {
     const std::string mapName = name ? name : "";
     const std::string path = std::string(kCustomMapFolder) + "\\" + mapName + ".fct";
-    if (!IsSafeMapName(mapName)) return false;
+    if (!IsMissionName(mapName)) return false;
     g_fileSystem->Rescan(); // a map saved since the last listing opens too
     std::string bytes, error;
     const CappedRead read = ReadCappedFile(*g_fileSystem, path.c_str(), kMaxMapBytes, bytes);

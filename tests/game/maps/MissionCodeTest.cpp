@@ -141,6 +141,8 @@ TEST(MissionCodeTest, BadCodesAreRefusedWithTheirReason) {
          "the map is not valid: it ends inside record " + std::to_string(LineRecords())},
         {EncodeMissionCode(MapBytes(escaping)), "the map is not valid: record 1 names no model of the game"},
         {EncodeMissionCode(MapBytes(outOfTime)), "the map is not valid: time limit of 61.000000 minutes is not within 0-60"},
+        {whole([](MapDocument& m) { m.header.timeLimitMinutes = 0.01f; }), "the map is not valid: time limit of 0 s is under 10 s"},
+        {whole([](MapDocument& m) { m.header.timeLimitMinutes = 0.16f; }), "the map is not valid: time limit of 9 s is under 10 s"},
         {changed(0, [](MapEntity& e) { e.rotation = INT32_MIN; }), at1 + "rotation -2147483648 is not within 1-4"},
         {changed(0, [](MapEntity& e) { e.rotation = 0; }), at1 + "rotation 0 is not within 1-4"},
         {changed(0, [](MapEntity& e) { e.rotation = 7; }), at1 + "rotation 7 is not within 1-4"},

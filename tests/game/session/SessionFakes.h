@@ -121,6 +121,11 @@ public:
             if (e == text) return true;
         return false;
     }
+    bool Warned(const std::string& text) const {
+        for (const std::string& w : warnings)
+            if (w == text) return true;
+        return false;
+    }
     float time = 0;
     float fps = 60;
     bool fpsShown = false;
