@@ -29,7 +29,28 @@ bool NextCodePoint(std::string_view text, size_t& at, uint32_t& cp) {
     return cp >= kShortest[extra] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
 }
 
+bool IsUtf8(std::string_view text) {
+    uint32_t cp = 0;
+    for (size_t at = 0; at < text.size();)
+        if (!NextCodePoint(text, at, cp)) return false;
+    return true;
+}
+
 } // namespace
+
+std::string TypedMissionName(std::string_view text) {
+    if (IsUtf8(text)) return std::string(text);
+    std::string utf8;
+    for (unsigned char c : text) {
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else {
+            utf8 += static_cast<char>(0xC0 | (c >> 6));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return utf8;
+}
 
 std::string MissionNameProblem(std::string_view name) {
     if (name.empty()) return "it is empty";

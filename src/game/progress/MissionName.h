@@ -19,4 +19,8 @@ inline constexpr size_t kMaxMissionNameBytes = 64;
 std::string MissionNameProblem(std::string_view name);
 inline bool IsMissionName(std::string_view name) { return MissionNameProblem(name).empty(); }
 
+// A name as the player gave it, as UTF-8: the interface's text boxes hold one-byte Latin-1 characters when
+// typed but UTF-8 when pasted, so text that is not UTF-8 already is read as Latin-1 and encoded.
+std::string TypedMissionName(std::string_view text);
+
 } // namespace th

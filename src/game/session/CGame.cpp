@@ -605,7 +605,7 @@ std::string CGame::AddPastedMission(const char* name) {
         const std::string refused = ReadClipboardCode(bytes);
         if (!refused.empty()) return refused;
     }
-    std::string mapName = name ? name : "";
+    std::string mapName = TypedMissionName(name ? name : "");
     while (!mapName.empty() && mapName.back() == ' ') mapName.pop_back();
     while (!mapName.empty() && mapName.front() == ' ') mapName.erase(mapName.begin());
     std::vector<std::string> existing;

@@ -394,7 +394,7 @@ bool CGameEdit::TestRun() {
 }
 
 bool CGameEdit::SaveMap(const char* name) {
-    const std::string mapName = name ? name : "";
+    const std::string mapName = TypedMissionName(name ? name : "");
     std::vector<std::string> existing;
     if (List* list = g_uiManager ? dynamic_cast<List*>(g_uiManager->FindUI("MapListList")) : nullptr)
         for (int row = 0; row < list->GetItemCount(); ++row)
@@ -429,8 +429,9 @@ bool CGameEdit::WriteCustomMap(const std::string& name) {
     return true;
 }
 
-bool CGameEdit::IsCustomMap(const char* name) {
-    if (!name || !IsMissionName(name)) return false;
+bool CGameEdit::IsCustomMap(const char* typed) {
+    const std::string name = TypedMissionName(typed ? typed : "");
+    if (!IsMissionName(name)) return false;
     g_fileSystem->Rescan(); // a map saved since the last listing counts
     IFile* file = g_fileSystem->Open((std::string(kCustomMapFolder) + "\\" + name + ".fct").c_str(), FileRead);
     if (!file) return false;
@@ -439,8 +440,8 @@ bool CGameEdit::IsCustomMap(const char* name) {
 }
 
 bool CGameEdit::ReplaceMap(const char* name) {
-    const std::string mapName = name ? name : "";
-    if (!IsCustomMap(mapName.c_str())) return SaveMap(name); // nothing to replace: an ordinary save
+    const std::string mapName = TypedMissionName(name ? name : "");
+    if (!IsCustomMap(mapName.c_str())) return SaveMap(mapName.c_str()); // nothing to replace: an ordinary save
     // The same checks as a new map, the name itself excepted: it is the custom map being replaced.
     const std::string message = CheckMapForSave(mapName, TextOf("TimeEditBox"), TextOf("CarEditBox"), {});
     if (message == "-") return false;

@@ -45,5 +45,22 @@ TEST(MissionNameTest, NamesAreShortUtf8TextThatCannotNameAPath) {
     }
 }
 
+// Typed text is Latin-1 (the interface's characters), pasted text UTF-8: both are kept as UTF-8.
+TEST(MissionNameTest, ATypedNameIsKeptAsUtf8) {
+    const struct {
+        std::string typed, kept;
+    } cases[] = {
+        {"Plain", "Plain"},
+        {"Caf\xe9", "Caf\xc3\xa9"},
+        {"Caf\xc3\xa9", "Caf\xc3\xa9"},
+        {"\xff\xa0", "\xc3\xbf\xc2\xa0"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TypedMissionName(c.typed), c.kept) << c.typed;
+        EXPECT_TRUE(c.kept.empty() || IsMissionName(c.kept)) << c.kept;
+    }
+}
+
 } // namespace
 } // namespace th

@@ -154,6 +154,44 @@ TEST_F(SessionTest, TheFirstOfficialWinUnlocksTheNextMissionWhateverTheRecordsSa
     EXPECT_EQ(dir.Read("Save.save"), SaveBytes(1, {{"A Line", 1, 0}}));
 }
 
+// A record whose best run was made on another version of the map (an update changed it) goes with that run:
+// the next win sets the record and the best run of the map as it is now, and the Win window says why. A best
+// run of this map keeps its record.
+TEST_F(SessionTest, ARecordOfAnOlderMapGivesWayToTheNextWin) {
+    dir.Write("Save.save", SaveBytes(1, {{"A Line", 1, 0}}));
+    Replay old;
+    old.mission = "A Line";
+    old.mapHash = Crc32(dir.Read("Map/A Line.fct")) + 1;
+    old.seconds = 1;
+    old.cars = 2;
+    dir.Write("Replay/A Line.rpl", FormatReplay(old));
+    ASSERT_TRUE(fs.Rescan());
+    game.Init();
+    float t = 0;
+    for (const bool changed : {true, false}) {
+        SCOPED_TRACE(changed ? "a run of another map" : "a run of this map");
+        windows["Win"].visible = false;
+        const std::string before = dir.Read("Replay/A Line.rpl");
+        Load(0, GameModeNormal);
+        t = RunUntil(t, t + 400000, [&] { return windows["Win"].visible; });
+        ASSERT_TRUE(windows["Win"].visible);
+        const int clock = game.Clock();
+        if (changed) {
+            EXPECT_EQ(texts["RecordText"].text, "New record: " + ClockText(clock) + " (map changed)");
+            EXPECT_EQ(game.Records().records.at("A Line").bestTime, clock);
+            Replay best;
+            std::string error;
+            ASSERT_TRUE(ParseReplay(dir.Read("Replay/A Line.rpl"), best, error)) << error;
+            EXPECT_EQ(best.mapHash, Crc32(dir.Read("Map/A Line.fct")));
+            EXPECT_EQ(best.seconds, clock);
+        } else {
+            // The same run again is no record: the one of this map stands, and so does its best run.
+            EXPECT_EQ(texts["RecordText"].text, "");
+            EXPECT_EQ(dir.Read("Replay/A Line.rpl"), before);
+        }
+    }
+}
+
 // "autoplay" lets the turn-point strategy play the running mission: the line is won without a player.
 TEST_F(SessionTest, AutoplayFromTheConsoleWinsTheLine) {
     game.Init();
