@@ -159,6 +159,39 @@ TEST(SolveTest, ABadMapOrFolderIsRefused) {
     const ToolResult elsewhere = RunTool(SOLVE_PATH, "\"" + maps[1].string() + "\" --replay " + run);
     EXPECT_EQ(elsewhere.status, 2);
     EXPECT_NE(elsewhere.output.find("made on another map than"), std::string::npos) << elsewhere.output;
+    // The same map under another name, or the run in the other mode, is refused as the game refuses it.
+    dir.Write("Map/.keep", "");
+    std::filesystem::copy_file(maps[0], dir.Path() + "/Map/Renamed.fct");
+    const ToolResult renamed = RunTool(SOLVE_PATH, "\"" + dir.Path() + "/Map/Renamed.fct\" --root " + GAME_DIR + " --replay " + run);
+    EXPECT_EQ(renamed.status, 2);
+    EXPECT_NE(renamed.output.find("made for another mission (" + maps[0].stem().string() + ", not Renamed)"), std::string::npos)
+        << renamed.output;
+    const ToolResult survival = RunTool(SOLVE_PATH, "\"" + maps[0].string() + "\" --survival --replay " + run);
+    EXPECT_EQ(survival.status, 2);
+    EXPECT_NE(survival.output.find(run + ": a normal run: leave out --survival"), std::string::npos) << survival.output;
+}
+
+// The solver plays in a folder of its own: a record it sets leaves the best runs and marks of its --root as
+// they were, in every way of running it.
+TEST(SolveTest, TheRootsBestRunsAndMarksAreLeftAlone) {
+    const auto maps = OfficialMaps();
+    ASSERT_FALSE(maps.empty());
+    TempDir root;
+    for (const auto& entry : std::filesystem::directory_iterator(GAME_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "Replay" && name != "Marks.txt" && name != "Helped.txt")
+            std::filesystem::create_symlink(entry.path(), root.Path() + "/" + name);
+    }
+    const std::string mission = maps[0].stem().string();
+    const std::vector<std::string> kept = {"Replay/" + mission + ".rpl", "Replay/" + mission + ".survival.rpl", "Marks.txt",
+                                           "Helped.txt"};
+    for (const std::string& file : kept) root.Write(file, "the player's own");
+    const std::string map = "\"" + maps[0].string() + "\" --root \"" + root.Path() + "\"";
+    for (const char* how : {"", " --survival --minutes 1", " --hints"}) {
+        const ToolResult r = RunTool(SOLVE_PATH, map + " --quiet" + how);
+        EXPECT_LE(r.status, 1) << how << r.output;
+        for (const std::string& file : kept) EXPECT_EQ(root.Read(file), "the player's own") << how << " " << file;
+    }
 }
 
 // --gif draws the run with the real renderer (under the tests' virtual display) into an animated GIF: a
