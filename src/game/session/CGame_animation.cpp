@@ -59,6 +59,7 @@ bool CGame::SaveAnimation(int row, int width) {
     std::error_code ec;
     const std::string screenshots = g_fileSystem->WritePath(kScreenshotFolder);
     const std::string folder = PicturesFolder(std::getenv("XDG_PICTURES_DIR"),
+                                              DesktopPicturesFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
                                               screenshots.empty() ? std::string() : std::filesystem::absolute(screenshots, ec).string());
     if (folder.empty()) {
         if (fromList) m_mode = GameModeNone;

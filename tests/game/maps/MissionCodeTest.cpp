@@ -13,6 +13,7 @@
 
 #include "MapText.h"
 #include "game/maps/MissionCode.h"
+#include "game/maps/MissionLine.h"
 #include "game/objects/CNode.h"
 
 namespace th {
@@ -57,6 +58,28 @@ TEST(MissionCodeTest, EveryOfficialMapComesBackBitForBitFromAShortLine) {
         EXPECT_EQ(back, bytes);
     }
     EXPECT_GE(maps, 12);
+}
+
+// The code reader's fuzz corpus starts from a real code of every official mission ("official-NN.txt"), so
+// the fuzzer begins inside the version 2 body decoder: each is a whole code of a playable map.
+TEST(MissionCodeTest, TheFuzzCorpusHoldsACodeOfEveryOfficialMission) {
+    int officialMaps = 0, seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(GAME_DIR) + "/Map"))
+        officialMaps += entry.path().extension() == ".fct";
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(FUZZ_CORPUS_DIR) + "/mission_code")) {
+        if (entry.path().filename().string().rfind("official-", 0) != 0) continue;
+        ++seeds;
+        const std::string code = ReadFile(entry.path());
+        EXPECT_EQ(code.rfind("THM2.", 0), 0u) << entry.path();
+        std::string bytes, error;
+        ASSERT_TRUE(ReadMissionCode(code, bytes, error)) << entry.path() << ": " << error;
+        MapDocument map;
+        ASSERT_TRUE(ReadMapBytes(bytes, map, error)) << entry.path() << ": " << error;
+        MissionLine line;
+        bool linking = false;
+        EXPECT_EQ(CheckPlayableMap(map, line, linking), "") << entry.path();
+    }
+    EXPECT_EQ(seeds, officialMaps);
 }
 
 // A map the editor did not make (here a record off its cell's place) is coded whole, as a version 1 code,

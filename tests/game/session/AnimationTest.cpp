@@ -65,11 +65,43 @@ TEST(AnimationPlanTest, ScalingAveragesTheRegion) {
     EXPECT_EQ(out[2], 200);
 }
 
+// Most desktops name the pictures folder only in ~/.config/user-dirs.dirs, in the shell-like form the
+// desktop writes: the last line of the form counts, "$HOME" only at the start, anything else is no folder.
+TEST(AnimationPlanTest, ThePicturesFolderIsReadFromTheDesktopsUserDirs) {
+    const struct {
+        const char* text;
+        const char* folder;
+    } cases[] = {
+        {"# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Pictures\"\n", "/home/ann/Pictures"},
+        {"XDG_PICTURES_DIR=\"/media/photos/My \\\"best\\\"\"\r\n", "/media/photos/My \"best\""},
+        {"XDG_PICTURES_DIR=\"$HOME/A\"\nXDG_PICTURES_DIR=\"$HOME/B\"", "/home/ann/B"},
+        {"  XDG_PICTURES_DIR=\"$HOME\"\n", "/home/ann"},
+        {"XDG_PICTURES_DIR=\"$HOMEWORK/x\"\n", ""},   // not $HOME
+        {"XDG_PICTURES_DIR=\"Pictures\"\n", ""},      // relative
+        {"XDG_PICTURES_DIR=\"$HOME/Pictures\n", ""},   // no closing quote
+        {"XDG_PICTURES_DIR=$HOME/Pictures\n", ""},      // not quoted
+        {"#XDG_PICTURES_DIR=\"$HOME/Pictures\"\n", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(UserDirsPictures(c.text, "/home/ann"), c.folder) << c.text;
+    EXPECT_EQ(UserDirsPictures("XDG_PICTURES_DIR=\"$HOME/Pictures\"", ""), ""); // no home to expand
+
+    TempDir home;
+    home.Write(".config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    home.Write("elsewhere/user-dirs.dirs", "XDG_PICTURES_DIR=\"/srv/pictures\"\n");
+    EXPECT_EQ(DesktopPicturesFolder(nullptr, home.Path().c_str()), home.Path() + "/Bilder");
+    EXPECT_EQ(DesktopPicturesFolder("", home.Path().c_str()), home.Path() + "/Bilder");
+    EXPECT_EQ(DesktopPicturesFolder((home.Path() + "/elsewhere").c_str(), home.Path().c_str()), "/srv/pictures");
+    EXPECT_EQ(DesktopPicturesFolder((home.Path() + "/none").c_str(), home.Path().c_str()), "");
+    EXPECT_EQ(DesktopPicturesFolder(nullptr, nullptr), "");
+}
+
 TEST(AnimationPlanTest, TheFileIsNamedAfterTheMissionAndTheRunInTheChosenFolder) {
     TempDir dir;
-    EXPECT_EQ(PicturesFolder("/home/ann/Pictures", "/game/Screenshots"), "/home/ann/Pictures");
-    EXPECT_EQ(PicturesFolder("Pictures", "/game/Screenshots"), "/game/Screenshots"); // not a folder of its own
-    EXPECT_EQ(PicturesFolder(nullptr, "/game/Screenshots"), "/game/Screenshots");
+    EXPECT_EQ(PicturesFolder("/home/ann/Pictures", "/home/ann/Bilder", "/game/Screenshots"), "/home/ann/Pictures");
+    EXPECT_EQ(PicturesFolder("Pictures", "", "/game/Screenshots"), "/game/Screenshots"); // not a folder of its own
+    EXPECT_EQ(PicturesFolder(nullptr, "/home/ann/Bilder", "/game/Screenshots"), "/home/ann/Bilder");
+    EXPECT_EQ(PicturesFolder(nullptr, "", "/game/Screenshots"), "/game/Screenshots");
     const std::string folder = dir.Path();
     EXPECT_EQ(AnimationPath(folder, "01 First Turn", false, 59, 3), folder + "/Tarnholt 01 First Turn 00m59s.gif");
     EXPECT_EQ(AnimationPath(folder, "Night Shift", true, 0, 17), folder + "/Tarnholt Night Shift 17 cars.gif");
