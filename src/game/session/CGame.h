@@ -131,7 +131,7 @@ public:
     // run of its own). False with a message when the folder cannot take the file.
     bool BeginAnimation(int row, const Replay& run, const std::string& path, int width, int height);
     bool CancelAnimation() override;
-    bool IsSavingAnimation() const { return m_animation.Active(); }
+    bool IsSavingAnimation() const override { return m_animation.Active(); }
     // How the last animation ended: the file it was saved to ("" when it was not), and why it was not.
     const std::string& AnimationFile() const { return m_animationFile; }
     const std::string& AnimationError() const { return m_animationError; }

@@ -120,6 +120,8 @@ public:
     // While an animation is being saved: draws its next frame off screen, then the screen's picture of it,
     // and returns true; the engine then draws only the interface over it. False (nothing drawn) otherwise.
     virtual bool DrawAnimationFrame() = 0;
+    // True while an animation is being saved (its frames are then paced at the frame cap, seen or not).
+    virtual bool IsSavingAnimation() const = 0;
 };
 
 // The one IGame of the program (see core/Globals.cpp).
