@@ -559,7 +559,7 @@ void CGame::ShowCars() {
 void CGame::OnItemLost(int itemKind, int nodeKind, float x, float z) {
     if (m_backdrop.Running()) return; // the menus' run is nobody's
     m_losses.Add(itemKind, nodeKind);
-    m_lossMarks.Add(x, z, g_engine->GetTime());
+    m_lossMarks.Add(x, z, MarkClock());
     m_ruleCards.PartLost(nodeKind);
     ShowCars();
 }

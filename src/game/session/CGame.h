@@ -25,6 +25,7 @@
 #include "game/progress/Settings.h"
 #include "game/session/AnimationExport.h"
 #include "game/session/HintOverlay.h"
+#include "game/session/ClickMarks.h"
 #include "game/session/LossMarks.h"
 #include "game/session/LossTally.h"
 #include "game/session/RuleCards.h"
@@ -268,6 +269,9 @@ private:
     // sets the record of the map as it is now.
     bool DropRecordOfAnotherMap(const std::string& name);
     void ShowParResult();
+    // The clock the marks over the factory are timed by: the engine's in play, the run's while it is saved
+    // as an animation (so that the marks fall on the same frames at any frame rate).
+    float MarkClock() const;
     void ScreenSize(int& width, int& height);
     struct PickRay {
         Vector3 origin, direction;
@@ -431,6 +435,9 @@ private:
     std::vector<uint8_t> m_animationFrame;
     bool m_animationOpened = false, m_animationPlaying = false, m_animationFrameDrawn = false, m_animationRunOver = false;
     bool m_animationSound = false, m_animationMusic = false;
+    // The run's clicks marked on their turn points, and the run time drawn since its win (the celebration).
+    ClickMarks m_clickMarks;
+    float m_animationAfterWinMs = 0;
     UI *m_animationWindow = nullptr, *m_animationCancel = nullptr, *m_animationOk = nullptr;
     Text *m_animationTitle = nullptr, *m_animationText = nullptr;
     Progress* m_animationProgress = nullptr;

@@ -37,6 +37,10 @@ ScreenRect PictureRect() {
 
 } // namespace
 
+float CGame::MarkClock() const {
+    return m_animation.Active() ? static_cast<float>(m_run.GameTime()) + m_animationAfterWinMs : g_engine->GetTime();
+}
+
 bool CGame::SaveAnimation(int row, int width) {
     if (m_animation.Active() || (m_mode != GameModeNormal && m_mode != GameModeSurvival)) return false;
     // A list's row, from the menus (which are left in no mode when nothing comes of it), or the Win window's
@@ -120,6 +124,8 @@ void CGame::PlayAnimationRun() {
     m_mode = mode;
     m_animationPlaying = m_animationFrameDrawn = m_animationRunOver = false;
     m_animationOpened = true;
+    m_animationAfterWinMs = 0;
+    m_clickMarks.Clear();
     if (!OpenMission(m_animationRow)) {
         FinishAnimation("The mission could not be opened", false);
         return;
@@ -269,9 +275,11 @@ bool CGame::DrawAnimationFrame() {
             r.SetRenderTarget(RenderTargetRef{RenderTargetTexture, m_animationTarget});
             r.Clear(ClearColor | ClearDepth | ClearStencil);
             const ViewRecord* camera = GetCameraView();
-            // The scene's own clock is the run's, so that what moves with time moves as the run does.
-            g_renderConfig->DrawScene(static_cast<float>(m_run.GameTime()), camera);
+            // The scene's own clock is the run's, so that what moves with time moves as the run does (the
+            // win's burst too, drawn on after the run has stopped).
+            g_renderConfig->DrawScene(MarkClock(), camera);
             DrawOverlay(camera);
+            if (camera) m_clickMarks.Draw(r, *camera, MarkClock());
             r.Begin2D();
             DrawAnimationStrip();
             r.End2D();
@@ -280,7 +288,7 @@ bool CGame::DrawAnimationFrame() {
             if (read) {
                 ScaleRegion(m_animationShot, CropFor(m_animationShot.width, m_animationShot.height), m_animation.Width(),
                             m_animation.Height(), m_animationFrame);
-                taken = m_animation.Take(m_animationFrame.data(), static_cast<float>(m_run.GameTime()), error);
+                taken = m_animation.Take(m_animationFrame.data(), MarkClock(), error);
             } else {
                 error = "The picture could not be read back from the graphics card";
             }
@@ -291,9 +299,15 @@ bool CGame::DrawAnimationFrame() {
             FinishAnimation(error.empty() ? "The animation could not be drawn" : error, false);
         } else {
             m_animationFrameDrawn = true;
-            // The run is over when the factory stops: the last car (its celebration), the time, or too long.
+            // Once the last car is in, the run stands still while the win is celebrated: the frames go on by
+            // the animation's step through the celebration, so the last frame (held) shows the win.
+            if (m_celebrationEnd > 0) {
+                m_animationAfterWinMs += m_animation.StepMs();
+                m_animationFrameDrawn = false;
+            }
+            // The run is over when the factory stops: the last car's celebration drawn, the time, or too long.
             const float now = static_cast<float>(m_run.GameTime());
-            m_animationRunOver = m_state != GameWorking || m_celebrationEnd > 0 || now >= kAnimationLongestRunMs ||
+            m_animationRunOver = m_state != GameWorking || m_animationAfterWinMs > kCelebrationMs || now >= kAnimationLongestRunMs ||
                                  (m_mode == GameModeNormal && now > static_cast<float>(m_timeLimit + 5) * 1000.0f);
             if (m_animationRunOver) m_animationPlaying = false;
         }

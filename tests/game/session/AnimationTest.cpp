@@ -165,6 +165,8 @@ TEST(AnimationPlanTest, TwoPassesMakeOneFileThatAppearsWhole) {
 class ExportEffects final : public StubRenderConfig {
 public:
     RenderSettings& GetSettings() override { return settings; }
+    void DrawScene(float time, const ViewRecord*) override { sceneTimes.push_back(time); }
+    std::vector<float> sceneTimes;
     RenderSettings settings{0, 0, 0, 0, 0};
 };
 
@@ -260,6 +262,48 @@ TEST_F(AnimationSessionTest, TheWinWindowSavesTheBestRunAndSaysWhere) {
     EXPECT_FALSE(windows["AnimationCancel"].visible);
     EXPECT_TRUE(engine.Printed("Animation saved: " + pictures + name + "\n"));
     EXPECT_EQ(renderer.targets, 0); // the off-screen picture is given back
+}
+
+// Everything an animation's frame shows is timed by the run: the same best run saved at 50 and at 14 frames a
+// second draws the same frames (the scene's clock and the marks over the factory, the white rings of the
+// clicks among them), and the frames go on through the win's celebration before the last one is held.
+TEST_F(AnimationSessionTest, TheFramesFollowTheRunsClockShowItsClicksAndItsWin) {
+    WinALine();
+    const int lastCar = game.CarTimes().back();
+    const auto exportAt = [&](float frameMs, bool fromWin) {
+        struct Drawn {
+            float time;
+            size_t lines, whiteLines;
+            bool operator==(const Drawn&) const = default;
+        };
+        std::vector<Drawn> frames;
+        if (!fromWin) game.SetMode(GameModeNormal);
+        EXPECT_TRUE(game.SaveAnimation(fromWin ? -1 : 0, 480));
+        for (int n = 0; game.IsSavingAnimation() && n < 100000; ++n) {
+            effects.sceneTimes.clear();
+            renderer.lines3D.clear();
+            Frame(t += frameMs);
+            game.DrawAnimationFrame();
+            if (effects.sceneTimes.empty()) continue; // no frame taken: the mission was loading
+            size_t white = 0;
+            for (const auto& line : renderer.lines3D) white += line.color.r == line.color.g && line.color.g == line.color.b;
+            frames.push_back({effects.sceneTimes.back(), renderer.lines3D.size(), white});
+        }
+        EXPECT_EQ(game.AnimationError(), "");
+        return frames;
+    };
+    const auto fast = exportAt(20, true);
+    const auto slow = exportAt(70, false);
+    ASSERT_FALSE(fast.empty());
+    EXPECT_TRUE(fast == slow) << fast.size() << " frames against " << slow.size();
+    const auto clicked = std::count_if(fast.begin(), fast.end(), [](const auto& f) { return f.whiteLines > 0; });
+    EXPECT_GT(clicked, 0);
+    EXPECT_LT(clicked, static_cast<long>(fast.size()) / 2); // a moment each, not the whole run
+    // The last frame is within a frame's step of the celebration's end.
+    ASSERT_GE(fast.size(), 2u);
+    const float step = fast.back().time - fast[fast.size() - 2].time;
+    EXPECT_GT(step, 0);
+    EXPECT_GE(fast.back().time + step, static_cast<float>(lastCar) + kCelebrationMs);
 }
 
 TEST_F(AnimationSessionTest, EscapeStopsTheExportAndLeavesNoFile) {
