@@ -196,7 +196,8 @@ TEST(SolveTest, TheRootsBestRunsAndMarksAreLeftAlone) {
 
 // --gif draws the run with the real renderer (under the tests' virtual display) into an animated GIF: a
 // GIF89a of 480 x 360, every frame decodable, whose delays add up to the run's length sped up to at most 30 s
-// plus the two seconds the last frame is held; a folder that cannot be written gives a message and no file.
+// plus the win's celebration and the two seconds the last frame is held, its caption readable; a folder that
+// cannot be written gives a message and no file.
 TEST(SolveTest, ARunBecomesAnAnimation) {
     const auto maps = OfficialMaps();
     ASSERT_FALSE(maps.empty());
@@ -225,6 +226,23 @@ TEST(SolveTest, ARunBecomesAnAnimation) {
     EXPECT_EQ(decoded->SWidth, 480);
     EXPECT_EQ(decoded->SHeight, 360);
     EXPECT_GT(decoded->ImageCount, 10);
+    {
+        // The caption strip's text on the first (whole) frame: its light pixels span at least 9 rows.
+        const SavedImage& first = decoded->SavedImages[0];
+        const GifImageDesc& desc = first.ImageDesc;
+        const ColorMapObject* colours = desc.ColorMap ? desc.ColorMap : decoded->SColorMap;
+        ASSERT_NE(colours, nullptr);
+        ASSERT_EQ(desc.Width, 480);
+        ASSERT_EQ(desc.Height, 360);
+        int top = 360, bottom = -1;
+        for (int y = 360 - 23; y < 360; ++y)
+            for (int x = 0; x < 480; ++x) {
+                const GifColorType c = colours->Colors[first.RasterBits[y * 480 + x]];
+                if (c.Red > 190 && c.Green > 190 && c.Blue > 190) top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        EXPECT_GE(bottom - top + 1, 9) << "the strip's text is " << bottom - top + 1 << " px high";
+        EXPECT_LT(bottom, 359); // and stays inside the picture
+    }
     int hundredths = 0;
     for (int i = 0; i < decoded->ImageCount; ++i) {
         GraphicsControlBlock gcb{};
@@ -233,13 +251,14 @@ TEST(SolveTest, ARunBecomesAnAnimation) {
         hundredths += gcb.DelayTime;
     }
     DGifCloseFile(decoded, &code);
-    // The run ("won ... at MM:SS") lasts under 30 s, so the animation plays it at its own pace.
+    // The run ("won ... at MM:SS") lasts under 30 s, so the animation plays it at its own pace, then the win's
+    // celebration, then the held last frame.
     const ToolResult run = RunTool(SOLVE_PATH, map + " --quiet");
     const size_t at = run.output.find("won One Car at ");
     ASSERT_NE(at, std::string::npos) << run.output;
     const int seconds = std::stoi(run.output.substr(at + 15, 2)) * 60 + std::stoi(run.output.substr(at + 18, 2));
     ASSERT_LT(seconds, 30);
-    EXPECT_NEAR(hundredths, seconds * 100 + 200, 20);
+    EXPECT_NEAR(hundredths, seconds * 100 + 130 + 200, 20);
 
     const std::string nowhere = dir.Path() + "/no such folder/a.gif";
     const ToolResult refused = RunTool(SOLVE_PATH, map + " --gif \"" + nowhere + "\"");

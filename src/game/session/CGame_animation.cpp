@@ -249,10 +249,21 @@ void CGame::DrawAnimationStrip() {
     const float unit = ch / 480;
     g_renderer->DrawRect(ScreenRect{x0, y0 + ch - kAnimationStripHeight * unit, x0 + cw, y0 + ch},
                          Color{0x12 / 255.0f, 0x17 / 255.0f, 0x1E / 255.0f, 1});
+    // In the caption font, the mission's name cut short (and "..." added) when the line would leave the strip.
     char text[192];
-    std::snprintf(text, sizeof text, "%s   %s   %s", m_animationRun.mission.c_str(), ClockText(std::max(m_clock, 0)).c_str(),
-                  m_animationStrip.c_str());
-    g_renderer->DrawText(x0 + 12 * unit, y0 + ch - 25 * unit, text, Color{0.95f, 0.96f, 0.97f, 1}, 1);
+    const std::string clock = ClockText(std::max(m_clock, 0));
+    const std::string& mission = m_animationRun.mission;
+    const float room = cw - 24 * unit;
+    size_t kept = mission.size();
+    for (;;) {
+        std::snprintf(text, sizeof text, "%.*s%s   %s   %s", static_cast<int>(kept), mission.c_str(), kept < mission.size() ? "..." : "",
+                      clock.c_str(), m_animationStrip.c_str());
+        float width = 0, height = 0;
+        g_renderer->MeasureText(text, -1, width, height, kCaptionFont);
+        if (width <= room || kept == 0) break;
+        --kept;
+    }
+    g_renderer->DrawText(x0 + 12 * unit, y0 + ch - 27 * unit, text, Color{0.95f, 0.96f, 0.97f, 1}, kCaptionFont);
 }
 
 bool CGame::DrawAnimationFrame() {
