@@ -438,6 +438,7 @@ private:
     // The run's clicks marked on their turn points, and the run time drawn since its win (the celebration).
     ClickMarks m_clickMarks;
     float m_animationAfterWinMs = 0;
+    bool m_animationPictureTaken = false; // the off-screen picture holds a frame of the pass under way
     UI *m_animationWindow = nullptr, *m_animationCancel = nullptr, *m_animationOk = nullptr;
     Text *m_animationTitle = nullptr, *m_animationText = nullptr;
     Progress* m_animationProgress = nullptr;

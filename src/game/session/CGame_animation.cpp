@@ -125,6 +125,7 @@ void CGame::PlayAnimationRun() {
     m_animationPlaying = m_animationFrameDrawn = m_animationRunOver = false;
     m_animationOpened = true;
     m_animationAfterWinMs = 0;
+    m_animationPictureTaken = false; // the last pass's picture is not shown under this pass's progress
     m_clickMarks.Clear();
     if (!OpenMission(m_animationRow)) {
         FinishAnimation("The mission could not be opened", false);
@@ -309,7 +310,7 @@ bool CGame::DrawAnimationFrame() {
         if (!taken) {
             FinishAnimation(error.empty() ? "The animation could not be drawn" : error, false);
         } else {
-            m_animationFrameDrawn = true;
+            m_animationFrameDrawn = m_animationPictureTaken = true;
             // Once the last car is in, the run stands still while the win is celebrated: the frames go on by
             // the animation's step through the celebration, so the last frame (held) shows the win.
             if (m_celebrationEnd > 0) {
@@ -328,7 +329,7 @@ bool CGame::DrawAnimationFrame() {
     r.Begin2D();
     float vw = 0, vh = 0;
     r.GetVirtualSize(vw, vh);
-    if (m_animationTarget && w > 0 && h > 0) {
+    if (m_animationTarget && m_animationPictureTaken && w > 0 && h > 0) {
         r.DrawTexturedRect(ScreenRect{0, 0, vw, vh}, m_animationTarget, Color{1, 1, 1, 1});
         // What is outside the animation's picture is dimmed.
         const ScreenRect picture = PictureRect();

@@ -282,9 +282,14 @@ TEST_F(AnimationSessionTest, TheFramesFollowTheRunsClockShowItsClicksAndItsWin) 
         for (int n = 0; game.IsSavingAnimation() && n < 100000; ++n) {
             effects.sceneTimes.clear();
             renderer.lines3D.clear();
+            renderer.texturedRects = 0;
             Frame(t += frameMs);
             game.DrawAnimationFrame();
-            if (effects.sceneTimes.empty()) continue; // no frame taken: the mission was loading
+            if (effects.sceneTimes.empty()) {
+                // No frame taken (a pass's mission loading): the screen shows no picture, not the last pass's.
+                EXPECT_EQ(renderer.texturedRects, 0) << "frame " << n;
+                continue;
+            }
             size_t white = 0;
             for (const auto& line : renderer.lines3D) white += line.color.r == line.color.g && line.color.g == line.color.b;
             frames.push_back({effects.sceneTimes.back(), renderer.lines3D.size(), white});

@@ -200,6 +200,8 @@ public:
         out.At(3, 3) = 0;
     }
     void DrawRect(const ScreenRect&, const Color& color) override { rects.push_back(color); }
+    void DrawTexturedRect(const ScreenRect&, TextureHandle, const Color&) override { ++texturedRects; }
+    int texturedRects = 0;
     struct Line3D {
         Vector3 from, to;
         Color color;
