@@ -281,6 +281,7 @@ void PaceFrame(double frameStart, double frequency, int frameCap) {
     state.idle = untouched && ((gameState == GamePaused && !state.backdrop) || (gameState == GameEditing && cameraStill));
     state.frameCap = frameCap;
     state.verticalSync = g_renderer && g_renderer->GetCaps() && g_renderer->GetCaps()->verticalSync;
+    state.exporting = g_game && g_game->IsSavingAnimation();
     const double elapsed = (g_activeSystem->GetCounter() - frameStart) * 1000.0 / frequency;
     const double wait = FramePeriodMs(state) - elapsed;
     if (wait <= 0) return;

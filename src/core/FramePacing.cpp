@@ -75,6 +75,9 @@ bool PlayerSettingsSaved() {
 }
 
 double FramePeriodMs(const PacingState& state) {
+    // An export draws off screen one frame of the animation a frame: a minimised window must not slow it to
+    // a frame a second, and a hidden window's swap may not wait for the display.
+    if (state.exporting) return state.frameCap > 0 ? 1000.0 / state.frameCap : 0.0;
     if (!state.windowShown || state.idle) return 1000.0 / kBackgroundFps;
     const double capped = state.frameCap > 0 && !state.verticalSync ? 1000.0 / state.frameCap : 0.0;
     return state.backdrop ? std::max(capped, 1000.0 / kBackdropFps) : capped;

@@ -40,12 +40,13 @@ struct PacingState {
     int frameCap = kDefaultFrameCap;
     bool backdrop = false;   // the menus' backdrop moves (a paused game that is not idle)
     bool verticalSync = false; // the display's refresh already paces each swap, so the cap does not apply
+    bool exporting = false;    // an animation is being saved: its frames come at the cap, seen or not
 };
 
 // The shortest time from the start of one frame to the start of the next, in milliseconds (0: at once).
 double FramePeriodMs(const PacingState& state);
 // Whether the wait before the next frame should end early when input arrives (a paused or unseen game
 // waits long; the first key or pointer move must still be answered at once).
-inline bool WaitEndsOnInput(const PacingState& state) { return state.idle || !state.windowShown; }
+inline bool WaitEndsOnInput(const PacingState& state) { return !state.exporting && (state.idle || !state.windowShown); }
 
 } // namespace th

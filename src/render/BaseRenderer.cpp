@@ -38,7 +38,7 @@ bool BaseRenderer::ReadConfig() {
 }
 
 bool BaseRenderer::CreateFont(const char* faceName, bool bold, bool italic) {
-    static constexpr int kFontUnits[kFontCount] = {12, 16, 36};
+    static constexpr int kFontUnits[kFontCount] = {12, 16, 36, 21};
     ReleaseFonts();
     for (int i = 0; i < kFontCount; ++i) {
         const int pixels = m_height * kFontUnits[i] / 480;

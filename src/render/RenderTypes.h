@@ -10,8 +10,10 @@ namespace th {
 // Shader constant registers: vertex shaders have 256 (a matrix takes four), pixel shaders 32.
 inline constexpr int kMaxVertexRegister = 256;
 inline constexpr int kMaxPixelRegister = 32;
-// The interface's type scale: 0 text, 1 headings and buttons ("middle"), 2 the title ("title").
-inline constexpr int kFontCount = 3;
+// The interface's type scale: 0 text, 1 headings and buttons ("middle"), 2 the title ("title"), 3 the caption
+// under a saved animation's picture (large enough to read once the picture is shrunk to 480 x 360).
+inline constexpr int kFontCount = 4;
+inline constexpr int kCaptionFont = 3;
 
 // Opaque device objects; each back end defines what they point at.
 struct GpuTexture;

@@ -52,22 +52,38 @@ const std::vector<std::string>& uiText::Lines() {
         m_lines.push_back(kept + "...");
         return m_lines;
     }
-    // Greedy: as many words as fit; a word wider than the box stands on a line of its own.
+    // Greedy: as many words as fit. A word wider than the box by itself (a folder's path) is broken after its
+    // last '/' that fits, else where it fills the line.
     std::string line;
     size_t at = 0;
     while (at < m_text.size()) {
         const size_t blank = m_text.find(' ', at);
-        const std::string word = m_text.substr(at, blank == std::string::npos ? std::string::npos : blank - at);
-        const std::string candidate = line.empty() ? word : line + " " + word;
-        float h = 0;
-        MeasureUIText(candidate.c_str(), m_font, w, h);
-        if (w > width && !line.empty()) {
-            m_lines.push_back(line);
-            line = word;
-        } else {
-            line = candidate;
-        }
+        std::string word = m_text.substr(at, blank == std::string::npos ? std::string::npos : blank - at);
         at = blank == std::string::npos ? m_text.size() : blank + 1;
+        while (true) {
+            const std::string candidate = line.empty() ? word : line + " " + word;
+            float h = 0;
+            MeasureUIText(candidate.c_str(), m_font, w, h);
+            if (w <= width || word.size() <= 1) {
+                line = candidate;
+                break;
+            }
+            if (!line.empty()) {
+                m_lines.push_back(line);
+                line.clear();
+                continue;
+            }
+            size_t fits = 1;
+            while (fits + 1 < word.size()) {
+                MeasureUIText(word.substr(0, fits + 1).c_str(), m_font, w, h);
+                if (w > width) break;
+                ++fits;
+            }
+            const size_t slash = word.rfind('/', fits - 1);
+            const size_t cut = slash != std::string::npos && slash > 0 ? slash + 1 : fits;
+            m_lines.push_back(word.substr(0, cut));
+            word.erase(0, cut);
+        }
     }
     if (!line.empty() || m_lines.empty()) m_lines.push_back(line);
     return m_lines;

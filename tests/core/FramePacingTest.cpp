@@ -62,6 +62,15 @@ TEST(FramePacingTest, PeriodFollowsTheCapUnlessTheGameIsUnseenOrIdle) {
     EXPECT_EQ(FramePeriodMs({true, false, 60, false, true}), 0);
     EXPECT_EQ(FramePeriodMs({false, false, 60, false, true}), 1000.0 / kBackgroundFps);
     EXPECT_EQ(FramePeriodMs({true, false, 60, true, true}), 1000.0 / kBackdropFps);
+    // An animation being saved draws at the cap, minimised or idle (the screen is not what it draws for).
+    for (const bool shown : {true, false})
+        for (const bool idle : {true, false}) {
+            PacingState exporting{shown, idle, 60, false, true, true};
+            EXPECT_NEAR(FramePeriodMs(exporting), 1000.0 / 60, 1e-9) << shown << idle;
+            EXPECT_FALSE(WaitEndsOnInput(exporting));
+            exporting.frameCap = 0;
+            EXPECT_EQ(FramePeriodMs(exporting), 0);
+        }
     EXPECT_FALSE(WaitEndsOnInput({true, false, 60}));
     EXPECT_TRUE(WaitEndsOnInput({true, true, 60}));
     EXPECT_TRUE(WaitEndsOnInput({false, false, 60}));
@@ -96,6 +105,16 @@ TEST(FramePacingTest, EngineSleepsOrWaitsForInputAfterAFrame) {
     PaceFrame(100, 1000, engine.GetFrameCap());
     testing::Mock::VerifyAndClearExpectations(&fakes.system);
     ON_CALL(fakes.game, IsBackdropLive()).WillByDefault(Return(false));
+
+    // Minimised while an animation is being saved: the cap, sleeping, not the unseen window's second.
+    ON_CALL(fakes.system, IsWindowShown()).WillByDefault(Return(false));
+    ON_CALL(fakes.game, IsSavingAnimation()).WillByDefault(Return(true));
+    EXPECT_CALL(fakes.system, Sleep(testing::DoubleNear(1000.0 / 60 - 4, 1e-9)));
+    EXPECT_CALL(fakes.system, WaitForEvent(_)).Times(0);
+    PaceFrame(100, 1000, engine.GetFrameCap());
+    testing::Mock::VerifyAndClearExpectations(&fakes.system);
+    ON_CALL(fakes.system, IsWindowShown()).WillByDefault(Return(true));
+    ON_CALL(fakes.game, IsSavingAnimation()).WillByDefault(Return(false));
 
     // The editor left alone waits for input once its camera holds still; while it scrolls (the screen's edge
     // moves it without an event) it draws at the cap.

@@ -109,6 +109,10 @@ TEST(MapcTest, BadInputFailsClearly) {
     dir.Write("zero.txt", "time 0\ncars 3\n");
     ASSERT_EQ(Mapc("build " + dir.Path() + "/zero.txt " + dir.Path() + "/zero.fct").status, 0);
     EXPECT_EQ(Mapc("check " + dir.Path() + "/zero.fct").output, "error: time limit of 0.000000 minutes is not within 0-60\n");
+    // Under a second, the mission would end at once; every limit under ten seconds is refused the same way.
+    dir.Write("instant.txt", "time 0.01\ncars 3\n");
+    ASSERT_EQ(Mapc("build " + dir.Path() + "/instant.txt " + dir.Path() + "/instant.fct").status, 0);
+    EXPECT_EQ(Mapc("check " + dir.Path() + "/instant.fct").output, "error: time limit of 0 s is under 10 s\n");
     // A record without a model path is one the game refuses to load.
     dir.Write("nomodel.txt", "time 5\ncars 3\nstart small 1 -12.5 12.5 m\npath small 3 12.5 12.5\n");
     ASSERT_EQ(Mapc("build " + dir.Path() + "/nomodel.txt " + dir.Path() + "/nomodel.fct").status, 0);

@@ -159,11 +159,45 @@ TEST(SolveTest, ABadMapOrFolderIsRefused) {
     const ToolResult elsewhere = RunTool(SOLVE_PATH, "\"" + maps[1].string() + "\" --replay " + run);
     EXPECT_EQ(elsewhere.status, 2);
     EXPECT_NE(elsewhere.output.find("made on another map than"), std::string::npos) << elsewhere.output;
+    // The same map under another name, or the run in the other mode, is refused as the game refuses it.
+    dir.Write("Map/.keep", "");
+    std::filesystem::copy_file(maps[0], dir.Path() + "/Map/Renamed.fct");
+    const ToolResult renamed = RunTool(SOLVE_PATH, "\"" + dir.Path() + "/Map/Renamed.fct\" --root " + GAME_DIR + " --replay " + run);
+    EXPECT_EQ(renamed.status, 2);
+    EXPECT_NE(renamed.output.find("made for another mission (" + maps[0].stem().string() + ", not Renamed)"), std::string::npos)
+        << renamed.output;
+    const ToolResult survival = RunTool(SOLVE_PATH, "\"" + maps[0].string() + "\" --survival --replay " + run);
+    EXPECT_EQ(survival.status, 2);
+    EXPECT_NE(survival.output.find(run + ": a normal run: leave out --survival"), std::string::npos) << survival.output;
+}
+
+// The solver plays in a folder of its own: a record it sets leaves the best runs and marks of its --root as
+// they were, in every way of running it.
+TEST(SolveTest, TheRootsBestRunsAndMarksAreLeftAlone) {
+    const auto maps = OfficialMaps();
+    ASSERT_FALSE(maps.empty());
+    TempDir root;
+    for (const auto& entry : std::filesystem::directory_iterator(GAME_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "Replay" && name != "Marks.txt" && name != "Helped.txt")
+            std::filesystem::create_symlink(entry.path(), root.Path() + "/" + name);
+    }
+    const std::string mission = maps[0].stem().string();
+    const std::vector<std::string> kept = {"Replay/" + mission + ".rpl", "Replay/" + mission + ".survival.rpl", "Marks.txt",
+                                           "Helped.txt"};
+    for (const std::string& file : kept) root.Write(file, "the player's own");
+    const std::string map = "\"" + maps[0].string() + "\" --root \"" + root.Path() + "\"";
+    for (const char* how : {"", " --survival --minutes 1", " --hints"}) {
+        const ToolResult r = RunTool(SOLVE_PATH, map + " --quiet" + how);
+        EXPECT_LE(r.status, 1) << how << r.output;
+        for (const std::string& file : kept) EXPECT_EQ(root.Read(file), "the player's own") << how << " " << file;
+    }
 }
 
 // --gif draws the run with the real renderer (under the tests' virtual display) into an animated GIF: a
 // GIF89a of 480 x 360, every frame decodable, whose delays add up to the run's length sped up to at most 30 s
-// plus the two seconds the last frame is held; a folder that cannot be written gives a message and no file.
+// plus the win's celebration and the two seconds the last frame is held, its caption readable; a folder that
+// cannot be written gives a message and no file.
 TEST(SolveTest, ARunBecomesAnAnimation) {
     const auto maps = OfficialMaps();
     ASSERT_FALSE(maps.empty());
@@ -192,6 +226,23 @@ TEST(SolveTest, ARunBecomesAnAnimation) {
     EXPECT_EQ(decoded->SWidth, 480);
     EXPECT_EQ(decoded->SHeight, 360);
     EXPECT_GT(decoded->ImageCount, 10);
+    {
+        // The caption strip's text on the first (whole) frame: its light pixels span at least 9 rows.
+        const SavedImage& first = decoded->SavedImages[0];
+        const GifImageDesc& desc = first.ImageDesc;
+        const ColorMapObject* colours = desc.ColorMap ? desc.ColorMap : decoded->SColorMap;
+        ASSERT_NE(colours, nullptr);
+        ASSERT_EQ(desc.Width, 480);
+        ASSERT_EQ(desc.Height, 360);
+        int top = 360, bottom = -1;
+        for (int y = 360 - 23; y < 360; ++y)
+            for (int x = 0; x < 480; ++x) {
+                const GifColorType c = colours->Colors[first.RasterBits[y * 480 + x]];
+                if (c.Red > 190 && c.Green > 190 && c.Blue > 190) top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        EXPECT_GE(bottom - top + 1, 9) << "the strip's text is " << bottom - top + 1 << " px high";
+        EXPECT_LT(bottom, 359); // and stays inside the picture
+    }
     int hundredths = 0;
     for (int i = 0; i < decoded->ImageCount; ++i) {
         GraphicsControlBlock gcb{};
@@ -200,14 +251,14 @@ TEST(SolveTest, ARunBecomesAnAnimation) {
         hundredths += gcb.DelayTime;
     }
     DGifCloseFile(decoded, &code);
-    // The run ("won ... at MM:SS") lasts about half a minute: the animation plays it at its own pace, or
-    // sped up to 30 s when it is longer.
+    // The run ("won ... at MM:SS") lasts about half a minute: the animation plays it at its own pace (sped up
+    // to 30 s when it is longer), then the win's celebration, then the held last frame.
     const ToolResult run = RunTool(SOLVE_PATH, map + " --quiet");
     const size_t at = run.output.find("won One Car at ");
     ASSERT_NE(at, std::string::npos) << run.output;
     const int seconds = std::stoi(run.output.substr(at + 15, 2)) * 60 + std::stoi(run.output.substr(at + 18, 2));
     ASSERT_LT(seconds, 60);
-    EXPECT_NEAR(hundredths, std::min(seconds, 30) * 100 + 200, 20);
+    EXPECT_NEAR(hundredths, std::min(seconds, 30) * 100 + 130 + 200, 20);
 
     const std::string nowhere = dir.Path() + "/no such folder/a.gif";
     const ToolResult refused = RunTool(SOLVE_PATH, map + " --gif \"" + nowhere + "\"");

@@ -355,6 +355,38 @@ TEST_F(ShippedInterfaceTest, TheEditorsReasonsWrapInsideItsPanel) {
     Lua("Edit:Hide()");
 }
 
+// The animation window's messages stay inside it and above its buttons: a saved file's long path (its folders
+// one word, broken after a '/') and a folder that cannot take the file.
+TEST_F(ShippedInterfaceTest, TheAnimationWindowsMessagesStayInsideIt) {
+    Lua("AnimationWindow:Show()");
+    auto* text = Find<uiText>("AnimationText");
+    ASSERT_NE(text, nullptr);
+    const UIRect panel = Find("AnimationWindow")->GetRect(), ok = Find("AnimationOk")->GetRect(),
+                 bar = Find("AnimationProgress")->GetRect();
+    for (const std::string& message :
+         {std::string("/home/annabelle-marchetti/Pictures/Screenshots-of-the-factory/Tarnholt 17 Night Shift 03m41s (2).gif"),
+          std::string("Can't save the animation in /home/annabelle-marchetti/Pictures/Shared/Tarnholt animations (Not a "
+                      "directory)")}) {
+        text->SetText(message.c_str());
+        float w = 0, h = 0, y = text->GetRect().top;
+        std::string joined;
+        for (const std::string& l : text->Lines()) {
+            renderer.MeasureText(l.c_str(), -1, w, h, text->GetFont());
+            EXPECT_LE(text->GetRect().left + w, panel.right - 8) << "\"" << l << "\" runs past the window";
+            y += h;
+            joined += l;
+        }
+        EXPECT_LE(y, std::min(ok.top, bar.top)) << message << ": the text runs into the OK button's row";
+        EXPECT_GE(text->Lines().size(), 2u) << message;
+        // Nothing is lost in the breaking but the blanks the lines were broken at.
+        std::string letters = message;
+        std::erase(letters, ' ');
+        std::erase(joined, ' ');
+        EXPECT_EQ(joined, letters);
+    }
+    Lua("AnimationWindow:Hide()");
+}
+
 // The top bar's speed buttons are one group with the chosen one marked under it, and no second readout.
 TEST_F(ShippedInterfaceTest, TheChosenSpeedIsMarkedUnderItsButton) {
     Lua("Game:Show()");

@@ -24,6 +24,7 @@
 #include "core/IEngine.h"
 #include "core/ISystem.h"
 #include "fs/FileSystem.h"
+#include "game/maps/MapFile.h"
 #include "game/session/CGame.h"
 #include "game/session/CGameEdit.h"
 #include "game/objects/ObjectModel.h"
@@ -174,8 +175,9 @@ int Fail(const std::string& message) {
     return 2;
 }
 
-// A private program folder: the game's data linked, the one map as the only official mission, fresh settings
-// and save, so the player's files are never touched.
+// A private program folder: the game's data linked, the one map as the only official mission, fresh settings,
+// save, keys, marks and best runs, so the player's files are never touched (a run that sets a record writes
+// its best run and marks into this folder, not the root's).
 std::string MakeFolder(const std::filesystem::path& root, const std::filesystem::path& map, bool drawn = false) {
     namespace fs = std::filesystem;
     std::string pattern = "/tmp/solve-XXXXXX";
@@ -183,13 +185,15 @@ std::string MakeFolder(const std::filesystem::path& root, const std::filesystem:
     const fs::path folder(pattern);
     for (const auto& entry : fs::directory_iterator(root)) {
         const std::string name = entry.path().filename().string();
-        if (name == "Map" || name == "CustomMap" || name == "Save.save" || name == "Config.cfg" || name == "GameConfig.cfg" ||
-            name == "Error.log" || name == "Screenshots" || name == "Update.cfg")
+        if (name == "Map" || name == "CustomMap" || name.rfind("Save.save", 0) == 0 || name == "Config.cfg" ||
+            name == "GameConfig.cfg" || name == "Error.log" || name == "Screenshots" || name == "Update.cfg" ||
+            name == "Replay" || name == "Marks.txt" || name == "Helped.txt" || name == "Keys.cfg")
             continue;
         fs::create_symlink(fs::absolute(entry.path()), folder / name);
     }
     std::error_code ec;
     fs::create_directories(folder / "Map", ec);
+    fs::create_directories(folder / "Replay", ec);
     fs::copy_file(map, folder / "Map" / map.filename(), ec);
     if (ec) return {};
     // An animation's strip names the mission's par, from the table the build made.
@@ -591,6 +595,12 @@ int main(int argc, char** argv) {
         const std::string mapBytes((std::istreambuf_iterator<char>(mapIn)), {});
         if (replay.mapHash != th::Crc32(mapBytes))
             return Fail(replayPath + ": made on another map than " + maps.front());
+        // As the game refuses a best run of another mission or mode: the run would play a different game.
+        const std::string mission = th::MissionName(fs::path(maps.front()).filename().string());
+        if (replay.mission != mission) return Fail(replayPath + ": made for another mission (" + replay.mission + ", not " + mission + ")");
+        const int mode = options.survival ? th::GameModeSurvival : th::GameModeNormal;
+        if (replay.mode != mode)
+            return Fail(replayPath + (replay.mode == th::GameModeSurvival ? ": a survival run: give --survival" : ": a normal run: leave out --survival"));
         options.replay = &replay;
     }
     setenv("ALSOFT_DRIVERS", "null", 1); // never a sound card: the run is silent

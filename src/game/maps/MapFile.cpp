@@ -2,17 +2,19 @@
 #include "game/maps/MapFile.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "core/math/MathLib.h"
 #include "fs/BinaryIO.h"
 #include "fs/IFileSystem.h"
 #include "game/objects/CNode.h"
+#include "game/progress/MissionName.h"
 
 namespace th {
 
 std::string MissionName(const std::string& fileName) { return fileName.substr(0, fileName.find('.')); }
 
-bool ListMissionNames(IFileSystem& fs, const char* folder, std::vector<std::string>& names) {
+bool ListMissionNames(IFileSystem& fs, const char* folder, std::vector<std::string>& names, std::vector<std::string>* refused) {
     names.clear();
     IFileList* files = fs.ListDirectory(folder, kMapExtension);
     if (!files) return false;
@@ -20,7 +22,12 @@ bool ListMissionNames(IFileSystem& fs, const char* folder, std::vector<std::stri
         const char* entry = files->GetEntry(i);
         if (!entry) continue;
         std::string name = MissionName(entry);
-        if (!name.empty() && name + ".fct" == entry) names.push_back(std::move(name));
+        if (name.empty() || name + ".fct" != entry) continue;
+        // A name the player's files could not keep (too long, Latin-1 bytes...) would have results that never
+        // read back: such a map is not a mission until it is renamed.
+        const std::string problem = MissionNameProblem(name);
+        if (problem.empty()) names.push_back(std::move(name));
+        else if (refused) refused->push_back(std::string(folder) + "\\" + entry + ": " + problem);
     }
     fs.FreeList(files);
     return true;
@@ -37,6 +44,20 @@ bool TimeLimitSeconds(float minutes, int& seconds) {
     if (!(minutes >= 0.0f && minutes <= kMaxReadMinutes)) return false;
     seconds = static_cast<int>(std::trunc(minutes * 60));
     return true;
+}
+
+std::string TimeLimitProblem(float minutes) {
+    char text[96];
+    int seconds = 0;
+    if (!(minutes > 0 && minutes <= kMaxTimeMinutes) || !TimeLimitSeconds(minutes, seconds)) {
+        std::snprintf(text, sizeof text, "time limit of %f minutes is not within 0-60", static_cast<double>(minutes));
+        return text;
+    }
+    if (seconds < kMinTimeLimitSeconds) {
+        std::snprintf(text, sizeof text, "time limit of %d s is under %d s", seconds, kMinTimeLimitSeconds);
+        return text;
+    }
+    return {};
 }
 
 bool IsCellIndex(int index) { return index >= 0 && index < 32; }
@@ -117,20 +138,20 @@ std::string CheckMapForSave(const std::string& name, const std::string& timeText
     const int car = ParseInt(carText.c_str());
     if (time <= 0.0f) return "Time <= 0.0\n";
     if (time > kMaxTimeMinutes) return "Time > 60.0\n";
+    int seconds = 0;
+    if (!TimeLimitSeconds(time, seconds) || seconds < kMinTimeLimitSeconds)
+        return "Time < " + std::to_string(kMinTimeLimitSeconds) + " seconds\n";
     if (car <= 0) return "Car <= 0\n";
     if (car > kMaxCarTarget) return "Car > 100\n";
-    if (!IsSafeMapName(name)) return "Invalid map name: " + name + "\n";
-    // The name becomes NAME.fct: a dot in it would turn part of the name into the extension (or hide the
-    // file), and the map would never be listed.
+    // The name becomes NAME.fct in the custom map folder and the key of the player's results (MissionName.h).
+    if (name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) return "Invalid map name: " + name + "\n";
+    // A dot would turn part of the name into the extension (or hide the file), and the map would never be listed.
     if (name.find('.') != std::string::npos) return "A map name cannot contain '.': " + name + "\n";
+    if (name.size() > kMaxMissionNameBytes)
+        return "A map name is at most " + std::to_string(kMaxMissionNameBytes) + " characters long (this one has " +
+               std::to_string(name.size()) + ")\n";
+    if (!IsMissionName(name)) return "Invalid map name: " + name + "\n";
     return {};
-}
-
-bool IsSafeMapName(const std::string& name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    for (unsigned char c : name)
-        if (c < 32 || c == '/' || c == '\\' || c == 127) return false;
-    return true;
 }
 
 } // namespace th

@@ -22,14 +22,22 @@ inline constexpr const char* kMapExtension = "FCT";
 inline constexpr float kMaxTimeMinutes = 60.0f;
 inline constexpr int kMaxCarTarget = 99;
 
+// The shortest time limit a mission may have, in whole seconds: the editor's save, the mission codes, `mapc
+// check` and the mission's start all refuse a shorter one (a limit under a second would end the mission at
+// once).
+inline constexpr int kMinTimeLimitSeconds = 10;
+
 // A map file's mission name: the file name without everything from its first ".".
 std::string MissionName(const std::string& fileName);
 
 class IFileSystem;
 // The mission names of a map folder's files, in listing order: only files named exactly "NAME.fct", the name
 // every other part of the game opens, saves and deletes (a "NAME.FCT" or "a.b.fct" would be listed and then
-// fail to open on a case-sensitive disk). False when the folder cannot be listed.
-bool ListMissionNames(IFileSystem& fs, const char* folder, std::vector<std::string>& names);
+// fail to open on a case-sensitive disk), with a NAME that passes the mission name rule (MissionName.h). Each
+// "NAME.fct" left out for its name is added to `refused` (when given) as "FILE: REASON". False when the folder
+// cannot be listed.
+bool ListMissionNames(IFileSystem& fs, const char* folder, std::vector<std::string>& names,
+                      std::vector<std::string>* refused = nullptr);
 
 struct MapHeader {
     float timeLimitMinutes = 0;
@@ -66,6 +74,9 @@ inline constexpr float kMaxCoordinate = 1.0e6f;
 // keeps stored values within 0-60, but files are read as they come.
 inline constexpr float kMaxReadMinutes = 1.0e6f;
 bool TimeLimitSeconds(float minutes, int& seconds);
+// Why a header's time limit cannot be played ("" when it can): not a number or not above 0 ("not within
+// 0-60"), over 60 minutes, or under kMinTimeLimitSeconds once truncated to whole seconds.
+std::string TimeLimitProblem(float minutes);
 bool IsCellIndex(int index);
 
 // Whether a record's fields are those of an entity of the game: a kind from path to assembly, the size its
@@ -89,8 +100,5 @@ bool WriteMap(IFile& file, float timeLimitMinutes, int32_t carTarget, const std:
 // `existingNames` are the names the mission list already shows.
 std::string CheckMapForSave(const std::string& name, const std::string& timeText, const std::string& carText,
                             const std::vector<std::string>& existingNames);
-
-// A map name typed by the player becomes a file name: it must not leave the custom map folder.
-bool IsSafeMapName(const std::string& name);
 
 } // namespace th

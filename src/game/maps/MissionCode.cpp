@@ -233,9 +233,7 @@ bool ReadMapBytes(const std::string& bytes, MapDocument& map, std::string& error
 
 std::string CheckPlayableMap(const MapDocument& map, MissionLine& line, bool& linking) {
     linking = false;
-    const float minutes = map.header.timeLimitMinutes;
-    if (!(minutes > 0 && minutes <= kMaxTimeMinutes))
-        return "time limit of " + std::to_string(minutes) + " minutes is not within 0-60";
+    if (std::string why = TimeLimitProblem(map.header.timeLimitMinutes); !why.empty()) return why;
     if (map.header.carTarget < 1 || map.header.carTarget > kMaxCarTarget)
         return "car target " + std::to_string(map.header.carTarget) + " is not within 1-99";
     // The map must open in the editor as it will play: every record a shipped entity's model, on cells of

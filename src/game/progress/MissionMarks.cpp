@@ -7,6 +7,7 @@
 #include "fs/SafeWrite.h"
 #include "game/progress/KeptAside.h"
 #include "game/progress/Replay.h"
+#include "game/progress/MissionName.h"
 
 namespace th {
 
@@ -100,7 +101,7 @@ bool MissionMarks::Add(const std::string& mission, unsigned marks) {
 std::string FormatMissionMarks(const MissionMarks& marks) {
     std::string text = std::string(kHeader) + "\r\n";
     for (const auto& [mission, bits] : marks.earned) {
-        if (!(bits & kAllMarks)) continue;
+        if (!(bits & kAllMarks) || !IsMissionName(mission)) continue; // a name the reader would refuse, never
         text += bits & kMarkWon ? '1' : '0';
         text += bits & kMarkPar ? '1' : '0';
         text += bits & kMarkGoal ? '1' : '0';
@@ -129,7 +130,7 @@ bool ParseMissionMarks(std::string_view text, MissionMarks& out, std::string& er
             if (line[i] == '1') bits |= 1u << i;
         }
         const std::string_view mission = line.substr(4);
-        if (!IsMissionNameText(mission)) return skip("bad mission name");
+        if (!IsMissionName(mission)) return skip("bad mission name");
         if (marks.earned.count(std::string(mission))) return skip("mission named twice");
         if (marks.earned.size() >= kMaxMissions) return skip("too many missions");
         if (bits) marks.earned.emplace(std::string(mission), bits);

@@ -2,13 +2,13 @@
 #include "game/progress/ParTimes.h"
 
 #include "core/TextFields.h"
+#include "game/progress/MissionName.h"
 
 namespace th {
 
 namespace {
 
 constexpr size_t kMaxEntries = 1000;
-constexpr size_t kMaxNameLength = 64;
 
 // A line of text for a player: 1 to `most` characters, none of them a control character.
 bool PrintableText(std::string_view text, size_t most) {
@@ -109,9 +109,7 @@ bool ParseParTimes(std::string_view text, ParTable& table, std::string& error) {
         if (!ParseWholeNumber(NextWord(line, pos), 0, 100000, par.cars)) return fail("bad car count");
         while (pos < line.size() && line[pos] == ' ') ++pos;
         const std::string_view name = line.substr(pos);
-        if (name.empty() || name.size() > kMaxNameLength) return fail("bad mission name");
-        for (unsigned char c : name)
-            if (c < 32 || c == '\\' || c == '/' || c == '|') return fail("bad mission name");
+        if (!IsMissionName(name)) return fail("bad mission name");
         if (read.count(std::string(name))) return fail("mission named twice");
         if (read.size() >= kMaxEntries) return fail("too many missions");
         read.emplace(std::string(name), par);

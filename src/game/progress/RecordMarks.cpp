@@ -6,6 +6,7 @@
 #include "game/GameTypes.h"
 #include "game/progress/KeptAside.h"
 #include "game/progress/Replay.h"
+#include "game/progress/MissionName.h"
 
 namespace th {
 
@@ -27,8 +28,9 @@ bool RecordMarks::Forget(const std::string& mission) {
 
 std::string FormatRecordMarks(const RecordMarks& marks) {
     std::string text = std::string(kHeader) + "\r\n";
+    // A name the reader would refuse is never written: it would cost every mark at the next reading.
     for (const auto& [mode, mission] : marks.helped)
-        text += std::string(mode == GameModeSurvival ? "survival " : "normal ") + mission + "\r\n";
+        if (IsMissionName(mission)) text += std::string(mode == GameModeSurvival ? "survival " : "normal ") + mission + "\r\n";
     return text;
 }
 
@@ -45,7 +47,7 @@ bool ParseRecordMarks(std::string_view text, RecordMarks& out, std::string& erro
         const std::string_view mode = line.substr(0, space);
         if (mode != "normal" && mode != "survival") return skipped.Add(number, "not normal or survival"), true;
         const std::string_view mission = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
-        if (!IsMissionNameText(mission)) return skipped.Add(number, "bad mission name"), true;
+        if (!IsMissionName(mission)) return skipped.Add(number, "bad mission name"), true;
         marks.helped.insert({mode == "survival" ? GameModeSurvival : GameModeNormal, std::string(mission)});
         return true;
     });

@@ -33,11 +33,11 @@ bool MissionRecords::Write(IFile& file) const {
     return ok;
 }
 
-bool MissionRecords::RecordNormalWin(const std::string& name, bool official, int elapsed) {
+bool MissionRecords::RecordNormalWin(const std::string& name, int officialRow, int elapsed) {
+    if (officialRow >= 0 && officialRow >= progress) progress = std::max(progress, std::min(officialRow + 1, officialCount));
     auto it = records.find(name);
     if (it == records.end()) {
         records.emplace(name, MissionRecord{elapsed, 0});
-        if (official && progress < officialCount) ++progress;
         return true;
     }
     if (it->second.bestTime != 0 && elapsed >= it->second.bestTime) return false;

@@ -26,9 +26,11 @@ public:
     void Read(IFile& file);
     bool Write(IFile& file) const;
 
-    // A normal mission won in `elapsed` seconds: true when that is a new record (progress counts an official
-    // mission's first win, never past the number of official maps).
-    bool RecordNormalWin(const std::string& name, bool official, int elapsed);
+    // A normal mission won in `elapsed` seconds: true when that is a new record. `officialRow` is the
+    // mission's row among the official ones (-1 for a custom mission): winning the row that progress has
+    // reached unlocks the next one (never past the number of official maps), whatever the records say, since
+    // a record of the same name may come from elsewhere (an older version of the map, a survival game).
+    bool RecordNormalWin(const std::string& name, int officialRow, int elapsed);
     // A survival game ended with `cars` cars: true when that is a new record.
     bool RecordSurvival(const std::string& name, int cars);
 

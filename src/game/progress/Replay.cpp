@@ -20,7 +20,6 @@ namespace {
 constexpr const char* kMagic = "tarnholt-replay";
 // Version 2 added the map's checksum; a version 1 run cannot be matched to its map and is refused.
 constexpr int kVersion = 2;
-constexpr size_t kMaxNameLength = 64;
 // Every cell centre of the grid lies inside this square (32 cells of 25 units round the origin).
 constexpr float kGridHalf = 400;
 
@@ -59,13 +58,6 @@ std::string Coordinate(float v) {
 }
 
 } // namespace
-
-bool IsMissionNameText(std::string_view name) {
-    if (name.empty() || name.size() > kMaxNameLength) return false;
-    for (unsigned char c : name)
-        if (c < 32 || c == '\\' || c == '/') return false;
-    return true;
-}
 
 std::string ReplayPath(const std::string& mission, int mode) {
     return std::string(kReplayFolder) + "\\" + mission + (mode == GameModeSurvival ? ".survival.rpl" : ".rpl");
@@ -127,7 +119,7 @@ bool ParseReplay(std::string_view text, Replay& out, std::string& error) {
             // The name is the rest of the line after the word and one space: it may hold spaces of its own.
             const size_t after = static_cast<size_t>(w[0].data() + w[0].size() - line.data()) + 1;
             const std::string_view name = after < line.size() ? line.substr(after) : std::string_view();
-            if (seen[1] || !IsMissionNameText(name)) return fail("bad mission name");
+            if (seen[1] || !IsMissionName(name)) return fail("bad mission name");
             r.mission.assign(name);
             seen[1] = true;
         } else if (w[0] == "map") {

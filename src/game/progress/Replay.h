@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/progress/MissionName.h"
+
 namespace th {
 
 inline constexpr const char* kReplayFolder = ".\\Replay";
@@ -37,10 +39,6 @@ struct Replay {
 
 // ".\Replay\NAME.rpl" or ".\Replay\NAME.survival.rpl".
 std::string ReplayPath(const std::string& mission, int mode);
-
-// Whether text from a file can be a mission's name: 1-64 characters, no control characters and no "\" or
-// "/", so that it can never name a path.
-bool IsMissionNameText(std::string_view name);
 
 // The file's text: a header line with the format version, one line a field, one line a click, and a last
 // line with the CRC-32 of everything before it.

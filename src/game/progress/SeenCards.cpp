@@ -3,7 +3,7 @@
 
 #include "core/TextFields.h"
 #include "fs/SafeWrite.h"
-#include "game/progress/Replay.h"
+#include "game/progress/MissionName.h"
 
 namespace th {
 
@@ -18,7 +18,7 @@ constexpr std::string_view kMissionPrefix = "mission ";
 bool IsSeenCardKey(std::string_view key) {
     for (std::string_view rule : kRules)
         if (key == rule) return true;
-    return key.substr(0, kMissionPrefix.size()) == kMissionPrefix && IsMissionNameText(key.substr(kMissionPrefix.size()));
+    return key.substr(0, kMissionPrefix.size()) == kMissionPrefix && IsMissionName(key.substr(kMissionPrefix.size()));
 }
 
 std::string FormatSeenCards(const SeenCards& seen) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "render/PngImage.h"
 
@@ -48,9 +49,45 @@ void ScaleRegion(const RgbaImage& from, const AnimationCrop& region, int width, 
     }
 }
 
-std::string PicturesFolder(const char* xdgPictures, const std::string& screenshotFolder) {
+std::string PicturesFolder(const char* xdgPictures, const std::string& fromUserDirs, const std::string& screenshotFolder) {
     if (xdgPictures && xdgPictures[0] == '/') return xdgPictures;
+    if (!fromUserDirs.empty() && fromUserDirs[0] == '/') return fromUserDirs;
     return screenshotFolder;
+}
+
+std::string UserDirsPictures(std::string_view text, const std::string& home) {
+    constexpr std::string_view kKey = "XDG_PICTURES_DIR=\"";
+    std::string found;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+        if (line.substr(0, kKey.size()) != kKey) continue;
+        line.remove_prefix(kKey.size());
+        // The quoted value, its escapes undone; a line without its closing quote is not of the form.
+        std::string value;
+        bool closed = false;
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '"') {
+                closed = true;
+                break;
+            }
+            if (line[i] == '\\' && i + 1 < line.size()) ++i;
+            if (line[i] == '\0') break;
+            value += line[i];
+        }
+        if (!closed) continue;
+        if (value.rfind("$HOME", 0) == 0 && (value.size() == 5 || value[5] == '/')) {
+            if (home.empty() || home[0] != '/') continue;
+            value = home + value.substr(5);
+        }
+        if (value.empty() || value[0] != '/' || value.size() > 4096) continue;
+        found = std::move(value); // the last line of the form wins, as the desktop reads the file
+    }
+    return found;
 }
 
 std::string AnimationPath(const std::string& folder, const std::string& mission, bool survival, int seconds, int cars) {
@@ -89,6 +126,20 @@ int RemoveStaleAnimationParts(const std::string& folder) {
         if (std::filesystem::remove(it->path(), kind)) ++removed;
     }
     return removed;
+}
+
+std::string DesktopPicturesFolder(const char* configHome, const char* home) {
+    const std::string homeText = home && home[0] == '/' ? home : "";
+    std::string folder;
+    if (configHome && configHome[0] == '/') folder = configHome;
+    else if (!homeText.empty()) folder = homeText + "/.config";
+    else return {};
+    std::ifstream in(folder + "/user-dirs.dirs", std::ios::binary);
+    if (!in) return {};
+    std::string text(kMaxUserDirsBytes, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    return UserDirsPictures(text, homeText);
 }
 
 bool AnimationExport::Begin(const std::string& path, int width, int height, float expectedMs, std::string& error) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "render/ColourQuantiser.h"
@@ -38,8 +39,17 @@ AnimationCrop CropFor(int screenWidth, int screenHeight);
 void ScaleRegion(const RgbaImage& from, const AnimationCrop& region, int width, int height, std::vector<uint8_t>& to);
 
 // The folder a player's animations go to: `$XDG_PICTURES_DIR` when it names an absolute folder, else the
-// game's own screenshot folder on disk.
-std::string PicturesFolder(const char* xdgPictures, const std::string& screenshotFolder);
+// one the desktop's user-dirs.dirs names (`fromUserDirs`, see UserDirsPictures), else the game's own
+// screenshot folder on disk.
+std::string PicturesFolder(const char* xdgPictures, const std::string& fromUserDirs, const std::string& screenshotFolder);
+// The pictures folder a user-dirs.dirs file names (`~/.config/user-dirs.dirs`): its last line
+// `XDG_PICTURES_DIR="$HOME/Pictures"` or `XDG_PICTURES_DIR="/absolute/folder"`, with `$HOME` expanded to
+// `home` (which must be absolute) and backslash escapes undone; "" when there is none of that form.
+std::string UserDirsPictures(std::string_view text, const std::string& home);
+inline constexpr size_t kMaxUserDirsBytes = 64 * 1024;
+// UserDirsPictures of `$XDG_CONFIG_HOME/user-dirs.dirs` (`configHome` when absolute, else `$HOME/.config`), at
+// most kMaxUserDirsBytes of it; "" when there is no such file or line.
+std::string DesktopPicturesFolder(const char* configHome, const char* home);
 // "Tarnholt 01 First Turn 00m59s.gif" (a survival run: "... 17 cars.gif"): of the mission's name only
 // letters, digits and '-' are kept, anything else becoming a space. A file of that name already in `folder`
 // gets " (2)", " (3)" ...

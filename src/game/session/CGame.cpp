@@ -426,9 +426,10 @@ bool CGame::BuildMissionLists(const char* path) {
 
 void CGame::ShowParResult() {
     const Replay& run = m_run.Recording();
-    m_lists.ShowParResult(run.mission, m_editorTest, m_mode, m_clock, m_carsBuilt, run.hints);
+    // Pars and marks are the official missions' own: a custom run never earns or shows them.
+    m_lists.ShowParResult(run.mission, m_editorTest || !m_official, m_mode, m_clock, m_carsBuilt, run.hints);
     // Marks are earned by playing a mission, not by watching one or testing a map in the editor.
-    const bool earns = m_mode == GameModeNormal && !m_editorTest && !m_run.Watching() && m_carsBuilt >= m_carTarget;
+    const bool earns = m_mode == GameModeNormal && m_official && !m_editorTest && !m_run.Watching() && m_carsBuilt >= m_carTarget;
     const WonRun won{m_clock, static_cast<int>(run.clicks.size()), m_losses.Total(), run.hints, run.autoplay};
     m_lists.AwardMarks(earns ? run.mission : std::string(), won, *g_fileSystem);
 }
@@ -611,7 +612,7 @@ void CGame::ShowCars() {
 void CGame::OnItemLost(int itemKind, int nodeKind, float x, float z) {
     if (m_backdrop.Running()) return; // the menus' run is nobody's
     m_losses.Add(itemKind, nodeKind);
-    m_lossMarks.Add(x, z, g_engine->GetTime());
+    m_lossMarks.Add(x, z, MarkClock());
     m_ruleCards.PartLost(itemKind, nodeKind);
     ShowCars();
 }
@@ -657,7 +658,7 @@ std::string CGame::AddPastedMission(const char* name) {
         const std::string refused = ReadClipboardCode(bytes);
         if (!refused.empty()) return refused;
     }
-    std::string mapName = name ? name : "";
+    std::string mapName = TypedMissionName(name ? name : "");
     while (!mapName.empty() && mapName.back() == ' ') mapName.pop_back();
     while (!mapName.empty() && mapName.front() == ' ') mapName.erase(mapName.begin());
     std::vector<std::string> existing;

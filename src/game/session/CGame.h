@@ -26,6 +26,7 @@
 #include "game/session/AnimationExport.h"
 #include "game/session/CardQueue.h"
 #include "game/session/HintOverlay.h"
+#include "game/session/ClickMarks.h"
 #include "game/session/LossMarks.h"
 #include "game/session/LossTally.h"
 #include "game/session/RuleCards.h"
@@ -141,7 +142,7 @@ public:
     // run of its own). False with a message when the folder cannot take the file.
     bool BeginAnimation(int row, const Replay& run, const std::string& path, int width, int height);
     bool CancelAnimation() override;
-    bool IsSavingAnimation() const { return m_animation.Active(); }
+    bool IsSavingAnimation() const override { return m_animation.Active(); }
     // How the last animation ended: the file it was saved to ("" when it was not), and why it was not.
     const std::string& AnimationFile() const { return m_animationFile; }
     const std::string& AnimationError() const { return m_animationError; }
@@ -284,7 +285,14 @@ private:
     // a window) when there is none or it is refused.
     bool ReadBestRun(int row, Replay& replay, std::string& name, std::string* why = nullptr);
     void KeepBestRun();
+    // When the best run kept for `name` in the current mode was made on another version of the mission's map
+    // (an update changed it), the record of that mode goes with it and true is returned: the run being ended
+    // sets the record of the map as it is now.
+    bool DropRecordOfAnotherMap(const std::string& name);
     void ShowParResult();
+    // The clock the marks over the factory are timed by: the engine's in play, the run's while it is saved
+    // as an animation (so that the marks fall on the same frames at any frame rate).
+    float MarkClock() const;
     void ScreenSize(int& width, int& height);
     bool IsMerge(const MapEntity& entity) const;
     struct PickRay {
@@ -458,6 +466,10 @@ private:
     std::vector<uint8_t> m_animationFrame;
     bool m_animationOpened = false, m_animationPlaying = false, m_animationFrameDrawn = false, m_animationRunOver = false;
     bool m_animationSound = false, m_animationMusic = false;
+    // The run's clicks marked on their turn points, and the run time drawn since its win (the celebration).
+    ClickMarks m_clickMarks;
+    float m_animationAfterWinMs = 0;
+    bool m_animationPictureTaken = false; // the off-screen picture holds a frame of the pass under way
     UI *m_animationWindow = nullptr, *m_animationCancel = nullptr, *m_animationOk = nullptr;
     Text *m_animationTitle = nullptr, *m_animationText = nullptr;
     Progress* m_animationProgress = nullptr;

@@ -21,6 +21,7 @@
 #include "game/maps/EntityDescriptor.h"
 #include "game/maps/MissionCode.h"
 #include "game/maps/MissionLine.h"
+#include "game/progress/MissionName.h"
 #include "game/progress/Records.h"
 #include "render/Renderer.h"
 #include "scene/Physics.h"
@@ -456,7 +457,7 @@ bool CGameEdit::TestRun() {
 }
 
 bool CGameEdit::SaveMap(const char* name) {
-    const std::string mapName = name ? name : "";
+    const std::string mapName = TypedMissionName(name ? name : "");
     std::vector<std::string> existing;
     if (List* list = g_uiManager ? dynamic_cast<List*>(g_uiManager->FindUI("MapListList")) : nullptr)
         for (int row = 0; row < list->GetItemCount(); ++row)
@@ -492,8 +493,9 @@ bool CGameEdit::WriteCustomMap(const std::string& name) {
     return true;
 }
 
-bool CGameEdit::IsCustomMap(const char* name) {
-    if (!name || !IsSafeMapName(name)) return false;
+bool CGameEdit::IsCustomMap(const char* typed) {
+    const std::string name = TypedMissionName(typed ? typed : "");
+    if (!IsMissionName(name)) return false;
     g_fileSystem->Rescan(); // a map saved since the last listing counts
     IFile* file = g_fileSystem->Open((std::string(kCustomMapFolder) + "\\" + name + ".fct").c_str(), FileRead);
     if (!file) return false;
@@ -502,8 +504,8 @@ bool CGameEdit::IsCustomMap(const char* name) {
 }
 
 bool CGameEdit::ReplaceMap(const char* name) {
-    const std::string mapName = name ? name : "";
-    if (!IsCustomMap(mapName.c_str())) return SaveMap(name); // nothing to replace: an ordinary save
+    const std::string mapName = TypedMissionName(name ? name : "");
+    if (!IsCustomMap(mapName.c_str())) return SaveMap(mapName.c_str()); // nothing to replace: an ordinary save
     // The same checks as a new map, the name itself excepted: it is the custom map being replaced.
     const std::string message = CheckMapForSave(mapName, TextOf("TimeEditBox"), TextOf("CarEditBox"), {});
     if (message == "-") return false;
@@ -533,7 +535,7 @@ void CGameEdit::ListCustomMaps(const char* listName) {
 bool CGameEdit::OpenMap(const char* name) {
     const std::string mapName = name ? name : "";
     const std::string path = std::string(kCustomMapFolder) + "\\" + mapName + ".fct";
-    if (!IsSafeMapName(mapName)) return false;
+    if (!IsMissionName(mapName)) return false;
     g_fileSystem->Rescan(); // a map saved since the last listing opens too
     std::string bytes, error;
     const CappedRead read = ReadCappedFile(*g_fileSystem, path.c_str(), kMaxMapBytes, bytes);

@@ -40,6 +40,7 @@ std::string AnimationFolder() {
     std::error_code ec;
     const std::string screenshots = g_fileSystem->WritePath(kScreenshotFolder);
     return PicturesFolder(std::getenv("XDG_PICTURES_DIR"),
+                          DesktopPicturesFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
                           screenshots.empty() ? std::string() : std::filesystem::absolute(screenshots, ec).string());
 }
 
@@ -49,6 +50,10 @@ void CGame::RemoveStaleAnimations() {
     const std::string folder = AnimationFolder();
     const int removed = folder.empty() ? 0 : RemoveStaleAnimationParts(folder);
     if (removed > 0) g_engine->Print("Removed %d unfinished animation file%s from %s\n", removed, removed == 1 ? "" : "s", folder.c_str());
+}
+
+float CGame::MarkClock() const {
+    return m_animation.Active() ? static_cast<float>(m_run.GameTime()) + m_animationAfterWinMs : g_engine->GetTime();
 }
 
 bool CGame::SaveAnimation(int row, int width) {
@@ -130,6 +135,9 @@ void CGame::PlayAnimationRun() {
     m_mode = mode;
     m_animationPlaying = m_animationFrameDrawn = m_animationRunOver = false;
     m_animationOpened = true;
+    m_animationAfterWinMs = 0;
+    m_animationPictureTaken = false; // the last pass's picture is not shown under this pass's progress
+    m_clickMarks.Clear();
     if (!OpenMission(m_animationRow)) {
         FinishAnimation("The mission could not be opened", false);
         return;
@@ -253,10 +261,21 @@ void CGame::DrawAnimationStrip() {
     const float unit = ch / 480;
     g_renderer->DrawRect(ScreenRect{x0, y0 + ch - kAnimationStripHeight * unit, x0 + cw, y0 + ch},
                          Color{0x12 / 255.0f, 0x17 / 255.0f, 0x1E / 255.0f, 1});
+    // In the caption font, the mission's name cut short (and "..." added) when the line would leave the strip.
     char text[192];
-    std::snprintf(text, sizeof text, "%s   %s   %s", m_animationRun.mission.c_str(), ClockText(std::max(m_clock, 0)).c_str(),
-                  m_animationStrip.c_str());
-    g_renderer->DrawText(x0 + 12 * unit, y0 + ch - 25 * unit, text, Color{0.95f, 0.96f, 0.97f, 1}, 1);
+    const std::string clock = ClockText(std::max(m_clock, 0));
+    const std::string& mission = m_animationRun.mission;
+    const float room = cw - 24 * unit;
+    size_t kept = mission.size();
+    for (;;) {
+        std::snprintf(text, sizeof text, "%.*s%s   %s   %s", static_cast<int>(kept), mission.c_str(), kept < mission.size() ? "..." : "",
+                      clock.c_str(), m_animationStrip.c_str());
+        float width = 0, height = 0;
+        g_renderer->MeasureText(text, -1, width, height, kCaptionFont);
+        if (width <= room || kept == 0) break;
+        --kept;
+    }
+    g_renderer->DrawText(x0 + 12 * unit, y0 + ch - 27 * unit, text, Color{0.95f, 0.96f, 0.97f, 1}, kCaptionFont);
 }
 
 bool CGame::DrawAnimationFrame() {
@@ -279,9 +298,11 @@ bool CGame::DrawAnimationFrame() {
             r.SetRenderTarget(RenderTargetRef{RenderTargetTexture, m_animationTarget});
             r.Clear(ClearColor | ClearDepth | ClearStencil);
             const ViewRecord* camera = GetCameraView();
-            // The scene's own clock is the run's, so that what moves with time moves as the run does.
-            g_renderConfig->DrawScene(static_cast<float>(m_run.GameTime()), camera);
+            // The scene's own clock is the run's, so that what moves with time moves as the run does (the
+            // win's burst too, drawn on after the run has stopped).
+            g_renderConfig->DrawScene(MarkClock(), camera);
             DrawOverlay(camera);
+            if (camera) m_clickMarks.Draw(r, *camera, MarkClock());
             r.Begin2D();
             DrawAnimationStrip();
             r.End2D();
@@ -290,7 +311,7 @@ bool CGame::DrawAnimationFrame() {
             if (read) {
                 ScaleRegion(m_animationShot, CropFor(m_animationShot.width, m_animationShot.height), m_animation.Width(),
                             m_animation.Height(), m_animationFrame);
-                taken = m_animation.Take(m_animationFrame.data(), static_cast<float>(m_run.GameTime()), error);
+                taken = m_animation.Take(m_animationFrame.data(), MarkClock(), error);
             } else {
                 error = "The picture could not be read back from the graphics card";
             }
@@ -300,10 +321,16 @@ bool CGame::DrawAnimationFrame() {
         if (!taken) {
             FinishAnimation(error.empty() ? "The animation could not be drawn" : error, false);
         } else {
-            m_animationFrameDrawn = true;
-            // The run is over when the factory stops: the last car (its celebration), the time, or too long.
+            m_animationFrameDrawn = m_animationPictureTaken = true;
+            // Once the last car is in, the run stands still while the win is celebrated: the frames go on by
+            // the animation's step through the celebration, so the last frame (held) shows the win.
+            if (m_celebrationEnd > 0) {
+                m_animationAfterWinMs += m_animation.StepMs();
+                m_animationFrameDrawn = false;
+            }
+            // The run is over when the factory stops: the last car's celebration drawn, the time, or too long.
             const float now = static_cast<float>(m_run.GameTime());
-            m_animationRunOver = m_state != GameWorking || m_celebrationEnd > 0 || now >= kAnimationLongestRunMs ||
+            m_animationRunOver = m_state != GameWorking || m_animationAfterWinMs > kCelebrationMs || now >= kAnimationLongestRunMs ||
                                  (m_mode == GameModeNormal && now > static_cast<float>(m_timeLimit + 5) * 1000.0f);
             if (m_animationRunOver) m_animationPlaying = false;
         }
@@ -313,7 +340,7 @@ bool CGame::DrawAnimationFrame() {
     r.Begin2D();
     float vw = 0, vh = 0;
     r.GetVirtualSize(vw, vh);
-    if (m_animationTarget && w > 0 && h > 0) {
+    if (m_animationTarget && m_animationPictureTaken && w > 0 && h > 0) {
         r.DrawTexturedRect(ScreenRect{0, 0, vw, vh}, m_animationTarget, Color{1, 1, 1, 1});
         // What is outside the animation's picture is dimmed.
         const ScreenRect picture = PictureRect();

@@ -423,7 +423,8 @@ void CGame::UpdateClockSignals(float time) {
         m_bonusText->SetVisible(!over && static_cast<int>((m_bonusEnd - time) / 125) % 2 == 0);
         if (over) m_bonusEnd = 0;
     }
-    if (m_celebrationEnd > 0 && time >= m_celebrationEnd) {
+    // An animation's run celebrates by its own clock (see DrawAnimationFrame), not the engine's.
+    if (m_celebrationEnd > 0 && time >= m_celebrationEnd && !m_animation.Active()) {
         m_celebrationEnd = 0;
         m_state = GamePaused;
         Show(m_win, true);
@@ -436,11 +437,12 @@ void CGame::SimulationStep() {
     // The clicks of this step first: a replay's, or the strategy's; the player's own were handled in the frame
     // before this step and recorded with its time.
     if (m_run.Watching()) {
-        m_run.TakeDueClicks(t, [this](const ReplayClick& c) {
+        m_run.TakeDueClicks(t, [this, t](const ReplayClick& c) {
             for (CNode* n : m_line.nodes)
                 if (n->x == c.x && n->z == c.z) {
                     SendGameEvent(n, g_evNodeClick);
                     m_run.RecordClick(c);
+                    if (m_animation.Active()) m_clickMarks.Add(c.x, c.z, static_cast<float>(t));
                     return;
                 }
             // The run was checked against this map, so only a file made by hand gets here.
@@ -500,7 +502,7 @@ bool CGame::ScreenPoint(const Vector3& world, int& x, int& y) {
 
 void CGame::DrawOverlay(const ViewRecord* camera) {
     if (!camera || !g_renderer || (m_state != GameWorking && m_state != GamePaused)) return;
-    const float now = g_engine->GetTime();
+    const float now = MarkClock(); // the run's own clock while an animation is saved
     m_hint.Draw(*g_renderer, *camera, now);
     m_lossMarks.Draw(*g_renderer, *camera, now);
     m_turnLook.Draw(*g_renderer, *camera, m_state == GameWorking ? m_hoveredNode : nullptr, now);

@@ -33,6 +33,8 @@ constexpr const char* kLosePath = ".\\Sound\\Lose.wav";
 constexpr const char* kEffectPaths[] = {".\\Sound\\Assembly.wav", ".\\Sound\\Body.wav", ".\\Sound\\Color.wav",
                                         ".\\Sound\\End.wav", ".\\Sound\\Engine.wav", kTickPath, kWinPath, kLosePath};
 constexpr const char* kMusicPath = ".\\Sound\\BGM.wav";
+// After "New record: 01:30" when the record before it was set on an older version of the map.
+constexpr const char* kRecordOfChangedMap = " (map changed)";
 constexpr const char* kMenuMusicPath = ".\\Sound\\Menu.wav";
 
 Matrix3 TurnOf(int rotation) {
@@ -73,6 +75,12 @@ bool CGame::OpenMission(int row) {
     int timeLimit = 0;
     if (!ReadMapHeader(*file, header) || !TimeLimitSeconds(header.timeLimitMinutes, timeLimit)) {
         g_fileSystem->Close(file);
+        return false;
+    }
+    // A limit the editor and the codes refuse (a map written by hand) would end the mission at once.
+    if (const std::string why = TimeLimitProblem(header.timeLimitMinutes); !why.empty()) {
+        g_fileSystem->Close(file);
+        g_engine->Error("Can't play %s: its %s\n", m_mapPath.c_str(), why.c_str());
         return false;
     }
     StopBackdrop();
@@ -554,10 +562,26 @@ void CGame::SetAutoplay(bool on) {
     if (on) m_run.Recording().autoplay = true;
 }
 
+bool CGame::DropRecordOfAnotherMap(const std::string& name) {
+    const auto record = m_records.records.find(name);
+    if (record == m_records.records.end() || m_mapChecksum == 0) return false;
+    std::string text, error;
+    Replay best;
+    if (ReadCappedFile(*g_fileSystem, ReplayPath(name, m_mode).c_str(), kMaxReplayBytes, text) != CappedRead::Read ||
+        !ParseReplay(text, best, error) || best.mission != name || best.mode != m_mode || best.mapHash == m_mapChecksum)
+        return false; // no best run, or one of this map: the record stands
+    int& kept = m_mode == GameModeSurvival ? record->second.bestCars : record->second.bestTime;
+    if (kept == 0) return false;
+    g_engine->Print("Mission: %s: the map has changed since its record (%s), which goes with the old map\n", name.c_str(),
+                    m_mode == GameModeSurvival ? (std::to_string(kept) + " cars").c_str() : ClockText(kept).c_str());
+    kept = 0;
+    return true;
+}
+
 // A record was set: this run becomes the mission's best run, written beside the save file.
 void CGame::KeepBestRun() {
     Replay& run = m_run.Recording();
-    if (m_editorTest || m_run.Watching() || run.mission.empty()) return;
+    if (m_editorTest || m_run.Watching() || !IsMissionName(run.mission)) return;
     run.seconds = m_clock;
     run.cars = m_carsBuilt;
     const std::string text = FormatReplay(run);
@@ -607,12 +631,19 @@ void CGame::OnCarBuilt() {
 
 void CGame::WinNormal() {
     const std::string name = RowName(m_lists.Normal());
-    if (!m_records.RecordNormalWin(name, m_official, m_clock)) {
+    const int progress = m_records.progress;
+    const bool mapChanged = DropRecordOfAnotherMap(name);
+    if (!m_records.RecordNormalWin(name, m_official ? m_row : -1, m_clock)) {
+        // No record, but maybe the first win of this official mission (the record came from elsewhere).
+        if (m_records.progress != progress) {
+            SaveRecords(kSavePath);
+            BuildMissionLists(kSavePath);
+        }
         g_engine->Print("Mission: %s completed\n", name.c_str());
         return;
     }
     char text[64];
-    std::snprintf(text, sizeof text, "New record: %.2d:%.2d", m_clock / 60, m_clock % 60);
+    std::snprintf(text, sizeof text, "New record: %.2d:%.2d%s", m_clock / 60, m_clock % 60, mapChanged ? kRecordOfChangedMap : "");
     SetText(m_recordText, text);
     KeepBestRun();
     if (!SaveRecords(kSavePath)) SetText(m_recordText, (std::string(text) + kRecordNotSaved).c_str());
@@ -623,12 +654,13 @@ void CGame::WinNormal() {
 void CGame::RecordSurvival() {
     SetText(m_recordText, "");
     const std::string name = RowName(m_lists.Survival());
+    const bool mapChanged = DropRecordOfAnotherMap(name);
     if (!m_records.RecordSurvival(name, m_carsBuilt)) {
         g_engine->Print("Mission: %s completed.\n", name.c_str());
         return;
     }
     char text[64];
-    std::snprintf(text, sizeof text, "New record: %.2d", m_carsBuilt);
+    std::snprintf(text, sizeof text, "New record: %.2d%s", m_carsBuilt, mapChanged ? kRecordOfChangedMap : "");
     SetText(m_recordText, text);
     KeepBestRun();
     if (!SaveRecords(kSavePath)) SetText(m_recordText, (std::string(text) + kRecordNotSaved).c_str());
@@ -761,7 +793,8 @@ bool CGame::StartBackdrop() {
     if (!map) return false;
     MapHeader header;
     int timeLimit = 0;
-    bool loaded = ReadMapHeader(*map, header) && TimeLimitSeconds(header.timeLimitMinutes, timeLimit);
+    bool loaded = ReadMapHeader(*map, header) && TimeLimitSeconds(header.timeLimitMinutes, timeLimit) &&
+                  TimeLimitProblem(header.timeLimitMinutes).empty();
     ClearFactory(true);
     std::string error;
     for (int i = 0; loaded && i < header.entityCount; ++i)

@@ -124,6 +124,8 @@ public:
     // Tells the player something they must see whatever is on screen (a file of theirs that could not be
     // written: "Cannot write Config.cfg: the disk is full"), in the notices window and on the console.
     virtual void ShowNotice(const char* message) = 0;
+    // True while an animation is being saved (its frames are then paced at the frame cap, seen or not).
+    virtual bool IsSavingAnimation() const = 0;
 };
 
 // The one IGame of the program (see core/Globals.cpp).

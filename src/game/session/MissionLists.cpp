@@ -51,19 +51,20 @@ void AddRow(List* list, bool normal, int row, const std::string& name, const cha
     if (disabled) list->SetItemDisabled(row, true);
 }
 
-// Adds every map of a folder; the number of rows added, or -1 when the folder cannot be listed.
-int AddFolder(IFileSystem& fs, const char* folder, const char* type, int firstRow, int progress, List* normal,
-              List* survival) {
-    std::vector<std::string> names;
-    if (!ListMissionNames(fs, folder, names)) return -1;
-    const bool official = firstRow == 0 && std::string(type) == "Official";
+// The missions of a map folder, and what was left out and why.
+struct FolderListing {
+    std::vector<std::string> names, notListed;
+};
+
+// Adds every mission of a folder's listing from `firstRow` on; official ones are locked beyond `progress`.
+void AddRows(const std::vector<std::string>& names, bool official, int firstRow, int progress, List* normal, List* survival) {
+    const char* type = official ? "Official" : "Custom";
     const int count = static_cast<int>(names.size());
     for (int i = 0; i < count; ++i) {
         const std::string& name = names[static_cast<size_t>(i)];
         AddRow(normal, true, firstRow + i, name, type, official && i > progress);
         AddRow(survival, false, firstRow + i, name, type, official && i >= progress);
     }
-    return count;
 }
 
 template <class T>
@@ -73,16 +74,28 @@ T* Find(const char* name) {
 
 } // namespace
 
-bool FillMissionLists(MissionRecords& records, IFileSystem& fs, List* normal, List* survival) {
+bool FillMissionLists(MissionRecords& records, IFileSystem& fs, List* normal, List* survival, std::vector<std::string>* notListed) {
     ResetList(normal, true);
     ResetList(survival, false);
-    const int official = AddFolder(fs, kOfficialMapFolder, "Official", 0, records.progress, normal, survival);
-    if (official < 0) return false;
-    records.officialCount = official;
+    std::vector<std::string> official, custom, refused;
+    if (!ListMissionNames(fs, kOfficialMapFolder, official, &refused)) return false;
+    ListMissionNames(fs, kCustomMapFolder, custom, &refused);
+    // Results are kept by name: a custom map under an official mission's name (a file copied in, or saved
+    // before such names were refused) would take over the official one's record, marks and best run, so it is
+    // not a mission until it is renamed.
+    std::erase_if(custom, [&](const std::string& name) {
+        const bool namesake = std::find(official.begin(), official.end(), name) != official.end();
+        if (namesake) refused.push_back(std::string(kCustomMapFolder) + "\\" + name + ".fct: an official mission has its name");
+        return namesake;
+    });
+    const int officialCount = static_cast<int>(official.size());
     // Progress counts official missions won: a save file that says more (edited by hand, or from a game with
     // more missions) is held to the missions there are, so the next first win cannot overflow it.
-    records.progress = std::clamp(records.progress, 0, official);
-    AddFolder(fs, kCustomMapFolder, "Custom", official, records.progress, normal, survival);
+    records.progress = std::clamp(records.progress, 0, officialCount);
+    AddRows(official, true, 0, records.progress, normal, survival);
+    records.officialCount = officialCount;
+    AddRows(custom, false, officialCount, records.progress, normal, survival);
+    if (notListed) *notListed = std::move(refused);
 
     char text[32];
     auto fill = [&](List* list, bool normalList) {
@@ -140,7 +153,11 @@ void MissionLists::LoadParTimes() {
 }
 
 bool MissionLists::Build(MissionRecords& records, IFileSystem& fs) {
-    const bool built = FillMissionLists(records, fs, m_normal, m_survival);
+    std::vector<std::string> notListed;
+    const bool built = FillMissionLists(records, fs, m_normal, m_survival, &notListed);
+    // Each map left out is said once a run, not at every rebuild of the lists.
+    for (const std::string& why : notListed)
+        if (m_notListedSaid.insert(why).second && g_engine) g_engine->Warning("Not listed: %s; rename the file\n", why.c_str());
     Decorate(fs);
     return built;
 }
@@ -252,9 +269,9 @@ void MissionLists::ShowNotes() {
     }
 }
 
-void MissionLists::ShowParResult(const std::string& mission, bool editorTest, int mode, int clock, int cars, int hints) {
+void MissionLists::ShowParResult(const std::string& mission, bool withoutPar, int mode, int clock, int cars, int hints) {
     if (!m_parText) return;
-    auto par = editorTest ? m_pars.end() : m_pars.find(mission);
+    auto par = withoutPar ? m_pars.end() : m_pars.find(mission);
     std::string line;
     char text[96];
     if (par != m_pars.end() && mode == GameModeNormal) {

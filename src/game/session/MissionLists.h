@@ -4,7 +4,9 @@
 // marks lines of the Win window.
 #pragma once
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "game/progress/MissionMarks.h"
 #include "game/progress/ParTimes.h"
@@ -24,9 +26,11 @@ inline constexpr int kParColumn = 4;
 inline constexpr int kMarksColumn = 5; // the normal list only
 
 // Rebuilds both lists from ".\Map" and ".\CustomMap" with the current progress and records (and counts the
-// official maps into `records`). False when the official folder cannot be listed (the lists then hold only
-// their columns).
-bool FillMissionLists(MissionRecords& records, IFileSystem& fs, List* normal, List* survival);
+// official maps into `records`). A map whose name is not a mission's (MissionName.h), and a custom map named
+// like an official mission, are left out; `notListed` (when given) says which and why ("FILE: REASON"). False
+// when the official folder cannot be listed (the lists then hold only their columns).
+bool FillMissionLists(MissionRecords& records, IFileSystem& fs, List* normal, List* survival,
+                      std::vector<std::string>* notListed = nullptr);
 
 class MissionLists {
 public:
@@ -41,8 +45,8 @@ public:
     // The line under each list's title: the selected mission's note when it has one, else the list's hint.
     void ShowNotes();
     // The Win window's par line for a run of `mission` in `mode` with `clock` seconds and `cars` cars (none
-    // for the editor's test run), and the hints it took.
-    void ShowParResult(const std::string& mission, bool editorTest, int mode, int clock, int cars, int hints);
+    // `withoutPar`: the editor's test run, a custom mission), and the hints it took.
+    void ShowParResult(const std::string& mission, bool withoutPar, int mode, int clock, int cars, int hints);
     // A normal run of `mission` was won: the marks it earned are added to ".\Marks.txt" and the list, and the
     // Win window's marks line says which it holds now. An empty `mission` (the editor's test, a replay, a
     // survival run) or one without a par clears the line.
@@ -66,6 +70,7 @@ private:
     UI* m_deleteButton = nullptr;
     ParTable m_pars;
     MissionMarks m_marks; // as last read or written
+    std::set<std::string> m_notListedSaid; // the maps left out of the lists that were said on the console
     struct NoteLine {
         List* list = nullptr;
         Text* text = nullptr;

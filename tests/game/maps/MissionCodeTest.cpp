@@ -13,6 +13,7 @@
 
 #include "MapText.h"
 #include "game/maps/MissionCode.h"
+#include "game/maps/MissionLine.h"
 #include "game/objects/CNode.h"
 
 namespace th {
@@ -57,6 +58,28 @@ TEST(MissionCodeTest, EveryOfficialMapComesBackBitForBitFromAShortLine) {
         EXPECT_EQ(back, bytes);
     }
     EXPECT_GE(maps, 12);
+}
+
+// The code reader's fuzz corpus starts from a real code of every official mission ("official-NN.txt"), so
+// the fuzzer begins inside the version 2 body decoder: each is a whole code of a playable map.
+TEST(MissionCodeTest, TheFuzzCorpusHoldsACodeOfEveryOfficialMission) {
+    int officialMaps = 0, seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(GAME_DIR) + "/Map"))
+        officialMaps += entry.path().extension() == ".fct";
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(FUZZ_CORPUS_DIR) + "/mission_code")) {
+        if (entry.path().filename().string().rfind("official-", 0) != 0) continue;
+        ++seeds;
+        const std::string code = ReadFile(entry.path());
+        EXPECT_EQ(code.rfind("THM2.", 0), 0u) << entry.path();
+        std::string bytes, error;
+        ASSERT_TRUE(ReadMissionCode(code, bytes, error)) << entry.path() << ": " << error;
+        MapDocument map;
+        ASSERT_TRUE(ReadMapBytes(bytes, map, error)) << entry.path() << ": " << error;
+        MissionLine line;
+        bool linking = false;
+        EXPECT_EQ(CheckPlayableMap(map, line, linking), "") << entry.path();
+    }
+    EXPECT_EQ(seeds, officialMaps);
 }
 
 // A map the editor did not make (here a record off its cell's place) is coded whole, as a version 1 code,
@@ -141,6 +164,8 @@ TEST(MissionCodeTest, BadCodesAreRefusedWithTheirReason) {
          "the map is not valid: it ends inside record " + std::to_string(LineRecords())},
         {EncodeMissionCode(MapBytes(escaping)), "the map is not valid: record 1 names no model of the game"},
         {EncodeMissionCode(MapBytes(outOfTime)), "the map is not valid: time limit of 61.000000 minutes is not within 0-60"},
+        {whole([](MapDocument& m) { m.header.timeLimitMinutes = 0.01f; }), "the map is not valid: time limit of 0 s is under 10 s"},
+        {whole([](MapDocument& m) { m.header.timeLimitMinutes = 0.16f; }), "the map is not valid: time limit of 9 s is under 10 s"},
         {changed(0, [](MapEntity& e) { e.rotation = INT32_MIN; }), at1 + "rotation -2147483648 is not within 1-4"},
         {changed(0, [](MapEntity& e) { e.rotation = 0; }), at1 + "rotation 0 is not within 1-4"},
         {changed(0, [](MapEntity& e) { e.rotation = 7; }), at1 + "rotation 7 is not within 1-4"},

@@ -66,11 +66,43 @@ TEST(AnimationPlanTest, ScalingAveragesTheRegion) {
     EXPECT_EQ(out[2], 200);
 }
 
+// Most desktops name the pictures folder only in ~/.config/user-dirs.dirs, in the shell-like form the
+// desktop writes: the last line of the form counts, "$HOME" only at the start, anything else is no folder.
+TEST(AnimationPlanTest, ThePicturesFolderIsReadFromTheDesktopsUserDirs) {
+    const struct {
+        const char* text;
+        const char* folder;
+    } cases[] = {
+        {"# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Pictures\"\n", "/home/ann/Pictures"},
+        {"XDG_PICTURES_DIR=\"/media/photos/My \\\"best\\\"\"\r\n", "/media/photos/My \"best\""},
+        {"XDG_PICTURES_DIR=\"$HOME/A\"\nXDG_PICTURES_DIR=\"$HOME/B\"", "/home/ann/B"},
+        {"  XDG_PICTURES_DIR=\"$HOME\"\n", "/home/ann"},
+        {"XDG_PICTURES_DIR=\"$HOMEWORK/x\"\n", ""},   // not $HOME
+        {"XDG_PICTURES_DIR=\"Pictures\"\n", ""},      // relative
+        {"XDG_PICTURES_DIR=\"$HOME/Pictures\n", ""},   // no closing quote
+        {"XDG_PICTURES_DIR=$HOME/Pictures\n", ""},      // not quoted
+        {"#XDG_PICTURES_DIR=\"$HOME/Pictures\"\n", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(UserDirsPictures(c.text, "/home/ann"), c.folder) << c.text;
+    EXPECT_EQ(UserDirsPictures("XDG_PICTURES_DIR=\"$HOME/Pictures\"", ""), ""); // no home to expand
+
+    TempDir home;
+    home.Write(".config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    home.Write("elsewhere/user-dirs.dirs", "XDG_PICTURES_DIR=\"/srv/pictures\"\n");
+    EXPECT_EQ(DesktopPicturesFolder(nullptr, home.Path().c_str()), home.Path() + "/Bilder");
+    EXPECT_EQ(DesktopPicturesFolder("", home.Path().c_str()), home.Path() + "/Bilder");
+    EXPECT_EQ(DesktopPicturesFolder((home.Path() + "/elsewhere").c_str(), home.Path().c_str()), "/srv/pictures");
+    EXPECT_EQ(DesktopPicturesFolder((home.Path() + "/none").c_str(), home.Path().c_str()), "");
+    EXPECT_EQ(DesktopPicturesFolder(nullptr, nullptr), "");
+}
+
 TEST(AnimationPlanTest, TheFileIsNamedAfterTheMissionAndTheRunInTheChosenFolder) {
     TempDir dir;
-    EXPECT_EQ(PicturesFolder("/home/ann/Pictures", "/game/Screenshots"), "/home/ann/Pictures");
-    EXPECT_EQ(PicturesFolder("Pictures", "/game/Screenshots"), "/game/Screenshots"); // not a folder of its own
-    EXPECT_EQ(PicturesFolder(nullptr, "/game/Screenshots"), "/game/Screenshots");
+    EXPECT_EQ(PicturesFolder("/home/ann/Pictures", "/home/ann/Bilder", "/game/Screenshots"), "/home/ann/Pictures");
+    EXPECT_EQ(PicturesFolder("Pictures", "", "/game/Screenshots"), "/game/Screenshots"); // not a folder of its own
+    EXPECT_EQ(PicturesFolder(nullptr, "/home/ann/Bilder", "/game/Screenshots"), "/home/ann/Bilder");
+    EXPECT_EQ(PicturesFolder(nullptr, "", "/game/Screenshots"), "/game/Screenshots");
     const std::string folder = dir.Path();
     EXPECT_EQ(AnimationPath(folder, "01 First Turn", false, 59, 3), folder + "/Tarnholt 01 First Turn 00m59s.gif");
     EXPECT_EQ(AnimationPath(folder, "Night Shift", true, 0, 17), folder + "/Tarnholt Night Shift 17 cars.gif");
@@ -163,6 +195,8 @@ TEST(AnimationPlanTest, StalePartialAnimationsAreRemovedAndNothingElse) {
 class ExportEffects final : public StubRenderConfig {
 public:
     RenderSettings& GetSettings() override { return settings; }
+    void DrawScene(float time, const ViewRecord*) override { sceneTimes.push_back(time); }
+    std::vector<float> sceneTimes;
     RenderSettings settings{0, 0, 0, 0, 0};
 };
 
@@ -258,6 +292,53 @@ TEST_F(AnimationSessionTest, TheWinWindowSavesTheBestRunAndSaysWhere) {
     EXPECT_FALSE(windows["AnimationCancel"].visible);
     EXPECT_TRUE(engine.Printed("Animation saved: " + pictures + name + "\n"));
     EXPECT_EQ(renderer.targets, 0); // the off-screen picture is given back
+}
+
+// Everything an animation's frame shows is timed by the run: the same best run saved at 50 and at 14 frames a
+// second draws the same frames (the scene's clock and the marks over the factory, the white rings of the
+// clicks among them), and the frames go on through the win's celebration before the last one is held.
+TEST_F(AnimationSessionTest, TheFramesFollowTheRunsClockShowItsClicksAndItsWin) {
+    WinALine();
+    const int lastCar = game.CarTimes().back();
+    const auto exportAt = [&](float frameMs, bool fromWin) {
+        struct Drawn {
+            float time;
+            size_t lines, whiteLines;
+            bool operator==(const Drawn&) const = default;
+        };
+        std::vector<Drawn> frames;
+        if (!fromWin) game.SetMode(GameModeNormal);
+        EXPECT_TRUE(game.SaveAnimation(fromWin ? -1 : 0, 480));
+        for (int n = 0; game.IsSavingAnimation() && n < 100000; ++n) {
+            effects.sceneTimes.clear();
+            renderer.lines3D.clear();
+            renderer.texturedRects = 0;
+            Frame(t += frameMs);
+            game.DrawAnimationFrame();
+            if (effects.sceneTimes.empty()) {
+                // No frame taken (a pass's mission loading): the screen shows no picture, not the last pass's.
+                EXPECT_EQ(renderer.texturedRects, 0) << "frame " << n;
+                continue;
+            }
+            size_t white = 0;
+            for (const auto& line : renderer.lines3D) white += line.color.r == line.color.g && line.color.g == line.color.b;
+            frames.push_back({effects.sceneTimes.back(), renderer.lines3D.size(), white});
+        }
+        EXPECT_EQ(game.AnimationError(), "");
+        return frames;
+    };
+    const auto fast = exportAt(20, true);
+    const auto slow = exportAt(70, false);
+    ASSERT_FALSE(fast.empty());
+    EXPECT_TRUE(fast == slow) << fast.size() << " frames against " << slow.size();
+    const auto clicked = std::count_if(fast.begin(), fast.end(), [](const auto& f) { return f.whiteLines > 0; });
+    EXPECT_GT(clicked, 0);
+    EXPECT_LT(clicked, static_cast<long>(fast.size()) / 2); // a moment each, not the whole run
+    // The last frame is within a frame's step of the celebration's end.
+    ASSERT_GE(fast.size(), 2u);
+    const float step = fast.back().time - fast[fast.size() - 2].time;
+    EXPECT_GT(step, 0);
+    EXPECT_GE(fast.back().time + step, static_cast<float>(lastCar) + kCelebrationMs);
 }
 
 TEST_F(AnimationSessionTest, EscapeStopsTheExportAndLeavesNoFile) {

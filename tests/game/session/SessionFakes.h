@@ -124,6 +124,11 @@ public:
             if (e == text) return true;
         return false;
     }
+    bool Warned(const std::string& text) const {
+        for (const std::string& w : warnings)
+            if (w == text) return true;
+        return false;
+    }
     float time = 0;
     float fps = 60;
     bool fpsShown = false;
@@ -198,6 +203,8 @@ public:
         out.At(3, 3) = 0;
     }
     void DrawRect(const ScreenRect&, const Color& color) override { rects.push_back(color); }
+    void DrawTexturedRect(const ScreenRect&, TextureHandle, const Color&) override { ++texturedRects; }
+    int texturedRects = 0;
     struct Line3D {
         Vector3 from, to;
         Color color;

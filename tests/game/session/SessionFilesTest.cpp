@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "game/maps/MapFile.h"
 #include "game/progress/KeptAside.h"
 #include "game/progress/KeyBindings.h"
+#include "game/GameTypes.h"
 #include "game/progress/MissionMarks.h"
 #include "game/progress/RecordMarks.h"
 #include "game/progress/Records.h"
@@ -62,6 +64,9 @@ TEST_F(SessionFilesTest, SaveChecksInOrder) {
         {"New", "5", "", "Car is empty\n"},
         {"New", "abc", "3", "Time <= 0.0\n"},
         {"New", "60.01", "3", "Time > 60.0\n"},
+        {"New", "0.01", "3", "Time < 10 seconds\n"}, // under a second: the mission would end at once
+        {"New", "0.16", "3", "Time < 10 seconds\n"}, // 9.6 s, which is 9 whole seconds
+        {"New", "0.17", "3", ""},
         {"New", "60", "0", "Car <= 0\n"},
         {"New", "60", "-4", "Car <= 0\n"},
         {"New", "60", "100", "Car > 100\n"},
@@ -244,13 +249,16 @@ TEST_F(SessionFilesTest, MissionListsAndRecordRules) {
     ASSERT_TRUE(fs.Rescan());
     MissionRecords records;
     MemoryList normal, survival;
-    ASSERT_TRUE(FillMissionLists(records, fs, &normal, &survival));
+    std::vector<std::string> notListed;
+    ASSERT_TRUE(FillMissionLists(records, fs, &normal, &survival, &notListed));
     EXPECT_EQ(records.officialCount, 3);
-    ASSERT_EQ(normal.rows.size(), 5u);
+    // The custom map named like an official mission is not one: it would take over its results.
+    ASSERT_EQ(normal.rows.size(), 4u);
+    EXPECT_EQ(notListed, (std::vector<std::string>{".\\CustomMap\\A First.fct: an official mission has its name"}));
     EXPECT_EQ(normal.columns, (std::vector<std::string>{"Level/40", "Name/125", "Type/45", "Record/60", "Par/50", "Marks/50"}));
     EXPECT_EQ(normal.rows[0].cells, (std::vector<std::string>{"1", "A First", "Official", "", "", ""}));
     EXPECT_EQ(normal.rows[2].cells[1], "a Third");
-    EXPECT_EQ(normal.rows[4].cells, (std::vector<std::string>{"5", "Mine", "Custom", "", "", ""}));
+    EXPECT_EQ(normal.rows[3].cells, (std::vector<std::string>{"4", "Mine", "Custom", "", "", ""}));
     // Survival has no marks.
     EXPECT_EQ(survival.columns, (std::vector<std::string>{"Level/40", "Name/125", "Type/45", "Record/60", "Par/50"}));
     EXPECT_EQ(survival.rows[0].cells.size(), 5u);
@@ -260,26 +268,33 @@ TEST_F(SessionFilesTest, MissionListsAndRecordRules) {
     EXPECT_TRUE(survival.rows[0].disabled);
     EXPECT_FALSE(survival.rows[3].disabled);
 
-    EXPECT_TRUE(records.RecordNormalWin("A First", true, 125));
+    EXPECT_TRUE(records.RecordNormalWin("A First", 0, 125));
     EXPECT_EQ(records.progress, 1);
-    EXPECT_FALSE(records.RecordNormalWin("A First", true, 130)); // slower: no record
-    EXPECT_TRUE(records.RecordNormalWin("A First", true, 100));
+    EXPECT_FALSE(records.RecordNormalWin("A First", 0, 130)); // slower: no record
+    EXPECT_TRUE(records.RecordNormalWin("A First", 0, 100));
     EXPECT_EQ(records.progress, 1); // a second win does not count again
     EXPECT_TRUE(records.RecordSurvival("B Second", 4));
     EXPECT_FALSE(records.RecordSurvival("B Second", 4));
-    EXPECT_TRUE(records.RecordNormalWin("B Second", true, 61)); // best time 0 means none
-    EXPECT_TRUE(records.RecordNormalWin("a Third", true, 50));
-    EXPECT_TRUE(records.RecordNormalWin("Mine", false, 50));
+    EXPECT_TRUE(records.RecordNormalWin("B Second", 1, 61)); // best time 0 means none
+    EXPECT_EQ(records.progress, 2);
+    // A faster record of the same name from elsewhere (an older map, a custom namesake's run) does not keep
+    // the first win of the mission from counting.
+    records.records["a Third"] = {20, 0};
+    EXPECT_FALSE(records.RecordNormalWin("a Third", 2, 50));
+    EXPECT_EQ(records.progress, 3);
+    EXPECT_TRUE(records.RecordNormalWin("Mine", -1, 50)); // a custom mission never counts
+    EXPECT_EQ(records.progress, 3);
+    records.progress = 2;
     records.officialCount = 2; // official maps were removed meanwhile
-    records.records.erase("a Third");
-    EXPECT_TRUE(records.RecordNormalWin("a Third", true, 50));
+    EXPECT_FALSE(records.RecordNormalWin("a Third", 2, 50));
     EXPECT_EQ(records.progress, 2); // never past the official count
+    records.progress = 3;
 
     ASSERT_TRUE(FillMissionLists(records, fs, &normal, &survival));
     EXPECT_FALSE(normal.rows[1].disabled);
     EXPECT_FALSE(survival.rows[0].disabled);
     EXPECT_EQ(normal.rows[0].cells[3], "01:40");
-    EXPECT_EQ(normal.rows[3].cells[3], "01:40"); // the custom map of the same name shares the record
+    EXPECT_EQ(normal.rows[3].cells[3], "00:50");
     EXPECT_EQ(survival.rows[1].cells[3], "04");
     EXPECT_EQ(normal.selected, 0);
 }
@@ -291,7 +306,7 @@ TEST_F(SessionFilesTest, ProgressFromTheSaveFileIsHeldToTheOfficialMissions) {
     const struct {
         int32_t saved;
         int listed, afterWin;
-    } cases[] = {{2147483647, 2, 2}, {-2147483647 - 1, 0, 1}, {-1, 0, 1}, {1, 1, 2}, {3, 2, 2}};
+    } cases[] = {{2147483647, 2, 2}, {-2147483647 - 1, 0, 1}, {-1, 0, 1}, {1, 1, 1}, {3, 2, 2}}; // a win of mission 1 opens mission 2 only
     for (const auto& c : cases) {
         dir.Write("Save.save", SaveBytes(c.saved, {{"B Second", 80, 0}}));
         ASSERT_TRUE(fs.Rescan());
@@ -309,8 +324,51 @@ TEST_F(SessionFilesTest, ProgressFromTheSaveFileIsHeldToTheOfficialMissions) {
         records.Read(*file);
         fs.Close(file);
         EXPECT_EQ(records.progress, c.listed) << c.saved;
-        EXPECT_TRUE(records.RecordNormalWin("A First", true, 60));
+        EXPECT_TRUE(records.RecordNormalWin("A First", 0, 60)); // row 0: the first official mission
         EXPECT_EQ(records.progress, c.afterWin) << c.saved;
+    }
+}
+
+// One rule for a mission's name wherever one comes from or is kept: the editor's and Paste's check, the
+// folder listing (which says what it left out) and the files of marks keep the same names, so no file is ever
+// written with a name its reader refuses.
+TEST_F(SessionFilesTest, TheListingTheEditorAndThePlayersFilesShareOneNameRule) {
+    const struct {
+        std::string name;
+        bool mission;
+    } cases[] = {
+        {"Caf\xc3\xa9", true},           // UTF-8
+        {std::string(64, 'x'), true},
+        {std::string(80, 'y'), false},    // too long to read back
+        {"Caf\xe9", false},               // Latin-1 bytes
+        {"a|b", false},
+    };
+    for (const auto& c : cases) dir.Write("CustomMap/" + c.name + ".fct", "");
+    ASSERT_TRUE(fs.Rescan());
+    std::vector<std::string> listed, refused;
+    ASSERT_TRUE(ListMissionNames(fs, kCustomMapFolder, listed, &refused));
+    MissionMarks marks;
+    RecordMarks helped;
+    for (const auto& c : cases) {
+        const std::string check = CheckMapForSave(c.name, "5", "3", {});
+        EXPECT_EQ(check.empty(), c.mission) << c.name << ": " << check;
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), c.name), c.mission ? 1 : 0) << c.name;
+        marks.Add(c.name, kMarkWon);
+        helped.Set(GameModeNormal, c.name, true);
+    }
+    EXPECT_EQ(refused.size(), 3u);
+    EXPECT_NE(std::find(refused.begin(), refused.end(), ".\\CustomMap\\" + std::string(80, 'y') + ".fct: it is longer than 64 bytes"),
+              refused.end());
+    EXPECT_EQ(CheckMapForSave(std::string(80, 'y'), "5", "3", {}), "A map name is at most 64 characters long (this one has 80)\n");
+    // The writers leave out what their readers would refuse, and keep the rest.
+    MissionMarks marksBack;
+    RecordMarks helpedBack;
+    std::string error;
+    ASSERT_TRUE(ParseMissionMarks(FormatMissionMarks(marks), marksBack, error)) << error;
+    ASSERT_TRUE(ParseRecordMarks(FormatRecordMarks(helped), helpedBack, error)) << error;
+    for (const auto& c : cases) {
+        EXPECT_EQ(marksBack.Of(c.name), c.mission ? kMarkWon : 0u) << c.name;
+        EXPECT_EQ(helpedBack.Helped(GameModeNormal, c.name), c.mission) << c.name;
     }
 }
 

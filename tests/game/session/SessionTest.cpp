@@ -113,26 +113,84 @@ TEST_F(SessionTest, ADamagedSaveAtStartLoadsTheNewestGoodBackupAndWinsRotateTheB
 // Records and best runs are kept by mission name. A custom map that shares an official mission's name (saved
 // before such names were refused) is deleted without taking the official mission's record and best run; a map
 // file named other than "NAME.fct" is not listed, since nothing could open it.
-TEST_F(SessionTest, DeletingACustomMissionLeavesAnOfficialNamesakeItsRecord) {
+// Results are kept by name: a custom map named like an official mission (copied into the folder) is not
+// listed, so nothing it could win lands on the official one's record, marks or best run, and the console says
+// why it is missing. Maps whose file names the game would not open are not listed either.
+TEST_F(SessionTest, ACustomMapNamedLikeAnOfficialMissionIsNotListed) {
     dir.Write("Save.save", SaveBytes(1, {{"A Line", 70, 0}}));
     dir.Write("CustomMap/A Line.fct", dir.Read("Map/A Line.fct"));
     dir.Write("CustomMap/Shout.FCT", dir.Read("Map/A Line.fct"));
     dir.Write("CustomMap/two.dots.fct", dir.Read("Map/A Line.fct"));
-    dir.Write("Replay/A Line.rpl", "best run");
     ASSERT_TRUE(fs.Rescan());
     game.Init();
-    int custom = -1;
-    for (size_t r = 0; r < mapList.rows.size(); ++r) {
-        EXPECT_NE(mapList.rows[r].cells[1], "Shout");
-        EXPECT_NE(mapList.rows[r].cells[1], "two");
-        if (mapList.rows[r].cells[1] == "A Line" && mapList.rows[r].cells[2] == "Custom") custom = static_cast<int>(r);
+    int rows = 0;
+    for (const auto& row : mapList.rows) {
+        EXPECT_NE(row.cells[1], "Shout");
+        EXPECT_NE(row.cells[1], "two");
+        rows += row.cells[1] == "A Line";
     }
-    ASSERT_GE(custom, 0);
-    ASSERT_TRUE(game.DeleteCustomMission(custom));
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/CustomMap/A Line.fct"));
-    EXPECT_EQ(game.Records().records.count("A Line"), 1u);
-    EXPECT_EQ(dir.Read("Replay/A Line.rpl"), "best run");
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(mapList.rows[0].cells[2], "Official");
     EXPECT_EQ(mapList.rows[0].cells[kRecordColumn], "01:10");
+    EXPECT_TRUE(engine.Warned("Not listed: .\\CustomMap\\A Line.fct: an official mission has its name; rename the file\n"));
+    // Said once, not at every rebuild of the lists.
+    const size_t warnings = engine.warnings.size();
+    game.RefreshMissionLists();
+    EXPECT_EQ(engine.warnings.size(), warnings);
+}
+
+// The first win of an official mission unlocks the next one even when a faster record of its name is kept
+// already (from an older version of its map, or a custom namesake of an older version of the game).
+TEST_F(SessionTest, TheFirstOfficialWinUnlocksTheNextMissionWhateverTheRecordsSay) {
+    dir.Write("Save.save", SaveBytes(0, {{"A Line", 1, 0}}));
+    ASSERT_TRUE(fs.Rescan());
+    game.Init();
+    ASSERT_TRUE(mapList.rows[1].disabled);
+    Load(0, GameModeNormal);
+    RunUntil(0, 400000, [&] { return windows["Win"].visible; });
+    ASSERT_TRUE(windows["Win"].visible);
+    EXPECT_EQ(texts["RecordText"].text, ""); // not faster than the record
+    EXPECT_EQ(game.Records().progress, 1);
+    EXPECT_FALSE(mapList.rows[1].disabled);
+    EXPECT_EQ(dir.Read("Save.save"), SaveBytes(1, {{"A Line", 1, 0}}));
+}
+
+// A record whose best run was made on another version of the map (an update changed it) goes with that run:
+// the next win sets the record and the best run of the map as it is now, and the Win window says why. A best
+// run of this map keeps its record.
+TEST_F(SessionTest, ARecordOfAnOlderMapGivesWayToTheNextWin) {
+    dir.Write("Save.save", SaveBytes(1, {{"A Line", 1, 0}}));
+    Replay old;
+    old.mission = "A Line";
+    old.mapHash = Crc32(dir.Read("Map/A Line.fct")) + 1;
+    old.seconds = 1;
+    old.cars = 2;
+    dir.Write("Replay/A Line.rpl", FormatReplay(old));
+    ASSERT_TRUE(fs.Rescan());
+    game.Init();
+    float t = 0;
+    for (const bool changed : {true, false}) {
+        SCOPED_TRACE(changed ? "a run of another map" : "a run of this map");
+        windows["Win"].visible = false;
+        const std::string before = dir.Read("Replay/A Line.rpl");
+        Load(0, GameModeNormal);
+        t = RunUntil(t, t + 400000, [&] { return windows["Win"].visible; });
+        ASSERT_TRUE(windows["Win"].visible);
+        const int clock = game.Clock();
+        if (changed) {
+            EXPECT_EQ(texts["RecordText"].text, "New record: " + ClockText(clock) + " (map changed)");
+            EXPECT_EQ(game.Records().records.at("A Line").bestTime, clock);
+            Replay best;
+            std::string error;
+            ASSERT_TRUE(ParseReplay(dir.Read("Replay/A Line.rpl"), best, error)) << error;
+            EXPECT_EQ(best.mapHash, Crc32(dir.Read("Map/A Line.fct")));
+            EXPECT_EQ(best.seconds, clock);
+        } else {
+            // The same run again is no record: the one of this map stands, and so does its best run.
+            EXPECT_EQ(texts["RecordText"].text, "");
+            EXPECT_EQ(dir.Read("Replay/A Line.rpl"), before);
+        }
+    }
 }
 
 // "autoplay" lets the turn-point strategy play the running mission: the line is won without a player.

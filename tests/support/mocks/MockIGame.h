@@ -67,6 +67,7 @@ public:
     MOCK_METHOD(void, ResetKeys, (), (override));
     MOCK_METHOD(bool, IsCapturingKey, (), (override));
     MOCK_METHOD(bool, IsBackdropLive, (), (override));
+    MOCK_METHOD(bool, IsSavingAnimation, (), (const, override));
     MOCK_METHOD(void, OnItemLost, (int, int, float, float), (override));
     MOCK_METHOD(bool, SaveAnimation, (int, int), (override));
     MOCK_METHOD(bool, CancelAnimation, (), (override));

@@ -61,6 +61,7 @@ public:
     void ResetKeys() override {}
     bool IsCapturingKey() override { return {}; }
     bool IsBackdropLive() override { return {}; }
+    bool IsSavingAnimation() const override { return {}; }
     void OnItemLost(int, int, float, float) override {}
     bool SaveAnimation(int, int) override { return {}; }
     bool CancelAnimation() override { return {}; }

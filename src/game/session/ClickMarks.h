@@ -1,0 +1,32 @@
+// The clicks of a run saved as an animation: a ring that widens and fades round the turn point each click
+// turned, so that a viewer sees what the player did. Timed by the run's own clock (milliseconds of game
+// time), so the marks fall on the same frames at any frame rate. The last few are kept; a new one replaces
+// the oldest.
+#pragma once
+
+namespace th {
+
+class Renderer;
+struct ViewRecord;
+
+class ClickMarks {
+public:
+    static constexpr int kMost = 8;
+    static constexpr float kLifeMs = 700;
+
+    // A click at the turn point standing at (x, z) at `timeMs` of the run.
+    void Add(float x, float z, float timeMs);
+    void Clear() { m_count = 0, m_next = 0; }
+    // The marks younger than kLifeMs at `timeMs`.
+    int Live(float timeMs) const;
+    void Draw(Renderer& renderer, const ViewRecord& camera, float timeMs) const;
+
+private:
+    struct Mark {
+        float x = 0, z = 0, startMs = 0;
+    };
+    Mark m_marks[kMost];
+    int m_count = 0, m_next = 0;
+};
+
+} // namespace th
