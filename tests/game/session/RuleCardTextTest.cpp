@@ -1,6 +1,6 @@
 // The rule cards' words on the shipped card at 800 x 600: every title on one line inside its box, every text
 // wrapped inside the card and above its OK, for every loss that has a card and every official mission's own
-// card (the game folder's par table). The real interface (layouts, ui.lua, UI manager) on the recording
+// card (the game folder's par table); and every mission's note on its line under the mission lists' titles. The real interface (layouts, ui.lua, UI manager) on the recording
 // renderer.
 #include <fstream>
 
@@ -64,6 +64,26 @@ TEST_F(RuleCardTextTest, EveryCardFitsItsWindow) {
         ExpectFits("New in this mission", par.card.text);
     }
     EXPECT_GE(missions, 10);
+    Lua("RuleCard:Hide()");
+
+    // Each mission's note, on the line under the mission lists' titles.
+    for (const char* window : {"Start", "Survival"}) {
+        Lua(std::string(window) + ":Show()");
+        auto* line = Find<uiText>((std::string(window) + "PanelHint").c_str());
+        ASSERT_NE(line, nullptr) << window;
+        const UIRect panel = Find((std::string(window) + "Panel").c_str())->GetRect();
+        for (const auto& [name, par] : table) {
+            line->SetText(par.note.c_str());
+            ui.UpdateLayout();
+            float w = 0, h = 0;
+            for (const std::string& l : line->Lines()) {
+                renderer.MeasureText(l.c_str(), -1, w, h, line->GetFont());
+                EXPECT_LE(line->GetRect().left + w, panel.right - 8) << name << ": \"" << l << "\" runs past the panel";
+            }
+            EXPECT_LE(line->Lines().size(), 1u) << name;
+        }
+        Lua(std::string(window) + ":Hide()");
+    }
 }
 
 } // namespace
