@@ -70,8 +70,12 @@ grep -q "01 First Turn" "$game/Save.save" 2>/dev/null || fail "mission 1 was not
 [ "$clicks" -gt 0 ] || fail "mission 1 was won without a click"
 [ -s "$game/Replay/01 First Turn.rpl" ] || fail "no best run kept"
 grep -q "^hints [1-9]" "$game/Replay/01 First Turn.rpl" || fail "the best run does not count its hints"
-sleep 1
-screenshot win.png
+# The Win window comes after the win's celebration.
+for _ in $(seq 10); do
+    sleep 1
+    screenshot win.png
+    win_on_screen win.png && break
+done
 win_on_screen win.png || fail "no Win window on the screen"
 
 # --- The mission list: watch the best run ------------------------------------------------------------------
