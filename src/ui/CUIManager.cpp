@@ -77,8 +77,20 @@ void CUIManager::UpdateLayout() {
     for (auto& window : m_windows) window->UpdateLayout();
 }
 
+// Whether `widget` is `window` or lies inside it.
+static bool Within(UI* widget, UI* window) {
+    for (UI* w = widget; w; w = w->GetParent())
+        if (w == window) return true;
+    return false;
+}
+
 void CUIManager::OnWindowShown(UI* window) {
     m_shown.push_back(window);
+    // A window that comes up under the open top window (a card that falls due while the console is open)
+    // waits for the keys: the console's command line keeps them, or the rest of a typed command would go to
+    // the game as its keys. Once the console is closed its focus is gone and the card answers as usual.
+    const bool topOpen = m_topWindow && m_topWindow->IsVisible();
+    if (topOpen && !Within(window, m_topWindow) && Within(m_focus, m_topWindow)) return;
     if (m_focus) m_focus->OnLoseFocus();
     m_focus = window;
 }

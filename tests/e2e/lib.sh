@@ -1,8 +1,12 @@
 # Shared by the end-to-end tests: real mouse and key events on the game's 800 x 600 window, and mission 1
 # played through the menus with the console's autoplay. Sourced, not run.
 
-# A click as a player makes it: move, press, release.
-click() { xdotool mousemove --sync "$1" "$2"; sleep 0.3; xdotool mousedown 1; sleep 0.15; xdotool mouseup 1; sleep 0.4; }
+# A click as a player makes it: move, press, release. "mousemove --sync" to where the pointer already is waits
+# some 15 s for a move that never comes (the game then sits idle and looks frozen), so that move is left out.
+click() {
+    [ "$(xdotool getmouselocation --shell | head -2 | tr '\n' ' ')" = "X=$1 Y=$2 " ] || xdotool mousemove --sync "$1" "$2"
+    sleep 0.3; xdotool mousedown 1; sleep 0.15; xdotool mouseup 1; sleep 0.4
+}
 
 # play_first_mission SAVE_FILE: from the main menu into mission 1, autoplay on; the help cards are closed with
 # their OK button until SAVE_FILE holds the mission's record. False when it never does.

@@ -127,6 +127,36 @@ TEST_F(ShippedInterfaceTest, AFocusedListLetsTheConsoleKeyAndScreenshotsThrough)
     EXPECT_TRUE(Key(KEY_DOWN, true)); // its own keys it keeps
 }
 
+// A card that falls due while the console is open comes up under it and leaves the command line its keys:
+// the rest of a command being typed still goes into the line (not to the game as its keys), Enter still runs
+// it. Once the console is closed the card takes Escape and its OK as usual.
+TEST_F(ShippedInterfaceTest, ACardComingUnderTheOpenConsoleLeavesItTheKeys) {
+    for (const char* card : {"Crucible", "RuleCard"}) {
+        UI* console = Find("Console");
+        ASSERT_NE(console, nullptr);
+        console->SetVisible(true); // as the console key opens it
+        ui.SetTopWindow(console);
+        auto* line = Find<uiEditBox>("ConsoleEdit");
+        ASSERT_NE(line, nullptr);
+        for (char c : std::string("cond")) EXPECT_TRUE(Char(c)) << card;
+        Lua(std::string(card) + ":Show()");
+        MoveTo(400, 300);
+        for (char c : std::string("ump")) EXPECT_TRUE(Char(c)) << card << " took the key " << c;
+        EXPECT_STREQ(line->GetText(), "condump") << card;
+        EXPECT_TRUE(Key(KEY_ENTER, true)) << card; // runs the line, which is then empty for the next one
+        EXPECT_STREQ(line->GetText(), "") << card;
+        EXPECT_FALSE(Char(96)) << card; // the console key reaches the game, which closes the console
+        console->SetVisible(false);
+        ui.SetTopWindow(nullptr);
+        MoveTo(400, 300);
+        EXPECT_TRUE(Key(KEY_ESCAPE, true)) << card;
+        EXPECT_FALSE(Shown(card)) << card;
+        Lua(std::string(card) + ":Show()");
+        ClickOn(std::string(card) == "RuleCard" ? "RuleCardOk" : "CrucibleOk");
+        EXPECT_FALSE(Shown(card)) << card << "'s OK";
+    }
+}
+
 // The editor's Save asks before it replaces a custom map and saves a new one at once; Open opens the row chosen;
 // the mission list's Paste code shows a refusal without the name box; Delete asks, and only for custom rows;
 // the Controls page waits for a key after "Change key" and Escape there stops waiting before it closes.
