@@ -66,15 +66,30 @@ for _ in $(seq 40); do
 done
 [ -n "$tx" ] || fail "no hint came for the first part"
 shot hint
-# Clicked at a newcomer's pace while parts cross it: one click comes as a part is already leaving.
+# Clicked again and again while parts cross it, as an impatient newcomer does: one click comes as a part is
+# already leaving. Each click's picture is kept until one shows the refusal.
 late=0
-for _ in $(seq 60); do
+for burst in $(seq 12); do
     close_card
     click "$tx" "$ty"
+    for n in $(seq 12); do
+        xdotool click 1
+        shot "late-$burst-$n"
+        sleep 0.1
+    done
     if console_has "^Too late for this part"; then late=1; break; fi
+    rm -f "$out"/newcomer-late-*.png
 done
 [ "$late" = 1 ] || fail "no click on the turn point was refused as too late"
-shot too-late
+# The refusal's flash and caption: the reddest of the pictures taken.
+best="" most=0
+for f in "$out"/newcomer-late-*.png; do
+    n=$(python3 "$here/pngpixel.py" "$f" $((tx - 30)) $((ty - 25)) $((tx + 30)) $((ty + 25)) 214 94 0 40)
+    if [ "$n" -gt "$most" ]; then most=$n best=$f; fi
+done
+[ -n "$best" ] && mv "$best" "$out/newcomer-too-late.png"
+rm -f "$out"/newcomer-late-*.png
+[ "$most" -gt 20 ] || fail "the late click's flash was not on the screen"
 # Hands off until a part is lost: its card comes (once a player).
 for _ in $(seq 60); do
     console_has "^Card: " && break
@@ -105,18 +120,18 @@ for speed in "629 1x" "664 2x" "699 4x"; do
 done
 click 629 19 # back to 1x
 close_card
-hints=$(console_commands; grep -c "^Hint: " "$game/Console.txt" || true)
+console_commands # the console's last line is now its own
 click 537 19 # Hint
 console_commands
-[ "$(grep -c "^Hint: " "$game/Console.txt" || true)" -gt "$hints" ] || fail "the Hint button gave no hint"
+grep -v "^Console written" "$game/Console.txt" | tail -1 | grep -q "^Hint: " || fail "the Hint button gave no hint"
 shot hint-button
 close_card
 click 754 19 # Pause
 shot pause
-paused_on_screen "$out/newcomer-pause.png" || fail "the Pause button did not open the Pause window"
+paused_on_screen newcomer-pause.png || fail "the Pause button did not open the Pause window"
 click 400 246 # Resume
 shot resumed
-paused_on_screen "$out/newcomer-resumed.png" && fail "Resume did not close the Pause window"
+paused_on_screen newcomer-resumed.png && fail "Resume did not close the Pause window"
 
 # Lose: hands off at 4x until the clock runs out.
 click 699 19
@@ -128,7 +143,7 @@ done
 console_has "^Time over" || fail "the mission did not end"
 sleep 1.5
 shot lose
-lose_on_screen "$out/newcomer-lose.png" || fail "no Lose window on the screen"
+lose_on_screen newcomer-lose.png || fail "no Lose window on the screen"
 why=$(grep "red cars short" "$game/Console.txt" | tail -1)
 case "$why" in
     *" belong"*|*"held one already"*) ;;

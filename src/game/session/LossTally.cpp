@@ -25,8 +25,9 @@ std::string CauseWords(int itemKind, int nodeKind, bool plural) {
     const LossCause cause = CauseOfLoss(itemKind, nodeKind);
     if (cause == LossCause::OffTheLine) return "";
     if (cause == LossCause::SecondOfAKind) return plural ? " (it held one already each time)" : " (it held one already)";
-    const bool many = plural && itemKind != ItemArmor; // "armor" is the same word for one or many
-    return std::string(" (") + PartName(itemKind, plural) + (many ? " belong " : " belongs ") +
+    // Where a kind belongs is said of the kind ("misc crates belong in the assembly"), however many were lost;
+    // "armor" is the same word for one or many.
+    return std::string(" (") + PartName(itemKind, true) + (itemKind != ItemArmor ? " belong " : " belongs ") +
            (itemKind == ItemRedCar ? "at " : "in ") + WherePartBelongs(itemKind) + ")";
 }
 

@@ -21,14 +21,14 @@ TEST(LossTallyTest, NamesTheLargestLossesFirstInAPlayersWords) {
         // An assembly has no use for a raw part, and keeps one of each of the kinds it takes.
         {{{ItemCrucible, KindAssembly, 1}, {ItemCarBody, KindEnd, 4}},
          "4 car bodies lost at the exit (car bodies belong in the assembly); 1 crucible lost at the assembly "
-         "(crucible belongs in the engine machine)"},
+         "(crucibles belong in the engine machine)"},
         {{{ItemMotor, KindAssembly, 2}, {ItemMisc, KindAssembly, 1}, {ItemCar, KindEnd, 1}},
          "2 motors lost at the assembly (it held one already each time); 1 grey car lost at the exit (grey car belongs "
          "in the colour machine); 1 misc crate lost at the assembly (it held one already)"},
         {{{ItemMisc, KindBody, 1}, {ItemMotor, KindColor, 1}, {ItemRedCar, KindAssembly, 1}, {ItemMisc, KindEnd, 2}, {ItemArmor, KindTurn, 5}},
          "5 armor lost on the line; 2 misc crates lost at the exit (misc crates belong in the assembly); 1 motor "
-         "destroyed at the colour machine (motor belongs in the assembly); 2 more elsewhere"},
-        {{{ItemRedCar, KindAssembly, 1}}, "1 red car lost at the assembly (red car belongs at the exit)"},
+         "destroyed at the colour machine (motors belong in the assembly); 2 more elsewhere"},
+        {{{ItemRedCar, KindAssembly, 1}}, "1 red car lost at the assembly (red cars belong at the exit)"},
         {{{-1, KindEngine, 1}, {kItemKindCount, KindEngine, 1}, {ItemArmor, -1, 1}, {ItemArmor, KindAssembly + 1, 1}}, ""},
     };
     for (const auto& c : cases) {
@@ -52,7 +52,7 @@ TEST(LossTallyTest, TheLoseLineSaysWhatWasMissingAndWhy) {
     EXPECT_EQ(LostPartsLine(12), "12 parts lost");
     EXPECT_EQ(LoseSummary(tally, 2, 3), "1 red car short (2 of 3). Nothing was lost on the way: the route was too slow.");
     tally.Add(ItemCrucible, KindBody);
-    EXPECT_EQ(LoseSummary(tally, 0, 4), "4 red cars short (0 of 4). 1 crucible destroyed at the body machine (crucible belongs in the engine machine).");
+    EXPECT_EQ(LoseSummary(tally, 0, 4), "4 red cars short (0 of 4). 1 crucible destroyed at the body machine (crucibles belong in the engine machine).");
 }
 
 } // namespace
