@@ -36,8 +36,9 @@ UI* FindUI(const std::string& name) { return g_uiManager ? g_uiManager->FindUI(n
 bool RuleCards::CardForLoss(int itemKind, int nodeKind, Card& card) {
     if (itemKind < 0 || itemKind >= kItemKindCount) return false;
     const std::string part = PartName(itemKind, false);
-    const std::string belongs = Capitalised(part) + (itemKind == ItemRedCar ? " belongs at " : " belongs in ") +
-                                WherePartBelongs(itemKind) + ".";
+    // Said of the kind: "Crucibles belong in the engine machine." ("armor" is one word for one or many).
+    const std::string belongs = Capitalised(PartName(itemKind, true)) + (itemKind == ItemArmor ? " belongs " : " belong ") +
+                                (itemKind == ItemRedCar ? "at " : "in ") + WherePartBelongs(itemKind) + ".";
     switch (CauseOfLoss(itemKind, nodeKind)) {
     case LossCause::WrongMachine:
         card = {"destroyed", "Wrong machine: destroyed",

@@ -23,7 +23,7 @@ TEST(LossTallyTest, NamesTheLargestLossesFirstInAPlayersWords) {
          "4 car bodies lost at the exit (car bodies belong in the assembly); 1 crucible lost at the assembly "
          "(crucibles belong in the engine machine)"},
         {{{ItemMotor, KindAssembly, 2}, {ItemMisc, KindAssembly, 1}, {ItemCar, KindEnd, 1}},
-         "2 motors lost at the assembly (it held one already each time); 1 grey car lost at the exit (grey car belongs "
+         "2 motors lost at the assembly (it held one already each time); 1 grey car lost at the exit (grey cars belong "
          "in the colour machine); 1 misc crate lost at the assembly (it held one already)"},
         {{{ItemMisc, KindBody, 1}, {ItemMotor, KindColor, 1}, {ItemRedCar, KindAssembly, 1}, {ItemMisc, KindEnd, 2}, {ItemArmor, KindTurn, 5}},
          "5 armor lost on the line; 2 misc crates lost at the exit (misc crates belong in the assembly); 1 motor "

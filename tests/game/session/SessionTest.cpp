@@ -1075,7 +1075,7 @@ TEST_F(SessionTest, RuleCardsComeWhenTheirRuleFirstMatters) {
         {ItemArmor, KindEngine, "Wrong machine: destroyed", "RuleCardDestroyed", "so it destroyed that armor. Armor belongs in the body machine."},
         {ItemCrucible, KindBody, nullptr, nullptr, nullptr}, // the same rule: met already
         {ItemMotor, KindEnd, nullptr, nullptr, nullptr},     // the exit's throwing away has no card
-        {ItemCrucible, KindAssembly, "No use at the assembly", "RuleCardAssembly", "Crucible belongs in the engine machine."},
+        {ItemCrucible, KindAssembly, "No use at the assembly", "RuleCardAssembly", "Crucibles belong in the engine machine."},
         {ItemMotor, KindAssembly, "One of each kind", "RuleCardAssembly", "It had a motor already"},
         {ItemMisc, KindAssembly, nullptr, nullptr, nullptr}, // a second of a kind again
     };
