@@ -20,6 +20,7 @@
 #include "game/maps/MapFile.h"
 #include "game/progress/KeptAside.h"
 #include "game/progress/KeyBindings.h"
+#include "game/progress/SeenCards.h"
 #include "game/GameTypes.h"
 #include "game/progress/MissionMarks.h"
 #include "game/progress/RecordMarks.h"
@@ -412,7 +413,7 @@ void WriteOldFiles(const TempDir& dir) {
     dir.Write("Save.save", SaveBytes(2, {{"Old", 40, 0}}));
     for (int n = 1; n <= kSaveBackupCount; ++n) dir.Write("Save.save." + std::to_string(n), SaveBytes(1, {{"Old", 40 + n, 0}}));
     for (const char* name : {"Marks.txt", "Helped.txt", "Keys.cfg", "Config.cfg", "GameConfig.cfg", "FrameRate.cfg",
-                             "Replay/A.rpl", "CustomMap/Mine.fct"})
+                             "Replay/A.rpl", "CustomMap/Mine.fct", "Cards.txt"})
         dir.Write(name, std::string("the old ") + name);
 }
 
@@ -441,6 +442,8 @@ TEST_F(SessionFilesTest, OnAFullDiskEveryWriterOfThePlayersFilesLeavesEveryFileA
     }
     KeyTable keys = DefaultKeys();
     keys[KeyActionHint] = 'J';
+    SeenCards cards{{"assembly", "destroyed", "unused"}};
+    for (int i = 0; i < 200; ++i) cards.cards.insert("mission Mission " + std::to_string(i));
     ConfigValues config;
     const GameOptions options{3, 6, false, true};
     const bool help[kHelpPanelCount] = {true};
@@ -467,6 +470,7 @@ TEST_F(SessionFilesTest, OnAFullDiskEveryWriterOfThePlayersFilesLeavesEveryFileA
          [&](IFileSystem& f, std::string* why) {
              return SafeWriteFile(f, ".\\CustomMap\\Mine.fct", [&](IFile& file) { return WriteMap(file, 2, 3, entities); }, why);
          }},
+        {"Cards.txt", [&](IFileSystem& f, std::string* why) { return SaveSeenCards(f, cards, why); }},
         {"Marks.txt.damaged",
          [&](IFileSystem& f, std::string* why) {
              return !KeepAside(f, kMissionMarksPath, FormatMissionMarks(marks), kMaxMissionMarksBytes, why).empty();
