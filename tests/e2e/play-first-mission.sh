@@ -107,7 +107,7 @@ for _ in $(seq 40); do
 done
 sleep 3 # the celebration, then the Win window
 click 425 454 # the Win window's "Save as animation"
-click 288 158 # 480 x 360 (the question stands under the top bar)
+click 260 198 # 480 x 360 (the question stands under the top bar)
 sleep 3
 screenshot animation.png
 saved=""
@@ -124,7 +124,7 @@ sleep 1
 xdotool key Escape # the window that says where it went
 click 300 152      # the first row of the list the export came back to
 click 555 447      # the list's "Save as animation"
-click 288 158
+click 260 198
 sleep 4
 xdotool key Escape # stopped while it draws
 sleep 2

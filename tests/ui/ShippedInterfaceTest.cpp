@@ -258,6 +258,14 @@ TEST_F(ShippedInterfaceTest, SaveAsAnimationAsksTheSizeThenSavesTheRightRun) {
     };
     for (const char* button : {"WinNext", "WinAgain", "WinMissions", "WinAnimation", "Game"})
         EXPECT_FALSE(overlaps(Find(button)->GetRect())) << "the question covers " << button;
+    // And it lies on the screen, in the middle of it (a window anchored only by its top went off its left edge).
+    float width = 0, height = 0;
+    renderer.GetVirtualSize(width, height);
+    EXPECT_GE(ask.left, 0);
+    EXPECT_GE(ask.top, 0);
+    EXPECT_LE(ask.right, width);
+    EXPECT_LE(ask.bottom, height);
+    EXPECT_NEAR((ask.left + ask.right) / 2, width / 2, 1);
     Lua("Game:Hide()");
     EXPECT_TRUE(Key(KEY_ESCAPE, true));
     EXPECT_FALSE(Shown("AnimationAsk"));
