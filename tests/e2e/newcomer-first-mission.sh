@@ -91,12 +91,13 @@ done
 rm -f "$out"/newcomer-late-*.png
 [ "$most" -gt 20 ] || fail "the late click's flash was not on the screen"
 # Hands off until a part is lost: its card comes (once a player).
+lost=0
 for _ in $(seq 60); do
-    console_has "^Card: " && break
+    if console_has "^Card: "; then lost=1; break; fi
     close_card
     sleep 1
 done
-console_has "^Card: " || fail "no part was lost, or its card did not come"
+[ "$lost" = 1 ] || fail "no part was lost, or its card did not come"
 sleep 1
 close_card
 shot lost
@@ -104,19 +105,30 @@ shot lost
 # Every top-bar button changes the game.
 close_card
 click 594 19 # ||
-shot hold-1
+# marked_after NAME X: the speed mark under X, waited for (a slow frame may come between the click and it).
+marked_after() {
+    local _
+    for _ in 1 2 3 4 5 6; do
+        shot "$1"
+        marked "$1" "$2" && return 0
+        sleep 0.5
+    done
+    return 1
+}
+marked_after hold-1 594 || fail "|| is not marked as the chosen speed"
 sleep 1.5
 shot hold-2
-marked hold-1 594 || fail "|| is not marked as the chosen speed"
 [ "$(python3 "$here/pngpixel.py" "$out/newcomer-hold-1.png" 222 8 282 30)" = \
   "$(python3 "$here/pngpixel.py" "$out/newcomer-hold-2.png" 222 8 282 30)" ] || fail "the clock ran on while held"
 for speed in "629 1x" "664 2x" "699 4x"; do
     read -r x name <<<"$speed"
     close_card
     click "$x" 19
-    shot "speed-$name"
-    card_on_screen "speed-$name" && { close_card; click "$x" 19; shot "speed-$name"; }
-    marked "speed-$name" "$x" || fail "$name is not marked as the chosen speed after its click"
+    if ! marked_after "speed-$name" "$x"; then
+        close_card # a card that came between
+        click "$x" 19
+        marked_after "speed-$name" "$x" || fail "$name is not marked as the chosen speed after its click"
+    fi
 done
 click 629 19 # back to 1x
 close_card
@@ -125,22 +137,32 @@ click 537 19 # Hint
 console_commands
 grep -v "^Console written" "$game/Console.txt" | tail -1 | grep -q "^Hint: " || fail "the Hint button gave no hint"
 shot hint-button
-close_card
-click 754 19 # Pause
-shot pause
-paused_on_screen newcomer-pause.png || fail "the Pause button did not open the Pause window"
+# Pause opens the Pause window (a card that falls due first is read and closed, then Pause again).
+paused=0
+for _ in 1 2 3; do
+    close_card
+    click 754 19 # Pause
+    for _ in 1 2 3; do
+        sleep 0.5
+        shot pause
+        if paused_on_screen newcomer-pause.png; then paused=1; break 2; fi
+    done
+done
+[ "$paused" = 1 ] || fail "the Pause button did not open the Pause window"
 click 400 246 # Resume
+sleep 0.5
 shot resumed
 paused_on_screen newcomer-resumed.png && fail "Resume did not close the Pause window"
 
 # Lose: hands off at 4x until the clock runs out.
 click 699 19
+over=0
 for _ in $(seq 90); do
-    console_has "^Time over" && break
+    if console_has "^Time over"; then over=1; break; fi
     close_card
     sleep 1
 done
-console_has "^Time over" || fail "the mission did not end"
+[ "$over" = 1 ] || fail "the mission did not end"
 sleep 1.5
 shot lose
 lose_on_screen newcomer-lose.png || fail "no Lose window on the screen"
