@@ -156,7 +156,7 @@ void CGame::Init() {
     Show(g_uiManager->FindUI("Menu"), true);
     SetText(Find<Text>("GameVersion"), "Ver 1.0");
     m_state = GamePaused;
-    m_mode = GameModeNone;
+    m_play.SetMode(GameModeNone);
     g_sceneManager->SetLight(&m_light);
     RestoreDamagedSave();
     std::string cardsError;
@@ -297,10 +297,10 @@ void CGame::Quit() {
     CancelAnimation(); // no partial file is left, and the sound is as the player set it
     if (g_updateCheck) g_updateCheck->Stop();
     if (g_gameEdit) g_gameEdit->QuitEditMode();
-    m_backdrop.End();
+    m_backdrop.Stop(nullptr);
     DestroyItems();
     ClearGameEvents();
-    m_line.Clear();
+    m_play.Line().Clear();
     DestroyEntities();
     if (m_mapFile) {
         g_fileSystem->Close(m_mapFile);
@@ -425,17 +425,17 @@ bool CGame::BuildMissionLists(const char* path) {
 }
 
 void CGame::ShowParResult() {
-    const Replay& run = m_run.Recording();
+    const Replay& run = m_play.Timing().Recording();
     // Pars and marks are the official missions' own: a custom run never earns or shows them.
-    m_lists.ShowParResult(run.mission, m_editorTest || !m_official, m_mode, m_clock, m_carsBuilt, run.hints);
+    m_lists.ShowParResult(run.mission, !HasMission(m_play.Purpose()) || !m_official, m_play.Mode(), m_play.Clock(), m_play.CarsBuilt(), run.hints);
     // Marks are earned by playing a mission, not by watching one or testing a map in the editor.
-    const bool earns = m_mode == GameModeNormal && m_official && !m_editorTest && !m_run.Watching() && m_carsBuilt >= m_carTarget;
-    const WonRun won{m_clock, static_cast<int>(run.clicks.size()), m_losses.Total(), run.hints, run.autoplay};
+    const bool earns = m_play.Mode() == GameModeNormal && m_official && EarnsGoals(m_play.Purpose()) && m_play.CarsBuilt() >= m_play.CarTarget();
+    const WonRun won{m_play.Clock(), static_cast<int>(run.clicks.size()), m_losses.Total(), run.hints, run.autoplay};
     m_lists.AwardMarks(earns ? run.mission : std::string(), won, *g_fileSystem);
 }
 
 void CGame::SetGameSpeed(int speed) {
-    m_run.SetSpeed(speed);
+    m_play.Timing().SetSpeed(speed);
     ShowGameSpeed();
 }
 
@@ -443,21 +443,18 @@ void CGame::SetGameSpeed(int speed) {
 void CGame::ShowGameSpeed() {
     if (g_script) {
         char call[48];
-        std::snprintf(call, sizeof call, "if ShowGameSpeed then ShowGameSpeed(%d) end", m_run.Speed());
+        std::snprintf(call, sizeof call, "if ShowGameSpeed then ShowGameSpeed(%d) end", m_play.Timing().Speed());
         g_script->DoString(call);
     }
 }
 
 void CGame::AddTime(int seconds) {
-    m_clock += seconds;
-    for (int i = 0; i < m_line.startCount; ++i)
-        m_line.startNodes[i]->AdjustTimer(seconds);
+    m_play.AddTime(seconds);
 }
 
 void CGame::ShowHelp(int panel) {
     // A replay and the menus' backdrop play through without cards.
-    if (!m_options.help || panel < 0 || panel >= kHelpPanelCount || m_helpShown[panel] || m_run.Watching() ||
-        m_backdrop.Running())
+    if (!m_options.help || panel < 0 || panel >= kHelpPanelCount || m_helpShown[panel] || !ShowsCards(ActiveRun().Purpose()))
         return;
     m_cards.Want(panel);
     ShowDueCard();
@@ -465,8 +462,8 @@ void CGame::ShowHelp(int panel) {
 
 void CGame::ShowDueCard() {
     if (m_state != GameWorking || m_celebrationEnd > 0 || m_cards.OnScreen()) return;
-    if (!m_options.help || m_run.Watching() || m_backdrop.Running()) return;
-    const float now = static_cast<float>(m_run.GameTime());
+    if (!m_options.help || !ShowsCards(ActiveRun().Purpose())) return;
+    const float now = static_cast<float>(m_play.Timing().GameTime());
     const int panel = m_cards.TakeDuePanel(now);
     if (panel >= 0) return ShowPanel(panel);
     if (!m_ruleCards.Waiting() || !m_cards.RuleCardDue(now)) return;
@@ -481,7 +478,7 @@ void CGame::ShowPanel(int panel) {
     m_helpShown[panel] = true;
     SaveGameConfig();
     Show(m_helpPanels[panel], true);
-    m_cards.Showing(m_helpPanels[panel], static_cast<float>(m_run.GameTime()));
+    m_cards.Showing(m_helpPanels[panel], static_cast<float>(m_play.Timing().GameTime()));
     // The mode's card opens the mission and stops its music; a part's card lets the music play on.
     if (panel == kHelpNormalPanel || panel == kHelpSurvivalPanel) SetState(GamePaused);
     else m_state = GamePaused;
@@ -495,78 +492,30 @@ void CGame::SaveGameConfig() {
 }
 
 void CGame::OnItemAdded(CItem* item) {
-    m_items.push_back(item);
+    FactoryRun& run = ActiveRun();
+    const bool known = run.OnItemAdded(item);
+    if (!IsSeen(run.Purpose())) return;
     m_ruleCards.PartOnFloor();
-    if (item->kind >= 0 && item->kind < kItemKindCount) {
-        ++m_typeCounts[item->kind];
-        ShowHelp(item->kind);
-    }
+    if (known) ShowHelp(item->kind);
 }
 
 void CGame::OnItemRemoved(CItem* item) {
     m_hint.Forget(item);
-    if (item->kind >= 0 && item->kind < kItemKindCount) --m_typeCounts[item->kind];
-    for (size_t i = 0; i < m_items.size(); ++i)
-        if (m_items[i] == item) {
-            m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(i));
-            break;
-        }
+    ActiveRun().OnItemRemoved(item);
 }
 
 void CGame::OnItemTypeChanged(int oldType, int newType) {
-    if (oldType >= 0 && oldType < kItemKindCount) --m_typeCounts[oldType];
-    if (newType >= 0 && newType < kItemKindCount) {
-        ++m_typeCounts[newType];
-        ShowHelp(newType);
-    }
+    if (ActiveRun().OnItemTypeChanged(oldType, newType)) ShowHelp(newType);
 }
 
 int CGame::CreateEffectSource(const char* soundPath) {
-    if (m_backdrop.Running()) return -1; // the menus' backdrop is silent
+    if (!PlaysSound(ActiveRun().Purpose())) return -1; // the menus' backdrop is silent
     for (const auto& [path, sound] : m_effects)
         if (soundPath && path == soundPath) return g_sound->CreateSource(sound);
     return -1;
 }
 
-int CGame::ChooseRawPart(int index) {
-    // Fresh for each part, but from the run's seed and the game time, so a replay draws the same parts.
-    GameSeed(m_run.Seed() + static_cast<uint32_t>(m_run.GameTime()) * 2654435761u);
-    const int a = m_line.assemblyCount;
-    int candidates[3];
-    int count = 0;
-    if (m_typeCounts[ItemCarBody] < a && m_typeCounts[ItemArmor] < a) candidates[count++] = ItemArmor;
-    if (m_typeCounts[ItemMotor] < a && m_typeCounts[ItemCrucible] < a) candidates[count++] = ItemCrucible;
-    if (m_typeCounts[ItemMisc] < a) candidates[count++] = ItemMisc;
-    int& last = m_lastRawPart[index >= 0 && index < kMaxStartNodes ? index : 0];
-    if (count > 0) {
-        last = -1;
-        return candidates[GameRand() % count];
-    }
-    int result;
-    switch (last) {
-    case ItemArmor: {
-        const int choices[] = {ItemMisc, ItemCrucible};
-        result = choices[GameRand() % 2];
-        break;
-    }
-    case ItemCrucible: {
-        const int choices[] = {ItemArmor, ItemMisc};
-        result = choices[GameRand() % 2];
-        break;
-    }
-    case ItemMisc: {
-        const int choices[] = {ItemArmor, ItemCrucible};
-        result = choices[GameRand() % 2];
-        break;
-    }
-    default: {
-        const int choices[] = {ItemArmor, ItemCrucible, ItemMisc};
-        result = choices[GameRand() % 3];
-    }
-    }
-    last = result;
-    return result;
-}
+int CGame::ChooseRawPart(int index) { return ActiveRun().ChooseRawPart(index); }
 
 // Showing a window empties its edit boxes; the editor's time, car target and map name must outlive a test
 // run, or the next Save would find them empty.
@@ -593,16 +542,16 @@ void CGame::SetText(Text* text, const char* value) {
 
 void CGame::ShowClock() {
     char text[16];
-    std::snprintf(text, sizeof text, "%.2d:%.2d", m_clock / 60, m_clock % 60);
+    std::snprintf(text, sizeof text, "%.2d:%.2d", m_play.Clock() / 60, m_play.Clock() % 60);
     SetText(m_gameTimeText, text);
     // The last ten seconds are red.
-    const int left = m_mode == GameModeSurvival ? m_clock : m_mode == GameModeNormal ? m_timeLimit - m_clock : kLastSeconds + 1;
+    const int left = m_play.Mode() == GameModeSurvival ? m_play.Clock() : m_play.Mode() == GameModeNormal ? m_play.TimeLimit() - m_play.Clock() : kLastSeconds + 1;
     if (m_gameTimeText) m_gameTimeText->SetColor(left <= kLastSeconds ? kClockRed : m_clockColour);
 }
 
 void CGame::ShowCars() {
     char text[16];
-    std::snprintf(text, sizeof text, "%.2d", m_carsBuilt);
+    std::snprintf(text, sizeof text, "%.2d", m_play.CarsBuilt());
     SetText(m_gameCarText, text);
     // Parts lost, under the cars: only once there are some.
     SetText(m_lostText, LostPartsLine(m_losses.Total()).c_str());
@@ -610,7 +559,7 @@ void CGame::ShowCars() {
 }
 
 void CGame::OnItemLost(int itemKind, int nodeKind, float x, float z) {
-    if (m_backdrop.Running()) return; // the menus' run is nobody's
+    if (!IsSeen(ActiveRun().Purpose())) return; // the menus' run is nobody's
     m_losses.Add(itemKind, nodeKind);
     m_lossMarks.Add(x, z, MarkClock());
     m_ruleCards.PartLost(itemKind, nodeKind);

@@ -36,6 +36,7 @@
 #include "game/session/Notices.h"
 #include "game/session/RunClock.h"
 #include "game/session/TurnPointLook.h"
+#include "game/session/run/FactoryRun.h"
 #include "game/strategy/Steering.h"
 #include "render/PngImage.h"
 #include "render/RenderTypes.h"
@@ -66,7 +67,7 @@ inline constexpr const char* kReplayNoRecord = "A replay: no record is set";
 // After the Win window's "New record: ..." when the save file could not be written (the notice says why).
 inline constexpr const char* kRecordNotSaved = " (not saved)";
 
-class CGame final : public IGame {
+class CGame final : public IGame, private RunSignals {
 public:
     CGame();
     ~CGame() override;
@@ -92,8 +93,8 @@ public:
     void SetCameraPose(const Vector3& position, const Vector3& target) override;
     int GetState() override { return m_state; }
     void SetState(int state) override;
-    int GetMode() override { return m_mode; }
-    void SetMode(int mode) override { m_mode = mode; }
+    int GetMode() override { return m_play.Mode(); }
+    void SetMode(int mode) override { m_play.SetMode(mode); }
     // The console's "autoplay": the turn-point strategy steers the running mission (for demonstrations).
     // The strategy plays from now on until the run ends (stopped or restarted); a run it played any part of is
     // marked as helped.
@@ -107,7 +108,7 @@ public:
     void ShowEditor() override;
 
     void AddTime(int seconds) override;
-    int GetTimeLimit() override { return m_timeLimit; }
+    int GetTimeLimit() override { return ActiveRun().TimeLimit(); }
     void OnItemAdded(CItem* item) override;
     void OnItemRemoved(CItem* item) override;
     void OnItemTypeChanged(int oldType, int newType) override;
@@ -117,9 +118,9 @@ public:
     CCameraView* GetActiveCamera() override { return m_camera; }
     CNode* GetHoveredNode() override { return m_hoveredNode; }
     int GetUpdateMillis() override { return static_cast<int>(m_lastUpdateMs); }
-    float GetGameTime() override { return static_cast<float>(m_run.GameTime()); }
+    float GetGameTime() override { return static_cast<float>(ActiveRun().Timing().GameTime()); }
     void SetGameSpeed(int speed) override;
-    int GetGameSpeed() override { return m_run.Speed(); }
+    int GetGameSpeed() override { return m_play.Timing().Speed(); }
     bool WatchReplay(int row) override;
     bool ShowHint() override;
     void DrawOverlay(const ViewRecord* camera) override;
@@ -154,6 +155,8 @@ public:
     void EnableBackdrop(bool on) { m_backdrop.Enable(on); }
     // The mission behind the menus ("" when none).
     const std::string& BackdropMission() const { return m_backdrop.Mission(); }
+    // The factory behind the menus.
+    FactoryRun& BackdropRun() { return m_backdrop.Run(); }
     const KeyTable& Keys() const { return m_keys; }
     // Where a point of the world is drawn, in window pixels; false when it is off the screen.
     bool ScreenPoint(const Vector3& world, int& x, int& y);
@@ -167,16 +170,16 @@ public:
     int TurntablesDrawn() const { return m_turntables; }
 
     // The run so far as a replay: its seed and every click, the player's or the strategy's.
-    const Replay& Recording() const { return m_run.Recording(); }
+    const Replay& Recording() const { return m_play.Timing().Recording(); }
     const ParTable& ParTimes() const { return m_lists.Pars(); }
     // The game time of each red car of this run, in milliseconds.
-    const std::vector<int>& CarTimes() const { return m_run.CarTimes(); }
-    bool IsWatchingReplay() const { return m_run.Watching(); }
+    const std::vector<int>& CarTimes() const { return m_play.Timing().CarTimes(); }
+    bool IsWatchingReplay() const { return m_play.Timing().Watching(); }
     // Plays `replay` back from the next start of a run (the solver and tests; the mission list uses
     // WatchReplay).
     void PlayBack(const Replay& replay);
     // The seed the next run starts from instead of a fresh one (tests and the solver, for repeatable runs).
-    void SetNextRunSeed(uint32_t seed) { m_run.SetNextSeed(seed); }
+    void SetNextRunSeed(uint32_t seed) { m_play.Timing().SetNextSeed(seed); }
 
     // Builds the line from the map entity list and links it (also the editor's test run, with true).
     bool StartMission(bool editorTest);
@@ -184,13 +187,16 @@ public:
     // What the editor and tests look at.
     // The map's entities. A list, so that a record keeps its address (the scene holds a pointer to its scene
     // object) whatever is placed or deleted around it.
-    std::list<MapEntity>& MapEntities() { return m_entities; }
-    MissionLine& Line() { return m_line; }
-    const std::vector<CItem*>& Items() const { return m_items; }
-    int Clock() const { return m_clock; }
-    int CarsBuilt() const { return m_carsBuilt; }
-    int CarTarget() const { return m_carTarget; }
-    int ItemCount(int type) const { return type >= 0 && type < kItemKindCount ? m_typeCounts[type] : 0; }
+    std::list<MapEntity>& MapEntities() { return m_play.Entities(); }
+    MissionLine& Line() { return m_play.Line(); }
+    const std::vector<CItem*>& Items() const { return m_play.Items(); }
+    int Clock() const { return m_play.Clock(); }
+    int CarsBuilt() const { return m_play.CarsBuilt(); }
+    int CarTarget() const { return m_play.CarTarget(); }
+    int ItemCount(int type) const { return m_play.ItemCount(type); }
+    // The player's run (play, a watched best run, the editor's test, an export); the menus' backdrop has its
+    // own.
+    FactoryRun& PlayRun() { return m_play; }
     bool HelpShown(int panel) const { return panel >= 0 && panel < kHelpPanelCount && m_helpShown[panel]; }
     const MissionRecords& Records() const { return m_records; }
     // A custom mission's map was replaced or deleted: its records and best runs no longer hold.
@@ -235,9 +241,9 @@ private:
         bool centred = false;
         float stepBack = 1.3f;
     };
-    void FrameMap();
-    void FrameMapIn(const ViewRegion& region);
-    void CentreMapIn(const ViewRegion& region, float scale, const Vector3& back);
+    void FrameMap(const std::list<MapEntity>& entities);
+    void FrameMapIn(const ViewRegion& region, const std::list<MapEntity>& entities);
+    void CentreMapIn(const ViewRegion& region, float scale, const Vector3& back, const std::list<MapEntity>& entities);
     void ResetMissionCounters();
     void LoadEffects();
     void StartMusic();
@@ -246,7 +252,6 @@ private:
     void UpdateMusic(float time);
     void DestroyItems();
     void DestroyEntities();
-    void ReleaseEntity(MapEntity& entity);
     void WinNormal();
     void RecordSurvival();
     void TimeOver();
@@ -263,21 +268,23 @@ private:
     // The game options and help flags to ".\GameConfig.cfg": a panel seen is kept at once.
     void SaveGameConfig();
 
-    // The menus' backdrop: loads a random official mission at once, runs it a while unseen and frames it; runs
-    // it on behind the menus; takes it all down (a mission or the editor opens, or its run is over).
-    bool StartBackdrop();
-    void WarmUpBackdrop();
+    // The menus' backdrop, stepped in the menus; taken down when a mission or the editor opens.
     void UpdateBackdrop(float time);
     void StopBackdrop();
-    // Reads one map record and puts it in the scene; false with a message, or with none when the file ends
-    // early or places something off the grid.
-    bool AddMapEntity(IFile& file, std::string& error);
 
+    // The run the simulation's callbacks are for: the menus' backdrop's while it runs, else the player's.
+    FactoryRun& ActiveRun();
+    // What the player's run answers while it steps (RunSignals).
+    bool Moving() override;
+    void OnSecond() override;
+    void OnTimeOver() override;
+    void OnPlayedClick(const ReplayClick& click, int time) override;
+    void OnStepEnd() override;
     // Per-frame input, then the fixed simulation steps the frame's time pays for.
-    void TickClock();
     void UpdateWorld(float time);
     void SimulationStep();
-    void BeginRun();
+    // A run of the player's begins for `purpose`.
+    void BeginRun(RunPurpose purpose);
     // Opens row `row`'s best run in the current mode to play back; false (with a message) when there is none
     // or it is refused.
     bool WatchBestRun(int row);
@@ -364,24 +371,15 @@ private:
 
     // State machine and mode.
     int m_state = GamePaused;
-    int m_mode = GameModeNone;
-    bool m_editorTest = false;
     bool m_controlHeld = false, m_shiftHeld = false;
     bool m_official = false;
     bool m_autoplay = false; // the turn-point strategy plays (console command "autoplay")
-    bool m_windowSeen = false;
-    int m_backdropWarmUp = 0; // ms of the menus' backdrop run still to step before it moves at its own pace // the game's window has been shown (a headless game never pauses as hidden)
+    bool m_windowSeen = false; // the game's window has been shown (a headless game never pauses as hidden)
     int m_row = -1;
 
-    // Clock and goal.
-    int m_clock = 0;
-    int m_carsBuilt = 0;
-    int m_timeLimit = 0;
-    int m_carTarget = 0;
-    float m_accumulator = 1000;
     float m_lastTimeStamp = 0;
-    // Game time, speed, the run's seed and what it records, and the best run being watched.
-    RunClock m_run;
+    // The player's run: its map, line, parts, counters and clock.
+    FactoryRun m_play;
     HintOverlay m_hint;
     TurnPointLook m_turnLook;
     int m_turntables = 0; // the running line's turn points that decide, drawn as turntables
@@ -391,12 +389,7 @@ private:
     CardQueue m_cards;
     float m_lastUpdateMs = 0;
 
-    // The line.
-    MissionLine m_line;
-    std::vector<CItem*> m_items;
-    int m_typeCounts[kItemKindCount] = {};
-    int m_lastRawPart[kMaxStartNodes] = {-1, -1, -1, -1, -1, -1};
-    std::list<MapEntity> m_entities;
+    // The map being loaded.
     IFile* m_mapFile = nullptr;
     std::string m_mapPath;
     uint32_t m_mapChecksum = 0; // of the open mission's map file, kept in its runs
@@ -435,7 +428,6 @@ private:
     SceneLight m_light;
 
     MenuBackdrop m_backdrop;
-    std::vector<SteerClick> m_steerClicks; // the strategy's clicks of a step, kept to spare an allocation a step
 
     // Records and progress.
     MissionRecords m_records;

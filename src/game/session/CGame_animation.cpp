@@ -53,15 +53,15 @@ void CGame::RemoveStaleAnimations() {
 }
 
 float CGame::MarkClock() const {
-    return m_animation.Active() ? static_cast<float>(m_run.GameTime()) + m_animationAfterWinMs : g_engine->GetTime();
+    return PacedByFrames(m_play.Purpose()) ? static_cast<float>(m_play.Timing().GameTime()) + m_animationAfterWinMs : g_engine->GetTime();
 }
 
 bool CGame::SaveAnimation(int row, int width) {
-    if (m_animation.Active() || (m_mode != GameModeNormal && m_mode != GameModeSurvival)) return false;
+    if (m_animation.Active() || (m_play.Mode() != GameModeNormal && m_play.Mode() != GameModeSurvival)) return false;
     // A list's row, from the menus (which are left in no mode when nothing comes of it), or the Win window's
     // mission just played.
     const bool fromList = row >= 0;
-    if (!fromList && m_editorTest) { // the editor's test run is nobody's best run
+    if (!fromList && !HasMission(m_play.Purpose())) { // the editor's test run is nobody's best run
         g_engine->Print("A test run of the editor is not kept: there is no run to save\n");
         ShowAnimationResult("The animation was not saved", "A test run of the editor is not kept. Save the map, then win it as a mission.");
         return false;
@@ -70,23 +70,23 @@ bool CGame::SaveAnimation(int row, int width) {
     Replay replay;
     std::string name, why;
     if (!ReadBestRun(row, replay, name, &why)) {
-        if (fromList) m_mode = GameModeNone;
+        if (fromList) m_play.SetMode(GameModeNone);
         if (!why.empty()) ShowAnimationResult("The animation was not saved", why);
         return false;
     }
     std::error_code ec;
     const std::string folder = AnimationFolder();
     if (folder.empty()) {
-        if (fromList) m_mode = GameModeNone;
+        if (fromList) m_play.SetMode(GameModeNone);
         return false;
     }
     std::filesystem::create_directories(folder, ec); // a missing folder is said by the export's first open
-    const bool survival = m_mode == GameModeSurvival;
+    const bool survival = m_play.Mode() == GameModeSurvival;
     const bool large = width >= 640;
     if (BeginAnimation(row, replay, AnimationPath(folder, name, survival, replay.seconds, replay.cars), large ? 640 : 480,
                        large ? 480 : 360))
         return true;
-    if (fromList) m_mode = GameModeNone;
+    if (fromList) m_play.SetMode(GameModeNone);
     return false;
 }
 
@@ -96,7 +96,7 @@ bool CGame::BeginAnimation(int row, const Replay& run, const std::string& path, 
     m_animationError.clear();
     m_animationFrames = 0;
     // How long the run is, for the progress bar: a normal run's clock, else its last click.
-    float expected = m_mode == GameModeNormal ? static_cast<float>(run.seconds) * 1000.0f : 0.0f;
+    float expected = m_play.Mode() == GameModeNormal ? static_cast<float>(run.seconds) * 1000.0f : 0.0f;
     if (!run.clicks.empty()) expected = std::max(expected, static_cast<float>(run.clicks.back().timeMs) + 10000.0f);
     std::string error;
     if (!m_animation.Begin(path, width, height, expected, error)) {
@@ -106,7 +106,7 @@ bool CGame::BeginAnimation(int row, const Replay& run, const std::string& path, 
     m_animationRun = run;
     m_animationRow = row;
     // The strip after the running clock: the result, the par and the player's marks.
-    if (m_mode == GameModeSurvival) {
+    if (m_play.Mode() == GameModeSurvival) {
         m_animationStrip = std::to_string(run.cars) + (run.cars == 1 ? " car" : " cars");
     } else {
         m_animationStrip = "won in " + ClockText(run.seconds);
@@ -130,9 +130,9 @@ bool CGame::BeginAnimation(int row, const Replay& run, const std::string& path, 
 // Opens the mission again and plays the run from its start, for the pass that begins.
 void CGame::PlayAnimationRun() {
     // The mission on show (the first pass's from the Win window, or the last pass's run) is taken down first.
-    const int mode = m_mode;
-    if (m_animationOpened || (!m_backdrop.Running() && !m_entities.empty())) StopMission();
-    m_mode = mode;
+    const int mode = m_play.Mode();
+    if (m_animationOpened || !m_play.Entities().empty()) StopMission();
+    m_play.SetMode(mode);
     m_animationPlaying = m_animationFrameDrawn = m_animationRunOver = false;
     m_animationOpened = true;
     m_animationAfterWinMs = 0;
@@ -169,7 +169,7 @@ void CGame::StartAnimationRun() {
         region.left = -0.96f * cx, region.right = 0.96f * cx, region.top = 0.96f * cy;
         region.bottom = -cy + 2 * cy * (kAnimationStripHeight + 8) / 480;
         region.centred = true;
-        FrameMapIn(region);
+        FrameMapIn(region, m_play.Entities());
     }
     HideAllButAnimation();
     m_animationPlaying = true;
@@ -263,7 +263,7 @@ void CGame::DrawAnimationStrip() {
                          Color{0x12 / 255.0f, 0x17 / 255.0f, 0x1E / 255.0f, 1});
     // In the caption font, the mission's name cut short (and "..." added) when the line would leave the strip.
     char text[192];
-    const std::string clock = ClockText(std::max(m_clock, 0));
+    const std::string clock = ClockText(std::max(m_play.Clock(), 0));
     const std::string& mission = m_animationRun.mission;
     const float room = cw - 24 * unit;
     size_t kept = mission.size();
@@ -329,9 +329,9 @@ bool CGame::DrawAnimationFrame() {
                 m_animationFrameDrawn = false;
             }
             // The run is over when the factory stops: the last car's celebration drawn, the time, or too long.
-            const float now = static_cast<float>(m_run.GameTime());
+            const float now = static_cast<float>(m_play.Timing().GameTime());
             m_animationRunOver = m_state != GameWorking || m_animationAfterWinMs > kCelebrationMs || now >= kAnimationLongestRunMs ||
-                                 (m_mode == GameModeNormal && now > static_cast<float>(m_timeLimit + 5) * 1000.0f);
+                                 (m_play.Mode() == GameModeNormal && now > static_cast<float>(m_play.TimeLimit() + 5) * 1000.0f);
             if (m_animationRunOver) m_animationPlaying = false;
         }
     }

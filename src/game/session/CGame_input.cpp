@@ -305,7 +305,7 @@ bool CGame::KeyEditCancel(int pressed) {
 
 bool CGame::KeyNodeClick(int pressed) {
     if (!m_hoveredNode) return false;
-    if (m_run.Watching()) return true; // a replay plays itself
+    if (!TakesInput(m_play.Purpose())) return true; // a replay plays itself
     if (pressed) ClickNode(m_hoveredNode);
     return true;
 }
@@ -314,10 +314,10 @@ void CGame::ClickNode(CNode* node) {
     // Handled before the next step, which is when a replay makes the same click.
     SendGameEvent(node, g_evNodeClick);
     if (node->kind != KindTurn) return;
-    m_run.RecordClick({m_run.GameTime() + kSimStepMs, node->x, node->z});
+    m_play.Timing().RecordClick({m_play.Timing().GameTime() + kSimStepMs, node->x, node->z});
     // A part already leaving the turntable goes on its way: the turn point says so (and the console, for a
     // bug report or a script).
-    if (m_turnLook.OnClick(*static_cast<CTurnNode*>(node), m_items, g_engine->GetTime()))
+    if (m_turnLook.OnClick(*static_cast<CTurnNode*>(node), m_play.Items(), g_engine->GetTime()))
         g_engine->Print("%s\n", TurnPointLook::kTooLate);
 }
 
@@ -328,7 +328,7 @@ bool CGame::KeyHint(int pressed) {
 
 bool CGame::KeyPauseSpeed(int pressed) {
     // Space holds the factory and lets it go on at the speed it had.
-    if (pressed) SetGameSpeed(m_run.Speed() == 0 ? m_run.SpeedBeforeHold() : 0);
+    if (pressed) SetGameSpeed(m_play.Timing().Speed() == 0 ? m_play.Timing().SpeedBeforeHold() : 0);
     return true;
 }
 
@@ -374,7 +374,7 @@ void CGame::Update(float time) {
     m_lists.ShowNotes();
     // The factory stands while a card is up, whatever else asked it to go on (the Pause window's Resume).
     if (m_cards.OnScreen() && m_state == GameWorking) m_state = GamePaused;
-    m_cards.Watch(static_cast<float>(m_run.GameTime()), m_state == GamePaused);
+    m_cards.Watch(static_cast<float>(m_play.Timing().GameTime()), m_state == GamePaused);
     ShowDueCard();
     UpdateClockSignals(time);
     UpdateMusic(time);
@@ -392,7 +392,7 @@ void CGame::Update(float time) {
     // player finds on coming back. A game that never had a window shown (the solver's) runs on.
     const bool shown = g_system->IsWindowShown();
     m_windowSeen = m_windowSeen || shown;
-    if (m_state == GameWorking && m_celebrationEnd == 0 && m_windowSeen && !shown && !m_animation.Active()) {
+    if (m_state == GameWorking && m_celebrationEnd == 0 && m_windowSeen && !shown && !PacedByFrames(m_play.Purpose())) {
         KeyEscapeGame(1);
         m_lastTimeStamp = time;
         return;
@@ -401,15 +401,15 @@ void CGame::Update(float time) {
     const float elapsed = std::clamp(time - m_lastTimeStamp, 0.0f, kMaxFrameMs);
     m_lastTimeStamp = time;
     // An animation's run keeps the view it was framed with: no scrolling, no pointer.
-    if (m_animation.Active()) DispatchGameEvents();
+    if (PacedByFrames(m_play.Purpose())) DispatchGameEvents();
     else UpdateWorld(time);
     if (m_state == GameWorking && m_celebrationEnd == 0) {
         // The frame pays for game time at the chosen speed; the simulation spends it in whole steps, so a run
         // takes the same steps at 1x, 2x and 4x. An animation's run moves on by a frame of the animation once
         // that frame is drawn.
-        if (!m_animation.Active()) m_run.PayAtSpeed(elapsed);
-        else if (m_animationFrameDrawn) m_run.Pay(m_animation.StepMs()), m_animationFrameDrawn = false;
-        while (m_state == GameWorking && m_celebrationEnd == 0 && m_run.TakeStep())
+        if (!PacedByFrames(m_play.Purpose())) m_play.Timing().PayAtSpeed(elapsed);
+        else if (m_animationFrameDrawn) m_play.Timing().Pay(m_animation.StepMs()), m_animationFrameDrawn = false;
+        while (m_state == GameWorking && m_celebrationEnd == 0 && m_play.Timing().TakeStep())
             SimulationStep();
     }
     const double frequency = g_system->GetFrequency();
@@ -424,7 +424,7 @@ void CGame::UpdateClockSignals(float time) {
         if (over) m_bonusEnd = 0;
     }
     // An animation's run celebrates by its own clock (see DrawAnimationFrame), not the engine's.
-    if (m_celebrationEnd > 0 && time >= m_celebrationEnd && !m_animation.Active()) {
+    if (m_celebrationEnd > 0 && time >= m_celebrationEnd && !PacedByFrames(m_play.Purpose())) {
         m_celebrationEnd = 0;
         m_state = GamePaused;
         Show(m_win, true);
@@ -432,51 +432,33 @@ void CGame::UpdateClockSignals(float time) {
     }
 }
 
-void CGame::SimulationStep() {
-    const int t = m_run.NextStepTime();
-    // The clicks of this step first: a replay's, or the strategy's; the player's own were handled in the frame
-    // before this step and recorded with its time.
-    if (m_run.Watching()) {
-        m_run.TakeDueClicks(t, [this, t](const ReplayClick& c) {
-            for (CNode* n : m_line.nodes)
-                if (n->x == c.x && n->z == c.z) {
-                    SendGameEvent(n, g_evNodeClick);
-                    m_run.RecordClick(c);
-                    if (m_animation.Active()) m_clickMarks.Add(c.x, c.z, static_cast<float>(t));
-                    return;
-                }
-            // The run was checked against this map, so only a file made by hand gets here.
-            g_engine->Warning("The replay clicks at (%g, %g), where this map has no turn point\n", c.x, c.z);
-        });
-    } else if (m_backdrop.Running()) {
-        Steer(m_line.nodes, m_items, static_cast<float>(t), nullptr); // nobody keeps the menus' run
-    } else if (m_autoplay) {
-        m_steerClicks.clear();
-        Steer(m_line.nodes, m_items, static_cast<float>(t), &m_steerClicks);
-        for (const SteerClick& c : m_steerClicks) m_run.RecordClick({t, c.x, c.z});
-    }
-    DispatchGameEvents();
-    m_run.EndStep(t);
-    TickClock();
-    // The menus' backdrop runs while the game is paused.
-    if ((m_state != GameWorking && !m_backdrop.Running()) || m_celebrationEnd > 0) return;
-    for (int i = 0; i < m_line.startCount; ++i)
-        m_line.startNodes[i]->TickEmission(m_clock, i);
-    for (size_t i = 0; i < m_items.size(); ++i)
-        m_items[i]->Update(static_cast<float>(t));
-    DispatchGameEvents();
-    // A hint stays until its part has passed its turn point (or is gone).
-    m_hint.Expire();
+void CGame::SimulationStep() { m_play.Step(m_autoplay, *this); }
+
+bool CGame::Moving() { return m_state == GameWorking && m_celebrationEnd == 0; }
+
+void CGame::OnSecond() {
+    ShowClock();
+    const int left = m_play.Mode() == GameModeSurvival ? m_play.Clock() : m_play.TimeLimit() - m_play.Clock();
+    if (left > 0 && left <= kLastSeconds && m_tickSource >= 0) g_sound->Play(m_tickSource, false);
 }
 
+void CGame::OnTimeOver() { TimeOver(); }
+
+void CGame::OnPlayedClick(const ReplayClick& click, int time) {
+    if (PacedByFrames(m_play.Purpose())) m_clickMarks.Add(click.x, click.z, static_cast<float>(time));
+}
+
+// A hint stays until its part has passed its turn point (or is gone).
+void CGame::OnStepEnd() { m_hint.Expire(); }
+
 bool CGame::ShowHint() {
-    if (m_state != GameWorking || m_run.Watching()) return false;
-    const HintOverlay::Ask ask = m_hint.Next(m_line.nodes, m_items, g_engine->GetTime()); // answered on the screen too
+    if (m_state != GameWorking || !TakesInput(m_play.Purpose())) return false;
+    const HintOverlay::Ask ask = m_hint.Next(m_play.Line().nodes, m_play.Items(), g_engine->GetTime()); // answered on the screen too
     if (ask == HintOverlay::Ask::None) {
         g_engine->Print("Hint: every turn point points the right way\n");
         return false;
     }
-    if (ask == HintOverlay::Ask::New) ++m_run.Recording().hints; // a new hint, not the one on show
+    if (ask == HintOverlay::Ask::New) ++m_play.Timing().Recording().hints; // a new hint, not the one on show
     const HintChoice& next = m_hint.Current();
     // Also said on the console, with where the marked turn point is on the screen.
     int sx = -1, sy = -1;
@@ -513,22 +495,6 @@ void CGame::DrawOverlay(const ViewRecord* camera) {
     m_hint.DrawCaption(*g_renderer, width, height, now);
     m_turnLook.DrawCaption(*g_renderer, *camera, width, height, now);
     g_renderer->End2D();
-}
-
-void CGame::TickClock() {
-    m_accumulator -= kSimStepMs;
-    if (m_accumulator > 0) return;
-    m_accumulator += 1000;
-    if (m_backdrop.Running()) { // the menus' run counts up, unseen and without end
-        ++m_clock;
-        return;
-    }
-    m_clock += m_mode == GameModeSurvival ? -1 : m_mode == GameModeNormal ? 1 : 0;
-    ShowClock();
-    const int left = m_mode == GameModeSurvival ? m_clock : m_timeLimit - m_clock;
-    if (left > 0 && left <= kLastSeconds && m_tickSource >= 0) g_sound->Play(m_tickSource, false);
-    if ((m_mode == GameModeNormal && m_clock >= m_timeLimit) || (m_mode == GameModeSurvival && m_clock < 1))
-        TimeOver();
 }
 
 void CGame::ScreenSize(int& width, int& height) {
@@ -601,7 +567,7 @@ void CGame::UpdateWorld(float time) {
     if (m_state == GameWorking) {
         m_hoveredNode = nullptr;
         // Only a turn point that decides answers the pointer: a merge is a plain junction.
-        for (CNode* n : m_line.nodes)
+        for (CNode* n : m_play.Line().nodes)
             if (n->kind == KindTurn && static_cast<CTurnNode*>(n)->Decides() && n->x == m_hoveredCell.x && n->z == m_hoveredCell.y) {
                 m_hoveredNode = n;
                 break;
@@ -614,7 +580,7 @@ void CGame::UpdateWorld(float time) {
 bool CGame::IsMerge(const MapEntity& e) const {
     if (e.kind != KindTurn) return false;
     const int row = CellIndex(e.z), column = CellIndex(e.x);
-    const CNode* node = IsCellIndex(row) && IsCellIndex(column) ? m_line.grid[row][column].node : nullptr;
+    const CNode* node = IsCellIndex(row) && IsCellIndex(column) ? m_play.Line().grid[row][column].node : nullptr;
     return node && node->kind == KindTurn && !static_cast<const CTurnNode*>(node)->Decides();
 }
 
@@ -640,12 +606,12 @@ void CGame::DrawMinimap(int targetWidth, int) {
                                             0xE69F00, 0xCC79A7, 0x0072B2, 0x009E73};
     static constexpr unsigned kJunctionColour = 0x8A939E; // steel, like the junction's own colours
     static const unsigned kItemColours[] = {0xE69F00, 0x0072B2, 0x009E73, 0x009E73, 0x009E73, 0xCC79A7, 0xC8102E};
-    for (const MapEntity& e : m_entities) {
+    for (const MapEntity& e : m_play.Entities()) {
         const unsigned kind = e.kind >= 0 && e.kind <= KindAssembly ? static_cast<unsigned>(e.kind) : 0;
         const float half = e.size == 1 ? 25.0f : e.kind == KindPath ? 8.0f : 12.5f;
         g_renderer->DrawRect(square(e.x, e.z, half), rgb(IsMerge(e) ? kJunctionColour : kNodeColours[kind]));
     }
-    for (const CItem* item : m_items)
+    for (const CItem* item : m_play.Items())
         if (!item->hidden) {
             const unsigned kind = item->kind >= 0 && item->kind < kItemKindCount ? static_cast<unsigned>(item->kind) : 0;
             g_renderer->DrawRect(square(item->itemPosition.x, item->itemPosition.z, 9.0f), rgb(kItemColours[kind]));

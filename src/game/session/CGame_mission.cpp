@@ -37,12 +37,6 @@ constexpr const char* kMusicPath = ".\\Sound\\BGM.wav";
 constexpr const char* kRecordOfChangedMap = " (map changed)";
 constexpr const char* kMenuMusicPath = ".\\Sound\\Menu.wav";
 
-Matrix3 TurnOf(int rotation) {
-    const Matrix4 r = RotationY(static_cast<float>(rotation - 1) * 3.14159265f / 2);
-    return Matrix3{{r.At(0, 0), r.At(0, 1), r.At(0, 2), r.At(1, 0), r.At(1, 1), r.At(1, 2), r.At(2, 0), r.At(2, 1),
-                    r.At(2, 2)}};
-}
-
 // The checksum a best run keeps of its map's bytes, so that it plays back only on that map; 0 when the file
 // cannot be read whole.
 uint32_t MapChecksum(const std::string& path) {
@@ -63,7 +57,7 @@ std::string CGame::MapPathOf(int row, std::string& name, bool& official) const {
 
 bool CGame::OpenMission(int row) {
     if (row == -1) return false;
-    m_run.StopWatching();
+    m_play.Timing().StopWatching();
     SetGameSpeed(1); // every mission starts at 1x, whatever the last one ran at
     m_row = row;
     std::string name;
@@ -86,8 +80,7 @@ bool CGame::OpenMission(int row) {
     StopBackdrop();
     if (m_mapFile) g_fileSystem->Close(m_mapFile);
     m_mapFile = file;
-    m_timeLimit = timeLimit;
-    m_carTarget = header.carTarget;
+    m_play.SetGoal(timeLimit, header.carTarget);
     m_entityCount = header.entityCount;
     m_recordCounter = -1;
 
@@ -119,24 +112,18 @@ void CGame::LoadingStep() {
 }
 
 void CGame::ResetMissionCounters() {
-    m_clock = m_mode == GameModeSurvival ? m_timeLimit : 0;
-    m_carsBuilt = 0;
+    m_play.ResetCounters();
     m_losses.Clear();
     m_lossMarks.Clear();
     // A card of the last run goes with it, and nothing it left waiting comes in the next.
     m_cards.Clear();
     m_ruleCards.DropLosses();
-    m_accumulator = 1000;
     m_celebrationEnd = m_bonusEnd = 0;
     if (m_bonusText) m_bonusText->SetVisible(false);
     m_hoveredCell = {};
     m_hoveredNode = nullptr;
     m_edgeScroll = m_keyScroll = false;
     m_keysHeld = m_keyBits = 0;
-    for (int& c : m_typeCounts)
-        c = 0;
-    for (int& last : m_lastRawPart)
-        last = -1;
 }
 
 void CGame::BeginLoading() {
@@ -145,13 +132,9 @@ void CGame::BeginLoading() {
 }
 
 void CGame::ClearFactory(bool newFloor) {
-    DestroyItems();
-    ClearNodeAndItemEvents();
-    m_line.Clear();
-    DestroyEntities();
+    m_play.Clear(newFloor);
+    m_turnLook.Forget(); // the next map's entities may sit where these were
     ResetMissionCounters();
-    g_sceneManager->DestroyTerrain();
-    if (newFloor) g_sceneManager->CreateTerrain(8, 8, 200.0f, 25.0f);
 }
 
 void CGame::LoadEffects() {
@@ -175,42 +158,9 @@ void CGame::LoadEffects() {
 
 bool CGame::LoadRecord() {
     std::string error;
-    if (AddMapEntity(*m_mapFile, error)) return true;
+    if (m_play.AddMapRecord(*m_mapFile, error)) return true;
     FailLoading(error);
     return false;
-}
-
-bool CGame::AddMapEntity(IFile& file, std::string& error) {
-    MapEntity& e = m_entities.emplace_back();
-    if (!ReadMapRecord(file, e)) { // the file ends early: it cannot be a map that loads
-        m_entities.pop_back();
-        return false;
-    }
-    std::string reason;
-    if (!CheckMapRecord(e, reason)) { // a record no editor makes (off the grid, a rotation out of range...)
-        error = "Map record " + std::to_string(m_entities.size()) + ": " + reason + "\n";
-        m_entities.pop_back();
-        return false;
-    }
-    e.sceneObject.visible = true;
-    e.sceneObject.model = g_sceneManager->CreateModel(e.modelPath.c_str());
-    if (!e.sceneObject.model) {
-        error = "Failed to create model: " + e.modelPath + "\n";
-        return false;
-    }
-    e.sceneObject.physics = g_sceneManager->CreatePhysics();
-    if (!e.sceneObject.physics) {
-        error = "Failed to create physics\n";
-        return false;
-    }
-    e.sceneObject.physics->SetPosition({e.x, 0, e.z});
-    e.sceneObject.physics->SetRotation(TurnOf(e.rotation));
-    e.sceneEntry = g_sceneManager->AddObject(&e.sceneObject);
-    if (!e.sceneEntry) {
-        error = "Failed to add scene entity\n";
-        return false;
-    }
-    return true;
 }
 
 void CGame::FailLoading(const std::string& message) {
@@ -220,6 +170,7 @@ void CGame::FailLoading(const std::string& message) {
     m_mapFile = nullptr;
     DestroyEntities();
     g_sceneManager->DestroyTerrain();
+    m_play.SetPurpose(RunPurpose::Play);
     Show(m_load, false);
     Show(m_menu, true);
     m_state = GamePaused;
@@ -244,7 +195,7 @@ bool ToScreen(const Matrix4& viewProjection, float x, float y, float z, float& s
 // view is a perspective one, so the rectangle's empty near corners would keep it far away. The camera keeps
 // its angle; only its distance and the point it looks at are chosen. Without a view that fits, the default
 // one stays.
-void CGame::FrameMap() {
+void CGame::FrameMap(const std::list<MapEntity>& entities) {
     // The free part of the screen: below the bar (40 of 480 units), and not in the minimap's corner (about
     // 170 x 190 units), with a small margin.
     ViewRegion free;
@@ -253,13 +204,13 @@ void CGame::FrameMap() {
     // As near as the map fits, then moved into the middle of what is free: the first fit alone could leave a
     // wide map pressed under the bar with the lower half of the screen empty.
     free.centred = true, free.stepBack = 1.15f;
-    FrameMapIn(free);
+    FrameMapIn(free, entities);
 }
 
-void CGame::FrameMapIn(const ViewRegion& region) {
-    if (!m_camera || m_entities.empty()) return;
+void CGame::FrameMapIn(const ViewRegion& region, const std::list<MapEntity>& entities) {
+    if (!m_camera || entities.empty()) return;
     float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
-    for (const MapEntity& e : m_entities) {
+    for (const MapEntity& e : entities) {
         const float half = e.size == 1 ? 25.0f : 12.5f;
         minX = std::min(minX, e.x - half), maxX = std::max(maxX, e.x + half);
         minZ = std::min(minZ, e.z - half), maxZ = std::max(maxZ, e.z + half);
@@ -288,12 +239,12 @@ void CGame::FrameMapIn(const ViewRegion& region) {
                     const ViewRecord& v = *m_camera->GetViewRecord();
                     const Matrix4 vp = Matrix4Multiply(v.view, v.projection);
                     bool fits = true;
-                    for (const MapEntity& e : m_entities) {
+                    for (const MapEntity& e : entities) {
                         if (!fits) break;
                         const float half = e.size == 1 ? 25.0f : 12.5f;
                         fits = onScreen(vp, e.x - half, e.x + half, e.z - half, e.z + half);
                     }
-                    if (fits && region.centred) CentreMapIn(region, scale, back);
+                    if (fits && region.centred) CentreMapIn(region, scale, back, entities);
                     if (fits) return;
                 }
             }
@@ -305,7 +256,7 @@ void CGame::FrameMapIn(const ViewRegion& region) {
 
 // From the distance found, the point looked at moves until the map's picture is in the middle of the region,
 // and the camera steps back a little when the map, nearer the bottom of the picture, grows too wide there.
-void CGame::CentreMapIn(const ViewRegion& region, float scale, const Vector3& back) {
+void CGame::CentreMapIn(const ViewRegion& region, float scale, const Vector3& back, const std::list<MapEntity>& entities) {
     const Vector3 start = m_camera->GetViewRecord()->target;
     const float midX = (region.left + region.right) / 2, midY = (region.bottom + region.top) / 2;
     auto place = [&](const Vector3& target, float s) {
@@ -319,7 +270,7 @@ void CGame::CentreMapIn(const ViewRegion& region, float scale, const Vector3& ba
         const ViewRecord& v = *m_camera->GetViewRecord();
         const Matrix4 vp = Matrix4Multiply(v.view, v.projection);
         float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-        for (const MapEntity& e : m_entities) {
+        for (const MapEntity& e : entities) {
             const float half = e.size == 1 ? 25.0f : 12.5f;
             for (const float x : {e.x - half, e.x + half})
                 for (const float z : {e.z - half, e.z + half})
@@ -358,13 +309,13 @@ void CGame::CentreMapIn(const ViewRegion& region, float scale, const Vector3& ba
 void CGame::ShowGameWindow() {
     Show(m_gameWindow, true);
     // A best run plays itself: the screen says so, and there is nothing to hint.
-    Show(m_replaySign, m_run.Watching());
-    Show(m_hintButton, !m_run.Watching());
+    Show(m_replaySign, m_play.Timing().Watching());
+    Show(m_hintButton, !m_play.Timing().Watching());
     ShowGameSpeed();
 }
 
 void CGame::FinishLoading() {
-    FrameMap();
+    FrameMap(m_play.Entities());
     StartMission(false);
     m_state = GameWorking;
     g_fileSystem->Close(m_mapFile);
@@ -373,12 +324,12 @@ void CGame::FinishLoading() {
         Show(w, false);
     ShowGameWindow();
     char text[16];
-    if (m_mode == GameModeNormal) {
-        std::snprintf(text, sizeof text, "%.2d:%.2d", m_timeLimit / 60, m_timeLimit % 60);
+    if (m_play.Mode() == GameModeNormal) {
+        std::snprintf(text, sizeof text, "%.2d:%.2d", m_play.TimeLimit() / 60, m_play.TimeLimit() % 60);
         SetText(m_mapTimeText, text);
-        std::snprintf(text, sizeof text, "%.2d", m_carTarget);
+        std::snprintf(text, sizeof text, "%.2d", m_play.CarTarget());
         SetText(m_mapCarText, text);
-    } else if (m_mode == GameModeSurvival) {
+    } else if (m_play.Mode() == GameModeSurvival) {
         Show(m_mapTimeText, false);
         Show(m_mapCarText, false);
     }
@@ -386,8 +337,8 @@ void CGame::FinishLoading() {
     ShowCars();
     StartMusic();
     m_cards.Clear(); // the loading frames were no hold: the mode's card comes at once
-    if (m_mode == GameModeNormal) ShowHelp(kHelpNormalPanel);
-    if (m_mode == GameModeSurvival) ShowHelp(kHelpSurvivalPanel);
+    if (m_play.Mode() == GameModeNormal) ShowHelp(kHelpNormalPanel);
+    if (m_play.Mode() == GameModeSurvival) ShowHelp(kHelpSurvivalPanel);
     const std::string mission = MissionName();
     const auto par = m_lists.Pars().find(mission);
     m_ruleCards.MissionOpened(mission, par == m_lists.Pars().end() ? nullptr : &par->second);
@@ -419,7 +370,7 @@ void CGame::UpdateMusic(float time) {
         return;
     }
     const bool playing = m_menuSource >= 0 && g_sound->GetSourceState(m_menuSource) == SourcePlaying;
-    const bool wanted = g_sound->IsMusicEnabled() && m_mode == GameModeNone;
+    const bool wanted = g_sound->IsMusicEnabled() && m_play.Mode() == GameModeNone;
     if (playing && !g_sound->IsMusicEnabled()) {
         g_sound->Stop(m_menuSource);
     } else if (!playing && wanted) {
@@ -434,20 +385,18 @@ void CGame::UpdateMusic(float time) {
 }
 
 bool CGame::StartMission(bool editorTest) {
-    m_editorTest = editorTest;
     if (editorTest) {
-        ResetMissionCounters();
         const char* time = m_timeEditBox ? m_timeEditBox->GetText() : nullptr;
         const char* cars = m_carEditBox ? m_carEditBox->GetText() : nullptr;
-        m_timeLimit = 0;
-        TimeLimitSeconds(ParseFloat(time), m_timeLimit); // a text too long for a float leaves 0: refused
-        m_carTarget = ParseInt(cars);
-        if (m_timeLimit == 0 || m_carTarget == 0) return false;
-        m_clock = m_mode == GameModeSurvival ? m_timeLimit : 0;
+        int timeLimit = 0;
+        TimeLimitSeconds(ParseFloat(time), timeLimit); // a text too long for a float leaves 0: refused
+        m_play.SetGoal(timeLimit, ParseInt(cars));
+        ResetMissionCounters();
+        if (m_play.TimeLimit() == 0 || m_play.CarTarget() == 0) return false;
         char text[16];
-        std::snprintf(text, sizeof text, "%.2d:%.2d", m_timeLimit / 60, m_timeLimit % 60);
+        std::snprintf(text, sizeof text, "%.2d:%.2d", m_play.TimeLimit() / 60, m_play.TimeLimit() % 60);
         SetText(m_mapTimeText, text);
-        std::snprintf(text, sizeof text, "%.2d", m_carTarget);
+        std::snprintf(text, sizeof text, "%.2d", m_play.CarTarget());
         SetText(m_mapCarText, text);
         ShowClock();
         ShowCars();
@@ -456,18 +405,14 @@ bool CGame::StartMission(bool editorTest) {
         SetText(m_mapInfoText, "Editor Test");
         SetGameSpeed(1);
     }
-    m_line.Clear();
-    std::string error;
-    if (!m_line.Build(m_entities, error)) {
-        if (!error.empty()) g_engine->Error("%s", error.c_str());
-        return false;
-    }
-    if (!m_line.Link()) return false;
-    m_turntables = m_turnLook.DressMerges(m_entities, m_line);
-    for (int i = 0; i < m_line.startCount; ++i)
-        m_line.startNodes[i]->ResetEmission();
+    if (!m_play.BuildLine()) return false;
+    m_turntables = m_turnLook.DressMerges(m_play.Entities(), m_play.Line());
     m_state = GameWorking;
-    BeginRun();
+    // What this run is for: the one place the kind of run is decided.
+    BeginRun(editorTest               ? RunPurpose::EditorTest
+             : m_animation.Active()   ? RunPurpose::Export
+             : m_play.Timing().Watching() ? RunPurpose::Replay
+                                      : RunPurpose::Play);
     if (editorTest)
         g_engine->Print("Start mission: Editor Test\n");
     else
@@ -475,42 +420,29 @@ bool CGame::StartMission(bool editorTest) {
     return true;
 }
 
-void CGame::DestroyItems() {
-    while (!m_items.empty())
-        DestroyItem(m_items.back());
-}
-
-void CGame::ReleaseEntity(MapEntity& e) {
-    if (e.sceneEntry) g_sceneManager->RemoveObject(e.sceneEntry);
-    g_sceneManager->DeleteModel(e.sceneObject.model);
-    g_sceneManager->DeletePhysics(e.sceneObject.physics);
-    e.sceneEntry = nullptr;
-    e.sceneObject = SceneObject{};
-}
+void CGame::DestroyItems() { m_play.DestroyItems(); }
 
 void CGame::DestroyEntities() {
-    for (MapEntity& e : m_entities)
-        ReleaseEntity(e);
-    m_entities.clear();
+    m_play.DestroyEntities();
     m_turnLook.Forget(); // the next map's entities may sit where these were
 }
 
-void CGame::BeginRun() {
+void CGame::BeginRun(RunPurpose purpose) {
     m_hint.Clear();
     m_turnLook.Clear();
     // A new factory each run: unless a best run or a set seed gives it, the seed comes from the clock, and the
     // replay keeps it.
-    const uint32_t fresh = m_run.NeedsFreshSeed()
+    const uint32_t fresh = m_play.Timing().NeedsFreshSeed()
                                ? static_cast<uint32_t>(g_system ? g_system->GetCounter() : 0) ^ static_cast<uint32_t>(g_engine->GetTime() * 1000)
                                : 0;
-    GameSeed(m_run.Begin(m_editorTest ? std::string() : MissionName(), m_mode, fresh));
-    m_run.Recording().mapHash = m_mapChecksum;
-    m_run.Recording().autoplay = m_autoplay;
+    GameSeed(m_play.Begin(purpose, HasMission(purpose) ? MissionName() : std::string(), fresh));
+    m_play.Timing().Recording().mapHash = m_mapChecksum;
+    m_play.Timing().Recording().autoplay = m_autoplay;
 }
 
 bool CGame::WatchReplay(int row) {
     if (WatchBestRun(row)) return true;
-    m_mode = GameModeNone; // still in the menus: their backdrop goes on
+    m_play.SetMode(GameModeNone); // still in the menus: their backdrop goes on
     return false;
 }
 
@@ -519,7 +451,7 @@ bool CGame::ReadBestRun(int row, Replay& replay, std::string& name, std::string*
     g_fileSystem->Rescan(); // a best run kept since the last listing is seen (the lists stay as they are)
     bool official = false;
     const std::string mapPath = MapPathOf(row, name, official);
-    const std::string path = ReplayPath(name, m_mode);
+    const std::string path = ReplayPath(name, m_play.Mode());
     std::string text;
     const CappedRead read = ReadCappedFile(*g_fileSystem, path.c_str(), kMaxReplayBytes, text);
     if (read == CappedRead::Missing) {
@@ -528,7 +460,7 @@ bool CGame::ReadBestRun(int row, Replay& replay, std::string& name, std::string*
         return false;
     }
     std::string error = read == CappedRead::TooLarge ? "too large" : "";
-    if (error.empty() && ParseReplay(text, replay, error) && (replay.mission != name || replay.mode != m_mode))
+    if (error.empty() && ParseReplay(text, replay, error) && (replay.mission != name || replay.mode != m_play.Mode()))
         error = "made for another mission";
     else if (error.empty() && replay.mapHash != MapChecksum(mapPath))
         error = "made on another version of this mission's map";
@@ -549,7 +481,7 @@ bool CGame::WatchBestRun(int row) {
     return true;
 }
 
-void CGame::PlayBack(const Replay& replay) { m_run.PlayBack(replay); }
+void CGame::PlayBack(const Replay& replay) { m_play.Timing().PlayBack(replay); }
 
 void CGame::EndAutoplay() {
     if (!m_autoplay) return;
@@ -559,7 +491,7 @@ void CGame::EndAutoplay() {
 
 void CGame::SetAutoplay(bool on) {
     m_autoplay = on;
-    if (on) m_run.Recording().autoplay = true;
+    if (on) m_play.Timing().Recording().autoplay = true;
 }
 
 bool CGame::DropRecordOfAnotherMap(const std::string& name) {
@@ -567,25 +499,25 @@ bool CGame::DropRecordOfAnotherMap(const std::string& name) {
     if (record == m_records.records.end() || m_mapChecksum == 0) return false;
     std::string text, error;
     Replay best;
-    if (ReadCappedFile(*g_fileSystem, ReplayPath(name, m_mode).c_str(), kMaxReplayBytes, text) != CappedRead::Read ||
-        !ParseReplay(text, best, error) || best.mission != name || best.mode != m_mode || best.mapHash == m_mapChecksum)
+    if (ReadCappedFile(*g_fileSystem, ReplayPath(name, m_play.Mode()).c_str(), kMaxReplayBytes, text) != CappedRead::Read ||
+        !ParseReplay(text, best, error) || best.mission != name || best.mode != m_play.Mode() || best.mapHash == m_mapChecksum)
         return false; // no best run, or one of this map: the record stands
-    int& kept = m_mode == GameModeSurvival ? record->second.bestCars : record->second.bestTime;
+    int& kept = m_play.Mode() == GameModeSurvival ? record->second.bestCars : record->second.bestTime;
     if (kept == 0) return false;
     g_engine->Print("Mission: %s: the map has changed since its record (%s), which goes with the old map\n", name.c_str(),
-                    m_mode == GameModeSurvival ? (std::to_string(kept) + " cars").c_str() : ClockText(kept).c_str());
+                    m_play.Mode() == GameModeSurvival ? (std::to_string(kept) + " cars").c_str() : ClockText(kept).c_str());
     kept = 0;
     return true;
 }
 
 // A record was set: this run becomes the mission's best run, written beside the save file.
 void CGame::KeepBestRun() {
-    Replay& run = m_run.Recording();
-    if (m_editorTest || m_run.Watching() || !IsMissionName(run.mission)) return;
-    run.seconds = m_clock;
-    run.cars = m_carsBuilt;
+    Replay& run = m_play.Timing().Recording();
+    if (!KeepsRecords(m_play.Purpose()) || !IsMissionName(run.mission)) return;
+    run.seconds = m_play.Clock();
+    run.cars = m_play.CarsBuilt();
     const std::string text = FormatReplay(run);
-    const std::string path = ReplayPath(run.mission, m_mode);
+    const std::string path = ReplayPath(run.mission, m_play.Mode());
     std::string failure;
     if (!SafeWriteBytes(*g_fileSystem, path.c_str(), text, &failure)) ShowNotice(failure.c_str());
     // Whether the record was helped is kept beside the save file as well, for the mission lists' mark.
@@ -594,29 +526,28 @@ void CGame::KeepBestRun() {
     // A file read only in part was kept aside by the reading, so the marks known now may replace it.
     LoadRecordMarks(*g_fileSystem, marks, problem);
     if (!problem.empty()) m_notices.ShowOnce(problem);
-    if (marks.Set(m_mode, run.mission, run.hints > 0 || run.autoplay) && !SaveRecordMarks(*g_fileSystem, marks, &failure))
+    if (marks.Set(m_play.Mode(), run.mission, run.hints > 0 || run.autoplay) && !SaveRecordMarks(*g_fileSystem, marks, &failure))
         ShowNotice(failure.c_str());
 }
 
 void CGame::OnCarBuilt() {
     if (m_backdrop.Running()) { // the menus' run: its cars built, another mission follows
-        if (++m_carsBuilt >= m_carTarget) m_backdrop.Finish();
+        m_backdrop.OnCarBuilt();
         return;
     }
-    m_run.RecordCar();
-    ++m_carsBuilt;
+    m_play.CountCar();
     ShowCars();
-    if (m_mode == GameModeNormal) {
-        g_engine->Print("Build a new car. Count: %.2d/%.2d\n", m_carsBuilt, m_carTarget);
-        if (m_carsBuilt >= m_carTarget) {
+    if (m_play.Mode() == GameModeNormal) {
+        g_engine->Print("Build a new car. Count: %.2d/%.2d\n", m_play.CarsBuilt(), m_play.CarTarget());
+        if (m_play.CarsBuilt() >= m_play.CarTarget()) {
             SetText(m_recordText, "");
-            if (m_run.Watching()) SetText(m_recordText, kReplayNoRecord);
-            else if (!m_editorTest) WinNormal();
+            if (PlaysBack(m_play.Purpose())) SetText(m_recordText, kReplayNoRecord);
+            else if (KeepsRecords(m_play.Purpose())) WinNormal();
             ShowParResult();
             g_sound->Stop(m_musicSource);
             Celebrate();
         }
-    } else if (m_mode == GameModeSurvival) {
+    } else if (m_play.Mode() == GameModeSurvival) {
         AddTime(kSurvivalBonus);
         ShowClock();
         if (m_bonusText) {
@@ -625,7 +556,7 @@ void CGame::OnCarBuilt() {
             m_bonusText->SetText(text);
             m_bonusEnd = g_engine->GetTime() + kBonusFlashMs;
         }
-        g_engine->Print("Build a new car. Count: %.2d\n", m_carsBuilt);
+        g_engine->Print("Build a new car. Count: %.2d\n", m_play.CarsBuilt());
     }
 }
 
@@ -633,7 +564,7 @@ void CGame::WinNormal() {
     const std::string name = RowName(m_lists.Normal());
     const int progress = m_records.progress;
     const bool mapChanged = DropRecordOfAnotherMap(name);
-    if (!m_records.RecordNormalWin(name, m_official ? m_row : -1, m_clock)) {
+    if (!m_records.RecordNormalWin(name, m_official ? m_row : -1, m_play.Clock())) {
         // No record, but maybe the first win of this official mission (the record came from elsewhere).
         if (m_records.progress != progress) {
             SaveRecords(kSavePath);
@@ -643,46 +574,46 @@ void CGame::WinNormal() {
         return;
     }
     char text[64];
-    std::snprintf(text, sizeof text, "New record: %.2d:%.2d%s", m_clock / 60, m_clock % 60, mapChanged ? kRecordOfChangedMap : "");
+    std::snprintf(text, sizeof text, "New record: %.2d:%.2d%s", m_play.Clock() / 60, m_play.Clock() % 60, mapChanged ? kRecordOfChangedMap : "");
     SetText(m_recordText, text);
     KeepBestRun();
     if (!SaveRecords(kSavePath)) SetText(m_recordText, (std::string(text) + kRecordNotSaved).c_str());
     BuildMissionLists(kSavePath);
-    g_engine->Print("Mission: %s completed. New record: %.2d:%.2d\n", name.c_str(), m_clock / 60, m_clock % 60);
+    g_engine->Print("Mission: %s completed. New record: %.2d:%.2d\n", name.c_str(), m_play.Clock() / 60, m_play.Clock() % 60);
 }
 
 void CGame::RecordSurvival() {
     SetText(m_recordText, "");
     const std::string name = RowName(m_lists.Survival());
     const bool mapChanged = DropRecordOfAnotherMap(name);
-    if (!m_records.RecordSurvival(name, m_carsBuilt)) {
+    if (!m_records.RecordSurvival(name, m_play.CarsBuilt())) {
         g_engine->Print("Mission: %s completed.\n", name.c_str());
         return;
     }
     char text[64];
-    std::snprintf(text, sizeof text, "New record: %.2d%s", m_carsBuilt, mapChanged ? kRecordOfChangedMap : "");
+    std::snprintf(text, sizeof text, "New record: %.2d%s", m_play.CarsBuilt(), mapChanged ? kRecordOfChangedMap : "");
     SetText(m_recordText, text);
     KeepBestRun();
     if (!SaveRecords(kSavePath)) SetText(m_recordText, (std::string(text) + kRecordNotSaved).c_str());
     BuildMissionLists(kSavePath);
-    g_engine->Print("Mission: %s completed. New record: %.2d\n", name.c_str(), m_carsBuilt);
+    g_engine->Print("Mission: %s completed. New record: %.2d\n", name.c_str(), m_play.CarsBuilt());
 }
 
 void CGame::TimeOver() {
     m_state = GamePaused;
     g_sound->Stop(m_musicSource);
     g_engine->Print("Time over\n");
-    if (m_mode == GameModeSurvival && m_carsBuilt >= 1) {
-        if (m_run.Watching()) SetText(m_recordText, kReplayNoRecord);
-        else if (!m_editorTest) RecordSurvival();
+    if (m_play.Mode() == GameModeSurvival && m_play.CarsBuilt() >= 1) {
+        if (PlaysBack(m_play.Purpose())) SetText(m_recordText, kReplayNoRecord);
+        else if (KeepsRecords(m_play.Purpose())) RecordSurvival();
         ShowParResult();
         m_state = GameWorking; // the celebration runs; the Win window ends it
         Celebrate();
     } else {
         if (m_loseSource >= 0) g_sound->Play(m_loseSource, false);
         // What went wrong: the red cars missing and where parts were lost.
-        const int needed = m_mode == GameModeNormal ? m_carTarget : 1;
-        const std::string why = LoseSummary(m_losses, m_carsBuilt, needed);
+        const int needed = m_play.Mode() == GameModeNormal ? m_play.CarTarget() : 1;
+        const std::string why = LoseSummary(m_losses, m_play.CarsBuilt(), needed);
         SetText(m_loseText, why.c_str());
         g_engine->Print("%s\n", why.c_str());
         Show(m_lose, true);
@@ -691,7 +622,7 @@ void CGame::TimeOver() {
 
 void CGame::Celebrate() {
     const Matrix4 identity;
-    for (CNode* node : m_line.nodes)
+    for (CNode* node : m_play.Line().nodes)
         if (node->kind == KindEnd && node->model) node->model->PlayEmitter("burst", true, node->worldMatrix ? *node->worldMatrix : identity);
     if (m_winSource >= 0) g_sound->Play(m_winSource, false);
     m_celebrationEnd = g_engine->GetTime() + kCelebrationMs;
@@ -710,162 +641,77 @@ void CGame::StopMission() {
     if (m_bonusText) m_bonusText->SetVisible(false);
     DestroyItems();
     ClearNodeAndItemEvents();
-    m_line.Clear();
-    if (m_editorTest) {
-        m_turnLook.Undress(m_entities); // the editor shows the turn points as they were placed
+    m_play.Line().Clear();
+    const RunPurpose ended = m_play.Purpose();
+    m_play.SetPurpose(RunPurpose::Play); // until the next run says what it is for
+    if (ReturnsToEditor(ended)) {
+        m_turnLook.Undress(m_play.Entities()); // the editor shows the turn points as they were placed
         for (UI* w : {m_load, m_start, m_win, m_lose, m_survival, m_menu, m_gameWindow})
             Show(w, false);
         ShowEditorKeepingItsBoxes();
         m_state = GameEditing;
-        m_mode = GameModeNone;
-        m_editorTest = false;
+        m_play.SetMode(GameModeNone);
         g_engine->Print("Stop mission: Editor Test\n");
         return;
     }
     g_sceneManager->DestroyTerrain();
     DestroyEntities();
-    Show(m_start, m_mode == GameModeNormal);
-    Show(m_survival, m_mode == GameModeSurvival);
+    Show(m_start, m_play.Mode() == GameModeNormal);
+    Show(m_survival, m_play.Mode() == GameModeSurvival);
     for (UI* w : {m_load, m_win, m_lose, m_edit, m_menu, m_gameWindow})
         Show(w, false);
     m_state = GamePaused;
-    m_mode = GameModeNone;
-    m_run.StopWatching();
+    m_play.SetMode(GameModeNone);
+    m_play.Timing().StopWatching();
     g_engine->Print("Stop mission: %s\n", MissionName().c_str());
 }
 
 void CGame::RestartMission() {
     EndAutoplay();
-    const Matrix4 none;
-    for (CNode* node : m_line.nodes) {
-        if (node->model) {
-            node->model->PlayAnimation("Stop", false);
-            node->model->PlayEmitter("Stop", false, none);
-        }
-        if (node->kind == KindTurn) static_cast<CTurnNode*>(node)->ResetOrientation();
-        if (node->kind == KindAssembly) static_cast<CAssemblyNode*>(node)->ResetSlots();
-    }
-    DestroyItems();
-    ClearNodeAndItemEvents();
-    const bool editorTest = m_editorTest;
+    m_play.ClearParts();
     ResetMissionCounters();
-    m_editorTest = editorTest;
     for (UI* w : {m_load, m_start, m_win, m_lose, m_survival, m_edit, m_menu})
         Show(w, false);
     ShowGameWindow();
     ShowClock();
     ShowCars();
-    if (m_mode == GameModeSurvival) {
+    if (m_play.Mode() == GameModeSurvival) {
         Show(m_mapTimeText, false);
         Show(m_mapCarText, false);
     }
-    for (int i = 0; i < m_line.startCount; ++i)
-        m_line.startNodes[i]->ResetEmission();
+    for (int i = 0; i < m_play.Line().startCount; ++i)
+        m_play.Line().startNodes[i]->ResetEmission();
     m_lastTimeStamp = g_engine->GetTime();
     StartMusic();
     m_state = GameWorking;
     SetGameSpeed(1);
-    BeginRun();
+    BeginRun(m_play.Purpose()); // the same kind of run again
     g_engine->Print("Restart mission : %s\n", MissionName().c_str());
 }
 
 void CGame::NextMission() {
-    if (m_editorTest || !m_lists.Normal() || m_row + 1 >= m_lists.Normal()->GetItemCount()) return;
-    const int mode = m_mode;
+    if (ReturnsToEditor(m_play.Purpose()) || !m_lists.Normal() || m_row + 1 >= m_lists.Normal()->GetItemCount()) return;
+    const int mode = m_play.Mode();
     if (mode == GameModeSurvival && m_row + 1 >= m_records.progress) return;
     if (mode != GameModeNormal && mode != GameModeSurvival) return;
     StopMission();
-    m_mode = mode;
+    m_play.SetMode(mode);
     OpenMission(m_row + 1);
 }
 
 // --- The menus' backdrop ----------------------------------------------------------------------------------------
 
-bool CGame::IsBackdropLive() {
-    return m_backdrop.Running() && m_state == GamePaused && m_mode == GameModeNone && MenuBackdrop::Watched();
-}
+bool CGame::IsBackdropLive() { return m_backdrop.Live(m_state == GamePaused && m_play.Mode() == GameModeNone); }
 
-bool CGame::StartBackdrop() {
-    const uint32_t pick = static_cast<uint32_t>(g_system ? g_system->GetCounter() : 0) ^ m_run.Seed();
-    const std::string path = m_backdrop.PickMap(*g_fileSystem, pick);
-    if (path.empty()) return false;
-    IFile* map = g_fileSystem->Open(path.c_str(), FileRead);
-    if (!map) return false;
-    MapHeader header;
-    int timeLimit = 0;
-    bool loaded = ReadMapHeader(*map, header) && TimeLimitSeconds(header.timeLimitMinutes, timeLimit) &&
-                  TimeLimitProblem(header.timeLimitMinutes).empty();
-    ClearFactory(true);
-    std::string error;
-    for (int i = 0; loaded && i < header.entityCount; ++i)
-        loaded = AddMapEntity(*map, error);
-    g_fileSystem->Close(map);
-    // Running before the line is built: its machines then get no sound sources.
-    m_backdrop.Begin(path);
-    m_carTarget = header.carTarget;
-    m_timeLimit = timeLimit;
-    if (loaded) loaded = m_line.Build(m_entities, error) && m_line.Link();
-    if (!loaded) {
-        g_engine->Warning("The menus' backdrop cannot show %s%s%s", path.c_str(), error.empty() ? "\n" : ": ", error.c_str());
-        StopBackdrop();
-        return false;
-    }
-    m_turnLook.DressMerges(m_entities, m_line);
-    for (int i = 0; i < m_line.startCount; ++i)
-        m_line.startNodes[i]->ResetEmission();
-    BeginRun();
-    FrameMap();
-    m_backdrop.Frame(*m_camera, pick);
-    m_backdropWarmUp = kBackdropWarmUpMs;
-    WarmUpBackdrop();
-    return true;
-}
-
-// Parts already on their way when the backdrop comes into view: the first seconds of its run are stepped at
-// once, a slice a frame (at most kBackdropWarmUpSliceMs of processor time), so that the menus never stall
-// while a new backdrop starts (its first frames show it catching up).
-void CGame::WarmUpBackdrop() {
-    const double frequency = g_system ? g_system->GetFrequency() : 0;
-    const double start = g_system ? g_system->GetCounter() : 0;
-    while (m_backdropWarmUp > 0 && !m_backdrop.Finished()) {
-        SimulationStep();
-        m_backdropWarmUp -= kSimStepMs;
-        if (frequency > 0 && (g_system->GetCounter() - start) * 1000.0 / frequency >= kBackdropWarmUpSliceMs) break;
-    }
-    if (m_backdrop.Finished()) m_backdropWarmUp = 0;
-}
+FactoryRun& CGame::ActiveRun() { return m_backdrop.Running() ? m_backdrop.Run() : m_play; }
 
 void CGame::UpdateBackdrop(float time) {
-    if (m_state != GamePaused || m_mode != GameModeNone) return;
-    if (m_backdrop.Wanted()) {
-        if (!StartBackdrop()) m_backdrop.Fail();
-        m_backdrop.Elapse(time, kMaxFrameMs);
-        return;
-    }
-    if (!m_backdrop.Running()) return;
-    const float elapsed = m_backdrop.Elapse(time, kMaxFrameMs);
-    if (m_backdropWarmUp > 0) {
-        WarmUpBackdrop();
-        return;
-    }
-    if (!IsBackdropLive()) return;
-    if (m_camera) m_backdrop.Orbit(*m_camera, elapsed);
-    m_run.Pay(elapsed);
-    while (!m_backdrop.Finished() && m_run.TakeStep())
-        SimulationStep();
-    if (m_backdrop.Finished() || m_run.GameTime() >= kBackdropRunMs) StopBackdrop(); // the next frame starts another
+    // Another mission than the last one, drawn from the clock and the last run's seed.
+    const uint32_t pick = static_cast<uint32_t>(g_system ? g_system->GetCounter() : 0) ^ m_play.Timing().Seed();
+    m_backdrop.Update(time, m_state == GamePaused && m_play.Mode() == GameModeNone, m_camera, pick, m_turnLook,
+                      [this](const std::list<MapEntity>& entities) { FrameMap(entities); });
 }
 
-void CGame::StopBackdrop() {
-    m_backdropWarmUp = 0;
-    if (!m_backdrop.Running()) return;
-    ClearFactory(false);
-    m_backdrop.End();
-    if (m_camera) {
-        m_camera->Reset();
-        m_camera->SetEye({0, 400, std::tan(40 * std::numbers::pi_v<float> / 180) * 400 * 0.70710677f});
-        m_camera->SetTarget({0, 0, 0});
-    }
-}
+void CGame::StopBackdrop() { m_backdrop.Stop(m_camera); }
 
 } // namespace th

@@ -2,19 +2,23 @@
 // the mission lists under a camera that circles it slowly. It has no mode, no clock on show, no sound, no
 // help cards and no records; it stands still when nobody looks (after a minute without input, while the
 // window is hidden or not focused, and at the lowest effect setting), and is taken down when a mission or
-// the editor opens. This class keeps its state, picks its mission and moves its camera; the session loads
-// and steps the factory it shows.
+// the editor opens. It owns the run it shows: it picks the mission, loads it at once, steps it and moves the
+// camera round it; the session hands it the camera and asks it to start, step and stop.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <list>
 #include <string>
 
 #include "core/math/MathTypes.h"
+#include "game/session/run/FactoryRun.h"
 
 namespace th {
 
 class CCameraView;
 class IFileSystem;
+class TurnPointLook;
 
 // One turn round the factory every kBackdropOrbitMs; a new mission after kBackdropRunMs of game time or its
 // cars; it starts kBackdropWarmUpMs into its run, and stands still after kBackdropIdleMs without input.
@@ -25,8 +29,31 @@ inline constexpr int kBackdropWarmUpMs = 20000;
 inline constexpr double kBackdropWarmUpSliceMs = 8;
 inline constexpr double kBackdropIdleMs = 60000;
 
-class MenuBackdrop {
+class MenuBackdrop final : private RunSignals {
 public:
+    // Frames the camera on a map's entities as the opening view of a mission does.
+    using FrameMap = std::function<void(const std::list<MapEntity>&)>;
+
+    // Loads a random official mission at once (another than the last one; `pick` draws it and the camera's
+    // angle), builds its line with merges dressed by `look`, frames it from `camera` and warms it up; false
+    // (after a warning) when none loads, and nothing is left of it.
+    bool Start(CCameraView* camera, uint32_t pick, TurnPointLook& look, const FrameMap& frame);
+    // One frame in the menus at engine time `time`: a backdrop wanted is started, a warming one stepped on,
+    // a live one moved by the frame's time and orbited, one whose run is over taken down (the next frame
+    // starts another). `inMenus`: the game is paused with no mission.
+    void Update(float time, bool inMenus, CCameraView* camera, uint32_t pick, TurnPointLook& look, const FrameMap& frame);
+    // Takes it all down (a mission or the editor opens, or its run is over), the camera back to the default
+    // view.
+    void Stop(CCameraView* camera);
+    // Whether it moves now: running, the game in its menus, and somebody watching.
+    bool Live(bool inMenus) const { return m_running && inMenus && Watched(); }
+    // The factory it shows.
+    FactoryRun& Run() { return m_run; }
+    // A red car of its run: another mission follows once the target is reached.
+    void OnCarBuilt() {
+        if (m_run.CountCar() >= m_run.CarTarget()) m_finished = true;
+    }
+
     // The program shows a live factory behind its menus; tests and tools leave it off.
     void Enable(bool on) { m_enabled = on; }
     // Whether the menus want a backdrop started now: on, none running, and none failed before.
@@ -60,6 +87,17 @@ public:
 
 private:
     void PlaceCamera(CCameraView& camera) const;
+    // Steps the first seconds of its run at once, a slice a frame.
+    void WarmUp();
+    // Its run never ends by the clock and moves in every step.
+    bool Moving() override { return true; }
+    void OnSecond() override {}
+    void OnTimeOver() override {}
+    void OnPlayedClick(const ReplayClick&, int) override {}
+    void OnStepEnd() override {}
+
+    FactoryRun m_run;
+    int m_warmUp = 0; // ms of its run still to step before it moves at its own pace
 
     bool m_enabled = false, m_running = false, m_finished = false, m_failed = false;
     std::string m_mission;

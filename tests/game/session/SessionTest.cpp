@@ -485,8 +485,8 @@ TEST_F(SessionTest, TheMenusShowALiveMissionThatStandsStillWhenNobodyLooks) {
     Frame(t);
     const std::string first = game.BackdropMission();
     EXPECT_TRUE(first == "A Line" || first == "B Short") << first;
-    EXPECT_EQ(game.MapEntities().size(), 48u);
-    EXPECT_FALSE(game.Items().empty()) << "parts are on their way when it comes into view";
+    EXPECT_EQ(game.BackdropRun().Entities().size(), 48u);
+    EXPECT_FALSE(game.BackdropRun().Items().empty()) << "parts are on their way when it comes into view";
     EXPECT_TRUE(windows["Menu"].visible);
     EXPECT_FALSE(windows["Game"].visible);
     EXPECT_EQ(game.GetState(), GamePaused);
@@ -527,7 +527,7 @@ TEST_F(SessionTest, TheMenusShowALiveMissionThatStandsStillWhenNobodyLooks) {
     // Its run over (its cars built, or four minutes), another mission follows.
     while (game.BackdropMission() == first && t < 600000) Frame(t += 20);
     EXPECT_NE(game.BackdropMission(), first);
-    EXPECT_EQ(game.MapEntities().size(), 48u);
+    EXPECT_EQ(game.BackdropRun().Entities().size(), 48u);
     for (const std::string& path : sound.PlayedPaths())
         EXPECT_EQ(path, ".\\Sound\\Menu.wav") << "the backdrop is silent";
 
