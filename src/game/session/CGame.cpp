@@ -302,10 +302,7 @@ void CGame::Quit() {
     ClearGameEvents();
     m_play.Line().Clear();
     DestroyEntities();
-    if (m_mapFile) {
-        g_fileSystem->Close(m_mapFile);
-        m_mapFile = nullptr;
-    }
+    m_loader.Close();
     ReleaseItemModels();
     delete m_camera;
     m_camera = nullptr;

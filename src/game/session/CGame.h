@@ -37,6 +37,7 @@
 #include "game/session/RunClock.h"
 #include "game/session/TurnPointLook.h"
 #include "game/session/run/FactoryRun.h"
+#include "game/session/run/MissionLoader.h"
 #include "game/strategy/Steering.h"
 #include "render/PngImage.h"
 #include "render/RenderTypes.h"
@@ -224,11 +225,9 @@ private:
 
     // Loading and the mission.
     void LoadingStep();
-    void BeginLoading();
     // Takes down the line, its parts, the map and the floor, and zeroes the counters; a new empty floor if asked.
     void ClearFactory(bool newFloor);
-    bool LoadRecord();
-    void FailLoading(const std::string& message);
+    void FailLoading();
     void FinishLoading();
     void ShowGameWindow();
     void ShowGameSpeed();
@@ -389,12 +388,8 @@ private:
     CardQueue m_cards;
     float m_lastUpdateMs = 0;
 
-    // The map being loaded.
-    IFile* m_mapFile = nullptr;
-    std::string m_mapPath;
-    uint32_t m_mapChecksum = 0; // of the open mission's map file, kept in its runs
-    int m_recordCounter = -1;
-    int m_entityCount = 0;
+    // The map being loaded, and the checksum its runs keep.
+    MissionLoader m_loader;
 
     // Pointer and input.
     Vector2 m_hoveredCell;

@@ -17,6 +17,7 @@
 #include "game/progress/RecordMarks.h"
 #include "game/session/CGame.h"
 #include "game/session/IGameEdit.h"
+#include "game/session/run/MissionLoader.h"
 #include "scene/Model.h"
 #include "scene/Physics.h"
 #include "scene/SceneManager.h"
@@ -37,13 +38,6 @@ constexpr const char* kMusicPath = ".\\Sound\\BGM.wav";
 constexpr const char* kRecordOfChangedMap = " (map changed)";
 constexpr const char* kMenuMusicPath = ".\\Sound\\Menu.wav";
 
-// The checksum a best run keeps of its map's bytes, so that it plays back only on that map; 0 when the file
-// cannot be read whole.
-uint32_t MapChecksum(const std::string& path) {
-    std::string bytes;
-    return ReadCappedFile(*g_fileSystem, path.c_str(), kMaxMapBytes, bytes) == CappedRead::Read ? Crc32(bytes) : 0;
-}
-
 } // namespace
 
 // A row's mission: its name, whether it is official, and its map file.
@@ -61,35 +55,17 @@ bool CGame::OpenMission(int row) {
     SetGameSpeed(1); // every mission starts at 1x, whatever the last one ran at
     m_row = row;
     std::string name;
-    m_mapPath = MapPathOf(row, name, m_official);
-    m_mapChecksum = MapChecksum(m_mapPath);
-    IFile* file = g_fileSystem->Open(m_mapPath.c_str(), FileRead);
-    if (!file) return false;
-    MapHeader header;
-    int timeLimit = 0;
-    if (!ReadMapHeader(*file, header) || !TimeLimitSeconds(header.timeLimitMinutes, timeLimit)) {
-        g_fileSystem->Close(file);
-        return false;
-    }
-    // A limit the editor and the codes refuse (a map written by hand) would end the mission at once.
-    if (const std::string why = TimeLimitProblem(header.timeLimitMinutes); !why.empty()) {
-        g_fileSystem->Close(file);
-        g_engine->Error("Can't play %s: its %s\n", m_mapPath.c_str(), why.c_str());
-        return false;
-    }
+    const std::string path = MapPathOf(row, name, m_official);
+    if (!m_loader.Open(path)) return false;
     StopBackdrop();
-    if (m_mapFile) g_fileSystem->Close(m_mapFile);
-    m_mapFile = file;
-    m_play.SetGoal(timeLimit, header.carTarget);
-    m_entityCount = header.entityCount;
-    m_recordCounter = -1;
+    m_play.SetGoal(m_loader.TimeLimit(), m_loader.CarTarget());
 
     m_camera->Reset();
     m_camera->SetEye({0, 400, std::tan(40 * 3.14159265f / 180) * 400 * 0.70710677f});
     m_camera->SetTarget({0, 0, 0});
     Show(m_load, true);
     if (m_progress) {
-        m_progress->SetRange(0, m_entityCount);
+        m_progress->SetRange(0, m_loader.RecordCount());
         m_progress->SetPos(0);
         m_progress->SetStep(1);
     }
@@ -100,14 +76,20 @@ bool CGame::OpenMission(int row) {
 }
 
 void CGame::LoadingStep() {
-    if (m_recordCounter < 0) {
-        BeginLoading();
-    } else if (m_recordCounter < m_entityCount) {
-        if (!LoadRecord()) return;
-    } else {
+    switch (m_loader.LoadStep(m_play)) {
+    case MissionLoader::Step::Began:
+        m_turnLook.Forget(); // the map's entities may sit where the last one's were
+        ResetMissionCounters();
+        if (g_sound->IsSoundEnabled()) LoadEffects();
+        break;
+    case MissionLoader::Step::Record:
+        break;
+    case MissionLoader::Step::Failed:
+        return FailLoading();
+    case MissionLoader::Step::Finished:
         FinishLoading();
+        break;
     }
-    ++m_recordCounter;
     if (m_progress) m_progress->Step();
 }
 
@@ -124,11 +106,6 @@ void CGame::ResetMissionCounters() {
     m_hoveredNode = nullptr;
     m_edgeScroll = m_keyScroll = false;
     m_keysHeld = m_keyBits = 0;
-}
-
-void CGame::BeginLoading() {
-    ClearFactory(true);
-    if (g_sound->IsSoundEnabled()) LoadEffects();
 }
 
 void CGame::ClearFactory(bool newFloor) {
@@ -156,20 +133,8 @@ void CGame::LoadEffects() {
     m_loseSource = CreateEffectSource(kLosePath);
 }
 
-bool CGame::LoadRecord() {
-    std::string error;
-    if (m_play.AddMapRecord(*m_mapFile, error)) return true;
-    FailLoading(error);
-    return false;
-}
-
-void CGame::FailLoading(const std::string& message) {
-    if (!message.empty()) g_engine->Error("%s", message.c_str());
-    g_engine->Error("Failed to load map: %s\n", m_mapPath.c_str());
-    g_fileSystem->Close(m_mapFile);
-    m_mapFile = nullptr;
-    DestroyEntities();
-    g_sceneManager->DestroyTerrain();
+void CGame::FailLoading() {
+    m_turnLook.Forget();
     m_play.SetPurpose(RunPurpose::Play);
     Show(m_load, false);
     Show(m_menu, true);
@@ -318,8 +283,6 @@ void CGame::FinishLoading() {
     FrameMap(m_play.Entities());
     StartMission(false);
     m_state = GameWorking;
-    g_fileSystem->Close(m_mapFile);
-    m_mapFile = nullptr;
     for (UI* w : {m_load, m_start, m_win, m_lose, m_survival, m_edit, m_menu})
         Show(w, false);
     ShowGameWindow();
@@ -436,7 +399,7 @@ void CGame::BeginRun(RunPurpose purpose) {
                                ? static_cast<uint32_t>(g_system ? g_system->GetCounter() : 0) ^ static_cast<uint32_t>(g_engine->GetTime() * 1000)
                                : 0;
     GameSeed(m_play.Begin(purpose, HasMission(purpose) ? MissionName() : std::string(), fresh));
-    m_play.Timing().Recording().mapHash = m_mapChecksum;
+    m_play.Timing().Recording().mapHash = m_loader.Checksum();
     m_play.Timing().Recording().autoplay = m_autoplay;
 }
 
@@ -462,7 +425,7 @@ bool CGame::ReadBestRun(int row, Replay& replay, std::string& name, std::string*
     std::string error = read == CappedRead::TooLarge ? "too large" : "";
     if (error.empty() && ParseReplay(text, replay, error) && (replay.mission != name || replay.mode != m_play.Mode()))
         error = "made for another mission";
-    else if (error.empty() && replay.mapHash != MapChecksum(mapPath))
+    else if (error.empty() && replay.mapHash != MissionLoader::ChecksumOf(mapPath))
         error = "made on another version of this mission's map";
     if (!error.empty()) {
         g_engine->Warning("Replay refused: %s: %s\n", path.c_str(), error.c_str());
@@ -496,11 +459,11 @@ void CGame::SetAutoplay(bool on) {
 
 bool CGame::DropRecordOfAnotherMap(const std::string& name) {
     const auto record = m_records.records.find(name);
-    if (record == m_records.records.end() || m_mapChecksum == 0) return false;
+    if (record == m_records.records.end() || m_loader.Checksum() == 0) return false;
     std::string text, error;
     Replay best;
     if (ReadCappedFile(*g_fileSystem, ReplayPath(name, m_play.Mode()).c_str(), kMaxReplayBytes, text) != CappedRead::Read ||
-        !ParseReplay(text, best, error) || best.mission != name || best.mode != m_play.Mode() || best.mapHash == m_mapChecksum)
+        !ParseReplay(text, best, error) || best.mission != name || best.mode != m_play.Mode() || best.mapHash == m_loader.Checksum())
         return false; // no best run, or one of this map: the record stands
     int& kept = m_play.Mode() == GameModeSurvival ? record->second.bestCars : record->second.bestTime;
     if (kept == 0) return false;
