@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "FuzzWorld.h"
-#include "game/objects/ViewRecord.h"
+#include "render/ViewRecord.h"
 #include "render/post/GlowChain.h"
 #include "render/post/RenderConfig.h"
 #include "render/resources/Animation.h"

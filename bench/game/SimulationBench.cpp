@@ -136,7 +136,7 @@ void Run(int lanes, int extraTurns) {
         f.scene.record = false;
         g_engine = &f.engine;
         g_sceneManager = &f.scene;
-        g_game = &f.game;
+        g_factoryHost = &f.game;
         g_sound = &f.sound;
 
         constexpr float kFrame = 16.0f;
@@ -173,7 +173,7 @@ void Run(int lanes, int extraTurns) {
     }
     g_engine = nullptr;
     g_sceneManager = nullptr;
-    g_game = nullptr;
+    g_factoryHost = nullptr;
     g_sound = nullptr;
     FreeDispatchTables();
     SmallAllocRelease();

@@ -27,7 +27,7 @@
 #include "core/CSystem.h"
 #include "core/math/MathLib.h"
 #include "fs/FileSystem.h"
-#include "game/objects/ViewRecord.h"
+#include "render/ViewRecord.h"
 #include "render/gl/GlObjects.h"
 #include "render/gl/RendererGL.h"
 #include "render/post/CRenderConfig.h"

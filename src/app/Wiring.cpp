@@ -45,6 +45,7 @@ struct Wiring {
         g_console = &s_console;
         g_fileSystem = &s_fileSystem;
         g_game = &s_game;
+        g_factoryHost = &s_game;
         g_gameEdit = &s_gameEdit;
         g_updateCheck = &s_updateCheck;
         g_renderer = &s_renderer;

@@ -6,6 +6,7 @@
 #include "core/IEngine.h"
 #include "core/ISystem.h"
 #include "fs/IFileSystem.h"
+#include "game/objects/IFactoryHost.h"
 #include "game/session/IGame.h"
 #include "game/session/IGameEdit.h"
 #include "game/update/UpdateCheck.h"
@@ -21,6 +22,8 @@ namespace th {
 
 // Zero-initialised before any constructor runs, so wiring order across files does not matter.
 IGame* g_game = nullptr;
+// The same object as g_game in the program; the simulation sees only this side of it.
+IFactoryHost* g_factoryHost = nullptr;
 IGameEdit* g_gameEdit = nullptr;
 IConsole* g_console = nullptr;
 IEngine* g_engine = nullptr;

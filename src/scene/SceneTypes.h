@@ -1,7 +1,9 @@
-// Records shared between entities and the scene manager: an entity's scene object and the scene light.
+// Records shared between entities and the scene manager: an entity's scene object (the scene light is the
+// renderer's, in render/ViewRecord.h).
 #pragma once
 
 #include "core/math/MathTypes.h"
+#include "render/ViewRecord.h" // SceneLight
 
 namespace th {
 
@@ -14,12 +16,6 @@ struct SceneObject {
     bool visible = true;
     Model* model = nullptr;
     Physics* physics = nullptr;
-};
-
-struct SceneLight {
-    bool enabled = true;
-    Color color{1, 1, 1, 1};
-    Vector4 direction; // xyz direction, w = 0
 };
 
 } // namespace th

@@ -6,8 +6,8 @@
 
 #include "core/CEngine.h"
 #include "core/FramePacing.h"
-#include "game/objects/ViewRecord.h"
 #include "game/session/IGame.h"
+#include "render/ViewRecord.h"
 #include "support/FakeSubsystems.h"
 #include "support/ScopedGlobal.h"
 

@@ -6,7 +6,7 @@
 
 #include "RenderFixture.h"
 #include "SceneCard.h"
-#include "game/objects/ViewRecord.h"
+#include "render/ViewRecord.h"
 #include "render/resources/Animation.h"
 #include "render/resources/Effect.h"
 #include "render/resources/Geometry.h"

@@ -34,6 +34,7 @@ struct FakeSubsystems {
     ScopedGlobal<IConsole> consoleSlot{g_console, &console};
     ScopedGlobal<IFileSystem> fileSystemSlot{g_fileSystem, &fileSystem};
     ScopedGlobal<IGame> gameSlot{g_game, &game};
+    ScopedGlobal<IFactoryHost> hostSlot{g_factoryHost, &game};
     ScopedGlobal<IGameEdit> gameEditSlot{g_gameEdit, &gameEdit};
     ScopedGlobal<IScript> scriptSlot{g_script, &script};
     ScopedGlobal<IUIManager> uiManagerSlot{g_uiManager, &uiManager};

@@ -8,6 +8,7 @@
 #include "support/mocks/MockIFileSystem.h"
 #include "support/mocks/MockIFile.h"
 #include "support/mocks/MockIFileList.h"
+#include "support/mocks/MockIFactoryHost.h"
 #include "support/mocks/MockIGame.h"
 #include "support/mocks/MockIGameEdit.h"
 #include "support/mocks/MockIScript.h"

@@ -96,7 +96,7 @@ public:
 };
 
 // The session's side of the simulation: the item list, item-type counts, cars built, raw-part choice.
-class LineGame final : public StubIGame {
+class LineGame final : public StubIFactoryHost {
 public:
     int GetMode() override { return mode; }
     int GetTimeLimit() override { return timeLimit; }

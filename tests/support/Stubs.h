@@ -8,6 +8,7 @@
 #include "support/stubs/StubIFileSystem.h"
 #include "support/stubs/StubIFile.h"
 #include "support/stubs/StubIFileList.h"
+#include "support/stubs/StubIFactoryHost.h"
 #include "support/stubs/StubIGame.h"
 #include "support/stubs/StubIGameEdit.h"
 #include "support/stubs/StubIScript.h"

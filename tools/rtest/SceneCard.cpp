@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/math/MathLib.h"
-#include "game/objects/ViewRecord.h"
 #include "render/Renderer.h"
 #include "render/RendererCommon.h"
+#include "render/ViewRecord.h"
 #include "render/resources/Animation.h"
 #include "render/resources/Effect.h"
 #include "render/resources/Geometry.h"

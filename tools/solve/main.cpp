@@ -250,6 +250,7 @@ struct HeadlessGame {
         th::g_uiManager = &ui;
         th::g_sound = &sound;
         th::g_game = &game;
+        th::g_factoryHost = &game;
         th::g_gameEdit = &editor;
     }
     ~HeadlessGame() {

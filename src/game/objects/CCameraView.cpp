@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "game/objects/Grid.h"
-#include "game/session/IGame.h"
+#include "game/objects/IFactoryHost.h"
 #include "render/Renderer.h"
 
 namespace th {
@@ -32,10 +32,10 @@ Vector3 Normalise(const Vector3& v) {
 }
 
 void GameEdgeScroll(CClass* t, const EventArgs& a) {
-    static_cast<CCameraView*>(t)->OnScrollStart(a.Int(0), g_game ? g_game->GetGameOptions().mouseSpeed : 5);
+    static_cast<CCameraView*>(t)->OnScrollStart(a.Int(0), g_factoryHost ? g_factoryHost->GetGameOptions().mouseSpeed : 5);
 }
 void GameKeyScroll(CClass* t, const EventArgs& a) {
-    static_cast<CCameraView*>(t)->OnScrollStart(a.Int(0), g_game ? g_game->GetGameOptions().keyboardSpeed : 5);
+    static_cast<CCameraView*>(t)->OnScrollStart(a.Int(0), g_factoryHost ? g_factoryHost->GetGameOptions().keyboardSpeed : 5);
 }
 void StopMove(CClass* t, const EventArgs&) { static_cast<CCameraView*>(t)->OnStopMove(); }
 void Wheel(CClass* t, const EventArgs& a) { static_cast<CCameraView*>(t)->OnWheel(a.Int(0)); }

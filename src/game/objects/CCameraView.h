@@ -3,7 +3,7 @@
 #pragma once
 
 #include "game/objects/CEntity.h"
-#include "game/objects/ViewRecord.h"
+#include "render/ViewRecord.h"
 
 namespace th {
 

@@ -4,9 +4,10 @@
 
 #include <cmath>
 
+#include "core/Assert.h"
 #include "core/IEngine.h"
 #include "game/objects/CNode.h"
-#include "game/session/IGame.h"
+#include "game/objects/IFactoryHost.h"
 #include "scene/Model.h"
 #include "scene/Physics.h"
 #include "scene/SceneManager.h"
@@ -51,7 +52,7 @@ bool CItem::Place(float x, float z, int newKind) {
     itemPosition = {x, kItemHeight, z};
     // Kind and time first: an item whose models failed still moves from now on, not from time 0.
     kind = newKind;
-    lastUpdate = g_game ? g_game->GetGameTime() : g_engine ? g_engine->GetTime() : 0; // items live in game time
+    lastUpdate = g_factoryHost ? g_factoryHost->GetGameTime() : g_engine ? g_engine->GetTime() : 0; // items live in game time
     if (!Enter(platform, platformEntry, kPlatformModel, platformPosition)) return false;
     return Enter(item, itemEntry, ItemModelPath(newKind), itemPosition);
 }
@@ -167,7 +168,8 @@ void CItem::ChangeKind() {
     // An unknown target kind would move the game's counts to a type that does not exist: nothing changes.
     const char* path = ItemModelPath(targetKind);
     if (!path) return;
-    if (g_game) g_game->OnItemTypeChanged(kind, targetKind);
+    TH_ASSERT(g_factoryHost, "set g_factoryHost before running items: the host keeps the item counts");
+    g_factoryHost->OnItemTypeChanged(kind, targetKind);
     g_sceneManager->DeleteModel(item.model);
     item.model = g_sceneManager->CreateModel(path);
     kind = targetKind;

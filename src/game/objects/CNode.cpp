@@ -3,9 +3,10 @@
 
 #include <cmath>
 
+#include "core/Assert.h"
 #include "game/objects/CItem.h"
 #include "game/objects/Grid.h"
-#include "game/session/IGame.h"
+#include "game/objects/IFactoryHost.h"
 #include "scene/Model.h"
 #include "sound/ISound.h"
 
@@ -55,13 +56,14 @@ void PlayNodeSound(int source) {
 }
 
 int CreateNodeSound(const char* effectPath) {
-    if (!g_sound || !g_game || !g_sound->IsSoundEnabled()) return -1;
-    return g_game->CreateEffectSource(effectPath);
+    if (!g_sound || !g_factoryHost || !g_sound->IsSoundEnabled()) return -1;
+    return g_factoryHost->CreateEffectSource(effectPath);
 }
 
 void LoseItem(CItem* item, CNode& where) {
     if (!item) return;
-    if (g_game) g_game->OnItemLost(item->kind, where.kind, where.x, where.z);
+    TH_ASSERT(g_factoryHost, "set g_factoryHost before running nodes: the host keeps the item list and counts");
+    g_factoryHost->OnItemLost(item->kind, where.kind, where.x, where.z);
     // A dark puff over the node says where it went (models without one show nothing).
     if (where.model) where.model->PlayEmitter("lost", true, where.worldMatrix ? *where.worldMatrix : Matrix4{});
     DestroyItem(item);
@@ -70,7 +72,8 @@ void LoseItem(CItem* item, CNode& where) {
 void DestroyItem(CItem* item) {
     if (!item) return;
     item->RemoveFromScene();
-    if (g_game) g_game->OnItemRemoved(item);
+    TH_ASSERT(g_factoryHost, "set g_factoryHost before running nodes: the host keeps the item list and counts");
+    g_factoryHost->OnItemRemoved(item);
     delete item;
 }
 

@@ -4,11 +4,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/Assert.h"
 #include "core/math/MathLib.h"
 #include "game/objects/CItem.h"
 #include "game/objects/GameRandom.h"
 #include "game/objects/Grid.h"
-#include "game/session/IGame.h"
+#include "game/objects/IFactoryHost.h"
 #include "scene/Model.h"
 
 namespace th {
@@ -148,12 +149,12 @@ bool CStartNode::SetBorder(const BorderCell* cells, int count) {
 void CStartNode::ResetEmission() {
     m_counter = 0;
     // The clock counts down in survival and up otherwise (a mission, or the menus' backdrop, which has no mode).
-    const int mode = g_game ? g_game->GetMode() : GameModeNone;
-    m_lastClock = mode == GameModeSurvival ? g_game->GetTimeLimit() : 0;
+    const int mode = g_factoryHost ? g_factoryHost->GetMode() : GameModeNone;
+    m_lastClock = mode == GameModeSurvival ? g_factoryHost->GetTimeLimit() : 0;
 }
 
 void CStartNode::TickEmission(int clock, int index) {
-    const int mode = g_game ? g_game->GetMode() : GameModeNone;
+    const int mode = g_factoryHost ? g_factoryHost->GetMode() : GameModeNone;
     m_counter += mode == GameModeSurvival ? m_lastClock - clock : clock - m_lastClock;
     m_lastClock = clock;
     if (m_counter <= kEmissionInterval) return;
@@ -161,11 +162,12 @@ void CStartNode::TickEmission(int clock, int index) {
     const int a = m_exits.Draw(); // the exit is drawn before the kind: ChooseRawPart re-seeds
     if (a < 0) return;            // never linked: nothing to emit onto
     m_chosenExit = a;
-    const int partKind = g_game->ChooseRawPart(index);
+    TH_ASSERT(g_factoryHost, "set g_factoryHost before ticking start nodes: the host chooses the parts");
+    const int partKind = g_factoryHost->ChooseRawPart(index);
     auto* item = new CItem;
     item->Place(m_exits.centreX[a], m_exits.centreZ[a], partKind);
     SendOut(item, m_exits.successors[a], m_exits.directions[a], 0, 0, false);
-    g_game->OnItemAdded(item);
+    g_factoryHost->OnItemAdded(item);
 }
 
 // --- Machines ------------------------------------------------------------------------------------------
@@ -278,7 +280,8 @@ void CAssemblyNode::EmitCar() {
         auto* car = new CItem;
         car->Place(m_exits.centreX[a], m_exits.centreZ[a], ItemCar);
         SendOut(car, m_exits.successors[a], m_exits.directions[a], 0, 0, false);
-        if (g_game) g_game->OnItemAdded(car);
+        TH_ASSERT(g_factoryHost, "set g_factoryHost before running nodes: the host keeps the item list and counts");
+        g_factoryHost->OnItemAdded(car);
     }
     if (model) model->SetIconTexture(0);
 }
@@ -320,7 +323,8 @@ void CEndNode::OnItemReached(CItem* item) {
     if (!item) return;
     if (item->kind == ItemRedCar) {
         PlayNodeSound(m_soundSource);
-        if (g_game) g_game->OnCarBuilt();
+        TH_ASSERT(g_factoryHost, "set g_factoryHost before running nodes: a car built without it is lost");
+        g_factoryHost->OnCarBuilt();
         DestroyItem(item);
     } else {
         LoseItem(item, *this);

@@ -1,12 +1,13 @@
-// The game session's interface: the mission run, its state machine, records, input bindings and the
-// callbacks the factory simulation uses. Implemented by CGame; reached through g_game.
+// The game session's interface: the mission run, its state machine, records and input bindings, over the
+// host the factory simulation uses (IFactoryHost). Implemented by CGame; reached through g_game.
 #pragma once
 
 #include <string>
 
 #include "core/math/MathTypes.h"
 #include "game/GameTypes.h"
-#include "game/objects/ViewRecord.h"
+#include "game/objects/IFactoryHost.h"
+#include "render/ViewRecord.h"
 
 namespace th {
 
@@ -17,7 +18,7 @@ class IFile;
 
 enum GameState { GameWorking = 0, GamePaused = 1, GameLoading = 2, GameEditing = 3, GameOther = 4 };
 
-class IGame {
+class IGame : public IFactoryHost {
 public:
     virtual ~IGame() = default;
 
@@ -33,7 +34,6 @@ public:
     // Device loss: the renderer releases and recreates the item models through these two.
     virtual void ReleaseItemModels() = 0;
     virtual void LoadItemModels() = 0;
-    virtual GameOptions& GetGameOptions() = 0;
     virtual void ResetHelp() = 0;
     // Writes "h%d %d\r\n" for the nine help panels.
     virtual void WriteHelpFlags(IFile* file) = 0;
@@ -51,7 +51,6 @@ public:
     virtual int GetState() = 0;
     // 1 pauses playing music, 0 resumes paused music; then stores the state.
     virtual void SetState(int state) = 0;
-    virtual int GetMode() = 0;
     virtual void SetMode(int mode) = 0;
     // A key or character the UI did not consume (characters arrive like key presses of that code).
     virtual void OnKey(int keyCode, int pressed) = 0;
@@ -60,23 +59,12 @@ public:
     virtual void ShowSurvival() = 0;
     virtual void ShowEditor() = 0;
 
-    // Callbacks of the factory simulation.
+    // The run's clock, camera and hovered node, for the session's own parts.
     virtual void AddTime(int seconds) = 0;
-    virtual int GetTimeLimit() = 0;
-    virtual void OnItemAdded(CItem* item) = 0;
-    virtual void OnItemRemoved(CItem* item) = 0;
-    virtual void OnItemTypeChanged(int oldType, int newType) = 0;
-    virtual void OnCarBuilt() = 0;
-    // A new source for the effect registered under the path, or -1.
-    virtual int CreateEffectSource(const char* soundPath) = 0;
-    virtual int ChooseRawPart(int startNodeIndex) = 0;
     virtual CCameraView* GetActiveCamera() = 0;
     virtual CNode* GetHoveredNode() = 0;
     virtual int GetUpdateMillis() = 0;
 
-    // The simulation's own clock: milliseconds of game time since the mission started. It advances in fixed
-    // steps, several a frame at higher speeds, so a run plays out the same at every speed.
-    virtual float GetGameTime() = 0;
     // 0 holds the simulation (the mission stays open), 1, 2 or 4 run it at that many times real time.
     virtual void SetGameSpeed(int speed) = 0;
     virtual int GetGameSpeed() = 0;
@@ -107,10 +95,6 @@ public:
     // True while the menus' backdrop moves: the engine's clock then runs although the game is paused, and
     // frames come at most kBackdropFps a second.
     virtual bool IsBackdropLive() = 0;
-    // Callback of the factory simulation: a part of `itemKind` is lost at a node of `nodeKind` (a machine that
-    // does not take it, an assembly that has one already or no use for it, the exit for anything but a red
-    // car), just before it is destroyed; (x, z) is where the node stands on the floor.
-    virtual void OnItemLost(int itemKind, int nodeKind, float x, float z) = 0;
     // Saves the best run of a list row in the current mode (row -1: the mission just played) as an animated
     // GIF of `width` 480 or 640 (4:3) in the player's pictures folder: the run is played off screen under a
     // progress window, and Escape stops it, leaving no file. False with a message when the row has no best

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/objects/ViewRecord.h"
+#include "render/ViewRecord.h"
 
 namespace th {
 

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "game/objects/ViewRecord.h"
 #include "render/Renderer.h"
+#include "render/ViewRecord.h"
 
 namespace th {
 

@@ -9,9 +9,9 @@
 #include "game/maps/MissionLine.h"
 #include "game/objects/CItem.h"
 #include "game/objects/NodeKinds.h"
-#include "game/objects/ViewRecord.h"
 #include "game/session/Overlay.h"
 #include "render/Renderer.h"
+#include "render/ViewRecord.h"
 #include "scene/SceneManager.h"
 
 namespace th {

@@ -10,7 +10,7 @@
 #include "core/IEngine.h"
 #include "core/ISystem.h"
 #include "fs/IFileSystem.h"
-#include "game/objects/ViewRecord.h"
+#include "render/ViewRecord.h"
 #include "game/session/IGame.h"
 #include "render/Renderer.h"
 #include "render/RendererCommon.h"

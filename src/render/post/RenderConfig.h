@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/objects/ViewRecord.h"
+#include "render/ViewRecord.h"
 
 namespace th {
 

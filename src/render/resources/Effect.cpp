@@ -6,12 +6,11 @@
 
 #include "core/math/MathLib.h"
 #include "fs/IFileSystem.h"
-#include "game/objects/ViewRecord.h"
 #include "render/Renderer.h"
+#include "render/ViewRecord.h"
 #include "render/resources/Geometry.h"
 #include "render/resources/ResourceManager.h"
 #include "render/resources/TextLines.h"
-#include "scene/SceneTypes.h"
 
 namespace th {
 

@@ -12,7 +12,7 @@
 namespace th {
 namespace {
 
-class OptionsGame final : public StubIGame {
+class OptionsGame final : public StubIFactoryHost {
 public:
     GameOptions& GetGameOptions() override { return options; }
     GameOptions options;
@@ -34,7 +34,7 @@ protected:
     }
 
     OptionsGame game;
-    ScopedGlobal<IGame> gameSlot{g_game, &game};
+    ScopedGlobal<IFactoryHost> hostSlot{g_factoryHost, &game};
     CCameraView camera;
 };
 

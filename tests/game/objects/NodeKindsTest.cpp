@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "SimulationFixture.h"
+#include "core/Assert.h"
 
 namespace th {
 namespace {
@@ -173,6 +174,15 @@ TEST_F(NodeKindsTest, EndNodeCountsOnlyRedCars) {
     end->OnItemReached(AddItem(ItemRedCar, 62.5f, 0, end, 3));
     EXPECT_EQ(game.carsBuilt, 1);
     EXPECT_TRUE(game.items.empty());
+}
+
+// Without a host a red car would be built and counted nowhere: a wiring mistake, which stops the program.
+TEST_F(NodeKindsTest, ARedCarWithoutAHostStopsWithWhatToFix) {
+    if (!TH_ASSERTS_ON) GTEST_SKIP() << "asserts are off in this build";
+    CEndNode* end = AddNode<CEndNode>(100, 0);
+    CItem* car = AddItem(ItemRedCar, 62.5f, 0, end, 3);
+    ScopedGlobal<IFactoryHost> noHost{g_factoryHost, nullptr};
+    EXPECT_DEATH(end->OnItemReached(car), "set g_factoryHost before running nodes");
 }
 
 TEST_F(NodeKindsTest, StartEmitsEveryFiveClockSeconds) {

@@ -149,21 +149,21 @@ TEST_F(ObjectModelTest, TheTwoScrollRegistrationsAreDistinctEvents) {
     GameOptions options;
     options.mouseSpeed = 1;
     options.keyboardSpeed = 5;
-    class OptionsGame final : public StubIGame {
+    class OptionsGame final : public StubIFactoryHost {
     public:
         explicit OptionsGame(GameOptions& o) : m_options(o) {}
         GameOptions& GetGameOptions() override { return m_options; }
         GameOptions& m_options;
     } game(options);
-    IGame* saved = g_game;
-    g_game = &game;
+    IFactoryHost* saved = g_factoryHost;
+    g_factoryHost = &game;
     SendGameEvent(camera, g_evCameraMouseMoveKey, {2});
     DispatchGameEvents();
     EXPECT_FLOAT_EQ(camera->Velocity().x, 50); // keyboard speed 5, not mouse speed 1
     SendGameEvent(camera, g_evCameraMouseMoveEdge, {2});
     DispatchGameEvents();
     EXPECT_FLOAT_EQ(camera->Velocity().x, 10);
-    g_game = saved;
+    g_factoryHost = saved;
     delete camera;
 }
 

@@ -67,7 +67,7 @@ protected:
     StubISound sound;
     ScopedGlobal<IEngine> engineSlot{g_engine, &engine};
     ScopedGlobal<SceneManager> sceneSlot{g_sceneManager, &scene};
-    ScopedGlobal<IGame> gameSlot{g_game, &game};
+    ScopedGlobal<IFactoryHost> hostSlot{g_factoryHost, &game};
     ScopedGlobal<ISound> soundSlot{g_sound, &sound};
     std::vector<CNode*> nodes;
     std::deque<Matrix4> matrices;

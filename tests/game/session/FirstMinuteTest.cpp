@@ -115,6 +115,7 @@ TEST_F(FirstMinuteTest, CardsComeOneAtATimeSpacedOutAndOncePerPlayer) {
     ASSERT_TRUE(fs.Rescan()); // the next start of the program finds the files this one wrote
     CGame second;
     ScopedGlobal<IGame> slot{g_game, &second};
+    ScopedGlobal<IFactoryHost> hostSlot{g_factoryHost, &second};
     second.Init();
     second.SetMode(GameModeNormal);
     ASSERT_TRUE(second.OpenMission(0));

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/objects/ViewRecord.h"
 #include "game/session/LossMarks.h"
 #include "game/session/SessionFakes.h"
+#include "render/ViewRecord.h"
 
 namespace th {
 namespace {

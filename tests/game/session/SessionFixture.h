@@ -143,6 +143,7 @@ protected:
     ScopedGlobal<IGameEdit> editorSlot{g_gameEdit, &editor};
     ScopedGlobal<IFileSystem> fsSlot{g_fileSystem, &fs};
     ScopedGlobal<IGame> gameSlot{g_game, &game};
+    ScopedGlobal<IFactoryHost> hostSlot{g_factoryHost, &game};
 };
 
 } // namespace th

@@ -711,6 +711,7 @@ TEST_F(SessionTest, WatchingABestRunSetsNoRecordAndUnlocksNothing) {
         // A friend wins the first mission with the strategy in a game of their own.
         CGame other;
         ScopedGlobal<IGame> slot{g_game, &other};
+        ScopedGlobal<IFactoryHost> hostSlot{g_factoryHost, &other};
         other.Init();
         other.SetMode(GameModeNormal);
         ASSERT_TRUE(other.OpenMission(0));

@@ -8,12 +8,24 @@
 #include <string>
 
 #include "game/session/IGame.h"
+#include "game/objects/IFactoryHost.h"
 #include "support/Format.h"
 
 namespace th {
 
 class MockIGame : public IGame {
 public:
+    MOCK_METHOD(GameOptions&, GetGameOptions, (), (override));
+    MOCK_METHOD(int, GetMode, (), (override));
+    MOCK_METHOD(int, GetTimeLimit, (), (override));
+    MOCK_METHOD(float, GetGameTime, (), (override));
+    MOCK_METHOD(void, OnItemAdded, (CItem*), (override));
+    MOCK_METHOD(void, OnItemRemoved, (CItem*), (override));
+    MOCK_METHOD(void, OnItemTypeChanged, (int, int), (override));
+    MOCK_METHOD(void, OnCarBuilt, (), (override));
+    MOCK_METHOD(void, OnItemLost, (int, int, float, float), (override));
+    MOCK_METHOD(int, CreateEffectSource, (const char*), (override));
+    MOCK_METHOD(int, ChooseRawPart, (int), (override));
     MOCK_METHOD(void, Init, (), (override));
     MOCK_METHOD(void, Quit, (), (override));
     MOCK_METHOD(void, StopMission, (), (override));
@@ -22,7 +34,6 @@ public:
     MOCK_METHOD(void, RefreshMissionLists, (), (override));
     MOCK_METHOD(void, ReleaseItemModels, (), (override));
     MOCK_METHOD(void, LoadItemModels, (), (override));
-    MOCK_METHOD(GameOptions&, GetGameOptions, (), (override));
     MOCK_METHOD(void, ResetHelp, (), (override));
     MOCK_METHOD(void, WriteHelpFlags, (IFile*), (override));
     MOCK_METHOD(void, ResetProjection, (), (override));
@@ -35,7 +46,6 @@ public:
     MOCK_METHOD(void, SetCameraPose, (const Vector3&, const Vector3&), (override));
     MOCK_METHOD(int, GetState, (), (override));
     MOCK_METHOD(void, SetState, (int), (override));
-    MOCK_METHOD(int, GetMode, (), (override));
     MOCK_METHOD(void, SetMode, (int), (override));
     MOCK_METHOD(void, OnKey, (int, int), (override));
     MOCK_METHOD(void, DrawMinimap, (int, int), (override));
@@ -43,17 +53,9 @@ public:
     MOCK_METHOD(void, ShowSurvival, (), (override));
     MOCK_METHOD(void, ShowEditor, (), (override));
     MOCK_METHOD(void, AddTime, (int), (override));
-    MOCK_METHOD(int, GetTimeLimit, (), (override));
-    MOCK_METHOD(void, OnItemAdded, (CItem*), (override));
-    MOCK_METHOD(void, OnItemRemoved, (CItem*), (override));
-    MOCK_METHOD(void, OnItemTypeChanged, (int, int), (override));
-    MOCK_METHOD(void, OnCarBuilt, (), (override));
-    MOCK_METHOD(int, CreateEffectSource, (const char*), (override));
-    MOCK_METHOD(int, ChooseRawPart, (int), (override));
     MOCK_METHOD(CCameraView*, GetActiveCamera, (), (override));
     MOCK_METHOD(CNode*, GetHoveredNode, (), (override));
     MOCK_METHOD(int, GetUpdateMillis, (), (override));
-    MOCK_METHOD(float, GetGameTime, (), (override));
     MOCK_METHOD(void, SetGameSpeed, (int), (override));
     MOCK_METHOD(int, GetGameSpeed, (), (override));
     MOCK_METHOD(bool, WatchReplay, (int), (override));
@@ -67,12 +69,11 @@ public:
     MOCK_METHOD(void, ResetKeys, (), (override));
     MOCK_METHOD(bool, IsCapturingKey, (), (override));
     MOCK_METHOD(bool, IsBackdropLive, (), (override));
-    MOCK_METHOD(bool, IsSavingAnimation, (), (const, override));
-    MOCK_METHOD(void, OnItemLost, (int, int, float, float), (override));
     MOCK_METHOD(bool, SaveAnimation, (int, int), (override));
     MOCK_METHOD(bool, CancelAnimation, (), (override));
     MOCK_METHOD(bool, DrawAnimationFrame, (), (override));
     MOCK_METHOD(void, ShowNotice, (const char*), (override));
+    MOCK_METHOD(bool, IsSavingAnimation, (), (const, override));
 };
 
 } // namespace th

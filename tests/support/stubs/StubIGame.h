@@ -3,11 +3,23 @@
 #pragma once
 
 #include "game/session/IGame.h"
+#include "game/objects/IFactoryHost.h"
 
 namespace th {
 
 class StubIGame : public IGame {
 public:
+    GameOptions& GetGameOptions() override { static GameOptions value{}; return value; }
+    int GetMode() override { return {}; }
+    int GetTimeLimit() override { return {}; }
+    float GetGameTime() override { return {}; }
+    void OnItemAdded(CItem*) override {}
+    void OnItemRemoved(CItem*) override {}
+    void OnItemTypeChanged(int, int) override {}
+    void OnCarBuilt() override {}
+    void OnItemLost(int, int, float, float) override {}
+    int CreateEffectSource(const char*) override { return {}; }
+    int ChooseRawPart(int) override { return {}; }
     void Init() override {}
     void Quit() override {}
     void StopMission() override {}
@@ -16,7 +28,6 @@ public:
     void RefreshMissionLists() override {}
     void ReleaseItemModels() override {}
     void LoadItemModels() override {}
-    GameOptions& GetGameOptions() override { static GameOptions value{}; return value; }
     void ResetHelp() override {}
     void WriteHelpFlags(IFile*) override {}
     void ResetProjection() override {}
@@ -29,7 +40,6 @@ public:
     void SetCameraPose(const Vector3&, const Vector3&) override {}
     int GetState() override { return {}; }
     void SetState(int) override {}
-    int GetMode() override { return {}; }
     void SetMode(int) override {}
     void OnKey(int, int) override {}
     void DrawMinimap(int, int) override {}
@@ -37,17 +47,9 @@ public:
     void ShowSurvival() override {}
     void ShowEditor() override {}
     void AddTime(int) override {}
-    int GetTimeLimit() override { return {}; }
-    void OnItemAdded(CItem*) override {}
-    void OnItemRemoved(CItem*) override {}
-    void OnItemTypeChanged(int, int) override {}
-    void OnCarBuilt() override {}
-    int CreateEffectSource(const char*) override { return {}; }
-    int ChooseRawPart(int) override { return {}; }
     CCameraView* GetActiveCamera() override { return {}; }
     CNode* GetHoveredNode() override { return {}; }
     int GetUpdateMillis() override { return {}; }
-    float GetGameTime() override { return {}; }
     void SetGameSpeed(int) override {}
     int GetGameSpeed() override { return {}; }
     bool WatchReplay(int) override { return {}; }
@@ -61,12 +63,11 @@ public:
     void ResetKeys() override {}
     bool IsCapturingKey() override { return {}; }
     bool IsBackdropLive() override { return {}; }
-    bool IsSavingAnimation() const override { return {}; }
-    void OnItemLost(int, int, float, float) override {}
     bool SaveAnimation(int, int) override { return {}; }
     bool CancelAnimation() override { return {}; }
     bool DrawAnimationFrame() override { return {}; }
     void ShowNotice(const char*) override {}
+    bool IsSavingAnimation() const override { return {}; }
 };
 
 } // namespace th

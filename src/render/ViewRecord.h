@@ -1,5 +1,6 @@
-// The camera's view record: projection parameters, pose, axes, matrices and viewport.
-// Owned by the camera; the render side reads it every frame through the game's GetCameraView.
+// What the render side draws a scene from and with: the camera's view record (projection parameters, pose,
+// axes, matrices and viewport) and the scene light. The game's camera owns its record, the render side reads
+// it every frame through the game's GetCameraView; the scene manager holds the light.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,12 @@ struct ViewRecord {
     Matrix4 view;
     Matrix4 projection;
     Viewport viewport;
+};
+
+struct SceneLight {
+    bool enabled = true;
+    Color color{1, 1, 1, 1};
+    Vector4 direction; // xyz direction, w = 0
 };
 
 } // namespace th
