@@ -216,7 +216,7 @@ void CGame::OnKey(int keyCode, int pressed) {
     }
     // While an animation is saved, Escape stops it and only the console's and the screenshot's keys do
     // anything else: the run's view and speed are the animation's.
-    if (m_animation.Active() && keyCode != m_keys[static_cast<size_t>(KeyActionConsole)] &&
+    if (m_export.Active() && keyCode != m_keys[static_cast<size_t>(KeyActionConsole)] &&
         keyCode != m_keys[static_cast<size_t>(KeyActionScreenshot)]) {
         if (keyCode == KEY_ESCAPE && pressed) CancelAnimation();
         return;
@@ -368,8 +368,7 @@ bool CGame::KeyEscapeEdit(int pressed) {
 void CGame::Update(float time) {
     // An animation being saved: a pass whose run is over hands over (or ends the export); the progress window
     // follows it.
-    if (m_animation.Active() && m_animationRunOver) EndAnimationPass();
-    if (m_animation.Active()) ShowAnimationProgress();
+    m_export.Update();
     if (g_updateCheck) g_updateCheck->ApplyUiChanges(); // the update check's window changes, in order
     m_lists.ShowNotes();
     // The factory stands while a card is up, whatever else asked it to go on (the Pause window's Resume).
@@ -392,7 +391,7 @@ void CGame::Update(float time) {
     // player finds on coming back. A game that never had a window shown (the solver's) runs on.
     const bool shown = g_system->IsWindowShown();
     m_windowSeen = m_windowSeen || shown;
-    if (m_state == GameWorking && m_celebrationEnd == 0 && m_windowSeen && !shown && !m_animation.Active()) {
+    if (m_state == GameWorking && m_celebrationEnd == 0 && m_windowSeen && !shown && !m_export.Active()) {
         KeyEscapeGame(1);
         m_lastTimeStamp = time;
         return;
@@ -401,14 +400,14 @@ void CGame::Update(float time) {
     const float elapsed = std::clamp(time - m_lastTimeStamp, 0.0f, kMaxFrameMs);
     m_lastTimeStamp = time;
     // An animation's run keeps the view it was framed with: no scrolling, no pointer.
-    if (m_animation.Active()) DispatchGameEvents();
+    if (m_export.Active()) DispatchGameEvents();
     else UpdateWorld(time);
     if (m_state == GameWorking && m_celebrationEnd == 0) {
         // The frame pays for game time at the chosen speed; the simulation spends it in whole steps, so a run
         // takes the same steps at 1x, 2x and 4x. An animation's run moves on by a frame of the animation once
         // that frame is drawn.
-        if (!m_animation.Active()) m_run.PayAtSpeed(elapsed);
-        else if (m_animationFrameDrawn) m_run.Pay(m_animation.StepMs()), m_animationFrameDrawn = false;
+        if (!m_export.Active()) m_run.PayAtSpeed(elapsed);
+        else m_export.PayForFrame();
         while (m_state == GameWorking && m_celebrationEnd == 0 && m_run.TakeStep())
             SimulationStep();
     }
@@ -424,7 +423,7 @@ void CGame::UpdateClockSignals(float time) {
         if (over) m_bonusEnd = 0;
     }
     // An animation's run celebrates by its own clock (see DrawAnimationFrame), not the engine's.
-    if (m_celebrationEnd > 0 && time >= m_celebrationEnd && !m_animation.Active()) {
+    if (m_celebrationEnd > 0 && time >= m_celebrationEnd && !m_export.Active()) {
         m_celebrationEnd = 0;
         m_state = GamePaused;
         Show(m_win, true);
@@ -442,7 +441,7 @@ void CGame::SimulationStep() {
                 if (n->x == c.x && n->z == c.z) {
                     SendGameEvent(n, g_evNodeClick);
                     m_run.RecordClick(c);
-                    if (m_animation.Active()) m_clickMarks.Add(c.x, c.z, static_cast<float>(t));
+                    if (m_export.Active()) m_export.MarkClick(c.x, c.z, static_cast<float>(t));
                     return;
                 }
             // The run was checked against this map, so only a file made by hand gets here.
@@ -502,7 +501,7 @@ bool CGame::ScreenPoint(const Vector3& world, int& x, int& y) {
 
 void CGame::DrawOverlay(const ViewRecord* camera) {
     if (!camera || !g_renderer || (m_state != GameWorking && m_state != GamePaused)) return;
-    const float now = MarkClock(); // the run's own clock while an animation is saved
+    const float now = m_export.MarkClock(); // the run's own clock while an animation is saved
     m_hint.Draw(*g_renderer, *camera, now);
     m_lossMarks.Draw(*g_renderer, *camera, now);
     m_turnLook.Draw(*g_renderer, *camera, m_state == GameWorking ? m_hoveredNode : nullptr, now);

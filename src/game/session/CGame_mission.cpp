@@ -392,7 +392,7 @@ void CGame::FinishLoading() {
     const auto par = m_lists.Pars().find(mission);
     m_ruleCards.MissionOpened(mission, par == m_lists.Pars().end() ? nullptr : &par->second);
     m_lastTimeStamp = g_engine->GetTime();
-    if (m_animation.Active()) StartAnimationRun();
+    if (m_export.Active()) m_export.OnRunLoaded();
 }
 
 void CGame::StartMusic() {
