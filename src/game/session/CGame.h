@@ -37,7 +37,6 @@
 #include "game/session/export/AnimationHost.h"
 #include "game/session/export/AnimationSession.h"
 #include "game/strategy/Steering.h"
-#include "render/PngImage.h"
 #include "render/RenderTypes.h"
 #include "scene/SceneTypes.h"
 

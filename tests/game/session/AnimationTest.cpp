@@ -8,11 +8,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "core/InputEvent.h"
-#include "game/session/export/AnimationExport.h"
-#include "render/PngImage.h"
 #include "render/post/RenderConfig.h"
 #include "SessionFixture.h"
 
