@@ -31,7 +31,7 @@ public:
     // Finds the progress window and its parts among the interface's widgets.
     void Bind();
     // At start: the partial files of exports that were killed are removed from the animations' folder.
-    void RemoveStaleFiles();
+    static void RemoveStaleFiles();
 
     // Saves the best run of list row `row` in the current mode (-1: the mission just played, row `playedRow`,
     // from the Win window) as an animation `width` wide (640 x 480 from 640 on, else 480 x 360) in the
