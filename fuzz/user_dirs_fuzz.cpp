@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/session/AnimationExport.h"
+#include "game/session/export/AnimationExport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > th::kMaxUserDirsBytes) return 0;

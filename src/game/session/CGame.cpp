@@ -162,7 +162,7 @@ void CGame::Init() {
     std::string cardsError;
     if (!m_ruleCards.Load(*g_fileSystem, cardsError))
         ShowNotice(("Cards.txt: " + cardsError + "; the cards it names may come again").c_str());
-    RemoveStaleAnimations();
+    m_export.RemoveStaleFiles();
     m_lists.LoadParTimes();
     if (!BuildMissionLists(kSavePath)) g_engine->Error("Failed to load file: .\\Save.save");
     LoadItemModels();
@@ -267,12 +267,7 @@ void CGame::BindControls() {
     m_edit = g_uiManager->FindUI("Edit");
     m_menu = g_uiManager->FindUI("Menu");
     m_progress = Find<Progress>("Progress");
-    m_animationWindow = g_uiManager->FindUI("AnimationWindow");
-    m_animationCancel = g_uiManager->FindUI("AnimationCancel");
-    m_animationOk = g_uiManager->FindUI("AnimationOk");
-    m_animationTitle = Find<Text>("AnimationTitle");
-    m_animationText = Find<Text>("AnimationText");
-    m_animationProgress = Find<Progress>("AnimationProgress");
+    m_export.Bind();
     for (int i = 0; i < kHelpPanelCount; ++i)
         m_helpPanels[i] = g_uiManager->FindUI(kHelpPanelNames[i]);
     m_ruleCards.Bind();
@@ -558,7 +553,7 @@ void CGame::ShowCars() {
 void CGame::OnItemLost(int itemKind, int nodeKind, float x, float z) {
     if (!IsSeen(ActiveRun().Purpose())) return; // the menus' run is nobody's
     m_losses.Add(itemKind, nodeKind);
-    m_lossMarks.Add(x, z, MarkClock());
+    m_lossMarks.Add(x, z, m_export.MarkClock());
     m_ruleCards.PartLost(itemKind, nodeKind);
     ShowCars();
 }

@@ -23,10 +23,8 @@
 #include "game/progress/Records.h"
 #include "game/progress/Replay.h"
 #include "game/progress/Settings.h"
-#include "game/session/AnimationExport.h"
 #include "game/session/CardQueue.h"
 #include "game/session/HintOverlay.h"
-#include "game/session/ClickMarks.h"
 #include "game/session/LossMarks.h"
 #include "game/session/LossTally.h"
 #include "game/session/RuleCards.h"
@@ -38,8 +36,9 @@
 #include "game/session/TurnPointLook.h"
 #include "game/session/run/FactoryRun.h"
 #include "game/session/run/MissionLoader.h"
+#include "game/session/export/AnimationHost.h"
+#include "game/session/export/AnimationSession.h"
 #include "game/strategy/Steering.h"
-#include "render/PngImage.h"
 #include "render/RenderTypes.h"
 #include "scene/SceneTypes.h"
 
@@ -68,7 +67,7 @@ inline constexpr const char* kReplayNoRecord = "A replay: no record is set";
 // After the Win window's "New record: ..." when the save file could not be written (the notice says why).
 inline constexpr const char* kRecordNotSaved = " (not saved)";
 
-class CGame final : public IGame, private RunSignals {
+class CGame final : public IGame, private RunSignals, private AnimationHost {
 public:
     CGame();
     ~CGame() override;
@@ -134,21 +133,22 @@ public:
     bool IsCapturingKey() override { return m_capturing >= 0; }
     bool IsBackdropLive() override;
     void OnItemLost(int itemKind, int nodeKind, float x, float z) override;
-    bool SaveAnimation(int row, int width) override;
-    bool DrawAnimationFrame() override;
+    bool SaveAnimation(int row, int width) override { return m_export.Save(row, width, m_row, !HasMission(m_play.Purpose())); }
+    bool DrawAnimationFrame() override { return m_export.DrawFrame(); }
     void ShowNotice(const char* message) override;
     // The notices on show (files that could not be written or were read only in part).
     const Notices& NoticesOnShow() const { return m_notices; }
     // Saves `run`, a run of list row `row` in the current mode, as an animation of `width` x `height` to
-    // `path`: what SaveAnimation does once it has read the best run and named the file (the solver gives a
-    // run of its own). False with a message when the folder cannot take the file.
-    bool BeginAnimation(int row, const Replay& run, const std::string& path, int width, int height);
-    bool CancelAnimation() override;
-    bool IsSavingAnimation() const override { return m_animation.Active(); }
+    // `path` (the solver gives a run of its own; see AnimationSession::Begin).
+    bool BeginAnimation(int row, const Replay& run, const std::string& path, int width, int height) {
+        return m_export.Begin(row, run, path, width, height);
+    }
+    bool CancelAnimation() override { return m_export.Cancel(); }
+    bool IsSavingAnimation() const override { return m_export.Active(); }
     // How the last animation ended: the file it was saved to ("" when it was not), and why it was not.
-    const std::string& AnimationFile() const { return m_animationFile; }
-    const std::string& AnimationError() const { return m_animationError; }
-    int AnimationFrames() const { return m_animationFrames; }
+    const std::string& AnimationFile() const { return m_export.File(); }
+    const std::string& AnimationError() const { return m_export.Error(); }
+    int AnimationFrames() const { return m_export.Frames(); }
     // The parts the running mission has lost, by kind and place.
     const LossTally& Losses() const { return m_losses; }
     const LossMarks& LossMarksOnShow() const { return m_lossMarks; }
@@ -296,9 +296,6 @@ private:
     // sets the record of the map as it is now.
     bool DropRecordOfAnotherMap(const std::string& name);
     void ShowParResult();
-    // The clock the marks over the factory are timed by: the engine's in play, the run's while it is saved
-    // as an animation (so that the marks fall on the same frames at any frame rate).
-    float MarkClock() const;
     void ScreenSize(int& width, int& height);
     bool IsMerge(const MapEntity& entity) const;
     struct PickRay {
@@ -344,19 +341,22 @@ private:
     bool KeySpeed4(int pressed) { return KeySpeed(pressed, 4); }
     bool KeySpeed(int pressed, int speed);
 
-    // Saving an animation (CGame_animation.cpp): the run opened and played from its start for each pass, the
-    // view and windows once it is loaded, a pass ended, the export over (with the reason it failed, or none).
-    void PlayAnimationRun();
-    void StartAnimationRun();
-    void EndAnimationPass();
-    void FinishAnimation(const std::string& error, bool cancelled);
-    void ShowAnimationProgress();
-    void HideAllButAnimation();
-    // The progress window with only its title, a line and OK: how an export ended, or why it could not begin.
-    void ShowAnimationResult(const char* title, const std::string& text);
-    void DrawAnimationStrip();
-    // At start: the partial files of exports that were killed are removed from the animations' folder.
-    void RemoveStaleAnimations();
+    // What saving an animation asks of the session (CGame_animation.cpp).
+    int RunMode() const override { return m_play.Mode(); }
+    void SetRunMode(int mode) override { m_play.SetMode(mode); }
+    bool BestRunOf(int row, Replay& run, std::string& name, std::string& why) override;
+    bool MissionOnShow() const override;
+    bool OpenRun(int row, const Replay& run) override;
+    void StopRun() override { StopMission(); }
+    bool RunWorking() const override { return m_state == GameWorking; }
+    bool Celebrating() const override { return m_celebrationEnd > 0; }
+    float CelebrationMs() const override { return kCelebrationMs; }
+    int RunTimeLimit() const override { return m_play.TimeLimit(); }
+    int ClockSeconds() const override { return m_play.Clock(); }
+    void FrameMapCentredIn(float left, float right, float bottom, float top) override;
+    const ViewRecord* RunView() override { return GetCameraView(); }
+    void DrawRunOverlay(const ViewRecord* camera) override { DrawOverlay(camera); }
+    void HideRunWindows() override;
 
     // Widgets.
     void Show(UI* window, bool visible);
@@ -438,28 +438,8 @@ private:
        *m_survival = nullptr, *m_edit = nullptr, *m_menu = nullptr;
     Progress* m_progress = nullptr;
 
-    // The animation being saved: its passes and file, the run it plays and the row it came from, the strip's
-    // text after the clock, the off-screen picture (the screen's size) and the frame read from it; whether the
-    // export opened the mission, whether the run is loaded and playing, its frame for this moment drawn, its end reached; the sound settings it
-    // silenced; its windows.
-    AnimationExport m_animation;
-    Replay m_animationRun;
-    int m_animationRow = -1;
-    std::string m_animationStrip, m_animationFile, m_animationError;
-    int m_animationFrames = 0;
-    TextureHandle m_animationTarget = nullptr;
-    int m_animationTargetWidth = 0, m_animationTargetHeight = 0;
-    RgbaImage m_animationShot;
-    std::vector<uint8_t> m_animationFrame;
-    bool m_animationOpened = false, m_animationPlaying = false, m_animationFrameDrawn = false, m_animationRunOver = false;
-    bool m_animationSound = false, m_animationMusic = false;
-    // The run's clicks marked on their turn points, and the run time drawn since its win (the celebration).
-    ClickMarks m_clickMarks;
-    float m_animationAfterWinMs = 0;
-    bool m_animationPictureTaken = false; // the off-screen picture holds a frame of the pass under way
-    UI *m_animationWindow = nullptr, *m_animationCancel = nullptr, *m_animationOk = nullptr;
-    Text *m_animationTitle = nullptr, *m_animationText = nullptr;
-    Progress* m_animationProgress = nullptr;
+    // The animation being saved: its passes and file, the run it plays, its frames and its windows.
+    AnimationSession m_export{*this, m_play.Timing(), m_lists};
 };
 
 } // namespace th

@@ -216,7 +216,7 @@ void CGame::OnKey(int keyCode, int pressed) {
     }
     // While an animation is saved, Escape stops it and only the console's and the screenshot's keys do
     // anything else: the run's view and speed are the animation's.
-    if (m_animation.Active() && keyCode != m_keys[static_cast<size_t>(KeyActionConsole)] &&
+    if (m_export.Active() && keyCode != m_keys[static_cast<size_t>(KeyActionConsole)] &&
         keyCode != m_keys[static_cast<size_t>(KeyActionScreenshot)]) {
         if (keyCode == KEY_ESCAPE && pressed) CancelAnimation();
         return;
@@ -368,8 +368,7 @@ bool CGame::KeyEscapeEdit(int pressed) {
 void CGame::Update(float time) {
     // An animation being saved: a pass whose run is over hands over (or ends the export); the progress window
     // follows it.
-    if (m_animation.Active() && m_animationRunOver) EndAnimationPass();
-    if (m_animation.Active()) ShowAnimationProgress();
+    m_export.Update();
     if (g_updateCheck) g_updateCheck->ApplyUiChanges(); // the update check's window changes, in order
     m_lists.ShowNotes();
     // The factory stands while a card is up, whatever else asked it to go on (the Pause window's Resume).
@@ -408,7 +407,7 @@ void CGame::Update(float time) {
         // takes the same steps at 1x, 2x and 4x. An animation's run moves on by a frame of the animation once
         // that frame is drawn.
         if (!PacedByFrames(m_play.Purpose())) m_play.Timing().PayAtSpeed(elapsed);
-        else if (m_animationFrameDrawn) m_play.Timing().Pay(m_animation.StepMs()), m_animationFrameDrawn = false;
+        else m_export.PayForFrame();
         while (m_state == GameWorking && m_celebrationEnd == 0 && m_play.Timing().TakeStep())
             SimulationStep();
     }
@@ -445,7 +444,7 @@ void CGame::OnSecond() {
 void CGame::OnTimeOver() { TimeOver(); }
 
 void CGame::OnPlayedClick(const ReplayClick& click, int time) {
-    if (PacedByFrames(m_play.Purpose())) m_clickMarks.Add(click.x, click.z, static_cast<float>(time));
+    if (PacedByFrames(m_play.Purpose())) m_export.MarkClick(click.x, click.z, static_cast<float>(time));
 }
 
 // A hint stays until its part has passed its turn point (or is gone).
@@ -484,7 +483,7 @@ bool CGame::ScreenPoint(const Vector3& world, int& x, int& y) {
 
 void CGame::DrawOverlay(const ViewRecord* camera) {
     if (!camera || !g_renderer || (m_state != GameWorking && m_state != GamePaused)) return;
-    const float now = MarkClock(); // the run's own clock while an animation is saved
+    const float now = m_export.MarkClock(); // the run's own clock while an animation is saved
     m_hint.Draw(*g_renderer, *camera, now);
     m_lossMarks.Draw(*g_renderer, *camera, now);
     m_turnLook.Draw(*g_renderer, *camera, m_state == GameWorking ? m_hoveredNode : nullptr, now);

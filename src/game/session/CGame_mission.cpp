@@ -306,7 +306,7 @@ void CGame::FinishLoading() {
     const auto par = m_lists.Pars().find(mission);
     m_ruleCards.MissionOpened(mission, par == m_lists.Pars().end() ? nullptr : &par->second);
     m_lastTimeStamp = g_engine->GetTime();
-    if (m_animation.Active()) StartAnimationRun();
+    if (m_export.Active()) m_export.OnRunLoaded();
 }
 
 void CGame::StartMusic() {
@@ -373,7 +373,7 @@ bool CGame::StartMission(bool editorTest) {
     m_state = GameWorking;
     // What this run is for: the one place the kind of run is decided.
     BeginRun(editorTest               ? RunPurpose::EditorTest
-             : m_animation.Active()   ? RunPurpose::Export
+             : m_export.Active()      ? RunPurpose::Export
              : m_play.Timing().Watching() ? RunPurpose::Replay
                                       : RunPurpose::Play);
     if (editorTest)

@@ -224,6 +224,7 @@ public:
     std::vector<std::pair<std::string, Vector2>> texts2D;
     void DrawLine2D(const Vector2& from, const Vector2& to, const Color&) override { lines.push_back({from, to}); }
     bool ReadBackBuffer(std::vector<uint8_t>& rgba, int& w, int& h) override {
+        if (!readBackOk) return false;
         w = h = 2;
         rgba.assign(16, 200);
         return true;
@@ -237,6 +238,7 @@ public:
     void ReleaseTexture(TextureHandle texture) override { targets -= texture != nullptr; }
     alignas(16) unsigned char targetStorage[16] = {};
     bool targetsOk = true;
+    bool readBackOk = true; // off: the picture drawn cannot be read back
     int targets = 0; // alive
     std::vector<Color> rects;
     std::vector<std::pair<Vector2, Vector2>> lines;

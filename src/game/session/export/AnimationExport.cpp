@@ -1,4 +1,4 @@
-#include "game/session/AnimationExport.h"
+#include "game/session/export/AnimationExport.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // long the run is), then with every frame of the animation drawn into the file. The animation shows at 15
 // frames a second, the run sped up so that it lasts at most 30 s, with the last frame held two seconds.
 // This class keeps the plan, the passes, the palette's histogram and the file; the session plays the run and
-// draws the frames (see CGame::DrawAnimationFrame). Nothing here touches the renderer.
+// draws the frames (see AnimationSession). Nothing here touches the renderer.
 #pragma once
 
 #include <chrono>

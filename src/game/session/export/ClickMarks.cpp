@@ -1,5 +1,5 @@
 // The marks of an animation's clicks (see ClickMarks.h).
-#include "game/session/ClickMarks.h"
+#include "game/session/export/ClickMarks.h"
 
 #include <cmath>
 
