@@ -18,7 +18,7 @@
 #include "fs/SafeWrite.h"
 #include "game/objects/GameRandom.h"
 #include "game/maps/MissionCode.h"
-#include "game/progress/RecordMarks.h"
+#include "game/progress/HelpedRecords.h"
 #include "game/progress/SaveBackups.h"
 #include "game/session/IGameEdit.h"
 #include "game/update/UpdateCheck.h"
@@ -612,7 +612,7 @@ void CGame::ShowCars() {
 void CGame::OnItemLost(int itemKind, int nodeKind, float x, float z) {
     if (m_backdrop.Running()) return; // the menus' run is nobody's
     m_losses.Add(itemKind, nodeKind);
-    m_lossMarks.Add(x, z, MarkClock());
+    m_lossCrosses.Add(x, z, MarkClock());
     m_ruleCards.PartLost(itemKind, nodeKind);
     ShowCars();
 }
@@ -690,10 +690,10 @@ void CGame::ForgetResults(const std::string& name) {
     g_fileSystem->RemoveFile(ReplayPath(name, GameModeNormal).c_str());
     g_fileSystem->RemoveFile(ReplayPath(name, GameModeSurvival).c_str());
     if (m_records.records.erase(name) > 0) SaveRecords(kSavePath);
-    RecordMarks marks;
+    HelpedRecords marks;
     std::string error;
     std::string failure;
-    if (LoadRecordMarks(*g_fileSystem, marks, error) && marks.Forget(name) && !SaveRecordMarks(*g_fileSystem, marks, &failure))
+    if (LoadHelpedRecords(*g_fileSystem, marks, error) && marks.Forget(name) && !SaveHelpedRecords(*g_fileSystem, marks, &failure))
         ShowNotice(failure.c_str());
 }
 

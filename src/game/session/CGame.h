@@ -27,7 +27,7 @@
 #include "game/session/CardQueue.h"
 #include "game/session/HintOverlay.h"
 #include "game/session/ClickMarks.h"
-#include "game/session/LossMarks.h"
+#include "game/session/LossCrosses.h"
 #include "game/session/LossTally.h"
 #include "game/session/RuleCards.h"
 #include "game/session/IGame.h"
@@ -149,7 +149,7 @@ public:
     int AnimationFrames() const { return m_animationFrames; }
     // The parts the running mission has lost, by kind and place.
     const LossTally& Losses() const { return m_losses; }
-    const LossMarks& LossMarksOnShow() const { return m_lossMarks; }
+    const LossCrosses& LossCrossesOnShow() const { return m_lossCrosses; }
     // The program shows a live factory behind its menus; tests and tools leave it off.
     void EnableBackdrop(bool on) { m_backdrop.Enable(on); }
     // The mission behind the menus ("" when none).
@@ -386,7 +386,7 @@ private:
     TurnPointLook m_turnLook;
     int m_turntables = 0; // the running line's turn points that decide, drawn as turntables
     LossTally m_losses;
-    LossMarks m_lossMarks;
+    LossCrosses m_lossCrosses;
     RuleCards m_ruleCards;
     CardQueue m_cards;
     float m_lastUpdateMs = 0;

@@ -14,7 +14,7 @@
 #include "game/objects/GameRandom.h"
 #include "game/maps/MissionCode.h"
 #include "game/objects/Grid.h"
-#include "game/progress/RecordMarks.h"
+#include "game/progress/HelpedRecords.h"
 #include "game/session/CGame.h"
 #include "game/session/IGameEdit.h"
 #include "scene/Model.h"
@@ -122,7 +122,7 @@ void CGame::ResetMissionCounters() {
     m_clock = m_mode == GameModeSurvival ? m_timeLimit : 0;
     m_carsBuilt = 0;
     m_losses.Clear();
-    m_lossMarks.Clear();
+    m_lossCrosses.Clear();
     // A card of the last run goes with it, and nothing it left waiting comes in the next.
     m_cards.Clear();
     m_ruleCards.DropLosses();
@@ -589,12 +589,12 @@ void CGame::KeepBestRun() {
     std::string failure;
     if (!SafeWriteBytes(*g_fileSystem, path.c_str(), text, &failure)) ShowNotice(failure.c_str());
     // Whether the record was helped is kept beside the save file as well, for the mission lists' mark.
-    RecordMarks marks;
+    HelpedRecords marks;
     std::string problem;
     // A file read only in part was kept aside by the reading, so the marks known now may replace it.
-    LoadRecordMarks(*g_fileSystem, marks, problem);
+    LoadHelpedRecords(*g_fileSystem, marks, problem);
     if (!problem.empty()) m_notices.ShowOnce(problem);
-    if (marks.Set(m_mode, run.mission, run.hints > 0 || run.autoplay) && !SaveRecordMarks(*g_fileSystem, marks, &failure))
+    if (marks.Set(m_mode, run.mission, run.hints > 0 || run.autoplay) && !SaveHelpedRecords(*g_fileSystem, marks, &failure))
         ShowNotice(failure.c_str());
 }
 

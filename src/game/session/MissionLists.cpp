@@ -11,7 +11,7 @@
 #include "game/GameTypes.h"
 #include "game/maps/MapFile.h"
 #include "game/progress/Records.h"
-#include "game/progress/RecordMarks.h"
+#include "game/progress/HelpedRecords.h"
 #include "game/progress/Replay.h"
 #include "game/session/Notices.h"
 #include "ui/IUIManager.h"
@@ -164,9 +164,9 @@ bool MissionLists::Build(MissionRecords& records, IFileSystem& fs) {
 
 void MissionLists::Decorate(IFileSystem& fs) {
     char text[32];
-    RecordMarks marks;
+    HelpedRecords helped;
     std::string error;
-    LoadRecordMarks(fs, marks, error);
+    LoadHelpedRecords(fs, helped, error);
     Report(error);
     LoadMissionMarks(fs, m_marks, error);
     Report(error);
@@ -182,12 +182,12 @@ void MissionLists::Decorate(IFileSystem& fs) {
                 else std::snprintf(text, sizeof text, "%.2d", par->second.cars);
                 list->SetItemText(row, kParColumn, text);
             }
-            // A record set with hints or autoplay is marked: the marks file says so, or (for a record kept
-            // before there was one) its best run.
+            // A record set with hints or autoplay has a "*": the helped records' file says so, or (for a
+            // record kept before there was one) its best run.
             const char* record = list->GetItemText(row, kRecordColumn);
             if (!record || !*record) continue;
             const int mode = normal ? GameModeNormal : GameModeSurvival;
-            if (marks.Helped(mode, name)) {
+            if (helped.Helped(mode, name)) {
                 list->SetItemText(row, kRecordColumn, (std::string(record) + "*").c_str());
                 continue;
             }

@@ -1,5 +1,5 @@
 // The two mission lists of the menus (normal and survival): their rows from the map folders and the save
-// file's progress and records, the par column, the mark on records set with hints, the official missions'
+// file's progress and records, the par column, the "*" on records set with hints, the official missions'
 // marks, the note line under each list's title and the marks line under the normal list, and the par and
 // marks lines of the Win window.
 #pragma once
