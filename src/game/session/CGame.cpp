@@ -612,7 +612,7 @@ void CGame::ShowCars() {
 void CGame::OnItemLost(int itemKind, int nodeKind, float x, float z) {
     if (m_backdrop.Running()) return; // the menus' run is nobody's
     m_losses.Add(itemKind, nodeKind);
-    m_lossCrosses.Add(x, z, MarkClock());
+    m_lossCrosses.Add(x, z, OverlayClock());
     m_ruleCards.PartLost(itemKind, nodeKind);
     ShowCars();
 }

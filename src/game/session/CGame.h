@@ -290,9 +290,9 @@ private:
     // sets the record of the map as it is now.
     bool DropRecordOfAnotherMap(const std::string& name);
     void ShowParResult();
-    // The clock the marks over the factory are timed by: the engine's in play, the run's while it is saved
-    // as an animation (so that the marks fall on the same frames at any frame rate).
-    float MarkClock() const;
+    // The clock the signs over the factory are timed by: the engine's in play, the run's while it is saved
+    // as an animation (so that the signs fall on the same frames at any frame rate).
+    float OverlayClock() const;
     void ScreenSize(int& width, int& height);
     bool IsMerge(const MapEntity& entity) const;
     struct PickRay {

@@ -52,7 +52,7 @@ void CGame::RemoveStaleAnimations() {
     if (removed > 0) g_engine->Print("Removed %d unfinished animation file%s from %s\n", removed, removed == 1 ? "" : "s", folder.c_str());
 }
 
-float CGame::MarkClock() const {
+float CGame::OverlayClock() const {
     return m_animation.Active() ? static_cast<float>(m_run.GameTime()) + m_animationAfterWinMs : g_engine->GetTime();
 }
 
@@ -300,9 +300,9 @@ bool CGame::DrawAnimationFrame() {
             const ViewRecord* camera = GetCameraView();
             // The scene's own clock is the run's, so that what moves with time moves as the run does (the
             // win's burst too, drawn on after the run has stopped).
-            g_renderConfig->DrawScene(MarkClock(), camera);
+            g_renderConfig->DrawScene(OverlayClock(), camera);
             DrawOverlay(camera);
-            if (camera) m_clickMarks.Draw(r, *camera, MarkClock());
+            if (camera) m_clickMarks.Draw(r, *camera, OverlayClock());
             r.Begin2D();
             DrawAnimationStrip();
             r.End2D();
@@ -311,7 +311,7 @@ bool CGame::DrawAnimationFrame() {
             if (read) {
                 ScaleRegion(m_animationShot, CropFor(m_animationShot.width, m_animationShot.height), m_animation.Width(),
                             m_animation.Height(), m_animationFrame);
-                taken = m_animation.Take(m_animationFrame.data(), MarkClock(), error);
+                taken = m_animation.Take(m_animationFrame.data(), OverlayClock(), error);
             } else {
                 error = "The picture could not be read back from the graphics card";
             }

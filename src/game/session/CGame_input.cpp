@@ -502,7 +502,7 @@ bool CGame::ScreenPoint(const Vector3& world, int& x, int& y) {
 
 void CGame::DrawOverlay(const ViewRecord* camera) {
     if (!camera || !g_renderer || (m_state != GameWorking && m_state != GamePaused)) return;
-    const float now = MarkClock(); // the run's own clock while an animation is saved
+    const float now = OverlayClock(); // the run's own clock while an animation is saved
     m_hint.Draw(*g_renderer, *camera, now);
     m_lossCrosses.Draw(*g_renderer, *camera, now);
     m_turnLook.Draw(*g_renderer, *camera, m_state == GameWorking ? m_hoveredNode : nullptr, now);
