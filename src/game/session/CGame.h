@@ -36,6 +36,8 @@
 #include "game/session/Notices.h"
 #include "game/session/RunClock.h"
 #include "game/session/TurnPointLook.h"
+#include "game/session/custom/CustomMissions.h"
+#include "game/session/outcome/RunOutcome.h"
 #include "game/strategy/Steering.h"
 #include "render/PngImage.h"
 #include "render/RenderTypes.h"
@@ -61,10 +63,6 @@ inline constexpr float kBonusFlashMs = 1600;        // the survival bonus flashe
 inline constexpr const char* kEditorDefaultMinutes = "2";
 inline constexpr const char* kEditorDefaultCars = "3";
 inline constexpr float kCrossfadeMs = 2500;         // the menus' music into a mission's
-// The Win window's line after a best run was watched: nothing it does is the player's record.
-inline constexpr const char* kReplayNoRecord = "A replay: no record is set";
-// After the Win window's "New record: ..." when the save file could not be written (the notice says why).
-inline constexpr const char* kRecordNotSaved = " (not saved)";
 
 class CGame final : public IGame {
 public:
@@ -123,9 +121,9 @@ public:
     bool WatchReplay(int row) override;
     bool ShowHint() override;
     void DrawOverlay(const ViewRecord* camera) override;
-    std::string CheckPastedCode() override;
-    std::string AddPastedMission(const char* name) override;
-    bool DeleteCustomMission(int row) override;
+    std::string CheckPastedCode() override { return m_custom.CheckPastedCode(); }
+    std::string AddPastedMission(const char* name) override { return m_custom.AddPastedMission(name); }
+    bool DeleteCustomMission(int row) override { return m_custom.Delete(row); }
     std::string ListKeys(const char* listName) override;
     bool CaptureKey(int action) override;
     void ResetKeys() override;
@@ -194,7 +192,7 @@ public:
     bool HelpShown(int panel) const { return panel >= 0 && panel < kHelpPanelCount && m_helpShown[panel]; }
     const MissionRecords& Records() const { return m_records; }
     // A custom mission's map was replaced or deleted: its records and best runs no longer hold.
-    void ForgetResults(const std::string& name);
+    void ForgetResults(const std::string& name) { m_custom.ForgetResults(name); }
     Vector2 HoveredCell() const { return m_hoveredCell; }
 
 private:
@@ -247,8 +245,6 @@ private:
     void DestroyItems();
     void DestroyEntities();
     void ReleaseEntity(MapEntity& entity);
-    void WinNormal();
-    void RecordSurvival();
     void TimeOver();
     // The end of a won game: a burst of particles from the end nodes and a chime, then the Win window.
     void Celebrate();
@@ -284,12 +280,10 @@ private:
     // Reads row `row`'s best run in the current mode; false (with a message on the console, and in `why` for
     // a window) when there is none or it is refused.
     bool ReadBestRun(int row, Replay& replay, std::string& name, std::string* why = nullptr);
-    void KeepBestRun();
-    // When the best run kept for `name` in the current mode was made on another version of the mission's map
-    // (an update changed it), the record of that mode goes with it and true is returned: the run being ended
-    // sets the record of the map as it is now.
-    bool DropRecordOfAnotherMap(const std::string& name);
-    void ShowParResult();
+    // The run being ended, for its outcome.
+    EndedRun EndedNow() const;
+    // The Win window's record, par and marks lines.
+    void ShowParResult(const WinLines& lines);
     // The clock the signs over the factory are timed by: the engine's in play, the run's while it is saved
     // as an animation (so that the signs fall on the same frames at any frame rate).
     float OverlayClock() const;
@@ -439,7 +433,6 @@ private:
 
     // Records and progress.
     MissionRecords m_records;
-    std::string m_checkedCode; // the map bytes of the pasted code last checked and not yet added
 
     // UI bindings.
     Text *m_bonusText = nullptr, *m_gameTimeText = nullptr, *m_gameCarText = nullptr, *m_mapTimeText = nullptr, *m_mapCarText = nullptr, *m_lostText = nullptr, *m_loseText = nullptr,
@@ -447,6 +440,9 @@ private:
     EditBox *m_timeEditBox = nullptr, *m_carEditBox = nullptr;
     MissionLists m_lists;
     Notices m_notices;
+    // How a run ends (a win, a record, its best run, the par and the marks), and the player's own missions.
+    RunOutcome m_outcome{m_records, m_lists.HeldMarks(), m_lists.Pars(), m_notices, [this] { BuildMissionLists(kSavePath); }};
+    CustomMissions m_custom{m_records, m_lists, m_notices, [this] { RefreshMissionLists(); }};
     UI *m_load = nullptr, *m_start = nullptr, *m_gameWindow = nullptr, *m_replaySign = nullptr, *m_lostSign = nullptr, *m_hintButton = nullptr, *m_win = nullptr, *m_lose = nullptr,
        *m_survival = nullptr, *m_edit = nullptr, *m_menu = nullptr;
     Progress* m_progress = nullptr;

@@ -14,7 +14,6 @@
 #include "game/objects/GameRandom.h"
 #include "game/maps/MissionCode.h"
 #include "game/objects/Grid.h"
-#include "game/progress/HelpedRecords.h"
 #include "game/session/CGame.h"
 #include "game/session/IGameEdit.h"
 #include "scene/Model.h"
@@ -33,8 +32,6 @@ constexpr const char* kLosePath = ".\\Sound\\Lose.wav";
 constexpr const char* kEffectPaths[] = {".\\Sound\\Assembly.wav", ".\\Sound\\Body.wav", ".\\Sound\\Color.wav",
                                         ".\\Sound\\End.wav", ".\\Sound\\Engine.wav", kTickPath, kWinPath, kLosePath};
 constexpr const char* kMusicPath = ".\\Sound\\BGM.wav";
-// After "New record: 01:30" when the record before it was set on an older version of the map.
-constexpr const char* kRecordOfChangedMap = " (map changed)";
 constexpr const char* kMenuMusicPath = ".\\Sound\\Menu.wav";
 
 Matrix3 TurnOf(int rotation) {
@@ -374,8 +371,7 @@ void CGame::FinishLoading() {
     ShowGameWindow();
     char text[16];
     if (m_mode == GameModeNormal) {
-        std::snprintf(text, sizeof text, "%.2d:%.2d", m_timeLimit / 60, m_timeLimit % 60);
-        SetText(m_mapTimeText, text);
+        SetText(m_mapTimeText, ClockText(m_timeLimit).c_str());
         std::snprintf(text, sizeof text, "%.2d", m_carTarget);
         SetText(m_mapCarText, text);
     } else if (m_mode == GameModeSurvival) {
@@ -445,8 +441,7 @@ bool CGame::StartMission(bool editorTest) {
         if (m_timeLimit == 0 || m_carTarget == 0) return false;
         m_clock = m_mode == GameModeSurvival ? m_timeLimit : 0;
         char text[16];
-        std::snprintf(text, sizeof text, "%.2d:%.2d", m_timeLimit / 60, m_timeLimit % 60);
-        SetText(m_mapTimeText, text);
+        SetText(m_mapTimeText, ClockText(m_timeLimit).c_str());
         std::snprintf(text, sizeof text, "%.2d", m_carTarget);
         SetText(m_mapCarText, text);
         ShowClock();
@@ -562,42 +557,6 @@ void CGame::SetAutoplay(bool on) {
     if (on) m_run.Recording().autoplay = true;
 }
 
-bool CGame::DropRecordOfAnotherMap(const std::string& name) {
-    const auto record = m_records.records.find(name);
-    if (record == m_records.records.end() || m_mapChecksum == 0) return false;
-    std::string text, error;
-    Replay best;
-    if (ReadCappedFile(*g_fileSystem, ReplayPath(name, m_mode).c_str(), kMaxReplayBytes, text) != CappedRead::Read ||
-        !ParseReplay(text, best, error) || best.mission != name || best.mode != m_mode || best.mapHash == m_mapChecksum)
-        return false; // no best run, or one of this map: the record stands
-    int& kept = m_mode == GameModeSurvival ? record->second.bestCars : record->second.bestTime;
-    if (kept == 0) return false;
-    g_engine->Print("Mission: %s: the map has changed since its record (%s), which goes with the old map\n", name.c_str(),
-                    m_mode == GameModeSurvival ? (std::to_string(kept) + " cars").c_str() : ClockText(kept).c_str());
-    kept = 0;
-    return true;
-}
-
-// A record was set: this run becomes the mission's best run, written beside the save file.
-void CGame::KeepBestRun() {
-    Replay& run = m_run.Recording();
-    if (m_editorTest || m_run.Watching() || !IsMissionName(run.mission)) return;
-    run.seconds = m_clock;
-    run.cars = m_carsBuilt;
-    const std::string text = FormatReplay(run);
-    const std::string path = ReplayPath(run.mission, m_mode);
-    std::string failure;
-    if (!SafeWriteBytes(*g_fileSystem, path.c_str(), text, &failure)) ShowNotice(failure.c_str());
-    // Whether the record was helped is kept beside the save file as well, for the mission lists' mark.
-    HelpedRecords marks;
-    std::string problem;
-    // A file read only in part was kept aside by the reading, so the marks known now may replace it.
-    LoadHelpedRecords(*g_fileSystem, marks, problem);
-    if (!problem.empty()) m_notices.ShowOnce(problem);
-    if (marks.Set(m_mode, run.mission, run.hints > 0 || run.autoplay) && !SaveHelpedRecords(*g_fileSystem, marks, &failure))
-        ShowNotice(failure.c_str());
-}
-
 void CGame::OnCarBuilt() {
     if (m_backdrop.Running()) { // the menus' run: its cars built, another mission follows
         if (++m_carsBuilt >= m_carTarget) m_backdrop.Finish();
@@ -609,10 +568,7 @@ void CGame::OnCarBuilt() {
     if (m_mode == GameModeNormal) {
         g_engine->Print("Build a new car. Count: %.2d/%.2d\n", m_carsBuilt, m_carTarget);
         if (m_carsBuilt >= m_carTarget) {
-            SetText(m_recordText, "");
-            if (m_run.Watching()) SetText(m_recordText, kReplayNoRecord);
-            else if (!m_editorTest) WinNormal();
-            ShowParResult();
+            ShowParResult(m_outcome.NormalWon(EndedNow(), m_run.Recording(), *g_fileSystem));
             g_sound->Stop(m_musicSource);
             Celebrate();
         }
@@ -629,62 +585,19 @@ void CGame::OnCarBuilt() {
     }
 }
 
-void CGame::WinNormal() {
-    const std::string name = RowName(m_lists.Normal());
-    const int progress = m_records.progress;
-    const bool mapChanged = DropRecordOfAnotherMap(name);
-    if (!m_records.RecordNormalWin(name, m_official ? m_row : -1, m_clock)) {
-        // No record, but maybe the first win of this official mission (the record came from elsewhere).
-        if (m_records.progress != progress) {
-            SaveRecords(kSavePath);
-            BuildMissionLists(kSavePath);
-        }
-        g_engine->Print("Mission: %s completed\n", name.c_str());
-        return;
-    }
-    char text[64];
-    std::snprintf(text, sizeof text, "New record: %.2d:%.2d%s", m_clock / 60, m_clock % 60, mapChanged ? kRecordOfChangedMap : "");
-    SetText(m_recordText, text);
-    KeepBestRun();
-    if (!SaveRecords(kSavePath)) SetText(m_recordText, (std::string(text) + kRecordNotSaved).c_str());
-    BuildMissionLists(kSavePath);
-    g_engine->Print("Mission: %s completed. New record: %.2d:%.2d\n", name.c_str(), m_clock / 60, m_clock % 60);
-}
-
-void CGame::RecordSurvival() {
-    SetText(m_recordText, "");
-    const std::string name = RowName(m_lists.Survival());
-    const bool mapChanged = DropRecordOfAnotherMap(name);
-    if (!m_records.RecordSurvival(name, m_carsBuilt)) {
-        g_engine->Print("Mission: %s completed.\n", name.c_str());
-        return;
-    }
-    char text[64];
-    std::snprintf(text, sizeof text, "New record: %.2d%s", m_carsBuilt, mapChanged ? kRecordOfChangedMap : "");
-    SetText(m_recordText, text);
-    KeepBestRun();
-    if (!SaveRecords(kSavePath)) SetText(m_recordText, (std::string(text) + kRecordNotSaved).c_str());
-    BuildMissionLists(kSavePath);
-    g_engine->Print("Mission: %s completed. New record: %.2d\n", name.c_str(), m_carsBuilt);
-}
-
 void CGame::TimeOver() {
     m_state = GamePaused;
     g_sound->Stop(m_musicSource);
     g_engine->Print("Time over\n");
-    if (m_mode == GameModeSurvival && m_carsBuilt >= 1) {
-        if (m_run.Watching()) SetText(m_recordText, kReplayNoRecord);
-        else if (!m_editorTest) RecordSurvival();
-        ShowParResult();
+    const TimeOverResult result = m_outcome.TimeOver(EndedNow(), m_run.Recording(), m_losses, *g_fileSystem);
+    if (result.won) {
+        ShowParResult(result.win);
         m_state = GameWorking; // the celebration runs; the Win window ends it
         Celebrate();
     } else {
         if (m_loseSource >= 0) g_sound->Play(m_loseSource, false);
-        // What went wrong: the red cars missing and where parts were lost.
-        const int needed = m_mode == GameModeNormal ? m_carTarget : 1;
-        const std::string why = LoseSummary(m_losses, m_carsBuilt, needed);
-        SetText(m_loseText, why.c_str());
-        g_engine->Print("%s\n", why.c_str());
+        SetText(m_loseText, result.lost.c_str());
+        g_engine->Print("%s\n", result.lost.c_str());
         Show(m_lose, true);
     }
 }

@@ -772,11 +772,12 @@ TEST_F(SessionTest, TheWinWindowSaysWhetherParWasBeatenEqualledOrMissed) {
         {GameModeSurvival, 0, 5, 2, "Par 5 cars: equalled!   2 hints"},
         {GameModeSurvival, 0, 4, 0, "Par 5 cars: 1 to go"},
     };
+    const ParTime& par = lists.Pars().at("A Line");
     for (const auto& c : cases) {
-        lists.ShowParResult("A Line", false, c.mode, c.clock, c.cars, c.hints);
+        lists.ShowWinLines(RunOutcome::ParLine(&par, c.mode, c.clock, c.cars, c.hints), "");
         EXPECT_EQ(texts["ParText"].text, c.line);
     }
-    lists.ShowParResult("A Line", true, GameModeNormal, 99, 2, 0); // the editor's test run has no par
+    lists.ShowWinLines(RunOutcome::ParLine(nullptr, GameModeNormal, 99, 2, 0), ""); // the editor's test run has no par
     EXPECT_EQ(texts["ParText"].text, "");
 }
 
