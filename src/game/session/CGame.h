@@ -94,7 +94,7 @@ public:
     void SetMode(int mode) override { m_mode = mode; }
     // The console's "autoplay": the turn-point strategy steers the running mission (for demonstrations).
     // The strategy plays from now on until the run ends (stopped or restarted); a run it played any part of is
-    // marked as helped.
+    // kept as helped.
     void SetAutoplay(bool on);
     bool IsAutoplay() const { return m_autoplay; }
     void EndAutoplay();
