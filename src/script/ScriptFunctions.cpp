@@ -481,7 +481,7 @@ int GetGameSpeed(lua_State* L) {
     return 1;
 }
 
-// Marks the turn point the strategy would click next (the top bar's Hint button, and the key H).
+// Shows the turn point the strategy would click next (the top bar's Hint button, and the key H).
 int ShowHint(lua_State* L) { return PushFlag(L, g_game && g_game->ShowHint()); }
 
 // Opens a list row's mission to play its best run back.

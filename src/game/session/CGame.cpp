@@ -17,8 +17,6 @@
 #include "fs/IFileSystem.h"
 #include "fs/SafeWrite.h"
 #include "game/objects/GameRandom.h"
-#include "game/maps/MissionCode.h"
-#include "game/progress/RecordMarks.h"
 #include "game/progress/SaveBackups.h"
 #include "game/session/IGameEdit.h"
 #include "game/update/UpdateCheck.h"
@@ -416,14 +414,26 @@ bool CGame::BuildMissionLists(const char* path) {
     return m_lists.Build(m_records, *g_fileSystem);
 }
 
-void CGame::ShowParResult() {
-    const Replay& run = m_play.Timing().Recording();
+EndedRun CGame::EndedNow() const {
+    EndedRun ended;
+    ended.mode = m_play.Mode();
+    ended.listName = RowName(m_lists.Of(m_play.Mode()));
     // Pars and marks are the official missions' own: a custom run never earns or shows them.
-    m_lists.ShowParResult(run.mission, !HasMission(m_play.Purpose()) || !m_official, m_play.Mode(), m_play.Clock(), m_play.CarsBuilt(), run.hints);
-    // Marks are earned by playing a mission, not by watching one or testing a map in the editor.
-    const bool earns = m_play.Mode() == GameModeNormal && m_official && EarnsGoals(m_play.Purpose()) && m_play.CarsBuilt() >= m_play.CarTarget();
-    const WonRun won{m_play.Clock(), static_cast<int>(run.clicks.size()), m_losses.Total(), run.hints, run.autoplay};
-    m_lists.AwardMarks(earns ? run.mission : std::string(), won, *g_fileSystem);
+    ended.official = m_official && HasMission(m_play.Purpose());
+    ended.officialRow = m_official ? m_row : -1;
+    ended.mapChecksum = m_loader.Checksum();
+    ended.clock = m_play.Clock(), ended.cars = m_play.CarsBuilt(), ended.carTarget = m_play.CarTarget(), ended.lost = m_losses.Total();
+    ended.replay = PlaysBack(m_play.Purpose());
+    // Records and marks come from playing a mission, not from watching one or testing a map in the editor.
+    ended.keepsRecords = KeepsRecords(m_play.Purpose());
+    ended.earnsMarks = EarnsGoals(m_play.Purpose());
+    return ended;
+}
+
+void CGame::ShowParResult(const WinLines& lines) {
+    SetText(m_recordText, lines.record.c_str());
+    m_lists.ShowWinLines(lines.par, lines.marks);
+    if (lines.marksChanged) m_lists.MarksEarned();
 }
 
 void CGame::SetGameSpeed(int speed) {
@@ -533,9 +543,7 @@ void CGame::SetText(Text* text, const char* value) {
 }
 
 void CGame::ShowClock() {
-    char text[16];
-    std::snprintf(text, sizeof text, "%.2d:%.2d", m_play.Clock() / 60, m_play.Clock() % 60);
-    SetText(m_gameTimeText, text);
+    SetText(m_gameTimeText, ClockText(m_play.Clock()).c_str());
     // The last ten seconds are red.
     const int left = m_play.Mode() == GameModeSurvival ? m_play.Clock() : m_play.Mode() == GameModeNormal ? m_play.TimeLimit() - m_play.Clock() : kLastSeconds + 1;
     if (m_gameTimeText) m_gameTimeText->SetColor(left <= kLastSeconds ? kClockRed : m_clockColour);
@@ -553,7 +561,7 @@ void CGame::ShowCars() {
 void CGame::OnItemLost(int itemKind, int nodeKind, float x, float z) {
     if (!IsSeen(ActiveRun().Purpose())) return; // the menus' run is nobody's
     m_losses.Add(itemKind, nodeKind);
-    m_lossMarks.Add(x, z, m_export.MarkClock());
+    m_lossCrosses.Add(x, z, m_export.OverlayClock());
     m_ruleCards.PartLost(itemKind, nodeKind);
     ShowCars();
 }
@@ -566,94 +574,6 @@ std::string CGame::MissionName() const {
 std::string CGame::RowName(List* list) const {
     const char* name = list ? list->GetItemText(m_row, 1) : nullptr;
     return name ? name : "";
-}
-
-// --- Custom missions: pasted codes and deletion ----------------------------------------------------------------
-
-
-namespace {
-
-// The mission code on the clipboard as map bytes, or the reason it is refused.
-std::string ReadClipboardCode(std::string& bytes) {
-    std::string clip, error;
-    if (!g_system || !g_system->GetClipboardText(clip) || clip.empty())
-        return "The clipboard is empty. Copy a mission code first (the editor's Copy code makes one).";
-    if (!ReadMissionCode(clip, bytes, error)) return MissionCodeRefusal(error);
-    return "";
-}
-
-} // namespace
-
-std::string CGame::CheckPastedCode() {
-    m_checkedCode.clear();
-    std::string bytes;
-    const std::string refused = ReadClipboardCode(bytes);
-    // The map added is the one checked here, whatever the clipboard holds by the time the player names it.
-    if (refused.empty()) m_checkedCode = std::move(bytes);
-    return refused;
-}
-
-std::string CGame::AddPastedMission(const char* name) {
-    std::string bytes = m_checkedCode;
-    if (bytes.empty()) {
-        const std::string refused = ReadClipboardCode(bytes);
-        if (!refused.empty()) return refused;
-    }
-    std::string mapName = TypedMissionName(name ? name : "");
-    while (!mapName.empty() && mapName.back() == ' ') mapName.pop_back();
-    while (!mapName.empty() && mapName.front() == ' ') mapName.erase(mapName.begin());
-    std::vector<std::string> existing;
-    for (List* list : {m_lists.Normal(), m_lists.Survival()})
-        for (int row = 0; list && row < list->GetItemCount(); ++row)
-            if (const char* text = list->GetItemText(row, 1)) existing.push_back(text);
-    // The editor's rules for a map's name; the code's own time and cars were checked with the map.
-    std::string message = CheckMapForSave(mapName, "1", "1", existing);
-    if (message == "-") return "Give the mission a name";
-    while (!message.empty() && message.back() == '\n') message.pop_back();
-    if (!message.empty()) return message;
-    const std::string path = std::string(kCustomMapFolder) + "\\" + mapName + ".fct";
-    std::string failure;
-    if (!SafeWriteBytes(*g_fileSystem, path.c_str(), bytes, &failure)) return failure;
-    m_checkedCode.clear();
-    g_engine->Print("Mission added from a code: %s\n", mapName.c_str());
-    RefreshMissionLists();
-    return "";
-}
-
-void CGame::ForgetResults(const std::string& name) {
-    // Both are kept by name, so a custom map that shares an official mission's name (saved before such names
-    // were refused) leaves them to the official mission.
-    for (int r = 0; m_lists.Normal() && r < m_lists.Normal()->GetItemCount(); ++r) {
-        const char* type = m_lists.Normal()->GetItemText(r, 2);
-        const char* other = m_lists.Normal()->GetItemText(r, 1);
-        if (type && other && std::string(type) == "Official" && name == other) return;
-    }
-    g_fileSystem->RemoveFile(ReplayPath(name, GameModeNormal).c_str());
-    g_fileSystem->RemoveFile(ReplayPath(name, GameModeSurvival).c_str());
-    if (m_records.records.erase(name) > 0) SaveRecords(kSavePath);
-    RecordMarks marks;
-    std::string error;
-    std::string failure;
-    if (LoadRecordMarks(*g_fileSystem, marks, error) && marks.Forget(name) && !SaveRecordMarks(*g_fileSystem, marks, &failure))
-        ShowNotice(failure.c_str());
-}
-
-bool CGame::DeleteCustomMission(int row) {
-    if (!m_lists.Normal() || row < 0 || row >= m_lists.Normal()->GetItemCount()) return false;
-    const char* type = m_lists.Normal()->GetItemText(row, 2);
-    const char* text = m_lists.Normal()->GetItemText(row, 1);
-    if (!type || std::string(type) != "Custom" || !text) return false; // official missions stay
-    const std::string name = text;
-    const std::string path = std::string(kCustomMapFolder) + "\\" + name + ".fct";
-    if (!g_fileSystem->RemoveFile(path.c_str())) {
-        g_engine->Warning("Cannot delete %s\n", path.c_str());
-        return false;
-    }
-    // Its best runs and records go with it: a new mission of the same name starts afresh.
-    ForgetResults(name);
-    g_engine->Print("Mission deleted: %s\n", name.c_str());
-    RefreshMissionLists();
-    return true;
 }
 
 } // namespace th

@@ -25,7 +25,7 @@
 #include "game/progress/Settings.h"
 #include "game/session/CardQueue.h"
 #include "game/session/HintOverlay.h"
-#include "game/session/LossMarks.h"
+#include "game/session/LossCrosses.h"
 #include "game/session/LossTally.h"
 #include "game/session/RuleCards.h"
 #include "game/session/IGame.h"
@@ -38,6 +38,8 @@
 #include "game/session/run/MissionLoader.h"
 #include "game/session/export/AnimationHost.h"
 #include "game/session/export/AnimationSession.h"
+#include "game/session/custom/CustomMissions.h"
+#include "game/session/outcome/RunOutcome.h"
 #include "game/strategy/Steering.h"
 #include "render/RenderTypes.h"
 #include "scene/SceneTypes.h"
@@ -62,10 +64,6 @@ inline constexpr float kBonusFlashMs = 1600;        // the survival bonus flashe
 inline constexpr const char* kEditorDefaultMinutes = "2";
 inline constexpr const char* kEditorDefaultCars = "3";
 inline constexpr float kCrossfadeMs = 2500;         // the menus' music into a mission's
-// The Win window's line after a best run was watched: nothing it does is the player's record.
-inline constexpr const char* kReplayNoRecord = "A replay: no record is set";
-// After the Win window's "New record: ..." when the save file could not be written (the notice says why).
-inline constexpr const char* kRecordNotSaved = " (not saved)";
 
 class CGame final : public IGame, private RunSignals, private AnimationHost {
 public:
@@ -97,7 +95,7 @@ public:
     void SetMode(int mode) override { m_play.SetMode(mode); }
     // The console's "autoplay": the turn-point strategy steers the running mission (for demonstrations).
     // The strategy plays from now on until the run ends (stopped or restarted); a run it played any part of is
-    // marked as helped.
+    // kept as helped.
     void SetAutoplay(bool on);
     bool IsAutoplay() const { return m_autoplay; }
     void EndAutoplay();
@@ -124,9 +122,9 @@ public:
     bool WatchReplay(int row) override;
     bool ShowHint() override;
     void DrawOverlay(const ViewRecord* camera) override;
-    std::string CheckPastedCode() override;
-    std::string AddPastedMission(const char* name) override;
-    bool DeleteCustomMission(int row) override;
+    std::string CheckPastedCode() override { return m_custom.CheckPastedCode(); }
+    std::string AddPastedMission(const char* name) override { return m_custom.AddPastedMission(name); }
+    bool DeleteCustomMission(int row) override { return m_custom.Delete(row); }
     std::string ListKeys(const char* listName) override;
     bool CaptureKey(int action) override;
     void ResetKeys() override;
@@ -151,7 +149,7 @@ public:
     int AnimationFrames() const { return m_export.Frames(); }
     // The parts the running mission has lost, by kind and place.
     const LossTally& Losses() const { return m_losses; }
-    const LossMarks& LossMarksOnShow() const { return m_lossMarks; }
+    const LossCrosses& LossCrossesOnShow() const { return m_lossCrosses; }
     // The program shows a live factory behind its menus; tests and tools leave it off.
     void EnableBackdrop(bool on) { m_backdrop.Enable(on); }
     // The mission behind the menus ("" when none).
@@ -201,7 +199,7 @@ public:
     bool HelpShown(int panel) const { return panel >= 0 && panel < kHelpPanelCount && m_helpShown[panel]; }
     const MissionRecords& Records() const { return m_records; }
     // A custom mission's map was replaced or deleted: its records and best runs no longer hold.
-    void ForgetResults(const std::string& name);
+    void ForgetResults(const std::string& name) { m_custom.ForgetResults(name); }
     Vector2 HoveredCell() const { return m_hoveredCell; }
 
 private:
@@ -251,8 +249,6 @@ private:
     void UpdateMusic(float time);
     void DestroyItems();
     void DestroyEntities();
-    void WinNormal();
-    void RecordSurvival();
     void TimeOver();
     // The end of a won game: a burst of particles from the end nodes and a chime, then the Win window.
     void Celebrate();
@@ -290,12 +286,10 @@ private:
     // Reads row `row`'s best run in the current mode; false (with a message on the console, and in `why` for
     // a window) when there is none or it is refused.
     bool ReadBestRun(int row, Replay& replay, std::string& name, std::string* why = nullptr);
-    void KeepBestRun();
-    // When the best run kept for `name` in the current mode was made on another version of the mission's map
-    // (an update changed it), the record of that mode goes with it and true is returned: the run being ended
-    // sets the record of the map as it is now.
-    bool DropRecordOfAnotherMap(const std::string& name);
-    void ShowParResult();
+    // The run being ended, for its outcome.
+    EndedRun EndedNow() const;
+    // The Win window's record, par and marks lines.
+    void ShowParResult(const WinLines& lines);
     void ScreenSize(int& width, int& height);
     bool IsMerge(const MapEntity& entity) const;
     struct PickRay {
@@ -383,7 +377,7 @@ private:
     TurnPointLook m_turnLook;
     int m_turntables = 0; // the running line's turn points that decide, drawn as turntables
     LossTally m_losses;
-    LossMarks m_lossMarks;
+    LossCrosses m_lossCrosses;
     RuleCards m_ruleCards;
     CardQueue m_cards;
     float m_lastUpdateMs = 0;
@@ -426,7 +420,6 @@ private:
 
     // Records and progress.
     MissionRecords m_records;
-    std::string m_checkedCode; // the map bytes of the pasted code last checked and not yet added
 
     // UI bindings.
     Text *m_bonusText = nullptr, *m_gameTimeText = nullptr, *m_gameCarText = nullptr, *m_mapTimeText = nullptr, *m_mapCarText = nullptr, *m_lostText = nullptr, *m_loseText = nullptr,
@@ -434,6 +427,9 @@ private:
     EditBox *m_timeEditBox = nullptr, *m_carEditBox = nullptr;
     MissionLists m_lists;
     Notices m_notices;
+    // How a run ends (a win, a record, its best run, the par and the marks), and the player's own missions.
+    RunOutcome m_outcome{m_records, m_lists.HeldMarks(), m_lists.Pars(), m_notices, [this] { BuildMissionLists(kSavePath); }};
+    CustomMissions m_custom{m_records, m_lists, m_notices, [this] { RefreshMissionLists(); }};
     UI *m_load = nullptr, *m_start = nullptr, *m_gameWindow = nullptr, *m_replaySign = nullptr, *m_lostSign = nullptr, *m_hintButton = nullptr, *m_win = nullptr, *m_lose = nullptr,
        *m_survival = nullptr, *m_edit = nullptr, *m_menu = nullptr;
     Progress* m_progress = nullptr;

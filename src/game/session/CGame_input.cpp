@@ -483,9 +483,9 @@ bool CGame::ScreenPoint(const Vector3& world, int& x, int& y) {
 
 void CGame::DrawOverlay(const ViewRecord* camera) {
     if (!camera || !g_renderer || (m_state != GameWorking && m_state != GamePaused)) return;
-    const float now = m_export.MarkClock(); // the run's own clock while an animation is saved
+    const float now = m_export.OverlayClock(); // the run's own clock while an animation is saved
     m_hint.Draw(*g_renderer, *camera, now);
-    m_lossMarks.Draw(*g_renderer, *camera, now);
+    m_lossCrosses.Draw(*g_renderer, *camera, now);
     m_turnLook.Draw(*g_renderer, *camera, m_state == GameWorking ? m_hoveredNode : nullptr, now);
     if (!m_hint.Said().Live(now) && !m_turnLook.Flashing(now)) return;
     float width = 0, height = 0;

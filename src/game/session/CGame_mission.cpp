@@ -14,7 +14,6 @@
 #include "game/objects/GameRandom.h"
 #include "game/maps/MissionCode.h"
 #include "game/objects/Grid.h"
-#include "game/progress/RecordMarks.h"
 #include "game/session/CGame.h"
 #include "game/session/IGameEdit.h"
 #include "game/session/run/MissionLoader.h"
@@ -34,8 +33,6 @@ constexpr const char* kLosePath = ".\\Sound\\Lose.wav";
 constexpr const char* kEffectPaths[] = {".\\Sound\\Assembly.wav", ".\\Sound\\Body.wav", ".\\Sound\\Color.wav",
                                         ".\\Sound\\End.wav", ".\\Sound\\Engine.wav", kTickPath, kWinPath, kLosePath};
 constexpr const char* kMusicPath = ".\\Sound\\BGM.wav";
-// After "New record: 01:30" when the record before it was set on an older version of the map.
-constexpr const char* kRecordOfChangedMap = " (map changed)";
 constexpr const char* kMenuMusicPath = ".\\Sound\\Menu.wav";
 
 } // namespace
@@ -96,7 +93,7 @@ void CGame::LoadingStep() {
 void CGame::ResetMissionCounters() {
     m_play.ResetCounters();
     m_losses.Clear();
-    m_lossMarks.Clear();
+    m_lossCrosses.Clear();
     // A card of the last run goes with it, and nothing it left waiting comes in the next.
     m_cards.Clear();
     m_ruleCards.DropLosses();
@@ -288,8 +285,7 @@ void CGame::FinishLoading() {
     ShowGameWindow();
     char text[16];
     if (m_play.Mode() == GameModeNormal) {
-        std::snprintf(text, sizeof text, "%.2d:%.2d", m_play.TimeLimit() / 60, m_play.TimeLimit() % 60);
-        SetText(m_mapTimeText, text);
+        SetText(m_mapTimeText, ClockText(m_play.TimeLimit()).c_str());
         std::snprintf(text, sizeof text, "%.2d", m_play.CarTarget());
         SetText(m_mapCarText, text);
     } else if (m_play.Mode() == GameModeSurvival) {
@@ -357,8 +353,7 @@ bool CGame::StartMission(bool editorTest) {
         ResetMissionCounters();
         if (m_play.TimeLimit() == 0 || m_play.CarTarget() == 0) return false;
         char text[16];
-        std::snprintf(text, sizeof text, "%.2d:%.2d", m_play.TimeLimit() / 60, m_play.TimeLimit() % 60);
-        SetText(m_mapTimeText, text);
+        SetText(m_mapTimeText, ClockText(m_play.TimeLimit()).c_str());
         std::snprintf(text, sizeof text, "%.2d", m_play.CarTarget());
         SetText(m_mapCarText, text);
         ShowClock();
@@ -457,42 +452,6 @@ void CGame::SetAutoplay(bool on) {
     if (on) m_play.Timing().Recording().autoplay = true;
 }
 
-bool CGame::DropRecordOfAnotherMap(const std::string& name) {
-    const auto record = m_records.records.find(name);
-    if (record == m_records.records.end() || m_loader.Checksum() == 0) return false;
-    std::string text, error;
-    Replay best;
-    if (ReadCappedFile(*g_fileSystem, ReplayPath(name, m_play.Mode()).c_str(), kMaxReplayBytes, text) != CappedRead::Read ||
-        !ParseReplay(text, best, error) || best.mission != name || best.mode != m_play.Mode() || best.mapHash == m_loader.Checksum())
-        return false; // no best run, or one of this map: the record stands
-    int& kept = m_play.Mode() == GameModeSurvival ? record->second.bestCars : record->second.bestTime;
-    if (kept == 0) return false;
-    g_engine->Print("Mission: %s: the map has changed since its record (%s), which goes with the old map\n", name.c_str(),
-                    m_play.Mode() == GameModeSurvival ? (std::to_string(kept) + " cars").c_str() : ClockText(kept).c_str());
-    kept = 0;
-    return true;
-}
-
-// A record was set: this run becomes the mission's best run, written beside the save file.
-void CGame::KeepBestRun() {
-    Replay& run = m_play.Timing().Recording();
-    if (!KeepsRecords(m_play.Purpose()) || !IsMissionName(run.mission)) return;
-    run.seconds = m_play.Clock();
-    run.cars = m_play.CarsBuilt();
-    const std::string text = FormatReplay(run);
-    const std::string path = ReplayPath(run.mission, m_play.Mode());
-    std::string failure;
-    if (!SafeWriteBytes(*g_fileSystem, path.c_str(), text, &failure)) ShowNotice(failure.c_str());
-    // Whether the record was helped is kept beside the save file as well, for the mission lists' mark.
-    RecordMarks marks;
-    std::string problem;
-    // A file read only in part was kept aside by the reading, so the marks known now may replace it.
-    LoadRecordMarks(*g_fileSystem, marks, problem);
-    if (!problem.empty()) m_notices.ShowOnce(problem);
-    if (marks.Set(m_play.Mode(), run.mission, run.hints > 0 || run.autoplay) && !SaveRecordMarks(*g_fileSystem, marks, &failure))
-        ShowNotice(failure.c_str());
-}
-
 void CGame::OnCarBuilt() {
     if (m_backdrop.Running()) { // the menus' run: its cars built, another mission follows
         m_backdrop.OnCarBuilt();
@@ -503,10 +462,7 @@ void CGame::OnCarBuilt() {
     if (m_play.Mode() == GameModeNormal) {
         g_engine->Print("Build a new car. Count: %.2d/%.2d\n", m_play.CarsBuilt(), m_play.CarTarget());
         if (m_play.CarsBuilt() >= m_play.CarTarget()) {
-            SetText(m_recordText, "");
-            if (PlaysBack(m_play.Purpose())) SetText(m_recordText, kReplayNoRecord);
-            else if (KeepsRecords(m_play.Purpose())) WinNormal();
-            ShowParResult();
+            ShowParResult(m_outcome.NormalWon(EndedNow(), m_play.Timing().Recording(), *g_fileSystem));
             g_sound->Stop(m_musicSource);
             Celebrate();
         }
@@ -523,62 +479,19 @@ void CGame::OnCarBuilt() {
     }
 }
 
-void CGame::WinNormal() {
-    const std::string name = RowName(m_lists.Normal());
-    const int progress = m_records.progress;
-    const bool mapChanged = DropRecordOfAnotherMap(name);
-    if (!m_records.RecordNormalWin(name, m_official ? m_row : -1, m_play.Clock())) {
-        // No record, but maybe the first win of this official mission (the record came from elsewhere).
-        if (m_records.progress != progress) {
-            SaveRecords(kSavePath);
-            BuildMissionLists(kSavePath);
-        }
-        g_engine->Print("Mission: %s completed\n", name.c_str());
-        return;
-    }
-    char text[64];
-    std::snprintf(text, sizeof text, "New record: %.2d:%.2d%s", m_play.Clock() / 60, m_play.Clock() % 60, mapChanged ? kRecordOfChangedMap : "");
-    SetText(m_recordText, text);
-    KeepBestRun();
-    if (!SaveRecords(kSavePath)) SetText(m_recordText, (std::string(text) + kRecordNotSaved).c_str());
-    BuildMissionLists(kSavePath);
-    g_engine->Print("Mission: %s completed. New record: %.2d:%.2d\n", name.c_str(), m_play.Clock() / 60, m_play.Clock() % 60);
-}
-
-void CGame::RecordSurvival() {
-    SetText(m_recordText, "");
-    const std::string name = RowName(m_lists.Survival());
-    const bool mapChanged = DropRecordOfAnotherMap(name);
-    if (!m_records.RecordSurvival(name, m_play.CarsBuilt())) {
-        g_engine->Print("Mission: %s completed.\n", name.c_str());
-        return;
-    }
-    char text[64];
-    std::snprintf(text, sizeof text, "New record: %.2d%s", m_play.CarsBuilt(), mapChanged ? kRecordOfChangedMap : "");
-    SetText(m_recordText, text);
-    KeepBestRun();
-    if (!SaveRecords(kSavePath)) SetText(m_recordText, (std::string(text) + kRecordNotSaved).c_str());
-    BuildMissionLists(kSavePath);
-    g_engine->Print("Mission: %s completed. New record: %.2d\n", name.c_str(), m_play.CarsBuilt());
-}
-
 void CGame::TimeOver() {
     m_state = GamePaused;
     g_sound->Stop(m_musicSource);
     g_engine->Print("Time over\n");
-    if (m_play.Mode() == GameModeSurvival && m_play.CarsBuilt() >= 1) {
-        if (PlaysBack(m_play.Purpose())) SetText(m_recordText, kReplayNoRecord);
-        else if (KeepsRecords(m_play.Purpose())) RecordSurvival();
-        ShowParResult();
+    const TimeOverResult result = m_outcome.TimeOver(EndedNow(), m_play.Timing().Recording(), m_losses, *g_fileSystem);
+    if (result.won) {
+        ShowParResult(result.win);
         m_state = GameWorking; // the celebration runs; the Win window ends it
         Celebrate();
     } else {
         if (m_loseSource >= 0) g_sound->Play(m_loseSource, false);
-        // What went wrong: the red cars missing and where parts were lost.
-        const int needed = m_play.Mode() == GameModeNormal ? m_play.CarTarget() : 1;
-        const std::string why = LoseSummary(m_losses, m_play.CarsBuilt(), needed);
-        SetText(m_loseText, why.c_str());
-        g_engine->Print("%s\n", why.c_str());
+        SetText(m_loseText, result.lost.c_str());
+        g_engine->Print("%s\n", result.lost.c_str());
         Show(m_lose, true);
     }
 }

@@ -43,7 +43,7 @@ void HintOverlay::Draw(Renderer& r, const ViewRecord& camera, float timeMs) cons
     const float e = h + band;
     const Vector3 sides[4][2] = {{{x - e, y, z - h}, {x + e, y, z - h}}, {{x + h, y, z - e}, {x + h, y, z + e}},
                                  {{x + e, y, z + h}, {x - e, y, z + h}}, {{x - h, y, z + e}, {x - h, y, z - e}}};
-    for (const auto& side : sides) DrawStroke(r, side[0], side[1], band, kMarkOutline);
+    for (const auto& side : sides) DrawStroke(r, side[0], side[1], band, kOverlayOutline);
     const float inner = band - 0.8f, ei = h + inner;
     const Vector3 cores[4][2] = {{{x - ei, y, z - h}, {x + ei, y, z - h}}, {{x + h, y, z - ei}, {x + h, y, z + ei}},
                                  {{x + ei, y, z + h}, {x - ei, y, z + h}}, {{x - h, y, z + ei}, {x - h, y, z - ei}}};
@@ -59,8 +59,8 @@ void HintOverlay::Draw(Renderer& r, const ViewRecord& camera, float timeMs) cons
             const Vector3 barbs[2] = {{x + dx * (tip - 9) - dz * 8, lift, z + dz * (tip - 9) + dx * 8},
                                       {x + dx * (tip - 9) + dz * 8, lift, z + dz * (tip - 9) - dx * 8}};
             // The edges first, then the colour, so that no edge crosses the arrow where its strokes meet.
-            DrawOutlinedStroke(r, from, point, 2.0f, kMarkOutline, 1.2f);
-            for (const Vector3& b : barbs) DrawOutlinedStroke(r, b, point, 2.0f, kMarkOutline, 1.2f);
+            DrawOutlinedStroke(r, from, point, 2.0f, kOverlayOutline, 1.2f);
+            for (const Vector3& b : barbs) DrawOutlinedStroke(r, b, point, 2.0f, kOverlayOutline, 1.2f);
             DrawStroke(r, from, point, 2.0f, colour);
             for (const Vector3& b : barbs) DrawStroke(r, b, point, 2.0f, colour);
         }

@@ -71,10 +71,10 @@ public:
     // Opens the mission of a list row to play its best run back; false when the row has none or the file is
     // refused (with a message).
     virtual bool WatchReplay(int row) = 0;
-    // Marks the turn point the strategy would click next and the exit it would choose, until the part it is
+    // Shows the turn point the strategy would click next and the exit it would choose, until the part it is
     // for has passed; false when no turn point needs a click now. Each new hint counts for the run.
     virtual bool ShowHint() = 0;
-    // Draws the running mission's marks over the scene (the hint), with the camera's matrices.
+    // Draws the running mission's signs over the scene (the hint), with the camera's matrices.
     virtual void DrawOverlay(const ViewRecord* camera) = 0;
     // Custom missions shared as codes: checks the code on the clipboard ("" when it is one to add, otherwise
     // the reason it is refused), then adds it under a name the player gives ("" or the reason it is not).

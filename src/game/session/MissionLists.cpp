@@ -11,7 +11,7 @@
 #include "game/GameTypes.h"
 #include "game/maps/MapFile.h"
 #include "game/progress/Records.h"
-#include "game/progress/RecordMarks.h"
+#include "game/progress/HelpedRecords.h"
 #include "game/progress/Replay.h"
 #include "game/session/Notices.h"
 #include "ui/IUIManager.h"
@@ -107,8 +107,7 @@ bool FillMissionLists(MissionRecords& records, IFileSystem& fs, List* normal, Li
             if (it == records.records.end()) continue;
             const MissionRecord& r = it->second;
             if (normalList && r.bestTime >= 1) {
-                std::snprintf(text, sizeof text, "%.2d:%.2d", r.bestTime / 60, r.bestTime % 60);
-                list->SetItemText(row, kRecordColumn, text);
+                list->SetItemText(row, kRecordColumn, ClockText(r.bestTime).c_str());
             } else if (!normalList && r.bestCars >= 1) {
                 std::snprintf(text, sizeof text, "%.2d", r.bestCars);
                 list->SetItemText(row, kRecordColumn, text);
@@ -164,9 +163,9 @@ bool MissionLists::Build(MissionRecords& records, IFileSystem& fs) {
 
 void MissionLists::Decorate(IFileSystem& fs) {
     char text[32];
-    RecordMarks marks;
+    HelpedRecords helped;
     std::string error;
-    LoadRecordMarks(fs, marks, error);
+    LoadHelpedRecords(fs, helped, error);
     Report(error);
     LoadMissionMarks(fs, m_marks, error);
     Report(error);
@@ -178,16 +177,18 @@ void MissionLists::Decorate(IFileSystem& fs) {
             const char* name = list->GetItemText(row, 1);
             if (!name) continue;
             if (auto par = m_pars.find(name); par != m_pars.end()) {
-                if (normal) std::snprintf(text, sizeof text, "%.2d:%.2d", par->second.seconds / 60, par->second.seconds % 60);
-                else std::snprintf(text, sizeof text, "%.2d", par->second.cars);
-                list->SetItemText(row, kParColumn, text);
+                if (normal) list->SetItemText(row, kParColumn, ClockText(par->second.seconds).c_str());
+                else {
+                    std::snprintf(text, sizeof text, "%.2d", par->second.cars);
+                    list->SetItemText(row, kParColumn, text);
+                }
             }
-            // A record set with hints or autoplay is marked: the marks file says so, or (for a record kept
-            // before there was one) its best run.
+            // A record set with hints or autoplay has a "*": the helped records' file says so, or (for a
+            // record kept before there was one) its best run.
             const char* record = list->GetItemText(row, kRecordColumn);
             if (!record || !*record) continue;
             const int mode = normal ? GameModeNormal : GameModeSurvival;
-            if (marks.Helped(mode, name)) {
+            if (helped.Helped(mode, name)) {
                 list->SetItemText(row, kRecordColumn, (std::string(record) + "*").c_str());
                 continue;
             }
@@ -210,27 +211,9 @@ void MissionLists::ShowMarksCells() {
     }
 }
 
-void MissionLists::AwardMarks(const std::string& mission, const WonRun& run, IFileSystem& fs) {
-    const auto par = mission.empty() ? m_pars.end() : m_pars.find(mission);
-    if (par == m_pars.end()) {
-        if (m_marksText) m_marksText->SetText("");
-        return;
-    }
-    // The file may have changed since the lists were built (another copy of the game): marks only add up.
-    std::string error;
-    MissionMarks kept;
-    LoadMissionMarks(fs, kept, error);
-    Report(error);
-    for (const auto& [name, bits] : kept.earned) m_marks.Add(name, bits);
-    const unsigned before = m_marks.Of(mission);
-    const unsigned now = EarnMarks(&par->second, run);
-    if (m_marks.Add(mission, now)) {
-        std::string failure;
-        if (!SaveMissionMarks(fs, m_marks, &failure) && m_notices) m_notices->Show(failure);
-        ShowMarksCells();
-        m_noteLines[0].row = -2; // the marks line under the list says it again
-    }
-    if (m_marksText) m_marksText->SetText(MarksLine(par->second, now, before, run).c_str());
+void MissionLists::MarksEarned() {
+    ShowMarksCells();
+    m_noteLines[0].row = -2; // the marks line under the list says it again
 }
 
 void MissionLists::ShowNotes() {
@@ -269,26 +252,9 @@ void MissionLists::ShowNotes() {
     }
 }
 
-void MissionLists::ShowParResult(const std::string& mission, bool withoutPar, int mode, int clock, int cars, int hints) {
-    if (!m_parText) return;
-    auto par = withoutPar ? m_pars.end() : m_pars.find(mission);
-    std::string line;
-    char text[96];
-    if (par != m_pars.end() && mode == GameModeNormal) {
-        const int p = par->second.seconds;
-        if (clock < p) std::snprintf(text, sizeof text, "Par %.2d:%.2d: beaten by %d s!", p / 60, p % 60, p - clock);
-        else if (clock == p) std::snprintf(text, sizeof text, "Par %.2d:%.2d: equalled!", p / 60, p % 60);
-        else std::snprintf(text, sizeof text, "Par %.2d:%.2d: %d s over", p / 60, p % 60, clock - p);
-        line = text;
-    } else if (par != m_pars.end() && mode == GameModeSurvival) {
-        const int p = par->second.cars;
-        if (cars > p) std::snprintf(text, sizeof text, "Par %d cars: beaten!", p);
-        else if (cars == p) std::snprintf(text, sizeof text, "Par %d cars: equalled!", p);
-        else std::snprintf(text, sizeof text, "Par %d cars: %d to go", p, p - cars);
-        line = text;
-    }
-    if (hints > 0) line += (line.empty() ? "" : "   ") + std::to_string(hints) + (hints == 1 ? " hint" : " hints");
-    m_parText->SetText(line.c_str());
+void MissionLists::ShowWinLines(const std::string& par, const std::string& marks) {
+    if (m_parText) m_parText->SetText(par.c_str());
+    if (m_marksText) m_marksText->SetText(marks.c_str());
 }
 
 } // namespace th

@@ -1,5 +1,5 @@
 // The two mission lists of the menus (normal and survival): their rows from the map folders and the save
-// file's progress and records, the par column, the mark on records set with hints, the official missions'
+// file's progress and records, the par column, the "*" on records set with hints, the official missions'
 // marks, the note line under each list's title and the marks line under the normal list, and the par and
 // marks lines of the Win window.
 #pragma once
@@ -44,13 +44,10 @@ public:
     bool Build(MissionRecords& records, IFileSystem& fs);
     // The line under each list's title: the selected mission's note when it has one, else the list's hint.
     void ShowNotes();
-    // The Win window's par line for a run of `mission` in `mode` with `clock` seconds and `cars` cars (none
-    // `withoutPar`: the editor's test run, a custom mission), and the hints it took.
-    void ShowParResult(const std::string& mission, bool withoutPar, int mode, int clock, int cars, int hints);
-    // A normal run of `mission` was won: the marks it earned are added to ".\Marks.txt" and the list, and the
-    // Win window's marks line says which it holds now. An empty `mission` (the editor's test, a replay, a
-    // survival run) or one without a par clears the line.
-    void AwardMarks(const std::string& mission, const WonRun& run, IFileSystem& fs);
+    // The Win window's par and marks lines (RunOutcome says what they are).
+    void ShowWinLines(const std::string& par, const std::string& marks);
+    // The marks held grew (a won run earned some): the list's cells and the marks line under it say so again.
+    void MarksEarned();
 
     List* Normal() const { return m_normal; }
     List* Survival() const { return m_survival; }
@@ -58,6 +55,8 @@ public:
     const ParTable& Pars() const { return m_pars; }
     // The marks the player holds for an official mission (Mark bits).
     unsigned MarksOf(const std::string& mission) const { return m_marks.Of(mission); }
+    // The marks the lists show, as last read or written: what a won run earns is added to them.
+    MissionMarks& HeldMarks() { return m_marks; }
 
 private:
     void Decorate(IFileSystem& fs);

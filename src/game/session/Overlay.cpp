@@ -47,7 +47,7 @@ void DrawOutlinedStroke(Renderer& r, const Vector3& from, const Vector3& to, flo
     if (length <= 0) return;
     dx /= length, dz /= length;
     DrawStroke(r, {from.x - dx * edge, from.y, from.z - dz * edge}, {to.x + dx * edge, to.y, to.z + dz * edge},
-               halfWidth + edge, kMarkOutline);
+               halfWidth + edge, kOverlayOutline);
     DrawStroke(r, from, to, halfWidth, colour);
 }
 

@@ -40,7 +40,7 @@ void Ring(Renderer& r, float x, float y, float z, float h, float band, const Col
 }
 
 void OutlinedRing(Renderer& r, float x, float y, float z, float h, float band, const Color& colour) {
-    Ring(r, x, y, z, h, band + 0.9f, kMarkOutline);
+    Ring(r, x, y, z, h, band + 0.9f, kOverlayOutline);
     Ring(r, x, y, z, h, band, colour);
 }
 

@@ -1,7 +1,7 @@
 // The map editor with the real session and simulation: placing, turning and deleting on the grid's edges and
 // corners, big entities, the test run, saving and loading a custom map and winning it, undo and redo, names
 // that would leave the custom map folder, descriptor problems and the overlay; opening a saved map again,
-// mission codes copied and pasted back, and deleting a custom mission.
+// and mission codes copied and pasted back.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -232,9 +232,9 @@ TEST_F(EditorTest, ASavedMapReadsBackTheSameAndIsWonAsAMission) {
     EXPECT_EQ(game.CarsBuilt(), 2);
 }
 
-// A map shared as a code: copied in the editor, pasted back in the mission list under a new name as the
-// same bytes, then deleted; bad codes and names are refused with their reason and write nothing.
-TEST_F(EditorTest, ACopiedCodePastesBackAsTheSameMapAndACustomMissionDeletes) {
+// A map shared as a code: copied in the editor and pasted back in the mission list under a new name as the
+// same bytes (what the mission list does with codes and names is CustomMissionsTest's).
+TEST_F(EditorTest, ACopiedCodePastesBackAsTheSameMap) {
     BuildFromText("line.txt");
     timeBox.text = "5";
     carBox.text = "2";
@@ -246,53 +246,8 @@ TEST_F(EditorTest, ACopiedCodePastesBackAsTheSameMapAndACustomMissionDeletes) {
     game.RefreshMissionLists();
 
     EXPECT_EQ(game.CheckPastedCode(), "");
-    EXPECT_EQ(game.AddPastedMission("Mine"), "A file named 'Mine' already exists");
-    EXPECT_EQ(game.AddPastedMission("  "), "Give the mission a name");
-    EXPECT_EQ(game.AddPastedMission("a/b"), "Invalid map name: a/b");
     EXPECT_EQ(game.AddPastedMission(" From a friend "), "");
     EXPECT_EQ(dir.Read("CustomMap/From a friend.fct"), dir.Read("CustomMap/Mine.fct"));
-    auto rowOf = [&](const std::string& name) {
-        for (size_t r = 0; r < mapList.rows.size(); ++r)
-            if (mapList.rows[r].cells.size() > 1 && mapList.rows[r].cells[1] == name) return static_cast<int>(r);
-        return -1;
-    };
-    EXPECT_GE(rowOf("From a friend"), 0) << "the list shows the new mission";
-    // The code checked when the dialog opened is the one added, though the clipboard changed meanwhile.
-    EXPECT_EQ(game.CheckPastedCode(), "");
-    system.clipboard = "hello";
-    EXPECT_EQ(game.AddPastedMission("Checked"), "");
-    EXPECT_EQ(dir.Read("CustomMap/Checked.fct"), dir.Read("CustomMap/Mine.fct"));
-    ASSERT_TRUE(game.DeleteCustomMission(rowOf("Checked")));
-
-    for (const char* bad : {"hello", "THM9.AAAA"}) {
-        system.clipboard = bad;
-        const std::string why = game.CheckPastedCode();
-        std::string bytes, reason;
-        ASSERT_FALSE(ReadMissionCode(bad, bytes, reason));
-        EXPECT_EQ(why, MissionCodeRefusal(reason)) << why; // in the player's words
-        EXPECT_EQ(game.AddPastedMission("Bad"), why);
-    }
-    EXPECT_EQ(dir.Read("CustomMap/Bad.fct"), "");
-
-    EXPECT_FALSE(game.DeleteCustomMission(0)); // official missions stay
-    EXPECT_NE(dir.Read("Map/A Line.fct"), "");
-    ASSERT_TRUE(game.DeleteCustomMission(rowOf("Mine")));
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/CustomMap/Mine.fct"));
-    EXPECT_EQ(rowOf("Mine"), -1);
-    EXPECT_GE(rowOf("From a friend"), 0);
-
-    // Every official map pasted in through the game comes out as the same file.
-    int official = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(GAME_DIR) + "/Map")) {
-        if (entry.path().extension() != ".fct") continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        system.clipboard = EncodeMissionCode(bytes);
-        const std::string name = "Pasted " + std::to_string(++official);
-        ASSERT_EQ(game.AddPastedMission(name.c_str()), "") << entry.path();
-        EXPECT_EQ(dir.Read("CustomMap/" + name + ".fct"), bytes) << entry.path();
-    }
-    EXPECT_GE(official, 12);
 
     // A map that does not link is not copied.
     edit.EnterEditState();

@@ -23,7 +23,7 @@
 #include "game/progress/SeenCards.h"
 #include "game/GameTypes.h"
 #include "game/progress/MissionMarks.h"
-#include "game/progress/RecordMarks.h"
+#include "game/progress/HelpedRecords.h"
 #include "game/progress/Records.h"
 #include "game/progress/Replay.h"
 #include "game/progress/SaveBackups.h"
@@ -349,7 +349,7 @@ TEST_F(SessionFilesTest, TheListingTheEditorAndThePlayersFilesShareOneNameRule) 
     std::vector<std::string> listed, refused;
     ASSERT_TRUE(ListMissionNames(fs, kCustomMapFolder, listed, &refused));
     MissionMarks marks;
-    RecordMarks helped;
+    HelpedRecords helped;
     for (const auto& c : cases) {
         const std::string check = CheckMapForSave(c.name, "5", "3", {});
         EXPECT_EQ(check.empty(), c.mission) << c.name << ": " << check;
@@ -363,10 +363,10 @@ TEST_F(SessionFilesTest, TheListingTheEditorAndThePlayersFilesShareOneNameRule) 
     EXPECT_EQ(CheckMapForSave(std::string(80, 'y'), "5", "3", {}), "A map name is at most 64 characters long (this one has 80)\n");
     // The writers leave out what their readers would refuse, and keep the rest.
     MissionMarks marksBack;
-    RecordMarks helpedBack;
+    HelpedRecords helpedBack;
     std::string error;
     ASSERT_TRUE(ParseMissionMarks(FormatMissionMarks(marks), marksBack, error)) << error;
-    ASSERT_TRUE(ParseRecordMarks(FormatRecordMarks(helped), helpedBack, error)) << error;
+    ASSERT_TRUE(ParseHelpedRecords(FormatHelpedRecords(helped), helpedBack, error)) << error;
     for (const auto& c : cases) {
         EXPECT_EQ(marksBack.Of(c.name), c.mission ? kMarkWon : 0u) << c.name;
         EXPECT_EQ(helpedBack.Helped(GameModeNormal, c.name), c.mission) << c.name;
@@ -426,7 +426,7 @@ TEST_F(SessionFilesTest, OnAFullDiskEveryWriterOfThePlayersFilesLeavesEveryFileA
     MissionRecords records;
     records.progress = 3;
     MissionMarks marks;
-    RecordMarks helped;
+    HelpedRecords helped;
     Replay replay;
     replay.mission = "A";
     std::vector<MapEntity> entities;
@@ -454,7 +454,7 @@ TEST_F(SessionFilesTest, OnAFullDiskEveryWriterOfThePlayersFilesLeavesEveryFileA
     } writers[] = {
         {"Save.save", [&](IFileSystem& f, std::string* why) { return SaveProgress(f, records, why); }},
         {"Marks.txt", [&](IFileSystem& f, std::string* why) { return SaveMissionMarks(f, marks, why); }},
-        {"Helped.txt", [&](IFileSystem& f, std::string* why) { return SaveRecordMarks(f, helped, why); }},
+        {"Helped.txt", [&](IFileSystem& f, std::string* why) { return SaveHelpedRecords(f, helped, why); }},
         {"Keys.cfg", [&](IFileSystem& f, std::string* why) { return SaveKeysFile(f, keys, why); }},
         {"Config.cfg",
          [&](IFileSystem& f, std::string* why) { return SafeWriteFile(f, kConfigPath, [&](IFile& file) { return WriteConfigValues(file, config); }, why); }},

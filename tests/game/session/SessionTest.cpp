@@ -311,13 +311,13 @@ TEST_F(SessionTest, ClockRunsOutAtTheLimitAndLongFramesAreCapped) {
                                       "machine); 1 misc crate lost at the assembly (it held one already).");
     EXPECT_EQ(texts["GameLostText"].text, "8 parts lost");
     EXPECT_TRUE(windows["LostSign"].visible);
-    // The last of them left its mark over the assembly.
-    float markX = 0, markZ = 0;
-    ASSERT_TRUE(game.LossMarksOnShow().Newest(markX, markZ));
+    // The last of them left its cross over the assembly.
+    float crossX = 0, crossZ = 0;
+    ASSERT_TRUE(game.LossCrossesOnShow().Newest(crossX, crossZ));
     const auto assembly = std::find_if(game.Line().nodes.begin(), game.Line().nodes.end(), [](const CNode* n) { return n->kind == KindAssembly; });
     ASSERT_NE(assembly, game.Line().nodes.end());
-    EXPECT_EQ(markX, (*assembly)->x);
-    EXPECT_EQ(markZ, (*assembly)->z);
+    EXPECT_EQ(crossX, (*assembly)->x);
+    EXPECT_EQ(crossZ, (*assembly)->z);
     // Paused: the time stamp follows the engine, so resuming does not count the pause.
     Frame(t += 60000);
     game.SetState(GameWorking);
@@ -773,11 +773,12 @@ TEST_F(SessionTest, TheWinWindowSaysWhetherParWasBeatenEqualledOrMissed) {
         {GameModeSurvival, 0, 5, 2, "Par 5 cars: equalled!   2 hints"},
         {GameModeSurvival, 0, 4, 0, "Par 5 cars: 1 to go"},
     };
+    const ParTime& par = lists.Pars().at("A Line");
     for (const auto& c : cases) {
-        lists.ShowParResult("A Line", false, c.mode, c.clock, c.cars, c.hints);
+        lists.ShowWinLines(RunOutcome::ParLine(&par, c.mode, c.clock, c.cars, c.hints), "");
         EXPECT_EQ(texts["ParText"].text, c.line);
     }
-    lists.ShowParResult("A Line", true, GameModeNormal, 99, 2, 0); // the editor's test run has no par
+    lists.ShowWinLines(RunOutcome::ParLine(nullptr, GameModeNormal, 99, 2, 0), ""); // the editor's test run has no par
     EXPECT_EQ(texts["ParText"].text, "");
 }
 

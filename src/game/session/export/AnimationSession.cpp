@@ -74,7 +74,7 @@ void AnimationSession::RemoveStaleFiles() {
     if (removed > 0) g_engine->Print("Removed %d unfinished animation file%s from %s\n", removed, removed == 1 ? "" : "s", folder.c_str());
 }
 
-float AnimationSession::MarkClock() const {
+float AnimationSession::OverlayClock() const {
     return Active() ? static_cast<float>(m_clock.GameTime()) + m_afterWinMs : g_engine->GetTime();
 }
 
@@ -321,9 +321,9 @@ bool AnimationSession::DrawFrame() {
             const ViewRecord* camera = m_host.RunView();
             // The scene's own clock is the run's, so that what moves with time moves as the run does (the
             // win's burst too, drawn on after the run has stopped).
-            g_renderConfig->DrawScene(MarkClock(), camera);
+            g_renderConfig->DrawScene(OverlayClock(), camera);
             m_host.DrawRunOverlay(camera);
-            if (camera) m_clickMarks.Draw(r, *camera, MarkClock());
+            if (camera) m_clickMarks.Draw(r, *camera, OverlayClock());
             r.Begin2D();
             DrawStrip();
             r.End2D();
@@ -331,7 +331,7 @@ bool AnimationSession::DrawFrame() {
             r.SetRenderTarget(screen);
             if (read) {
                 ScaleRegion(m_shot, CropFor(m_shot.width, m_shot.height), m_plan.Width(), m_plan.Height(), m_frame);
-                taken = m_plan.Take(m_frame.data(), MarkClock(), error);
+                taken = m_plan.Take(m_frame.data(), OverlayClock(), error);
             } else {
                 error = "The picture could not be read back from the graphics card";
             }

@@ -58,7 +58,7 @@ public:
     void MarkClick(float x, float z, float timeMs) { m_clickMarks.Add(x, z, timeMs); }
     // The clock the marks over the factory are timed by: the engine's in play, the run's while it is saved
     // (so that the marks fall on the same frames at any frame rate).
-    float MarkClock() const;
+    float OverlayClock() const;
     // Draws the run's frame for this moment off screen and takes it into the animation, then shows it dimmed
     // on the screen under the progress window; false when no export is under way.
     bool DrawFrame();

@@ -1,5 +1,5 @@
-// The marks of records set with help (see RecordMarks.h).
-#include "game/progress/RecordMarks.h"
+// The records set with help (see HelpedRecords.h).
+#include "game/progress/HelpedRecords.h"
 
 #include "core/TextFields.h"
 #include "fs/SafeWrite.h"
@@ -16,28 +16,28 @@ constexpr std::string_view kHeader = "tarnholt-helped 1";
 
 } // namespace
 
-bool RecordMarks::Set(int mode, const std::string& mission, bool withHelp) {
+bool HelpedRecords::Set(int mode, const std::string& mission, bool withHelp) {
     if (withHelp) return helped.insert({mode, mission}).second;
     return helped.erase({mode, mission}) > 0;
 }
 
-bool RecordMarks::Forget(const std::string& mission) {
+bool HelpedRecords::Forget(const std::string& mission) {
     const size_t removed = helped.erase({GameModeNormal, mission}) + helped.erase({GameModeSurvival, mission});
     return removed > 0;
 }
 
-std::string FormatRecordMarks(const RecordMarks& marks) {
+std::string FormatHelpedRecords(const HelpedRecords& records) {
     std::string text = std::string(kHeader) + "\r\n";
-    // A name the reader would refuse is never written: it would cost every mark at the next reading.
-    for (const auto& [mode, mission] : marks.helped)
+    // A name the reader would refuse is never written: it would cost every line at the next reading.
+    for (const auto& [mode, mission] : records.helped)
         if (IsMissionName(mission)) text += std::string(mode == GameModeSurvival ? "survival " : "normal ") + mission + "\r\n";
     return text;
 }
 
-bool ParseRecordMarks(std::string_view text, RecordMarks& out, std::string& error) {
+bool ParseHelpedRecords(std::string_view text, HelpedRecords& out, std::string& error) {
     error.clear();
-    if (text.size() > kMaxRecordMarksBytes) return error = "too large", false;
-    RecordMarks marks;
+    if (text.size() > kMaxHelpedRecordsBytes) return error = "too large", false;
+    HelpedRecords records;
     SkippedLines skipped;
     const bool read = ForEachLine(text, [&](std::string_view line, int number) {
         if (number == 1) return line == kHeader;
@@ -48,23 +48,23 @@ bool ParseRecordMarks(std::string_view text, RecordMarks& out, std::string& erro
         if (mode != "normal" && mode != "survival") return skipped.Add(number, "not normal or survival"), true;
         const std::string_view mission = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
         if (!IsMissionName(mission)) return skipped.Add(number, "bad mission name"), true;
-        marks.helped.insert({mode == "survival" ? GameModeSurvival : GameModeNormal, std::string(mission)});
+        records.helped.insert({mode == "survival" ? GameModeSurvival : GameModeNormal, std::string(mission)});
         return true;
     });
     if (!read || text.empty()) return error = "not a file of record marks", false;
-    out = std::move(marks);
+    out = std::move(records);
     error = skipped.Text();
     return true;
 }
 
-bool LoadRecordMarks(IFileSystem& fs, RecordMarks& marks, std::string& problem) {
-    marks = RecordMarks{};
-    return LoadLenientFile(fs, kRecordMarksPath, kMaxRecordMarksBytes, problem,
-                           [&](const std::string& text, std::string& error) { return ParseRecordMarks(text, marks, error); });
+bool LoadHelpedRecords(IFileSystem& fs, HelpedRecords& records, std::string& problem) {
+    records = HelpedRecords{};
+    return LoadLenientFile(fs, kHelpedRecordsPath, kMaxHelpedRecordsBytes, problem,
+                           [&](const std::string& text, std::string& error) { return ParseHelpedRecords(text, records, error); });
 }
 
-bool SaveRecordMarks(IFileSystem& fs, const RecordMarks& marks, std::string* failure) {
-    return SafeWriteBytes(fs, kRecordMarksPath, FormatRecordMarks(marks), failure);
+bool SaveHelpedRecords(IFileSystem& fs, const HelpedRecords& records, std::string* failure) {
+    return SafeWriteBytes(fs, kHelpedRecordsPath, FormatHelpedRecords(records), failure);
 }
 
 } // namespace th

@@ -1,41 +1,41 @@
-// The marks of lost parts: each lives for its time and then goes, and the newest replaces the oldest when all
+// The crosses over lost parts: each lives for its time and then goes, and the newest replaces the oldest when all
 // are in use.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "game/session/LossMarks.h"
+#include "game/session/LossCrosses.h"
 #include "game/session/SessionFakes.h"
 #include "render/ViewRecord.h"
 
 namespace th {
 namespace {
 
-TEST(LossMarksTest, MarksFadeAfterTheirTimeAndTheNewestReplacesTheOldest) {
-    LossMarks marks;
+TEST(LossCrossesTest, CrossesFadeAfterTheirTimeAndTheNewestReplacesTheOldest) {
+    LossCrosses crosses;
     float x = 0, z = 0;
-    EXPECT_FALSE(marks.Newest(x, z));
-    marks.Add(10, 20, 1000);
-    marks.Add(30, 40, 2000);
-    EXPECT_EQ(marks.Live(2000), 2);
-    EXPECT_EQ(marks.Live(1000 + LossMarks::kLifeMs), 1); // the first has gone
-    EXPECT_EQ(marks.Live(2000 + LossMarks::kLifeMs), 0);
-    ASSERT_TRUE(marks.Newest(x, z));
+    EXPECT_FALSE(crosses.Newest(x, z));
+    crosses.Add(10, 20, 1000);
+    crosses.Add(30, 40, 2000);
+    EXPECT_EQ(crosses.Live(2000), 2);
+    EXPECT_EQ(crosses.Live(1000 + LossCrosses::kLifeMs), 1); // the first has gone
+    EXPECT_EQ(crosses.Live(2000 + LossCrosses::kLifeMs), 0);
+    ASSERT_TRUE(crosses.Newest(x, z));
     EXPECT_EQ(x, 30);
     EXPECT_EQ(z, 40);
-    for (int i = 0; i < LossMarks::kMost + 3; ++i) marks.Add(static_cast<float>(i), 0, 5000);
-    EXPECT_EQ(marks.Live(5000), LossMarks::kMost);
-    ASSERT_TRUE(marks.Newest(x, z));
-    EXPECT_EQ(x, LossMarks::kMost + 2);
-    marks.Clear();
-    EXPECT_EQ(marks.Live(5000), 0);
+    for (int i = 0; i < LossCrosses::kMost + 3; ++i) crosses.Add(static_cast<float>(i), 0, 5000);
+    EXPECT_EQ(crosses.Live(5000), LossCrosses::kMost);
+    ASSERT_TRUE(crosses.Newest(x, z));
+    EXPECT_EQ(x, LossCrosses::kMost + 2);
+    crosses.Clear();
+    EXPECT_EQ(crosses.Live(5000), 0);
 }
 
-// The mark reads on whatever it stands over: on each machine's accent, the start and end, the floor and the
+// The cross reads on whatever it stands over: on each machine's accent, the start and end, the floor and the
 // belts, some of its strokes (at full strength) differ from the ground by a contrast of at least 3 to 1. A
-// vermillion mark alone is lost on the orange engine machine.
-TEST(LossMarksTest, TheMarkReadsOnEveryMachineAndOnTheFloor) {
+// vermillion cross alone is lost on the orange engine machine.
+TEST(LossCrossesTest, TheCrossReadsOnEveryMachineAndOnTheFloor) {
     auto luminance = [](const Color& c) {
         auto linear = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
         return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
@@ -49,9 +49,9 @@ TEST(LossMarksTest, TheMarkReadsOnEveryMachineAndOnTheFloor) {
                      static_cast<float>(h & 0xFF) / 255.0f, 1};
     };
     SessionRenderer renderer;
-    LossMarks marks;
-    marks.Add(0, 0, 1000);
-    marks.Draw(renderer, ViewRecord{}, 1000);
+    LossCrosses crosses;
+    crosses.Add(0, 0, 1000);
+    crosses.Draw(renderer, ViewRecord{}, 1000);
     ASSERT_FALSE(renderer.lines3D.empty());
     for (const auto& line : renderer.lines3D) EXPECT_FALSE(line.depthTest) << "over the machine below it";
     struct Ground {

@@ -1,4 +1,4 @@
-// Which records were set with help (hints, or the strategy playing by "autoplay"): the mission lists mark
+// Which records were set with help (hints, or the strategy playing by "autoplay"): the mission lists show
 // them with "*". Kept in ".\Helped.txt", a file of its own beside the save file, whose format stays as it
 // is: a header line, then one line a helped record, "normal NAME" or "survival NAME". The file is the
 // player's, so nothing in it is trusted: a line that does not read is left out with a message, and the file
@@ -14,10 +14,10 @@ namespace th {
 
 class IFileSystem;
 
-inline constexpr const char* kRecordMarksPath = ".\\Helped.txt";
-inline constexpr size_t kMaxRecordMarksBytes = 256 * 1024;
+inline constexpr const char* kHelpedRecordsPath = ".\\Helped.txt";
+inline constexpr size_t kMaxHelpedRecordsBytes = 256 * 1024;
 
-struct RecordMarks {
+struct HelpedRecords {
     std::set<std::pair<int, std::string>> helped; // (GameModeNormal or GameModeSurvival, mission name)
 
     bool Helped(int mode, const std::string& mission) const { return helped.count({mode, mission}) > 0; }
@@ -27,16 +27,16 @@ struct RecordMarks {
     bool Forget(const std::string& mission);
 };
 
-std::string FormatRecordMarks(const RecordMarks& marks);
+std::string FormatHelpedRecords(const HelpedRecords& helped);
 // A line that does not read is left out: true, with `error` naming the lines left out ("line 3: bad
-// mission name"; empty when there are none). False with the reason, `marks` as they were, for a file that is
-// not one of record marks at all (its first line) or is too large.
-bool ParseRecordMarks(std::string_view text, RecordMarks& marks, std::string& error);
+// mission name"; empty when there are none). False with the reason, `helped` as it was, for a file that is
+// not one of helped records at all (its first line) or is too large.
+bool ParseHelpedRecords(std::string_view text, HelpedRecords& helped, std::string& error);
 
-// Reads ".\Helped.txt": missing, no marks and no problem. A file with lines left out, or refused whole (false:
-// no marks), is kept aside first (KeepAside) and `problem` says so in a sentence for the player.
-bool LoadRecordMarks(IFileSystem& fs, RecordMarks& marks, std::string& problem);
+// Reads ".\Helped.txt": missing, none helped and no problem. A file with lines left out, or refused whole
+// (false: none helped), is kept aside first (KeepAside) and `problem` says so in a sentence for the player.
+bool LoadHelpedRecords(IFileSystem& fs, HelpedRecords& helped, std::string& problem);
 // Writes it whole or not at all; false with the message in `failure` when given.
-bool SaveRecordMarks(IFileSystem& fs, const RecordMarks& marks, std::string* failure = nullptr);
+bool SaveHelpedRecords(IFileSystem& fs, const HelpedRecords& helped, std::string* failure = nullptr);
 
 } // namespace th
