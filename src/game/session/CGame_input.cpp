@@ -1,16 +1,11 @@
 // The game session's frame and input: the clock, the commands the keys drive (KeyInput says which), the
 // pointer and scrolling each frame (PointerPick, CameraScroll), the line's update, and the minimap's forwards.
 #include <algorithm>
-#include <cmath>
 
 #include "core/IConsole.h"
 #include "core/IEngine.h"
 #include "core/ISystem.h"
-#include "core/math/MathLib.h"
 #include "game/session/CGame.h"
-#include "fs/IFileSystem.h"
-#include "fs/SafeWrite.h"
-#include "game/progress/KeyBindings.h"
 #include "game/strategy/Steering.h"
 #include "game/session/IGameEdit.h"
 #include "game/update/UpdateCheck.h"
