@@ -4,10 +4,11 @@
 //
 // The game session: the flow of a mission (opening a map, loading it one record a frame, starting, winning,
 // losing, stopping and restarting), the state machine and modes, the mission clock, raw-part choice, records,
-// the key bindings, scrolling and the pick ray. The pieces with state of their own are held here: the run's
-// clock and replay (RunClock), the hint on show (HintOverlay), the mission lists (MissionLists) and the menus'
-// backdrop (MenuBackdrop). Included by the session's own files, the wiring and tests; everybody else uses
-// IGame.
+// and the commands the keys drive. The pieces with state of their own are held here: the run's clock and
+// replay (RunClock), the hint on show (HintOverlay), the mission lists (MissionLists), the menus' backdrop
+// (MenuBackdrop), the keys (session/input) and the view's parts (session/view: the framing, the pointer,
+// scrolling, the minimap, the marks over the factory). Included by the session's own files, the wiring and
+// tests; everybody else uses IGame.
 #pragma once
 
 #include <list>

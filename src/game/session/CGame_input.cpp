@@ -150,7 +150,6 @@ bool CGame::KeyEscapeGame(int pressed) {
     return true;
 }
 
-
 void CGame::Update(float time) {
     // An animation being saved: a pass whose run is over hands over (or ends the export); the progress window
     // follows it.
