@@ -146,8 +146,7 @@ void CGame::Init() {
         g_system->ErrorBox("Failed to create camera\n");
         return Quit();
     }
-    const std::string keysProblem = LoadKeys();
-    RegisterKeyBindings();
+    const std::string keysProblem = m_keyInput.Load();
     if (!ReadGameOptions()) return;
     if (!BuildInterface()) return;
     if (!keysProblem.empty()) m_notices.Show(keysProblem); // once the notices window is there
@@ -234,7 +233,7 @@ bool CGame::BuildInterface() {
     g_fileSystem->FreeList(layouts);
     g_console->SetOutput(Find<Text>("ConsoleText"));
     BindControls();
-    ShowKeyNames();
+    m_keyInput.ShowNames();
     return true;
 }
 

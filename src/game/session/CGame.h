@@ -4,10 +4,11 @@
 //
 // The game session: the flow of a mission (opening a map, loading it one record a frame, starting, winning,
 // losing, stopping and restarting), the state machine and modes, the mission clock, raw-part choice, records,
-// the key bindings, scrolling and the pick ray. The pieces with state of their own are held here: the run's
-// clock and replay (RunClock), the hint on show (HintOverlay), the mission lists (MissionLists) and the menus'
-// backdrop (MenuBackdrop). Included by the session's own files, the wiring and tests; everybody else uses
-// IGame.
+// and the commands the keys drive. The pieces with state of their own are held here: the run's clock and
+// replay (RunClock), the hint on show (HintOverlay), the mission lists (MissionLists), the menus' backdrop
+// (MenuBackdrop), the keys (session/input) and the view's parts (session/view: the framing, the pointer,
+// scrolling, the minimap, the marks over the factory). Included by the session's own files, the wiring and
+// tests; everybody else uses IGame.
 #pragma once
 
 #include <list>
@@ -40,6 +41,12 @@
 #include "game/session/export/AnimationSession.h"
 #include "game/session/custom/CustomMissions.h"
 #include "game/session/outcome/RunOutcome.h"
+#include "game/session/input/KeyInput.h"
+#include "game/session/view/CameraScroll.h"
+#include "game/session/view/FactoryOverlay.h"
+#include "game/session/view/MapFraming.h"
+#include "game/session/view/MinimapPicture.h"
+#include "game/session/view/PointerPick.h"
 #include "game/strategy/Steering.h"
 #include "render/RenderTypes.h"
 #include "scene/SceneTypes.h"
@@ -114,7 +121,7 @@ public:
     int CreateEffectSource(const char* soundPath) override;
     int ChooseRawPart(int startNodeIndex) override;
     CCameraView* GetActiveCamera() override { return m_camera; }
-    CNode* GetHoveredNode() override { return m_hoveredNode; }
+    CNode* GetHoveredNode() override { return m_pointer.HoveredNode(); }
     int GetUpdateMillis() override { return static_cast<int>(m_lastUpdateMs); }
     float GetGameTime() override { return static_cast<float>(ActiveRun().Timing().GameTime()); }
     void SetGameSpeed(int speed) override;
@@ -128,7 +135,7 @@ public:
     std::string ListKeys(const char* listName) override;
     bool CaptureKey(int action) override;
     void ResetKeys() override;
-    bool IsCapturingKey() override { return m_capturing >= 0; }
+    bool IsCapturingKey() override { return m_keyInput.IsCapturing(); }
     bool IsBackdropLive() override;
     void OnItemLost(int itemKind, int nodeKind, float x, float z) override;
     bool SaveAnimation(int row, int width) override { return m_export.Save(row, width, m_row, !HasMission(m_play.Purpose())); }
@@ -156,7 +163,7 @@ public:
     const std::string& BackdropMission() const { return m_backdrop.Mission(); }
     // The factory behind the menus.
     FactoryRun& BackdropRun() { return m_backdrop.Run(); }
-    const KeyTable& Keys() const { return m_keys; }
+    const KeyTable& Keys() const { return m_keyInput.Keys(); }
     // Where a point of the world is drawn, in window pixels; false when it is off the screen.
     bool ScreenPoint(const Vector3& world, int& x, int& y);
     // Clicks a node as the player's mouse does: the click is handled before the next step and recorded.
@@ -200,19 +207,12 @@ public:
     const MissionRecords& Records() const { return m_records; }
     // A custom mission's map was replaced or deleted: its records and best runs no longer hold.
     void ForgetResults(const std::string& name) { m_custom.ForgetResults(name); }
-    Vector2 HoveredCell() const { return m_hoveredCell; }
+    Vector2 HoveredCell() const { return m_pointer.HoveredCell(); }
 
 private:
-    using KeyHandler = bool (CGame::*)(int pressed);
-    struct KeyBinding {
-        int state = 4;
-        KeyHandler handler = nullptr;
-    };
-
     // Start-up steps.
     void RegisterConsoleCommands();
     bool CreateCamera();
-    void RegisterKeyBindings();
     bool ReadGameOptions();
     bool BuildInterface();
     void BindControls();
@@ -229,18 +229,9 @@ private:
     void FinishLoading();
     void ShowGameWindow();
     void ShowGameSpeed();
-    void ShowKeyNames();
-    // The part of the screen a view fits the map in, in device coordinates, less a corner on its right
-    // (right of cornerLeft and below cornerTop); `centred`: the map in its middle rather than anywhere in it,
-    // the camera stepping back up to `stepBack` times its distance to get there.
-    struct ViewRegion {
-        float left = -1, right = 1, bottom = -1, top = 1, cornerLeft = 2, cornerTop = -2;
-        bool centred = false;
-        float stepBack = 1.3f;
-    };
+    // The opening view of a map's entities (MapFraming), in the free part of the screen or in `region`.
     void FrameMap(const std::list<MapEntity>& entities);
     void FrameMapIn(const ViewRegion& region, const std::list<MapEntity>& entities);
-    void CentreMapIn(const ViewRegion& region, float scale, const Vector3& back, const std::list<MapEntity>& entities);
     void ResetMissionCounters();
     void LoadEffects();
     void StartMusic();
@@ -290,50 +281,10 @@ private:
     EndedRun EndedNow() const;
     // The Win window's record, par and marks lines.
     void ShowParResult(const WinLines& lines);
-    void ScreenSize(int& width, int& height);
-    bool IsMerge(const MapEntity& entity) const;
-    struct PickRay {
-        Vector3 origin, direction;
-    };
-    // The ray under the mouse through the camera's current matrices; false without a camera or a screen.
-    bool BuildPickRay(int mouseX, int mouseY, PickRay& ray);
-    // Where the ray meets the ground y = 0; (0, 0) when it never does.
-    static void CutGround(const PickRay& ray, float& groundX, float& groundZ);
 
-    // Key handlers.
-    bool KeyConsole(int pressed);
-    bool KeyScreenshot(int pressed); // F12: a screenshot in .\Screenshots
-    bool KeyDrag(int pressed);
-    bool KeyRotate(int pressed);
-    bool KeyDefaultView(int pressed);
-    bool KeyWheelForward(int pressed);
-    bool KeyWheelBackward(int pressed);
-    bool KeyEditClick(int pressed);
-    bool KeyEditRotate(int pressed);
-    bool KeyEditDelete(int pressed);
-    bool TakeCapturedKey(int keyCode, int pressed);
-    // Reads ".\Keys.cfg"; what the player must be told about it (refused, or keys shared), empty when nothing.
-    std::string LoadKeys();
-    void SetKey(int action, int code);
-    // Keeps the keys in ".\Keys.cfg"; a file that cannot be written is told.
-    void SaveKeys();
-    bool KeyEditCancel(int pressed);
-    bool KeyEditUndo(int pressed);
-    bool KeyEditRedo(int pressed);
-    bool KeyNodeClick(int pressed);
-    bool KeyScrollLeft(int pressed) { return KeyScroll(pressed, 1); }
-    bool KeyScrollRight(int pressed) { return KeyScroll(pressed, 2); }
-    bool KeyScrollUp(int pressed) { return KeyScroll(pressed, 4); }
-    bool KeyScrollDown(int pressed) { return KeyScroll(pressed, 8); }
-    bool KeyScroll(int pressed, int bit);
+    // Runs a key's command (KeyInput says which); false when the command does not take the key.
+    bool RunKeyCommand(KeyCommand command, int pressed);
     bool KeyEscapeGame(int pressed);
-    bool KeyEscapeEdit(int pressed);
-    bool KeyPauseSpeed(int pressed);
-    bool KeyHint(int pressed);
-    bool KeySpeed1(int pressed) { return KeySpeed(pressed, 1); }
-    bool KeySpeed2(int pressed) { return KeySpeed(pressed, 2); }
-    bool KeySpeed4(int pressed) { return KeySpeed(pressed, 4); }
-    bool KeySpeed(int pressed, int speed);
 
     // What saving an animation asks of the session (CGame_animation.cpp).
     int RunMode() const override { return m_play.Mode(); }
@@ -364,7 +315,6 @@ private:
 
     // State machine and mode.
     int m_state = GamePaused;
-    bool m_controlHeld = false, m_shiftHeld = false;
     bool m_official = false;
     bool m_autoplay = false; // the turn-point strategy plays (console command "autoplay")
     bool m_windowSeen = false; // the game's window has been shown (a headless game never pauses as hidden)
@@ -385,17 +335,12 @@ private:
     // The map being loaded, and the checksum its runs keep.
     MissionLoader m_loader;
 
-    // Pointer and input.
-    Vector2 m_hoveredCell;
-    CNode* m_hoveredNode = nullptr;
-    bool m_edgeScroll = false;
-    bool m_keyScroll = false;
-    int m_keysHeld = 0;
-    int m_keyBits = 0;
-    std::map<int, KeyBinding> m_bindings[4]; // any state, state 0, state 1, state 3
-    KeyTable m_keys = DefaultKeys();
-    int m_capturing = -1;     // the action waiting for its new key, -1 when none
-    int m_swallowRelease = 0; // the key that was just taken, whose release drives nothing
+    // Pointer, keys and what is drawn over the factory and in the minimap.
+    PointerPick m_pointer;
+    CameraScroll m_scroll;
+    KeyInput m_keyInput{m_notices};
+    MinimapPicture m_minimap{m_play.Entities(), m_play.Items(), m_play.Line()};
+    FactoryOverlay m_overlay{m_hint, m_lossCrosses, m_turnLook};
 
     // Options and help.
     GameOptions m_options{0, 0, false, false};
