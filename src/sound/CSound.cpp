@@ -1,19 +1,16 @@
 // The sound system: settings, the device, WAVE files into buffers, sources and their playing.
-// Builds on the file system (sounds may lie in packs), the settings reader and OpenAL Soft.
+// Builds on the file system (sounds may lie in packs) and OpenAL Soft.
 #include "sound/CSound.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <string>
 
 #include "core/IEngine.h"
-#include "core/ISystem.h"
 #include "fs/IFileSystem.h"
-#include "game/progress/Settings.h"
 #include "sound/WavReader.h"
 
 namespace th {
@@ -32,20 +29,6 @@ CSound::~CSound() { Shutdown(); }
 
 bool CSound::Init() {
     if (g_engine) g_engine->Print("Initializing Sound...\n");
-    IFile* file = g_fileSystem ? g_fileSystem->Open(kConfigPath, FileRead) : nullptr;
-    if (!file) {
-        if (g_engine) g_engine->Error("Can't find file: .\\Config.cfg\n");
-        if (g_system) g_system->ErrorBox("Can't find file: .\\Config.cfg");
-        if (g_engine) g_engine->Shutdown();
-        return false;
-    }
-    ReadSettings(*file, kSettingsLine, [this](const char* key, const char* value) {
-        if (std::strcmp(key, "soundvolume") == 0) m_soundVolume = SettingInt(value);
-        else if (std::strcmp(key, "musicvolume") == 0) m_musicVolume = SettingInt(value);
-        else if (std::strcmp(key, "issound") == 0) m_soundEnabled = SettingInt(value) != 0;
-        else if (std::strcmp(key, "ismusic") == 0) m_musicEnabled = SettingInt(value) != 0;
-    });
-    g_fileSystem->Close(file);
     // No device is called "DirectSound" here, so the default device serves.
     ALCdevice* device = alcOpenDevice(nullptr);
     ALCcontext* context = device ? alcCreateContext(device, nullptr) : nullptr;
@@ -69,6 +52,13 @@ void CSound::Shutdown() {
     alcCloseDevice(static_cast<ALCdevice*>(m_device));
     m_context = nullptr;
     m_device = nullptr;
+}
+
+void CSound::UseSettings(const SoundSettings& settings) {
+    m_soundVolume = settings.soundVolume;
+    m_musicVolume = settings.musicVolume;
+    m_soundEnabled = settings.soundOn;
+    m_musicEnabled = settings.musicOn;
 }
 
 void CSound::SetSoundVolume(int volume) { m_soundVolume = std::clamp(volume, 0, 100); }

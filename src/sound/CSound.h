@@ -1,5 +1,5 @@
 // The sound system on OpenAL Soft: up to 16 decoded sounds and 128 sources, effect and music volumes and
-// their switches from ".\Config.cfg". Included only inside sound/, by the program's wiring and its tests.
+// their switches as handed on at start-up. Included only inside sound/, by the program's wiring and its tests.
 #pragma once
 
 #include <array>
@@ -37,6 +37,8 @@ public:
     void Stop(int source) override;
     int GetSourceState(int source) override;
     void SetSourceFade(int source, float fade) override;
+    SoundSettings GetSettings() override { return SoundSettings{m_soundVolume, m_musicVolume, m_soundEnabled, m_musicEnabled}; }
+    void UseSettings(const SoundSettings& settings) override;
 
     // False when no audio device could be opened: the game then runs silently.
     bool HasDevice() const { return m_device != nullptr; }

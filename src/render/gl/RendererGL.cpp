@@ -75,7 +75,7 @@ bool RendererGL::Init() {
     const char* tier = std::getenv("TARNHOLT_TIER");
     m_forceFixed = tier && std::strcmp(tier, "fixed") == 0;
     m_caps = RendererCaps{"opengl", "fixed", "fixed", "fixed", 1, 0, 0, 1, true};
-    if (!ReadConfig()) return false;
+    TakeResolution();
     SetAttributes();
     return true;
 }
