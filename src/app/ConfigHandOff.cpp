@@ -12,7 +12,7 @@ bool HandOnConfig(IFileSystem& fileSystem, Renderer* renderer, RenderConfig* ren
                   std::string& error) {
     ConfigValues values;
     if (!ReadConfigFile(fileSystem, values)) {
-        error = "Can't find file: .\\Config.cfg";
+        error = std::string("Can't find file: ") + kConfigPath;
         return false;
     }
     if (renderer && renderer->GetVideoSettings()) *renderer->GetVideoSettings() = values.video;
