@@ -54,15 +54,8 @@ void CSound::Shutdown() {
     m_device = nullptr;
 }
 
-void CSound::UseSettings(const SoundSettings& settings) {
-    m_soundVolume = settings.soundVolume;
-    m_musicVolume = settings.musicVolume;
-    m_soundEnabled = settings.soundOn;
-    m_musicEnabled = settings.musicOn;
-}
-
-void CSound::SetSoundVolume(int volume) { m_soundVolume = std::clamp(volume, 0, 100); }
-void CSound::SetMusicVolume(int volume) { m_musicVolume = std::clamp(volume, 0, 100); }
+void CSound::SetSoundVolume(int volume) { m_settings.soundVolume = std::clamp(volume, 0, 100); }
+void CSound::SetMusicVolume(int volume) { m_settings.musicVolume = std::clamp(volume, 0, 100); }
 
 // Without an audio device the game runs silently: sounds are still read and checked and get handles, and
 // sources keep their states, but nothing reaches OpenAL. The session then behaves as it does with sound.
@@ -151,7 +144,7 @@ void CSound::Play(int source, bool loop) {
         return;
     }
     if (s.state == SourcePlaying) alSourceStop(s.source);
-    const int volume = s.kind == SoundEffect ? m_soundVolume : m_musicVolume;
+    const int volume = s.kind == SoundEffect ? m_settings.soundVolume : m_settings.musicVolume;
     alSourcef(s.source, AL_GAIN, static_cast<float>(volume) / 100.0f * s.fade);
     alSourcei(s.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     alSourcePlay(s.source);
@@ -176,7 +169,7 @@ void CSound::SetSourceFade(int source, float fade) {
     if (!ValidSource(source) || !(fade >= 0)) return;
     Source& s = m_sources[static_cast<size_t>(source)];
     s.fade = std::min(fade, 1.0f);
-    const int volume = s.kind == SoundEffect ? m_soundVolume : m_musicVolume;
+    const int volume = s.kind == SoundEffect ? m_settings.soundVolume : m_settings.musicVolume;
     if (m_device) alSourcef(s.source, AL_GAIN, static_cast<float>(volume) / 100.0f * s.fade);
 }
 
