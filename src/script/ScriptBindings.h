@@ -1,12 +1,13 @@
 // The host functions by job, each defined in the file named beside its group; ScriptFunctions.cpp lists
-// them in their registration order. Included only by those files.
+// them in their registration order. Included only by those files and by the table.
 #pragma once
 
 struct lua_State;
 
 namespace th::host {
 
-// Game and session, missions and their lists, the game mode (GameBindings.cpp)
+// Game and session: the state, missions and their lists, replays, hints, animations, pasted codes, the
+// Controls page, the game mode, the web page (GameBindings.cpp)
 int RestartApp(lua_State* L);
 int QuitGame(lua_State* L);
 int StopGame(lua_State* L);
