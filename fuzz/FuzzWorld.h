@@ -29,7 +29,6 @@ struct FuzzWorld {
     MemoryFileSystem fs;
     RendererNull renderer;
     FuzzWorld() {
-        fs.files[".\\Config.cfg"] = FuzzBytes("resolution 1\r\n");
         fs.files[".\\d.decl"] = FuzzText("d\n32\n0 FLOAT3 POSITION 0\n12 FLOAT3 NORMAL 0\n24 FLOAT2 TEXCOORD 0\n");
         fs.files[".\\s.decl"] = FuzzText("s\n12\n0 FLOAT3 POSITION 0\n");
         fs.files[".\\p.decl"] = FuzzText("p\n24\n0 FLOAT3 POSITION 0\n12 FLOAT2 TEXCOORD 0\n20 COLOR COLOR 0\n");

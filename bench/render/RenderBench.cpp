@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ConfigHandOff.h"
 #include "core/CEngine.h"
 #include "core/CSystem.h"
 #include "fs/FileSystem.h"
@@ -68,7 +69,8 @@ int main() {
     th::g_system = &system;
     th::g_fileSystem = &fileSystem;
     th::g_renderer = &renderer;
-    if (!fileSystem.Mount() || !renderer.Init() || !system.Init() || !renderer.CreateDevice() ||
+    std::string settingsError;
+    if (!fileSystem.Mount() || !th::HandOnConfig(fileSystem, &renderer, nullptr, nullptr, settingsError) || !renderer.Init() || !system.Init() || !renderer.CreateDevice() ||
         !renderer.CreateFont("Tahoma", true, false)) {
         std::fprintf(stderr, "render bench: no OpenGL window (run it under xvfb-run without a display)\n");
         return 1;

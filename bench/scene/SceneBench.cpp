@@ -22,6 +22,7 @@
 #include <new>
 #include <vector>
 
+#include "app/ConfigHandOff.h"
 #include "TestModel.h"
 #include "core/CEngine.h"
 #include "core/CSystem.h"
@@ -371,7 +372,8 @@ int main() {
     th::CRenderConfig config;
     th::g_engine = &engine, th::g_system = &system, th::g_fileSystem = &fileSystem, th::g_renderer = &renderer;
     th::g_resourceManager = &resources, th::g_sceneManager = &scene, th::g_renderConfig = &config;
-    if (!fileSystem.Mount() || !renderer.Init() || !system.Init() || !renderer.CreateDevice() || !scene.Init() || !config.Init())
+    std::string settingsError;
+    if (!fileSystem.Mount() || !th::HandOnConfig(fileSystem, &renderer, &config, nullptr, settingsError) || !renderer.Init() || !system.Init() || !renderer.CreateDevice() || !scene.Init() || !config.Init())
         return std::fprintf(stderr, "scene bench: no OpenGL window (run it under xvfb-run without a display)\n"), 1;
     th::SceneLight light;
     light.direction = {0.4242641f, -0.5656855f, -0.7071068f, 0};

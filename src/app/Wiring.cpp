@@ -3,6 +3,8 @@
 // engine's start-up names the first one missing and stops.
 #include "app/Wiring.h"
 
+#include "app/ConfigHandOff.h"
+
 #include "core/CConsole.h"
 #include "core/CEngine.h"
 #include "core/CSystem.h"
@@ -56,6 +58,9 @@ struct Wiring {
         g_uiManager = &s_uiManager;
         g_sound = &s_sound;
         s_game.EnableBackdrop(true);
+        s_engine.SetSettingsStep([](std::string& error) {
+            return HandOnConfig(s_fileSystem, &s_renderer, &s_renderConfig, &s_sound, error);
+        });
     }
 } s_wiring;
 

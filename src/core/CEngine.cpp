@@ -71,6 +71,8 @@ void CEngine::Init() {
     bool frameRateFile = false;
     m_frameCap = LoadFrameRateSettings(frameRateFile).frameCap;
     m_started = true;
+    std::string settingsError;
+    if (m_settingsStep && !m_settingsStep(settingsError)) return Fatal(settingsError.c_str());
     if (!g_renderer->Init()) return Fatal("Failed to initialize renderer");
     if (!g_system->Init()) {
         std::snprintf(text, sizeof text, "Failed to initialize %s system", g_system->GetName());

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "core/IEngine.h"
 #include "core/InputEvent.h"
@@ -33,6 +35,11 @@ public:
     void SetFrameCap(int framesPerSecond) override;
     bool HasPlayerSettings() override;
 
+    // The wiring's reading of the player's settings file, run once during Init once the file system is up and
+    // before the renderer starts: it hands the values to the parts that use them. False (with the message in
+    // `error`) is fatal. Without one the parts keep the values they hold.
+    void SetSettingsStep(std::function<bool(std::string& error)> step) { m_settingsStep = std::move(step); }
+
 private:
     // Logs the message, shows the box and ends the program (returns only when Quit is a test fake).
     void Fatal(const char* message);
@@ -58,6 +65,7 @@ private:
     // Until Init, the settings count as chosen: tools that drive the engine without starting it draw at the
     // quality they ask for. From then on the frame-rate file is looked for each time.
     bool m_started = false;
+    std::function<bool(std::string& error)> m_settingsStep;
 };
 
 // Adds the measured duration of the previous loop pass to the game time unless the game is paused (state 1)

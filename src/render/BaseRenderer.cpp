@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "core/IEngine.h"
-#include "fs/IFileSystem.h"
 
 namespace th {
 
@@ -27,14 +26,6 @@ void BaseRenderer::SetResolution(int index) {
 void BaseRenderer::RestartDevice() {
     OnDeviceLost();
     ResetDevice();
-}
-
-bool BaseRenderer::ReadConfig() {
-    IFile* file = g_fileSystem ? g_fileSystem->Open(kVideoConfigPath, FileRead) : nullptr;
-    if (!file) return RendererFatal("Can't find file: .\\Config.cfg");
-    ReadVideoSettings(*file, m_settings, m_width, m_height);
-    g_fileSystem->Close(file);
-    return true;
 }
 
 bool BaseRenderer::CreateFont(const char* faceName, bool bold, bool italic) {

@@ -1,4 +1,4 @@
-// The part of the renderer every back end shares: the video settings and ".\Config.cfg", the capability
+// The part of the renderer every back end shares: the video settings handed on at start-up, the capability
 // record, the virtual screen, the projection, the font atlases with text measuring and layout, and the
 // device-lost protocol's order. A back end adds the device itself.
 #pragma once
@@ -42,8 +42,9 @@ public:
     const ScreenScale& GetScreenScale() const { return m_scale; }
 
 protected:
-    // Reads ".\Config.cfg" into the settings; false after the fatal path when the file is missing.
-    bool ReadConfig();
+    // The back buffer's size from the resolution of the video settings handed on (an index outside the
+    // table leaves it as it is).
+    void TakeResolution() { ResolutionSize(m_settings.resolution, m_width, m_height); }
     // Recomputes the virtual screen and scales from the back-buffer size.
     void UpdateScreenScale() { m_scale = ComputeScreenScale(m_width, m_height); }
     // The back end keeps (or drops) its copy of a finished atlas.

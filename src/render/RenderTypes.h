@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/SettingsValues.h"
+
 namespace th {
 
 // Shader constant registers: vertex shaders have 256 (a matrix takes four), pixel shaders 32.
@@ -40,15 +42,6 @@ enum DeviceStatus : int { DeviceUsable = 0, DeviceLost = 1, DeviceResettable = 2
 inline constexpr int kBufferDynamic = 512;
 // Lock flag: the previous contents may be discarded.
 inline constexpr int kLockDiscard = 8192;
-
-// The video settings the renderer reads from ".\Config.cfg"; callers change them in place.
-struct VideoSettings {
-    bool fullscreen = false;
-    bool verticalSync = false;
-    int32_t resolution = 1;   // index into the resolution table
-    int32_t antialiasing = 0; // 0, 2, 4 or 8 samples
-    float brightness = 1.0f;  // gamma exponent base, 0.6..3
-};
 
 struct RendererCaps {
     std::string name;                // names the back end in "Failed to initialize %s renderer"

@@ -16,7 +16,8 @@ public:
     virtual ~Renderer() = default;
 
     // --- Device and frame --------------------------------------------------------------------------------
-    // Logs the back end, detects capabilities and reads ".\Config.cfg"; false is fatal for the engine.
+    // Logs the back end, detects capabilities and takes the back buffer's size from the video settings
+    // handed on before (GetVideoSettings); false is fatal for the engine.
     virtual bool Init() = 0;
     virtual void Shutdown() = 0;
     // Creates the device for the platform layer's window; false is fatal for the engine.

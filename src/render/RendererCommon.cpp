@@ -1,14 +1,11 @@
-// Shared renderer rules (see RendererCommon.h): settings, screen scales, gamma, projection, protocols.
+// Shared renderer rules (see RendererCommon.h): the resolution table, screen scales, gamma, projection, protocols.
 #include "render/RendererCommon.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 
 #include "core/IEngine.h"
 #include "core/ISystem.h"
-#include "fs/IFileSystem.h"
 #include "game/session/IGame.h"
 #include "scene/SceneManager.h"
 #include "ui/IUIManager.h"
@@ -23,8 +20,6 @@ constexpr int kResolutions[kResolutionCount][2] = {
     {1600, 900},  {1600, 1024}, {1600, 1200}, {1680, 1050}, {1920, 1080},
 };
 
-constexpr int kConfigLineSize = 128;
-
 } // namespace
 
 bool ResolutionSize(int index, int& width, int& height) {
@@ -32,31 +27,6 @@ bool ResolutionSize(int index, int& width, int& height) {
     width = kResolutions[index][0];
     height = kResolutions[index][1];
     return true;
-}
-
-void ReadVideoSettings(IFile& file, VideoSettings& settings, int& width, int& height) {
-    char line[kConfigLineSize];
-    while (!file.IsEOF()) {
-        line[0] = '\0';
-        file.ReadLine(line, sizeof line);
-        line[sizeof line - 1] = '\0';
-        char* blank = std::strchr(line, ' ');
-        if (!blank) continue;
-        *blank = '\0';
-        const char* value = blank + 1;
-        if (std::strcmp(line, "fullscreen") == 0) {
-            settings.fullscreen = std::atoi(value) != 0;
-        } else if (std::strcmp(line, "verticalsync") == 0) {
-            settings.verticalSync = std::atoi(value) != 0;
-        } else if (std::strcmp(line, "resolution") == 0) {
-            settings.resolution = std::atoi(value);
-            ResolutionSize(settings.resolution, width, height);
-        } else if (std::strcmp(line, "antialiasing") == 0) {
-            settings.antialiasing = std::atoi(value);
-        } else if (std::strcmp(line, "brightness") == 0) {
-            settings.brightness = static_cast<float>(std::atof(value));
-        }
-    }
 }
 
 ScreenScale ComputeScreenScale(int width, int height) {

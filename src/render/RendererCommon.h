@@ -1,5 +1,4 @@
-// What every back end of the renderer shares: the video settings read from ".\Config.cfg", the resolution
-// table, the virtual screen and its scales, colour packing, the gamma ramp, the projection with the far
+// What every back end of the renderer shares: the resolution table, the virtual screen and its scales, colour packing, the gamma ramp, the projection with the far
 // plane at infinity, the fatal path of start-up, and the order of the device-lost protocol.
 #pragma once
 
@@ -10,17 +9,10 @@
 
 namespace th {
 
-class IFile;
-
-inline constexpr const char* kVideoConfigPath = ".\\Config.cfg";
 inline constexpr int kResolutionCount = 17;
 
 // Width and height of a resolution index; false (and nothing written) for an index outside the table.
 bool ResolutionSize(int index, int& width, int& height);
-
-// Reads the five video keys of a settings file (lines of at most 128 characters: a key, one blank, a
-// value). A "resolution" line also sets width and height from the table. Other lines are ignored.
-void ReadVideoSettings(IFile& file, VideoSettings& settings, int& width, int& height);
 
 // The virtual screen of a back buffer: 480 units high, 480 x aspect wide, and the pixel scales.
 struct ScreenScale {

@@ -15,7 +15,8 @@ struct ScriptFunction {
     ScriptCFunction function;
 };
 
-// All 66 functions in their registration order ("RestartApp" first, "OpenWeb" last).
+// All 87 functions in their registration order ("RestartApp" first, the original 66 up to "OpenWeb", then
+// this platform's and the game's additions).
 std::span<const ScriptFunction> ScriptFunctionTable();
 
 // The settings file that names the product web page ("webpage <address>").

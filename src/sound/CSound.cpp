@@ -1,19 +1,16 @@
 // The sound system: settings, the device, WAVE files into buffers, sources and their playing.
-// Builds on the file system (sounds may lie in packs), the settings reader and OpenAL Soft.
+// Builds on the file system (sounds may lie in packs) and OpenAL Soft.
 #include "sound/CSound.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <string>
 
 #include "core/IEngine.h"
-#include "core/ISystem.h"
 #include "fs/IFileSystem.h"
-#include "game/progress/Settings.h"
 #include "sound/WavReader.h"
 
 namespace th {
@@ -32,20 +29,6 @@ CSound::~CSound() { Shutdown(); }
 
 bool CSound::Init() {
     if (g_engine) g_engine->Print("Initializing Sound...\n");
-    IFile* file = g_fileSystem ? g_fileSystem->Open(kConfigPath, FileRead) : nullptr;
-    if (!file) {
-        if (g_engine) g_engine->Error("Can't find file: .\\Config.cfg\n");
-        if (g_system) g_system->ErrorBox("Can't find file: .\\Config.cfg");
-        if (g_engine) g_engine->Shutdown();
-        return false;
-    }
-    ReadSettings(*file, kSettingsLine, [this](const char* key, const char* value) {
-        if (std::strcmp(key, "soundvolume") == 0) m_soundVolume = SettingInt(value);
-        else if (std::strcmp(key, "musicvolume") == 0) m_musicVolume = SettingInt(value);
-        else if (std::strcmp(key, "issound") == 0) m_soundEnabled = SettingInt(value) != 0;
-        else if (std::strcmp(key, "ismusic") == 0) m_musicEnabled = SettingInt(value) != 0;
-    });
-    g_fileSystem->Close(file);
     // No device is called "DirectSound" here, so the default device serves.
     ALCdevice* device = alcOpenDevice(nullptr);
     ALCcontext* context = device ? alcCreateContext(device, nullptr) : nullptr;
@@ -71,8 +54,8 @@ void CSound::Shutdown() {
     m_device = nullptr;
 }
 
-void CSound::SetSoundVolume(int volume) { m_soundVolume = std::clamp(volume, 0, 100); }
-void CSound::SetMusicVolume(int volume) { m_musicVolume = std::clamp(volume, 0, 100); }
+void CSound::SetSoundVolume(int volume) { m_settings.soundVolume = std::clamp(volume, 0, 100); }
+void CSound::SetMusicVolume(int volume) { m_settings.musicVolume = std::clamp(volume, 0, 100); }
 
 // Without an audio device the game runs silently: sounds are still read and checked and get handles, and
 // sources keep their states, but nothing reaches OpenAL. The session then behaves as it does with sound.
@@ -161,7 +144,7 @@ void CSound::Play(int source, bool loop) {
         return;
     }
     if (s.state == SourcePlaying) alSourceStop(s.source);
-    const int volume = s.kind == SoundEffect ? m_soundVolume : m_musicVolume;
+    const int volume = s.kind == SoundEffect ? m_settings.soundVolume : m_settings.musicVolume;
     alSourcef(s.source, AL_GAIN, static_cast<float>(volume) / 100.0f * s.fade);
     alSourcei(s.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     alSourcePlay(s.source);
@@ -186,7 +169,7 @@ void CSound::SetSourceFade(int source, float fade) {
     if (!ValidSource(source) || !(fade >= 0)) return;
     Source& s = m_sources[static_cast<size_t>(source)];
     s.fade = std::min(fade, 1.0f);
-    const int volume = s.kind == SoundEffect ? m_soundVolume : m_musicVolume;
+    const int volume = s.kind == SoundEffect ? m_settings.soundVolume : m_settings.musicVolume;
     if (m_device) alSourcef(s.source, AL_GAIN, static_cast<float>(volume) / 100.0f * s.fade);
 }
 

@@ -1,5 +1,5 @@
 // The sound system on OpenAL Soft: up to 16 decoded sounds and 128 sources, effect and music volumes and
-// their switches from ".\Config.cfg". Included only inside sound/, by the program's wiring and its tests.
+// their switches as handed on at start-up. Included only inside sound/, by the program's wiring and its tests.
 #pragma once
 
 #include <array>
@@ -20,12 +20,12 @@ public:
 
     bool Init() override;
     void Shutdown() override;
-    bool IsSoundEnabled() override { return m_soundEnabled; }
-    bool IsMusicEnabled() override { return m_musicEnabled; }
-    void SetSoundEnabled(bool enabled) override { m_soundEnabled = enabled; }
-    void SetMusicEnabled(bool enabled) override { m_musicEnabled = enabled; }
-    int GetSoundVolume() override { return m_soundVolume; }
-    int GetMusicVolume() override { return m_musicVolume; }
+    bool IsSoundEnabled() override { return m_settings.soundOn; }
+    bool IsMusicEnabled() override { return m_settings.musicOn; }
+    void SetSoundEnabled(bool enabled) override { m_settings.soundOn = enabled; }
+    void SetMusicEnabled(bool enabled) override { m_settings.musicOn = enabled; }
+    int GetSoundVolume() override { return m_settings.soundVolume; }
+    int GetMusicVolume() override { return m_settings.musicVolume; }
     void SetSoundVolume(int volume) override;
     void SetMusicVolume(int volume) override;
     int LoadSound(const char* path, int kind) override;
@@ -37,6 +37,8 @@ public:
     void Stop(int source) override;
     int GetSourceState(int source) override;
     void SetSourceFade(int source, float fade) override;
+    SoundSettings GetSettings() override { return m_settings; }
+    void UseSettings(const SoundSettings& settings) override { m_settings = settings; }
 
     // False when no audio device could be opened: the game then runs silently.
     bool HasDevice() const { return m_device != nullptr; }
@@ -64,10 +66,7 @@ private:
     void* m_context = nullptr; // the ALCcontext
     std::array<Sound, kSoundCount> m_sounds{};
     std::array<Source, kSourceCount> m_sources{};
-    int m_soundVolume = 100;
-    int m_musicVolume = 100;
-    bool m_soundEnabled = false;
-    bool m_musicEnabled = false;
+    SoundSettings m_settings;
 };
 
 } // namespace th

@@ -2,6 +2,8 @@
 // Handles are small integers; -1 means none and every operation accepts it. Reached through g_sound.
 #pragma once
 
+#include "core/SettingsValues.h"
+
 namespace th {
 
 enum SoundKind { SoundEffect = 1, SoundMusic = 2 };
@@ -11,7 +13,7 @@ class ISound {
 public:
     virtual ~ISound() = default;
 
-    // Reads the settings and opens the audio device; false is fatal for the engine.
+    // Opens the audio device (the settings are handed on through UseSettings); false is fatal for the engine.
     virtual bool Init() = 0;
     virtual void Shutdown() = 0;
     virtual bool IsSoundEnabled() = 0;
@@ -36,6 +38,10 @@ public:
     // Scales a source's volume by `fade` (0 to 1) from now on, while it plays and when it plays again: the
     // cross-fade between the menus' music and a mission's.
     virtual void SetSourceFade(int source, float fade) = 0;
+    // The volumes and switches as the settings file keeps them: taken as they stand at start-up (a volume
+    // out of 0..100 is not clamped), collected again when Options saves.
+    virtual SoundSettings GetSettings() = 0;
+    virtual void UseSettings(const SoundSettings& settings) = 0;
 };
 
 // The one ISound of the program (see core/Globals.cpp).

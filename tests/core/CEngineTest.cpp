@@ -130,6 +130,39 @@ TEST_F(CEngineTest, StartupRunsStepsInOrderAndClearsSuspended) {
     EXPECT_FALSE(engine.IsSuspended());
 }
 
+// The wiring's reading of the settings file runs once, with the file system up and before the renderer
+// starts; when it fails, its message takes the fatal path and the renderer is not started.
+TEST_F(CEngineTest, TheSettingsStepRunsOnceBeforeTheRenderer) {
+    int steps = 0;
+    {
+        testing::InSequence order;
+        EXPECT_CALL(fakes.fileSystem, Mount());
+        EXPECT_CALL(fakes.console, Init()).WillOnce([&] { EXPECT_EQ(steps, 0); });
+        EXPECT_CALL(fakes.renderer, Init()).WillOnce([&] {
+            EXPECT_EQ(steps, 1);
+            return true;
+        });
+    }
+    engine.SetSettingsStep([&](std::string&) { return ++steps > 0; });
+    engine.Init();
+    EXPECT_EQ(steps, 1);
+    EXPECT_FALSE(engine.IsSuspended());
+}
+
+TEST_F(CEngineTest, AFailedSettingsStepTakesTheFatalPathWithItsMessage) {
+    engine.SetSettingsStep([](std::string& error) {
+        error = "Can't find file: .\\Config.cfg";
+        return false;
+    });
+    EXPECT_CALL(fakes.renderer, Init()).Times(0);
+    EXPECT_CALL(fakes.system, Quit()).Times(1);
+    engine.Init();
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_EQ(logLines[0], "2009-3-7 9:5:2 -- Can't find file: .\\Config.cfg\r\n");
+    EXPECT_EQ(boxes, std::vector<std::string>{"Can't find file: .\\Config.cfg"});
+    EXPECT_TRUE(engine.IsSuspended());
+}
+
 TEST_F(CEngineTest, ErrorLogLineReplacesFinalNewlineAndHasNoLeadingZeros) {
     const struct {
         const char* message;

@@ -23,7 +23,9 @@ protected:
         ON_CALL(fakes.engine, ErrorText(_)).WillByDefault([this](const std::string& t) { errors.push_back(t); });
         ON_CALL(fakes.engine, WarningText(_)).WillByDefault([this](const std::string& t) { warnings.push_back(t); });
         ON_CALL(fakes.renderConfig, GetSettings()).WillByDefault(testing::ReturnRef(quality));
-        dir.Write("Config.cfg", "fullscreen 0\r\nverticalsync 1\r\nresolution 1\r\nantialiasing 4\r\nbrightness 1.5\r\n");
+        // The video settings as the start-up hands them on from the settings file.
+        *renderer.GetVideoSettings() = VideoSettings{.fullscreen = false, .verticalSync = true, .resolution = 1,
+                                                     .antialiasing = 4, .brightness = 1.5f};
     }
 
     // Mounts the folder and starts the recording renderer with a device.

@@ -1,4 +1,4 @@
-// The renderer's shared rules on the recording back end: Config.cfg keys and the fatal path, the
+// The renderer's shared rules on the recording back end: the video settings handed on, the
 // resolution table, brightness, the device-lost protocol's order, the projection, and text metrics.
 #include <cmath>
 #include <limits>
@@ -37,18 +37,6 @@ TEST_F(RendererNullTest, ConfigKeysAndScreen) {
     EXPECT_EQ(w, 1920);
     EXPECT_EQ(h, 1080);
     EXPECT_EQ(renderer.QueryDefaultReal(), 0.0f);
-}
-
-TEST_F(RendererNullTest, MissingConfigTakesTheFatalPath) {
-    ASSERT_TRUE(fs.Mount());
-    dir.Remove("Config.cfg");
-    ASSERT_TRUE(fs.Rescan());
-    std::vector<std::string> boxes;
-    ON_CALL(fakes.system, ErrorBoxText(_)).WillByDefault([&](const std::string& t) { boxes.push_back(t); });
-    EXPECT_CALL(fakes.engine, Shutdown());
-    EXPECT_FALSE(renderer.Init());
-    EXPECT_EQ(errors, std::vector<std::string>{"Can't find file: .\\Config.cfg\n"});
-    EXPECT_EQ(boxes, std::vector<std::string>{"Can't find file: .\\Config.cfg"});
 }
 
 TEST_F(RendererNullTest, BrightnessIsClampedAndTheRampNeverFalls) {

@@ -199,8 +199,8 @@ TEST_F(SceneManagerTest, ShadowCastersOutsideTheViewAreQueuedForTheirShadowsOnly
 // and keeps to it after a device reset; settings the player saved are kept as they are. Its highest filter
 // is trilinear unless saved settings ask for anisotropic filtering.
 TEST_F(SceneManagerTest, SoftwareRasteriserDefaultsApplyUntilThePlayerChooses) {
-    dir.Write("Config.cfg", "shadow 1\r\ntexturefilter 2\r\neffect 2\r\n");
-    ASSERT_TRUE(fs.Rescan());
+    // The settings file's quality as the start-up hands it on.
+    const RenderSettings saved{.shadow = 1, .textureFilter = 2, .effect = 2};
     renderer.SetSoftwareRasterizerCap(true);
     std::string printed;
     ON_CALL(fakes.engine, PrintText(testing::_)).WillByDefault([&](const std::string& t) { printed += t; });
@@ -213,6 +213,7 @@ TEST_F(SceneManagerTest, SoftwareRasteriserDefaultsApplyUntilThePlayerChooses) {
         printed.clear();
         CRenderConfig config;
         ScopedGlobal<RenderConfig> configSlot(g_renderConfig, &config);
+        config.GetSettings() = saved;
         config.Init();
         config.OnDeviceRestore();
         EXPECT_EQ(config.GetSettings().shadow, chosen ? 1 : 0);
@@ -232,9 +233,10 @@ TEST_F(SceneManagerTest, SoftwareRasteriserDefaultsApplyUntilThePlayerChooses) {
     {
         CRenderConfig config;
         ScopedGlobal<RenderConfig> configSlot(g_renderConfig, &config);
+        config.GetSettings() = saved;
         config.Init();
         ASSERT_EQ(config.GetSettings().shadow, 0);
-        dir.Write("Config.cfg", "shadow 1\r\ntexturefilter 2\r\neffect 2\r\n");
+        config.GetSettings() = saved; // what Options' OK sets before it writes
         dir.Write("FrameRate.cfg", "framecap 60\r\n");
         ASSERT_TRUE(fs.Rescan());
         config.OnDeviceRestore();
@@ -247,7 +249,7 @@ TEST_F(SceneManagerTest, SoftwareRasteriserDefaultsApplyUntilThePlayerChooses) {
 TEST_F(SceneManagerTest, DeviceLossReleasesEverythingAndTheRestoreBringsItAllBack) {
     CRenderConfig config;
     ScopedGlobal<RenderConfig> configSlot(g_renderConfig, &config);
-    dir.Write("Config.cfg", "shadow 1\r\ntexturefilter 1\r\neffect 1\r\n");
+    config.GetSettings() = RenderSettings{.shadow = 1, .textureFilter = 1, .effect = 1};
     dir.Write("Effect/q.decl", kQuadDecl);
     dir.Write("Effect/glow.fx", kQuadEffect);
     dir.Write("Effect/PostProcess.txt", "quality 1\nGlowDetect .\\Effect\\glow.fx\nCombine .\\Effect\\glow.fx\nend\n");
@@ -312,7 +314,7 @@ TEST_F(SceneManagerTest, QueuesGrowToTheirMaximumThenDropAndCount) {
 TEST_F(SceneManagerTest, TheSceneDrawsAmbientShadowsThenLight) {
     CRenderConfig config;
     ScopedGlobal<RenderConfig> configSlot(g_renderConfig, &config);
-    dir.Write("Config.cfg", "shadow 1\r\ntexturefilter 2\r\neffect 1\r\n");
+    config.GetSettings() = RenderSettings{.shadow = 1, .textureFilter = 2, .effect = 1};
     dir.Write("Effect/PostProcess.txt", "quality 5\nCombine .\\Effect\\none.fx\nend\n"); // no block for 1: no glow
     ASSERT_TRUE(fs.Rescan());
     ASSERT_TRUE(config.Init());
@@ -347,7 +349,7 @@ TEST_F(SceneManagerTest, TheSceneDrawsAmbientShadowsThenLight) {
 TEST_F(SceneManagerTest, AStillPictureIsDrawnOnceAndShownFromItsCopy) {
     CRenderConfig config;
     ScopedGlobal<RenderConfig> configSlot(g_renderConfig, &config);
-    dir.Write("Config.cfg", "shadow 1\r\ntexturefilter 2\r\neffect 1\r\n");
+    config.GetSettings() = RenderSettings{.shadow = 1, .textureFilter = 2, .effect = 1};
     dir.Write("Effect/PostProcess.txt", "quality 5\nCombine .\\Effect\\none.fx\nend\n");
     ASSERT_TRUE(fs.Rescan());
     ASSERT_TRUE(config.Init());
@@ -398,7 +400,7 @@ TEST_F(SceneManagerTest, AStillPictureIsDrawnOnceAndShownFromItsCopy) {
 TEST_F(SceneManagerTest, EveryCasterInViewDrawsItsVolumeOnce) {
     CRenderConfig config;
     ScopedGlobal<RenderConfig> configSlot(g_renderConfig, &config);
-    dir.Write("Config.cfg", "shadow 1\r\ntexturefilter 0\r\neffect 0\r\n");
+    config.GetSettings() = RenderSettings{.shadow = 1, .textureFilter = 0, .effect = 0};
     dir.Write("Effect/PostProcess.txt", "quality 0\nend\n");
     ASSERT_TRUE(fs.Rescan());
     ASSERT_TRUE(config.Init());

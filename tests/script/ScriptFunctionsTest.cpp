@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "core/FramePacing.h"
+#include "game/progress/Settings.h"
 #include "script/ScriptFunctions.h"
 #include "support/FileSizeLimit.h"
 #include "ui/DisplayWidgets.h"
@@ -152,6 +153,23 @@ TEST_F(ScriptFunctionsTest, VideoOptionsRoundTripAndBrightnessIsTruncatedOnlyByS
     EXPECT_EQ(FileText("FrameRate.cfg"), "framecap 120\r\n");
 }
 
+// With a sound system, SaveConfig takes its volumes and switches as sound holds them, and writes the
+// whole file through the one writer: what the start-up reads back is what was saved.
+TEST_F(ScriptFunctionsTest, SaveConfigWritesWhatTheSoundSystemHolds) {
+    ON_CALL(fakes.sound, GetSettings()).WillByDefault(Return(SoundSettings{.soundVolume = 20, .musicVolume = 90, .soundOn = false, .musicOn = true}));
+    Run("SaveConfig()");
+    ConfigValues back;
+    ASSERT_TRUE(fs.Rescan());
+    ASSERT_TRUE(ReadConfigFile(fs, back));
+    EXPECT_EQ(back.audio.soundVolume, 20);
+    EXPECT_EQ(back.audio.musicVolume, 90);
+    EXPECT_FALSE(back.audio.soundOn);
+    EXPECT_TRUE(back.audio.musicOn);
+    EXPECT_EQ(back.video.resolution, renderer.GetVideoSettings()->resolution);
+    const std::string config = FileText("Config.cfg");
+    EXPECT_EQ(config.substr(0, config.find("\r\n")), "fullscreen " + std::to_string(renderer.GetVideoSettings()->fullscreen ? 1 : 0));
+}
+
 TEST_F(ScriptFunctionsTest, GameOptionsAreSavedWithTheHelpFlags) {
     EXPECT_CALL(fakes.game, WriteHelpFlags(_)).WillRepeatedly([](IFile* f) { f->Printf("h0 1\r\n"); });
     Run("SaveGameOptions(7.9, 3, 0, 1)");
@@ -166,6 +184,8 @@ TEST_F(ScriptFunctionsTest, GameOptionsAreSavedWithTheHelpFlags) {
 
 // Settings that cannot be written (a full disk) are told to the player on screen, and the files stay.
 TEST_F(ScriptFunctionsTest, SettingsThatCannotBeWrittenAreToldAndTheFilesStay) {
+    dir.Write("Config.cfg", "fullscreen 0\r\nverticalsync 1\r\nresolution 1\r\nantialiasing 4\r\nbrightness 1.5\r\n");
+    ASSERT_TRUE(fs.Rescan());
     const std::string config = FileText("Config.cfg"), gameConfig = FileText("GameConfig.cfg");
     EXPECT_CALL(fakes.game, ShowNotice(StrEq("Cannot write GameConfig.cfg: the file is larger than the system allows")));
     EXPECT_CALL(fakes.game, ShowNotice(StrEq("Cannot write Config.cfg: the file is larger than the system allows")));

@@ -102,7 +102,8 @@ protected:
     void SetUp() override {
         using testing::_;
         ON_CALL(fakes.engine, WarningText(_)).WillByDefault([this](const std::string& t) { warnings.push_back(t); });
-        dir.Write("Config.cfg", "soundvolume 80\r\nmusicvolume 150\r\nissound 1\r\nismusic 0\r\nbrightness 1\r\n");
+        // The volumes and switches as the start-up hands them on from the settings file.
+        sound.UseSettings(SoundSettings{.soundVolume = 80, .musicVolume = 150, .soundOn = true, .musicOn = false});
         dir.Write("Sound/tone.wav", Wav(1, 16, 44100, Tone(44100, 0.5)));
         dir.Write("Sound/short.wav", Wav(1, 16, 44100, Tone(44100, 0.1, 441)));
         dir.Write("Sound/broken.wav", "RIFF\x04\0\0\0WAVE");
@@ -318,14 +319,24 @@ TEST_F(SoundTest, WithoutAnyAudioDeviceTheGameRunsSilently) {
     });
 }
 
-TEST_F(SoundTest, AMissingSettingsFileEndsTheProgram) {
+// Sound never reads the settings file: it starts without one, keeps the values handed on through Init as
+// they stand, and gives them back whole for Options to save.
+TEST_F(SoundTest, TheSettingsHandedOnAreKeptAndGivenBackWithoutAFile) {
     UseDriver("null");
-    dir.Write("Config.cfg", "");
-    std::filesystem::remove(dir.Path() + "/Config.cfg");
     ASSERT_TRUE(fs.Rescan());
-    EXPECT_CALL(fakes.engine, ErrorText("Can't find file: .\\Config.cfg\n"));
-    EXPECT_CALL(fakes.engine, Shutdown());
-    EXPECT_FALSE(sound.Init());
+    ASSERT_EQ(fs.Open(".\\Config.cfg", FileRead), nullptr);
+    EXPECT_CALL(fakes.engine, Shutdown()).Times(0);
+    ASSERT_TRUE(sound.Init());
+    const SoundSettings back = sound.GetSettings();
+    EXPECT_EQ(back.soundVolume, 80);
+    EXPECT_EQ(back.musicVolume, 150);
+    EXPECT_TRUE(back.soundOn);
+    EXPECT_FALSE(back.musicOn);
+    sound.SetMusicVolume(30);
+    sound.SetMusicEnabled(true);
+    EXPECT_EQ(sound.GetSettings().musicVolume, 30);
+    EXPECT_TRUE(sound.GetSettings().musicOn);
+    sound.Shutdown();
 }
 
 } // namespace

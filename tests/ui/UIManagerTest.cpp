@@ -84,8 +84,7 @@ TEST_F(UIManagerTest, TheLayoutPassPlacesAnchoredWidgetsForANewScreenSize) {
     ExpectRect(Find("OptionsRes"), {130, 280, 250, 292});
     ExpectRect(Find("OptionsLoad"), {130, 150, 330, 165});
     // A wider screen: the centred window moves, everything anchored to it follows.
-    dir.Write("Config.cfg", "fullscreen 0\r\nverticalsync 1\r\nresolution 4\r\nantialiasing 0\r\nbrightness 1\r\n");
-    ASSERT_TRUE(fs.Rescan());
+    renderer.GetVideoSettings()->resolution = 4;
     ASSERT_TRUE(renderer.Init());
     renderer.ResetDevice();
     float vw = 0, vh = 0;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/ConfigHandOff.h"
 #include "SceneCard.h"
 #include "TestCard.h"
 #include "core/CEngine.h"
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
         if (!th::WriteTestCardFolder(folder, resolution, error) || !th::WriteSceneCardFolder(folder, error) ||
             !fileSystem.Mount()) {
             status = Fail(error.empty() ? "cannot prepare the program folder" : error);
-        } else if (!renderer.Init() || !system.Init() || !renderer.CreateDevice()) {
+        } else if (!th::HandOnConfig(fileSystem, &renderer, nullptr, nullptr, error) || !renderer.Init() || !system.Init() || !renderer.CreateDevice()) {
             status = Fail("no OpenGL window (is there a display?)");
         } else if (!renderer.CreateFont("Tahoma", true, false)) {
             status = Fail("no font could be rasterised");

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ConfigHandOff.h"
 #include "core/Crc32.h"
 #include "core/CConsole.h"
 #include "core/IEngine.h"
@@ -262,7 +263,9 @@ struct HeadlessGame {
     bool Start() {
         fileSystem.Init();
         console.Init();
-        bool ready = fileSystem.Mount() && renderer->Init() && system.CreateMainWindow() && renderer->CreateDevice() &&
+        std::string settingsError;
+        bool ready = fileSystem.Mount() && th::HandOnConfig(fileSystem, renderer.get(), &config, &sound, settingsError) &&
+                     renderer->Init() && system.CreateMainWindow() && renderer->CreateDevice() &&
                      (!system.windowed || renderer->CreateFont("Tahoma", true, false)) && script.Init() &&
                      script.DoFile(".\\UIFiles\\ui.lua");
         if (ready) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ConfigHandOff.h"
 #include "TestModel.h"
 #include "ViewerFolder.h"
 #include "core/CEngine.h"
@@ -164,7 +165,8 @@ int main(int argc, char** argv) {
         th::g_renderConfig = &config;
         th::SceneLight light;
         light.direction = {0.4242641f, -0.5656855f, -0.7071068f, 0}; // the game's light
-        if (!fileSystem.Mount() || !renderer.Init() || !system.Init() || !renderer.CreateDevice()) {
+        std::string settingsError;
+        if (!fileSystem.Mount() || !th::HandOnConfig(fileSystem, &renderer, &config, nullptr, settingsError) || !renderer.Init() || !system.Init() || !renderer.CreateDevice()) {
             status = Fail("no OpenGL window (is there a display?)");
         } else if (!renderer.CreateFont("Tahoma", true, false) || !scene.Init() || !config.Init()) {
             status = Fail("the render system did not start (is .\\Effect\\PostProcess.txt there?)");

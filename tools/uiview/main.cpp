@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ConfigHandOff.h"
 #include "ViewerFolder.h"
 #include "core/CEngine.h"
 #include "core/CSystem.h"
@@ -117,7 +118,8 @@ int main(int argc, char** argv) {
         th::g_resourceManager = &resources;
         th::g_script = &script;
         th::g_uiManager = &ui;
-        if (!fileSystem.Mount() || !renderer.Init() || !system.Init() || !renderer.CreateDevice()) {
+        std::string settingsError;
+        if (!fileSystem.Mount() || !th::HandOnConfig(fileSystem, &renderer, nullptr, nullptr, settingsError) || !renderer.Init() || !system.Init() || !renderer.CreateDevice()) {
             status = Fail("no OpenGL window (is there a display?)");
         } else if (!renderer.CreateFont("Tahoma", true, false) || !script.Init()) {
             status = Fail("the fonts or the script system did not start");

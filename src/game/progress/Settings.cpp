@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fs/IFileSystem.h"
+#include "fs/SafeWrite.h"
 
 namespace th {
 
@@ -46,10 +47,10 @@ void ReadConfigValues(IFile& file, ConfigValues& v) {
         else if (is("resolution")) v.video.resolution = SettingInt(value);
         else if (is("antialiasing")) v.video.antialiasing = SettingInt(value);
         else if (is("brightness")) v.video.brightness = static_cast<float>(SettingReal(value));
-        else if (is("soundvolume")) v.soundVolume = SettingInt(value);
-        else if (is("musicvolume")) v.musicVolume = SettingInt(value);
-        else if (is("issound")) v.sound = SettingInt(value) != 0;
-        else if (is("ismusic")) v.music = SettingInt(value) != 0;
+        else if (is("soundvolume")) v.audio.soundVolume = SettingInt(value);
+        else if (is("musicvolume")) v.audio.musicVolume = SettingInt(value);
+        else if (is("issound")) v.audio.soundOn = SettingInt(value) != 0;
+        else if (is("ismusic")) v.audio.musicOn = SettingInt(value) != 0;
         else if (is("shadow")) v.quality.shadow = SettingInt(value) != 0 ? 1 : 0;
         else if (is("textureresolution")) v.quality.textureResolution = SettingInt(value);
         else if (is("texturefilter")) v.quality.textureFilter = SettingInt(value);
@@ -65,16 +66,28 @@ bool WriteConfigValues(IFile& file, const ConfigValues& v) {
     n += file.Printf("resolution %d\r\n", v.video.resolution) > 0;
     n += file.Printf("antialiasing %d\r\n", v.video.antialiasing) > 0;
     n += file.Printf("brightness %f\r\n", static_cast<double>(v.video.brightness)) > 0;
-    n += file.Printf("soundvolume %d\r\n", v.soundVolume) > 0;
-    n += file.Printf("musicvolume %d\r\n", v.musicVolume) > 0;
-    n += file.Printf("issound %d\r\n", v.sound ? 1 : 0) > 0;
-    n += file.Printf("ismusic %d\r\n", v.music ? 1 : 0) > 0;
+    n += file.Printf("soundvolume %d\r\n", v.audio.soundVolume) > 0;
+    n += file.Printf("musicvolume %d\r\n", v.audio.musicVolume) > 0;
+    n += file.Printf("issound %d\r\n", v.audio.soundOn ? 1 : 0) > 0;
+    n += file.Printf("ismusic %d\r\n", v.audio.musicOn ? 1 : 0) > 0;
     n += file.Printf("shadow %d\r\n", v.quality.shadow ? 1 : 0) > 0;
     n += file.Printf("textureresolution %d\r\n", v.quality.textureResolution) > 0;
     n += file.Printf("texturefilter %d\r\n", v.quality.textureFilter) > 0;
     n += file.Printf("material %d\r\n", v.quality.material) > 0;
     n += file.Printf("effect %d\r\n", v.quality.effect) > 0;
     return n == 14;
+}
+
+bool ReadConfigFile(IFileSystem& fileSystem, ConfigValues& values) {
+    IFile* file = fileSystem.Open(kConfigPath, FileRead);
+    if (!file) return false;
+    ReadConfigValues(*file, values);
+    fileSystem.Close(file);
+    return true;
+}
+
+bool WriteConfigFile(IFileSystem& fileSystem, const ConfigValues& values, std::string* failure) {
+    return SafeWriteFile(fileSystem, kConfigPath, [&values](IFile& f) { return WriteConfigValues(f, values); }, failure);
 }
 
 void ReadGameConfig(IFile& file, GameOptions& options, bool help[kHelpPanelCount]) {

@@ -4,10 +4,10 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
+#include "core/SettingsValues.h"
 #include "game/GameTypes.h"
-#include "render/RenderTypes.h"
-#include "render/post/RenderConfig.h"
 
 namespace th {
 
@@ -28,13 +28,11 @@ void ReadSettings(IFile& file, int lineCapacity, const std::function<void(const 
 int SettingInt(const char* value);
 double SettingReal(const char* value);
 
-// Everything ".\Config.cfg" holds.
+// Everything ".\Config.cfg" holds, in the records its users take: a new setting is a field of one of them,
+// one line in the reader and one in the writer.
 struct ConfigValues {
     VideoSettings video;
-    int soundVolume = 100;
-    int musicVolume = 100;
-    bool sound = false;
-    bool music = false;
+    SoundSettings audio;
     RenderSettings quality;
 };
 
@@ -42,6 +40,12 @@ struct ConfigValues {
 void ReadConfigValues(IFile& file, ConfigValues& values);
 // The 14 lines of ".\Config.cfg".
 bool WriteConfigValues(IFile& file, const ConfigValues& values);
+
+// The program's one reading of ".\Config.cfg": false when the file is not there (`values` stay as given).
+bool ReadConfigFile(IFileSystem& fileSystem, ConfigValues& values);
+// The program's one writing of it: the whole file, written safely (a full disk leaves the old file as it
+// was); false with the reason for the player in `failure` when it could not be written.
+bool WriteConfigFile(IFileSystem& fileSystem, const ConfigValues& values, std::string* failure);
 
 // Reads ".\GameConfig.cfg": the four options and the nine help flags.
 void ReadGameConfig(IFile& file, GameOptions& options, bool help[kHelpPanelCount]);

@@ -60,7 +60,8 @@ bool RendererNull::Init() {
     if (g_engine) g_engine->Print("Initializing Null Renderer...\n");
     m_caps = RendererCaps{"null", "fixed", "fixed", "fixed", 1, 2048, 0, 8, true};
     Record("Init");
-    return ReadConfig();
+    TakeResolution();
+    return true;
 }
 
 void RendererNull::Shutdown() { Record("Shutdown"); }

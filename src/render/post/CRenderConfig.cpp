@@ -2,8 +2,6 @@
 #include "render/post/CRenderConfig.h"
 
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "core/FramePacing.h"
@@ -13,7 +11,6 @@
 #include "render/ViewRecord.h"
 #include "game/session/IGame.h"
 #include "render/Renderer.h"
-#include "render/RendererCommon.h"
 #include "render/resources/Effect.h"
 #include "render/resources/Geometry.h"
 #include "render/resources/Material.h"
@@ -54,34 +51,12 @@ void BuffersOf(const BaseMesh* mesh, VertexBuffer*& vb, IndexBuffer*& ib) {
 
 } // namespace
 
-bool CRenderConfig::ReadSettings() {
-    IFile* file = g_fileSystem ? g_fileSystem->Open(kVideoConfigPath, FileRead) : nullptr;
-    if (!file) return false;
-    char line[256];
-    while (!file->IsEOF()) {
-        line[0] = '\0';
-        file->ReadLine(line, 255);
-        line[255] = '\0';
-        char* blank = std::strchr(line, ' ');
-        if (!blank) continue;
-        *blank = '\0';
-        const int value = std::atoi(blank + 1);
-        if (std::strcmp(line, "shadow") == 0) m_settings.shadow = value != 0 ? 1 : 0;
-        else if (std::strcmp(line, "textureresolution") == 0) m_settings.textureResolution = value;
-        else if (std::strcmp(line, "texturefilter") == 0) m_settings.textureFilter = value;
-        else if (std::strcmp(line, "material") == 0) m_settings.material = value;
-        else if (std::strcmp(line, "effect") == 0) m_settings.effect = value;
-    }
-    g_fileSystem->Close(file);
-    ApplySoftwareDefaults();
-    return true;
-}
-
 void CRenderConfig::ApplySoftwareDefaults() {
     // Until the player saves settings of their own, a CPU rasteriser starts without shadows (their materials
     // light in one pass instead of two) and without the glow chain (full-screen blends), which is what holds
     // the frame rate there (see ChooseAnisotropy for the filter). A player's choice in Options is kept: the
-    // file is looked at each time, so settings saved since start survive the next display reset.
+    // engine's answer is looked up each time, and the live settings are what Options chose, so settings saved
+    // since start survive the next display reset.
     const RendererCaps* caps = g_renderer ? g_renderer->GetCaps() : nullptr;
     if (!caps || !caps->softwareRasterizer || !g_engine || g_engine->HasPlayerSettings()) return;
     if (m_settings.effect == 0 && m_settings.shadow == 0) return;
@@ -94,7 +69,7 @@ void CRenderConfig::ApplySoftwareDefaults() {
 
 bool CRenderConfig::Init() {
     if (g_engine) g_engine->Print("Initializing Render System...\n");
-    if (!ReadSettings()) return false;
+    ApplySoftwareDefaults();
     g_renderer->SetClearColor(0, 0, 0, 1);
     g_renderer->SetClearDepth(1.0f);
     g_renderer->SetClearStencil(0);
@@ -118,7 +93,7 @@ void CRenderConfig::OnDeviceLost() {
 }
 
 void CRenderConfig::OnDeviceRestore() {
-    ReadSettings();
+    ApplySoftwareDefaults();
     ChooseAnisotropy();
     m_chain.Build(m_settings.effect);
 }

@@ -1,4 +1,4 @@
-// The render configuration: the five quality settings of ".\Config.cfg", the texture filter routines, and
+// The render configuration: the five quality settings handed on at start-up, the texture filter routines, and
 // the scene draw from the scene manager's queues in the order ambient, shadow volumes, lit, the rest, icons.
 #pragma once
 
@@ -27,9 +27,7 @@ public:
     void GetCounters(int& drawCalls, int& triangles, int& shadowFaces) override;
     RenderSettings& GetSettings() override { return m_settings; }
 
-    // Reads the five quality keys; false when the file is missing.
-    bool ReadSettings();
-    // Lowers the settings read to ones that hold the frame rate on a CPU rasteriser, until the player has
+    // Lowers the settings handed on to ones that hold the frame rate on a CPU rasteriser, until the player has
     // saved settings of their own (says so once on the console).
     void ApplySoftwareDefaults();
     // The anisotropy the highest filter setting uses (the device's, at most 8; see the definition).

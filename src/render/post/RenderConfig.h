@@ -4,26 +4,19 @@
 
 #include <cstdint>
 
+#include "core/SettingsValues.h"
 #include "render/ViewRecord.h"
 
 namespace th {
-
-struct RenderSettings {
-    int32_t shadow = 0;            // 0 off, 1 on
-    int32_t textureResolution = 0; // 0 low, 1 mid, 2 high
-    int32_t textureFilter = 0;     // 0, 1, 2 (anisotropic)
-    int32_t material = 0;          // 0 low, 1 mid, 2 high
-    int32_t effect = 0;            // quality level of the post-processing chain
-};
 
 class RenderConfig {
 public:
     virtual ~RenderConfig() = default;
 
-    // Reads the settings and builds the chain; false is fatal for the engine.
+    // Builds the chain for the settings handed on before (GetSettings); false is fatal for the engine.
     virtual bool Init() = 0;
     virtual void OnDeviceLost() = 0;
-    // Reads the settings again and rebuilds the chain.
+    // Rebuilds the chain for the live settings.
     virtual void OnDeviceRestore() = 0;
     // Releases the chain at shutdown.
     virtual void Release() = 0;

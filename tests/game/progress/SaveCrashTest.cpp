@@ -46,7 +46,7 @@ ConfigValues Config(int version) {
     ConfigValues values;
     values.video.resolution = 1 + version;
     values.video.brightness = version ? 1.5f : 1.0f;
-    values.soundVolume = 40 + version * 20;
+    values.audio.soundVolume = 40 + version * 20;
     return values;
 }
 
@@ -54,7 +54,7 @@ bool Save(FileSystem& fs, int version) {
     const MissionRecords records = Records(version);
     const ConfigValues config = Config(version);
     return SaveProgress(fs, records) &&
-           SafeWriteFile(fs, ".\\Config.cfg", [&](IFile& f) { return WriteConfigValues(f, config); });
+           WriteConfigFile(fs, config, nullptr);
 }
 
 int Kills() {

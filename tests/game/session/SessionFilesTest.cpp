@@ -157,10 +157,10 @@ TEST_F(SessionFilesTest, SettingsReadersTakeTheirKeysInAnyOrder) {
     ReadConfigValues(*f, v);
     fs.Close(f);
     EXPECT_EQ(v.quality.effect, 2);
-    EXPECT_EQ(v.soundVolume, 250); // not clamped when read
+    EXPECT_EQ(v.audio.soundVolume, 250); // not clamped when read
     EXPECT_FLOAT_EQ(v.video.brightness, 1.5f);
     EXPECT_TRUE(v.video.fullscreen); // a key alone is ignored
-    EXPECT_TRUE(v.music);
+    EXPECT_TRUE(v.audio.musicOn);
     EXPECT_EQ(v.video.resolution, 2); // the last line wins
 
     GameOptions options;
@@ -180,7 +180,7 @@ TEST_F(SessionFilesTest, SettingsWritersRoundTripWithFixedLineCounts) {
     ConfigValues v;
     v.video.resolution = 3;
     v.video.brightness = 1;
-    v.soundVolume = 80;
+    v.audio.soundVolume = 80;
     v.quality.shadow = 1;
     v.quality.material = 2;
     Write(kConfigPath, [&](IFile& f) { return WriteConfigValues(f, v); });
@@ -195,7 +195,7 @@ TEST_F(SessionFilesTest, SettingsWritersRoundTripWithFixedLineCounts) {
     ReadConfigValues(*f, back);
     fs.Close(f);
     EXPECT_EQ(back.video.resolution, 3);
-    EXPECT_EQ(back.soundVolume, 80);
+    EXPECT_EQ(back.audio.soundVolume, 80);
     EXPECT_EQ(back.quality.material, 2);
 
     GameOptions options{3, 6, false, true};
@@ -457,7 +457,7 @@ TEST_F(SessionFilesTest, OnAFullDiskEveryWriterOfThePlayersFilesLeavesEveryFileA
         {"Helped.txt", [&](IFileSystem& f, std::string* why) { return SaveHelpedRecords(f, helped, why); }},
         {"Keys.cfg", [&](IFileSystem& f, std::string* why) { return SaveKeysFile(f, keys, why); }},
         {"Config.cfg",
-         [&](IFileSystem& f, std::string* why) { return SafeWriteFile(f, kConfigPath, [&](IFile& file) { return WriteConfigValues(file, config); }, why); }},
+         [&](IFileSystem& f, std::string* why) { return WriteConfigFile(f, config, why); }},
         {"GameConfig.cfg",
          [&](IFileSystem& f, std::string* why) {
              return SafeWriteFile(f, kGameConfigPath, [&](IFile& file) { return WriteGameConfig(file, options, help); }, why);
@@ -512,10 +512,10 @@ TEST_F(SessionFilesTest, OnAFullDiskEveryWriterOfThePlayersFilesLeavesEveryFileA
 
 // A screenshot is written whole or not at all: on a full disk no picture, whole or partial, is left.
 TEST_F(SessionFilesTest, AScreenshotOnAFullDiskLeavesNoPicture) {
-    dir.Write("Config.cfg", "resolution 0\r\n");
     ASSERT_TRUE(fs.Rescan());
     ScopedGlobal<IFileSystem> fsSlot{g_fileSystem, &fs};
     RendererNull renderer;
+    renderer.GetVideoSettings()->resolution = 0;
     ASSERT_TRUE(renderer.Init());
     ASSERT_TRUE(renderer.CreateDevice());
     ScopedGlobal<Renderer> rendererSlot{g_renderer, &renderer};

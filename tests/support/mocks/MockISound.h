@@ -33,6 +33,8 @@ public:
     MOCK_METHOD(void, Stop, (int), (override));
     MOCK_METHOD(int, GetSourceState, (int), (override));
     MOCK_METHOD(void, SetSourceFade, (int, float), (override));
+    MOCK_METHOD(SoundSettings, GetSettings, (), (override));
+    MOCK_METHOD(void, UseSettings, (const SoundSettings&), (override));
 };
 
 } // namespace th

@@ -27,6 +27,8 @@ public:
     void Stop(int) override {}
     int GetSourceState(int) override { return {}; }
     void SetSourceFade(int, float) override {}
+    SoundSettings GetSettings() override { return {}; }
+    void UseSettings(const SoundSettings&) override {}
 };
 
 } // namespace th
