@@ -142,8 +142,6 @@ void RegisterEvent(GameEvent& event, const char* name, const char* signature) {
     g_events[g_eventCount++] = &event;
 }
 
-int GetGameEventCount() { return g_eventCount; }
-
 void BuildDispatchTables() {
     FreeDispatchTables();
     for (ClassInfo* c = g_classList; c; c = c->next) {
