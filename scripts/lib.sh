@@ -5,7 +5,7 @@ TH_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Everything a fresh Debian 12 machine needs to build, test and play.
 TH_PACKAGES=(
-    cmake ninja-build g++ clang libclang-rt-14-dev pkg-config python3
+    cmake ninja-build g++ clang libclang-rt-14-dev clang-format clang-tidy pkg-config python3
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     libsdl2-dev libgl-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
     libopenal-dev liblua5.1-0-dev libxerces-c-dev libcurl4-openssl-dev libsodium-dev zlib1g-dev

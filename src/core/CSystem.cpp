@@ -128,10 +128,6 @@ bool DesktopDisplayAvailable(std::string& reason) {
 }
 
 CSystem::CSystem() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    m_timeZoneOffset = static_cast<int>(local.tm_gmtoff / 3600);
     m_frequency = static_cast<int64_t>(SDL_GetPerformanceFrequency());
     m_startCounter = static_cast<int64_t>(SDL_GetPerformanceCounter());
 }

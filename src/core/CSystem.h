@@ -67,8 +67,6 @@ public:
     // Turns one SDL event into engine input events (what the window procedure does on Win32).
     void HandleEvent(const SDL_Event& event);
 
-    int GetTimeZoneOffset() const { return m_timeZoneOffset; }
-
 private:
     bool InitVideo();
     ClientSize ComputeWindowedSize();
@@ -76,7 +74,6 @@ private:
     void PostKey(int32_t code, bool pressed);
     void PostText(const char* utf8);
 
-    int m_timeZoneOffset = 0;
     void* m_instance = nullptr;
     bool m_fullscreen = false;
     bool m_composing = false;

@@ -37,8 +37,6 @@ public:
 
     // The disk path it was opened with.
     const std::string& DiskPath() const { return m_diskPath; }
-    // For a file opened for writing: the first error a write or a flush met (an errno value), 0 when none.
-    int WriteError() const { return m_writeError; }
     // Closes a file opened for writing once everything given to it is on the disk: the stream flushed and
     // synced, the size on disk compared with the bytes given to Write and Printf (the program's writers
     // never seek while writing), the stream closed. 0 when all of that held, else the first error (an errno

@@ -233,7 +233,7 @@ std::string FileSystem::LooseDiskPath(const std::vector<std::string>& components
     // A shipped file the player has since changed is read from their folder, as a rewritten file in the
     // program folder would be read anew.
     if (!m_userRoot.empty()) {
-        const std::string user = DiskPath(m_userRoot, components);
+        std::string user = DiskPath(m_userRoot, components);
         if (!user.empty() && IsRegularFile(user)) return user;
     }
     return DiskPath(m_root, components);

@@ -42,7 +42,6 @@ public:
     explicit FileSystem(std::string root = ".");
     ~FileSystem() override;
 
-    void SetRoot(std::string root) { m_root = std::move(root); }
     // The player's own folder over the root (empty: none, everything lives under the root). Reads look there
     // first; writes, appends and replacements go only there. The folder is made at the next mount.
     void SetUserRoot(std::string userRoot) { m_userRoot = std::move(userRoot); }

@@ -143,7 +143,9 @@ void BaseSceneManager::GetRenderStats(int& drawCalls, int& triangles, int& shado
 
 bool BaseSceneManager::BuildTile(Tile& tile, int row, int column) {
     const float s = m_tileSize;
-    const float x0 = s * static_cast<float>(column - m_columns / 2), z0 = s * static_cast<float>(row - m_rows / 2);
+    // The counts halve as whole numbers: tile edges fall on whole multiples of the tile size from the origin.
+    const int halfColumns = m_columns / 2, halfRows = m_rows / 2;
+    const float x0 = s * static_cast<float>(column - halfColumns), z0 = s * static_cast<float>(row - halfRows);
     tile.centre = {x0 + s / 2, 0, z0 + s / 2};
     tile.queued = false;
     auto* mesh = static_cast<Mesh*>(g_resourceManager->CreateNamedResource("terrainMesh", ResMesh, false));

@@ -115,7 +115,6 @@ public:
     int PortalCount() const { return static_cast<int>(m_portals.size()); }
     int EntryCellCount(const SceneEntry* entry) const;
     float FirstSplitX() const; // the root plane's a (1: split on x, 0: on z)
-    const Plane* FrustumPlanes() const { return m_planes; }
 
 private:
     struct Tile {

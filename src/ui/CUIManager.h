@@ -46,8 +46,6 @@ public:
     const std::list<UI*>& GetShownList() const { return m_shown; }
     size_t GetWindowCount() const { return m_windows.size(); }
     UI* GetWindow(size_t index) const { return index < m_windows.size() ? m_windows[index].get() : nullptr; }
-    int GetMouseX() const { return m_mouseX; }
-    int GetMouseY() const { return m_mouseY; }
 
 private:
     void ComputeScale();

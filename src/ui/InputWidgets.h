@@ -38,7 +38,6 @@ public:
 
     bool IsActive() const { return m_active; }
     int GetCaretIndex() const { return m_caretIndex; }
-    float GetCaretX() const { return m_caretX; }
 
 private:
     float CharWidth(unsigned char c) const;

@@ -54,7 +54,6 @@ public:
     bool IsItemDisabled(int row) override;
 
     int GetVisibleRowCount() const { return m_visibleRows; }
-    int GetHoveredRow() const { return m_hovered; }
     int GetSelectedRow() const { return m_selected; }
     uiScroll* GetScroll() const { return m_scroll.get(); }
     // Forgets the shared double-click record (tests start from a clean slate).
@@ -108,8 +107,6 @@ public:
     bool TakesInput() override { return true; }
 
     int GetTargetWidth() const { return m_targetWidth; }
-    int GetTargetHeight() const { return m_targetHeight; }
-    const UIRect& GetMapRect() const { return m_map; }
 
 private:
     void PlaceFrom(const UIRect& area);

@@ -28,7 +28,6 @@ public:
     void Release();
     // Drawn stretched over the rectangle, tinted; nothing without a texture.
     void Draw(const UIRect& rect, const Color& color) const;
-    bool IsLoaded() const { return m_texture != nullptr; }
 
 private:
     Texture* m_texture = nullptr;
@@ -119,8 +118,6 @@ public:
     // For the loader and the owning widgets.
     void SetRect(const UIRect& rect) { m_rect = rect; }
     void SetLayout(const LayoutRecord& layout) { m_layout = layout; }
-    const LayoutRecord& GetLayout() const { return m_layout; }
-    const Color& GetColorValue() const { return m_color; }
 
 protected:
     LayoutRecord m_layout;

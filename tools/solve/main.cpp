@@ -1,10 +1,12 @@
 // solve: plays a mission with the game's own session, simulation, scripts and interface, headless and faster
 // than real time, steering the turn points with the game's turn-point strategy (the console's "autoplay").
-// Prints whether and when the mission is won and every click it made.
+// Prints whether and when the mission is won and every click it made; can record the run, play a replay back,
+// write the run as an animated GIF, or play many maps and seeds for a table of figures.
 //
 //   solve MAP.fct [--root GAME_DIR] [--survival] [--minutes N] [--quiet] [--speed 1|2|4] [--seed N]
-//                 [--record FILE] [--replay FILE] [--hints] [--human]
+//                 [--record FILE] [--replay FILE] [--hints] [--human] [--gif FILE [--size 640x480]]
 //   solve --stats MAP.fct... [--root GAME_DIR] [--seeds N]
+//   solve --help   (what each option does)
 #include <SDL.h>
 
 #include <algorithm>

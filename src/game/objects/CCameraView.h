@@ -44,7 +44,6 @@ public:
     bool IsRotating() const { return m_rotating; }
     bool IsDragging() const { return m_dragging; }
     int ZoomLevel() const { return m_zoomLevel; }
-    float Bound() const { return m_bound; }
     const Vector3& Velocity() const { return m_velocity; }
 
 private:

@@ -52,7 +52,6 @@ public:
     void ResetOrientation();
 
     int CurrentExit() const { return m_currentExit; }
-    int ExitDirection(int index) const { return m_exits.directions[index]; }
     int ExitCount() const { return m_exits.count; }
     // More than one usable exit: a choice for the player. A turn point with one (a merge) only joins lanes.
     bool Decides() const { return m_exits.Usable() > 1; }
@@ -81,8 +80,6 @@ public:
     void TickEmission(int clock, int index);
     // The survival clock jumped by `seconds`: emission keeps its pace.
     void AdjustTimer(int seconds) { m_counter += seconds; }
-
-    int Counter() const { return m_counter; }
 
 private:
     NodeExits<8> m_exits;

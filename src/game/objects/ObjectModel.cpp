@@ -52,7 +52,7 @@ size_t g_queueHead = 0;
 int ArgumentBytes(char code) {
     switch (code) {
     case 'e':
-        return static_cast<int>(sizeof(CClass*)); // a pointer is 8 bytes on this platform
+        return static_cast<int>(sizeof(CClass*)); // NOLINT(bugprone-sizeof-expression): a pointer is 8 bytes on this platform
     case 'f':
     case 'i':
         return 4;
@@ -142,8 +142,6 @@ void RegisterEvent(GameEvent& event, const char* name, const char* signature) {
     g_events[g_eventCount++] = &event;
 }
 
-int GetGameEventCount() { return g_eventCount; }
-
 void BuildDispatchTables() {
     FreeDispatchTables();
     for (ClassInfo* c = g_classList; c; c = c->next) {
@@ -174,7 +172,7 @@ void SendGameEvent(CClass* target, GameEvent& event, std::initializer_list<Event
             uint8_t* at = q.arguments + event.offsets[i];
             switch (event.signature[i]) {
             case 'e':
-                std::memcpy(at, &a.object, sizeof a.object);
+                std::memcpy(at, &a.object, sizeof a.object); // NOLINT(bugprone-sizeof-expression): the pointer itself
                 break;
             case 'f':
                 std::memcpy(at, &a.real, 4);
@@ -245,7 +243,7 @@ const uint8_t* EventArgs::At(int index) const {
 
 CClass* EventArgs::Object(int index) const {
     CClass* p = nullptr;
-    if (const uint8_t* at = At(index)) std::memcpy(&p, at, sizeof p);
+    if (const uint8_t* at = At(index)) std::memcpy(&p, at, sizeof p); // NOLINT(bugprone-sizeof-expression): the pointer itself
     return p;
 }
 

@@ -79,7 +79,6 @@ ClassInfo* FindClass(const char* name);
 void RegisterEvent(GameEvent& event, const char* name, const char* signature);
 void BuildDispatchTables();
 void FreeDispatchTables();
-int GetGameEventCount();
 
 // One argument of SendGameEvent; the signature character says which member is read.
 struct EventArg {

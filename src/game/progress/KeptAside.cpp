@@ -15,7 +15,7 @@ constexpr int kMaxAsideNames = 100;
 std::string KeepAside(IFileSystem& fs, const char* path, const std::string& bytes, size_t maxBytes, std::string* failure) {
     if (!path) return {};
     for (int n = 1; n <= kMaxAsideNames; ++n) {
-        const std::string aside = std::string(path) + ".damaged" + (n > 1 ? "." + std::to_string(n) : "");
+        std::string aside = std::string(path) + ".damaged" + (n > 1 ? "." + std::to_string(n) : "");
         std::string kept;
         const CappedRead there = ReadCappedFile(fs, aside.c_str(), maxBytes, kept);
         if (there == CappedRead::Read && kept == bytes) return aside; // kept at an earlier start

@@ -26,7 +26,6 @@ public:
     void Clear();
     // Help panel `panel` wants to come (its kind is new); a panel already waiting keeps its place.
     void Want(int panel);
-    bool PanelWaiting() const { return m_waitingCount > 0; }
     // Once a frame, with the run's game time and whether the factory stands for any reason (a card, the Pause
     // window): a hold is remembered as the game time it happened at, and a card the player closed is forgotten.
     void Watch(float gameTime, bool held);
@@ -36,8 +35,6 @@ public:
     // `window` is the card now on screen; `ruleCard` when it is one of ours rather than a help panel.
     void Showing(UI* window, float gameTime, bool ruleCard = false);
     bool OnScreen() const;
-    UI* CardOnScreen() const { return OnScreen() ? m_onScreen : nullptr; }
-    float LastHold() const { return m_lastHold; }
 
 private:
     std::array<int, kHelpPanelCount> m_waiting{};

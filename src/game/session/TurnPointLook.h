@@ -41,7 +41,6 @@ public:
     // The map's entities are gone: none of them is dressed any more.
     void Forget() { m_dressed.clear(); }
     bool Flashing(float timeMs) const { return m_caption.Live(timeMs); }
-    const Caption& LateCaption() const { return m_caption; }
     // The hover ring round `hovered` (a turn point that decides, or null) and the flash of a late click.
     void Draw(Renderer& renderer, const ViewRecord& camera, const CNode* hovered, float timeMs) const;
     // Between Begin2D and End2D: the late click's caption above its turn point, on a screen `width` x `height`

@@ -36,7 +36,6 @@ public:
     const uint16_t* GammaRamp() const { return m_ramp; }
     // The capability tier effects choose their technique by ("fixed" unless a test says otherwise).
     void SetTechnique(const std::string& tier) { m_caps.technique = tier; }
-    void SetTwoSidedStencilCap(bool on) { m_caps.twoSidedStencil = on; }
     void SetSoftwareRasterizerCap(bool on) { m_caps.softwareRasterizer = on; }
     void SetMaxSamplesCap(int samples) { m_caps.maxSamples = samples; }
     // What a fake buffer holds: its initial data and everything written through locks and updates.

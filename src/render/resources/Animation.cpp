@@ -91,8 +91,6 @@ bool Skin::Load(const char* fileName, bool cached) {
             if (w.size() < 2 || !ParseInts(w[0], &influence.bones[k], 1) || !ParseFloats(w[1], &influence.weights[k], 1) ||
                 influence.bones[k] < 0 || influence.bones[k] >= Skeleton::kMaxBones)
                 ok = lines.Fail("an influence is \"bone weight\" with a bone of 0 to 255");
-            else if (influence.bones[k] > m_maxBone)
-                m_maxBone = influence.bones[k];
         }
         if (!ok) break;
         positions.push_back(p);
@@ -255,19 +253,6 @@ Vector3 SkinPoint(const Skin& skin, size_t vertex, const std::vector<Matrix4>& b
         out.x += w * (p.x * m.At(0, 0) + p.y * m.At(1, 0) + p.z * m.At(2, 0) + m.At(3, 0));
         out.y += w * (p.x * m.At(0, 1) + p.y * m.At(1, 1) + p.z * m.At(2, 1) + m.At(3, 1));
         out.z += w * (p.x * m.At(0, 2) + p.y * m.At(1, 2) + p.z * m.At(2, 2) + m.At(3, 2));
-    }
-    return out;
-}
-
-Vector3 SkinDirection(const Vector3& d, const Influence& in, const std::vector<Matrix4>& bones) {
-    Vector3 out;
-    for (int k = 0; k < in.count; ++k) {
-        if (static_cast<size_t>(in.bones[k]) >= bones.size()) return Vector3{};
-        const Matrix4& m = bones[static_cast<size_t>(in.bones[k])];
-        const float w = in.weights[k];
-        out.x += w * (d.x * m.At(0, 0) + d.y * m.At(1, 0) + d.z * m.At(2, 0));
-        out.y += w * (d.x * m.At(0, 1) + d.y * m.At(1, 1) + d.z * m.At(2, 1));
-        out.z += w * (d.x * m.At(0, 2) + d.y * m.At(1, 2) + d.z * m.At(2, 2));
     }
     return out;
 }

@@ -50,15 +50,10 @@ public:
     void OnDeviceLost() override {}
     void OnDeviceRestore() override {}
     int GetRefCount() override { return m_refCount; }
-    // The highest bone index any influence names, or -1 (a pose with fewer bones cannot skin this).
-    int MaxBone() const { return m_maxBone; }
 
     std::vector<Vector3> positions, normals, tangents;
     std::vector<Vector2> texCoords;
     std::vector<Influence> influences;
-
-private:
-    int m_maxBone = -1;
 };
 
 struct Track {
@@ -108,9 +103,8 @@ private:
     std::vector<Matrix4> m_local, m_final;
 };
 
-// Skins the rest positions (full matrices) or directions (upper 3 x 3) of a skin with the bone matrices.
+// Skins a rest position of a skin with the bone matrices.
 // A vertex without influences, or whose bones the pose lacks, becomes (0, 0, 0).
 Vector3 SkinPoint(const Skin& skin, size_t vertex, const std::vector<Matrix4>& bones);
-Vector3 SkinDirection(const Vector3& rest, const Influence& influence, const std::vector<Matrix4>& bones);
 
 } // namespace th

@@ -20,7 +20,6 @@ public:
     bool Next(std::string& line);
     // The next line, which must exist: false (with a message) at the end of the file.
     bool Expect(std::string& line, const char* what);
-    int LineNumber() const { return m_line; }
     // Logs "<file>:<line>: <what>\n" as a warning and returns false, for the caller to fail with.
     bool Fail(const std::string& what) const;
     // The next line as a whole number within minimum..maximum, or as three finite numbers; false (with

@@ -94,7 +94,6 @@ public:
     int FramesWritten() const { return m_gif.Frames(); }
     // The frames the frame pass will write, about (known once the palette pass has measured the run).
     int FrameCount() const { return m_frameCount; }
-    float RunMs() const { return m_runMs; }
 
 private:
     Pass m_pass = Pass::None;
