@@ -363,9 +363,8 @@ void CGame::SetCameraPose(const Vector3& position, const Vector3& target) {
 }
 
 void CGame::SetState(int state) {
-    if (state == GamePaused && g_sound->GetSourceState(m_musicSource) == SourcePlaying) g_sound->Pause(m_musicSource);
-    if (state == GameWorking && g_sound->GetSourceState(m_musicSource) == SourcePaused)
-        g_sound->Play(m_musicSource, true);
+    if (state == GamePaused) m_sound.HoldMusic();
+    if (state == GameWorking) m_sound.ResumeMusic();
     m_state = state;
 }
 
@@ -511,9 +510,7 @@ void CGame::OnItemTypeChanged(int oldType, int newType) {
 
 int CGame::CreateEffectSource(const char* soundPath) {
     if (!PlaysSound(ActiveRun().Purpose())) return -1; // the menus' backdrop is silent
-    for (const auto& [path, sound] : m_effects)
-        if (soundPath && path == soundPath) return g_sound->CreateSource(sound);
-    return -1;
+    return m_sound.CreateEffectSource(soundPath);
 }
 
 int CGame::ChooseRawPart(int index) { return ActiveRun().ChooseRawPart(index); }

@@ -41,6 +41,7 @@
 #include "game/session/export/AnimationSession.h"
 #include "game/session/custom/CustomMissions.h"
 #include "game/session/outcome/RunOutcome.h"
+#include "game/session/screens/SessionAudio.h"
 #include "game/session/input/KeyInput.h"
 #include "game/session/view/CameraScroll.h"
 #include "game/session/view/FactoryOverlay.h"
@@ -70,7 +71,6 @@ inline constexpr float kBonusFlashMs = 1600;        // the survival bonus flashe
 // The editor's Time (minutes) and Red cars boxes for a new map.
 inline constexpr const char* kEditorDefaultMinutes = "2";
 inline constexpr const char* kEditorDefaultCars = "3";
-inline constexpr float kCrossfadeMs = 2500;         // the menus' music into a mission's
 
 class CGame final : public IGame, private RunSignals, private AnimationHost {
 public:
@@ -233,11 +233,6 @@ private:
     void FrameMap(const std::list<MapEntity>& entities);
     void FrameMapIn(const ViewRegion& region, const std::list<MapEntity>& entities);
     void ResetMissionCounters();
-    void LoadEffects();
-    void StartMusic();
-    // The menus' music: started in the menus and the editor, stopped when the music is switched off, faded
-    // out under a mission's music when it starts.
-    void UpdateMusic(float time);
     void DestroyItems();
     void DestroyEntities();
     void TimeOver();
@@ -350,12 +345,8 @@ private:
     // Resources.
     CCameraView* m_camera = nullptr;
     Model* m_itemModels[kItemModelCount] = {};
-    std::vector<std::pair<std::string, int>> m_effects; // path -> sound handle, in load order
-    int m_music = -1;
-    int m_musicSource = -1;
-    int m_tickSource = -1, m_winSource = -1, m_loseSource = -1;
-    int m_menuMusic = -1, m_menuSource = -1; // the menus' loop, from the menu until a mission's music takes over
-    float m_crossfadeStart = 0;              // engine time the cross-fade began; 0 when none
+    // The effects, the music and the menus' music.
+    SessionAudio m_sound;
     float m_celebrationEnd = 0; // engine time the Win window comes up; 0 when not celebrating
     float m_bonusEnd = 0;       // engine time the survival bonus stops flashing; 0 when none
     Color m_clockColour{1, 1, 1, 1};

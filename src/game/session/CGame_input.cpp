@@ -161,7 +161,7 @@ void CGame::Update(float time) {
     m_cards.Watch(static_cast<float>(m_play.Timing().GameTime()), m_state == GamePaused);
     ShowDueCard();
     UpdateClockSignals(time);
-    UpdateMusic(time);
+    m_sound.Update(time, m_play.Mode() == GameModeNone);
     if (m_state == GamePaused) {
         m_lastTimeStamp = time;
         UpdateBackdrop(time);
@@ -223,7 +223,7 @@ bool CGame::Moving() { return m_state == GameWorking && m_celebrationEnd == 0; }
 void CGame::OnSecond() {
     ShowClock();
     const int left = m_play.Mode() == GameModeSurvival ? m_play.Clock() : m_play.TimeLimit() - m_play.Clock();
-    if (left > 0 && left <= kLastSeconds && m_tickSource >= 0) g_sound->Play(m_tickSource, false);
+    if (left > 0 && left <= kLastSeconds) m_sound.PlayTick();
 }
 
 void CGame::OnTimeOver() { TimeOver(); }

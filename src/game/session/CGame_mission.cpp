@@ -27,13 +27,6 @@ namespace th {
 
 namespace {
 
-constexpr const char* kTickPath = ".\\Sound\\Tick.wav";
-constexpr const char* kWinPath = ".\\Sound\\Win.wav";
-constexpr const char* kLosePath = ".\\Sound\\Lose.wav";
-constexpr const char* kEffectPaths[] = {".\\Sound\\Assembly.wav", ".\\Sound\\Body.wav", ".\\Sound\\Color.wav",
-                                        ".\\Sound\\End.wav", ".\\Sound\\Engine.wav", kTickPath, kWinPath, kLosePath};
-constexpr const char* kMusicPath = ".\\Sound\\BGM.wav";
-constexpr const char* kMenuMusicPath = ".\\Sound\\Menu.wav";
 
 } // namespace
 
@@ -77,7 +70,7 @@ void CGame::LoadingStep() {
     case MissionLoader::Step::Began:
         m_turnLook.Forget(); // the map's entities may sit where the last one's were
         ResetMissionCounters();
-        if (g_sound->IsSoundEnabled()) LoadEffects();
+        if (g_sound->IsSoundEnabled()) m_sound.LoadEffects();
         break;
     case MissionLoader::Step::Record:
         break;
@@ -107,25 +100,6 @@ void CGame::ClearFactory(bool newFloor) {
     m_play.Clear(newFloor);
     m_turnLook.Forget(); // the next map's entities may sit where these were
     ResetMissionCounters();
-}
-
-void CGame::LoadEffects() {
-    for (const char* path : kEffectPaths) {
-        const int sound = g_sound->LoadSound(path, SoundEffect);
-        if (sound < 0) {
-            g_engine->Error("Failed to create sound: %s\n", path);
-            continue;
-        }
-        // A path already known takes the new handle: the handles after a release depend on what else was
-        // loaded first (the menu's music, when it is on).
-        bool known = false;
-        for (auto& effect : m_effects)
-            if (effect.first == path) effect.second = sound, known = true;
-        if (!known) m_effects.emplace_back(path, sound);
-    }
-    m_tickSource = CreateEffectSource(kTickPath);
-    m_winSource = CreateEffectSource(kWinPath);
-    m_loseSource = CreateEffectSource(kLosePath);
 }
 
 void CGame::FailLoading() {
@@ -170,7 +144,7 @@ void CGame::FinishLoading() {
     }
     ShowClock();
     ShowCars();
-    StartMusic();
+    m_sound.StartMusic();
     m_cards.Clear(); // the loading frames were no hold: the mode's card comes at once
     if (m_play.Mode() == GameModeNormal) ShowHelp(kHelpNormalPanel);
     if (m_play.Mode() == GameModeSurvival) ShowHelp(kHelpSurvivalPanel);
@@ -179,44 +153,6 @@ void CGame::FinishLoading() {
     m_ruleCards.MissionOpened(mission, par == m_lists.Pars().end() ? nullptr : &par->second);
     m_lastTimeStamp = g_engine->GetTime();
     if (m_export.Active()) m_export.OnRunLoaded();
-}
-
-void CGame::StartMusic() {
-    if (!g_sound->IsMusicEnabled()) return;
-    g_sound->ReleaseSound(m_music);
-    m_music = g_sound->LoadSound(kMusicPath, SoundMusic);
-    m_musicSource = g_sound->CreateSource(m_music);
-    // Out of the menus, their music fades out as this one fades in.
-    const bool fade = m_menuSource >= 0 && g_sound->GetSourceState(m_menuSource) == SourcePlaying;
-    if (fade && m_musicSource >= 0) g_sound->SetSourceFade(m_musicSource, 0);
-    g_sound->Play(m_musicSource, true);
-    if (fade) m_crossfadeStart = std::max(g_engine->GetTime(), 1.0f);
-}
-
-void CGame::UpdateMusic(float time) {
-    if (m_crossfadeStart > 0) {
-        const float k = std::clamp((time - m_crossfadeStart) / kCrossfadeMs, 0.0f, 1.0f);
-        g_sound->SetSourceFade(m_menuSource, 1 - k);
-        g_sound->SetSourceFade(m_musicSource, k);
-        if (k >= 1) {
-            g_sound->Stop(m_menuSource);
-            m_crossfadeStart = 0;
-        }
-        return;
-    }
-    const bool playing = m_menuSource >= 0 && g_sound->GetSourceState(m_menuSource) == SourcePlaying;
-    const bool wanted = g_sound->IsMusicEnabled() && m_play.Mode() == GameModeNone;
-    if (playing && !g_sound->IsMusicEnabled()) {
-        g_sound->Stop(m_menuSource);
-    } else if (!playing && wanted) {
-        if (m_menuSource < 0) {
-            m_menuMusic = g_sound->LoadSound(kMenuMusicPath, SoundMusic);
-            m_menuSource = g_sound->CreateSource(m_menuMusic);
-        }
-        if (m_menuSource < 0) return;
-        g_sound->SetSourceFade(m_menuSource, 1);
-        g_sound->Play(m_menuSource, true);
-    }
 }
 
 bool CGame::StartMission(bool editorTest) {
@@ -234,8 +170,8 @@ bool CGame::StartMission(bool editorTest) {
         SetText(m_mapCarText, text);
         ShowClock();
         ShowCars();
-        if (g_sound->IsSoundEnabled()) LoadEffects();
-        StartMusic();
+        if (g_sound->IsSoundEnabled()) m_sound.LoadEffects();
+        m_sound.StartMusic();
         SetText(m_mapInfoText, "Editor Test");
         SetGameSpeed(1);
     }
@@ -339,7 +275,7 @@ void CGame::OnCarBuilt() {
         g_engine->Print("Build a new car. Count: %.2d/%.2d\n", m_play.CarsBuilt(), m_play.CarTarget());
         if (m_play.CarsBuilt() >= m_play.CarTarget()) {
             ShowParResult(m_outcome.NormalWon(EndedNow(), m_play.Timing().Recording(), *g_fileSystem));
-            g_sound->Stop(m_musicSource);
+            m_sound.StopMusic();
             Celebrate();
         }
     } else if (m_play.Mode() == GameModeSurvival) {
@@ -357,7 +293,7 @@ void CGame::OnCarBuilt() {
 
 void CGame::TimeOver() {
     m_state = GamePaused;
-    g_sound->Stop(m_musicSource);
+    m_sound.StopMusic();
     g_engine->Print("Time over\n");
     const TimeOverResult result = m_outcome.TimeOver(EndedNow(), m_play.Timing().Recording(), m_losses, *g_fileSystem);
     if (result.won) {
@@ -365,7 +301,7 @@ void CGame::TimeOver() {
         m_state = GameWorking; // the celebration runs; the Win window ends it
         Celebrate();
     } else {
-        if (m_loseSource >= 0) g_sound->Play(m_loseSource, false);
+        m_sound.PlayLose();
         SetText(m_loseText, result.lost.c_str());
         g_engine->Print("%s\n", result.lost.c_str());
         Show(m_lose, true);
@@ -376,7 +312,7 @@ void CGame::Celebrate() {
     const Matrix4 identity;
     for (CNode* node : m_play.Line().nodes)
         if (node->kind == KindEnd && node->model) node->model->PlayEmitter("burst", true, node->worldMatrix ? *node->worldMatrix : identity);
-    if (m_winSource >= 0) g_sound->Play(m_winSource, false);
+    m_sound.PlayWin();
     m_celebrationEnd = g_engine->GetTime() + kCelebrationMs;
 }
 
@@ -384,11 +320,7 @@ void CGame::StopMission() {
     m_ruleCards.Drop();
     m_cards.Clear();
     EndAutoplay();
-    g_sound->ReleaseAllSounds();
-    m_music = m_musicSource = -1;
-    m_tickSource = m_winSource = m_loseSource = -1;
-    m_menuMusic = m_menuSource = -1; // released too: it starts again in the menus
-    m_crossfadeStart = 0;
+    m_sound.ReleaseAll();
     m_celebrationEnd = m_bonusEnd = 0;
     if (m_bonusText) m_bonusText->SetVisible(false);
     DestroyItems();
@@ -434,7 +366,7 @@ void CGame::RestartMission() {
     for (int i = 0; i < m_play.Line().startCount; ++i)
         m_play.Line().startNodes[i]->ResetEmission();
     m_lastTimeStamp = g_engine->GetTime();
-    StartMusic();
+    m_sound.StartMusic();
     m_state = GameWorking;
     SetGameSpeed(1);
     BeginRun(m_play.Purpose()); // the same kind of run again
