@@ -38,8 +38,6 @@ constexpr const char* kItemModelPaths[kItemModelCount] = {
     ".\\Entity\\Motor\\Motor.mdl",       ".\\Entity\\CarBody\\CarBody.mdl", ".\\Entity\\Car\\Car.mdl",
     ".\\Entity\\RedCar\\RedCar.mdl",
 };
-constexpr const char* kHelpPanelNames[kHelpPanelCount] = {"Crucible", "Armor", "Misc",    "Motor", "Carbody",
-                                                          "Car",      "Redcar", "Help", "SurHelp"};
 constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
 constexpr const char* kConsoleDumpPath = ".\\Console.txt";
 
@@ -157,7 +155,7 @@ void CGame::Init() {
     g_sceneManager->SetLight(&m_light);
     RestoreDamagedSave();
     std::string cardsError;
-    if (!m_ruleCards.Load(*g_fileSystem, cardsError))
+    if (!m_help.LoadSeen(cardsError))
         ShowNotice(("Cards.txt: " + cardsError + "; the cards it names may come again").c_str());
     m_export.RemoveStaleFiles();
     m_lists.LoadParTimes();
@@ -207,7 +205,7 @@ bool CGame::ReadGameOptions() {
         g_engine->Shutdown();
         return false;
     }
-    ReadGameConfig(*file, m_options, m_helpShown);
+    m_help.ReadConfig(*file);
     g_fileSystem->Close(file);
     return true;
 }
@@ -265,9 +263,7 @@ void CGame::BindControls() {
     m_menu = g_uiManager->FindUI("Menu");
     m_progress = Find<Progress>("Progress");
     m_export.Bind();
-    for (int i = 0; i < kHelpPanelCount; ++i)
-        m_helpPanels[i] = g_uiManager->FindUI(kHelpPanelNames[i]);
-    m_ruleCards.Bind();
+    m_help.Bind();
 }
 
 void CGame::RestoreDamagedSave() {
@@ -317,18 +313,10 @@ void CGame::LoadItemModels() {
     }
 }
 
-void CGame::ResetHelp() {
-    for (bool& shown : m_helpShown)
-        shown = false;
-    // Kept at once, like the cards' own file: the help comes back at the next start too.
-    SaveGameConfig();
-    m_ruleCards.Reset(g_fileSystem);
-}
+void CGame::ResetHelp() { m_help.Reset(); }
 
 void CGame::WriteHelpFlags(IFile* file) {
-    if (!file) return;
-    for (int i = 0; i < kHelpPanelCount; ++i)
-        file->Printf("h%d %d\r\n", i, m_helpShown[i] ? 1 : 0);
+    if (file) m_help.WriteFlags(*file);
 }
 
 void CGame::ResetProjection() {
@@ -453,49 +441,28 @@ void CGame::AddTime(int seconds) {
 }
 
 void CGame::ShowHelp(int panel) {
-    // A replay and the menus' backdrop play through without cards.
-    if (!m_options.help || panel < 0 || panel >= kHelpPanelCount || m_helpShown[panel] || !ShowsCards(ActiveRun().Purpose()))
-        return;
-    m_cards.Want(panel);
-    ShowDueCard();
+    if (m_help.Want(panel, ShowsCards(ActiveRun().Purpose()))) ShowDueCard();
 }
 
 void CGame::ShowDueCard() {
-    if (m_state != GameWorking || m_celebrationEnd > 0 || m_cards.OnScreen()) return;
-    if (!m_options.help || !ShowsCards(ActiveRun().Purpose())) return;
     const float now = static_cast<float>(m_play.Timing().GameTime());
-    const int panel = m_cards.TakeDuePanel(now);
-    if (panel >= 0) return ShowPanel(panel);
-    if (!m_ruleCards.Waiting() || !m_cards.RuleCardDue(now)) return;
-    if (!m_ruleCards.ShowWaiting(g_fileSystem)) return;
-    m_cards.Showing(m_ruleCards.Window(), now, true);
-    m_state = GamePaused;
-}
-
-void CGame::ShowPanel(int panel) {
-    if (m_helpShown[panel]) return;
-    // Kept as seen the moment it is shown: a program that ends now does not bring it back.
-    m_helpShown[panel] = true;
-    SaveGameConfig();
-    Show(m_helpPanels[panel], true);
-    m_cards.Showing(m_helpPanels[panel], static_cast<float>(m_play.Timing().GameTime()));
-    // The mode's card opens the mission and stops its music; a part's card lets the music play on.
-    if (panel == kHelpNormalPanel || panel == kHelpSurvivalPanel) SetState(GamePaused);
-    else m_state = GamePaused;
-}
-
-void CGame::SaveGameConfig() {
-    std::string failure;
-    if (!SafeWriteFile(*g_fileSystem, kGameConfigPath, [this](IFile& f) { return WriteGameConfig(f, m_options, m_helpShown); },
-                       &failure))
-        ShowNotice(failure.c_str());
+    switch (m_help.ShowDue(m_state == GameWorking && m_celebrationEnd == 0, ShowsCards(ActiveRun().Purpose()), now)) {
+    case HelpCards::Hold::None:
+        break;
+    case HelpCards::Hold::Factory:
+        m_state = GamePaused;
+        break;
+    case HelpCards::Hold::FactoryAndMusic:
+        SetState(GamePaused);
+        break;
+    }
 }
 
 void CGame::OnItemAdded(CItem* item) {
     FactoryRun& run = ActiveRun();
     const bool known = run.OnItemAdded(item);
     if (!IsSeen(run.Purpose())) return;
-    m_ruleCards.PartOnFloor();
+    m_help.Rules().PartOnFloor();
     if (known) ShowHelp(item->kind);
 }
 
@@ -558,7 +525,7 @@ void CGame::OnItemLost(int itemKind, int nodeKind, float x, float z) {
     if (!IsSeen(ActiveRun().Purpose())) return; // the menus' run is nobody's
     m_losses.Add(itemKind, nodeKind);
     m_lossCrosses.Add(x, z, m_export.OverlayClock());
-    m_ruleCards.PartLost(itemKind, nodeKind);
+    m_help.Rules().PartLost(itemKind, nodeKind);
     ShowCars();
 }
 

@@ -41,6 +41,7 @@
 #include "game/session/export/AnimationSession.h"
 #include "game/session/custom/CustomMissions.h"
 #include "game/session/outcome/RunOutcome.h"
+#include "game/session/screens/HelpCards.h"
 #include "game/session/screens/SessionAudio.h"
 #include "game/session/input/KeyInput.h"
 #include "game/session/view/CameraScroll.h"
@@ -203,7 +204,7 @@ public:
     // The player's run (play, a watched best run, the editor's test, an export); the menus' backdrop has its
     // own.
     FactoryRun& PlayRun() { return m_play; }
-    bool HelpShown(int panel) const { return panel >= 0 && panel < kHelpPanelCount && m_helpShown[panel]; }
+    bool HelpShown(int panel) const { return m_help.Shown(panel); }
     const MissionRecords& Records() const { return m_records; }
     // A custom mission's map was replaced or deleted: its records and best runs no longer hold.
     void ForgetResults(const std::string& name) { m_custom.ForgetResults(name); }
@@ -245,9 +246,6 @@ private:
     // The card whose turn it is comes now and holds the factory: a waiting help panel, else a waiting rule
     // card; none while the factory stands for another reason.
     void ShowDueCard();
-    void ShowPanel(int panel);
-    // The game options and help flags to ".\GameConfig.cfg": a panel seen is kept at once.
-    void SaveGameConfig();
 
     // The menus' backdrop, stepped in the menus; taken down when a mission or the editor opens.
     void UpdateBackdrop(float time);
@@ -323,8 +321,6 @@ private:
     int m_turntables = 0; // the running line's turn points that decide, drawn as turntables
     LossTally m_losses;
     LossCrosses m_lossCrosses;
-    RuleCards m_ruleCards;
-    CardQueue m_cards;
     float m_lastUpdateMs = 0;
 
     // The map being loaded, and the checksum its runs keep.
@@ -339,8 +335,8 @@ private:
 
     // Options and help.
     GameOptions m_options{0, 0, false, false};
-    bool m_helpShown[kHelpPanelCount] = {};
-    UI* m_helpPanels[kHelpPanelCount] = {};
+    // The help panels and rule cards, one at a time.
+    HelpCards m_help{m_options, m_notices};
 
     // Resources.
     CCameraView* m_camera = nullptr;

@@ -157,8 +157,8 @@ void CGame::Update(float time) {
     if (g_updateCheck) g_updateCheck->ApplyUiChanges(); // the update check's window changes, in order
     m_lists.ShowNotes();
     // The factory stands while a card is up, whatever else asked it to go on (the Pause window's Resume).
-    if (m_cards.OnScreen() && m_state == GameWorking) m_state = GamePaused;
-    m_cards.Watch(static_cast<float>(m_play.Timing().GameTime()), m_state == GamePaused);
+    if (m_help.OnScreen() && m_state == GameWorking) m_state = GamePaused;
+    m_help.Watch(static_cast<float>(m_play.Timing().GameTime()), m_state == GamePaused);
     ShowDueCard();
     UpdateClockSignals(time);
     m_sound.Update(time, m_play.Mode() == GameModeNone);

@@ -88,8 +88,8 @@ void CGame::ResetMissionCounters() {
     m_losses.Clear();
     m_lossCrosses.Clear();
     // A card of the last run goes with it, and nothing it left waiting comes in the next.
-    m_cards.Clear();
-    m_ruleCards.DropLosses();
+    m_help.ClearQueue();
+    m_help.Rules().DropLosses();
     m_celebrationEnd = m_bonusEnd = 0;
     if (m_bonusText) m_bonusText->SetVisible(false);
     m_pointer.Clear();
@@ -145,12 +145,12 @@ void CGame::FinishLoading() {
     ShowClock();
     ShowCars();
     m_sound.StartMusic();
-    m_cards.Clear(); // the loading frames were no hold: the mode's card comes at once
+    m_help.ClearQueue(); // the loading frames were no hold: the mode's card comes at once
     if (m_play.Mode() == GameModeNormal) ShowHelp(kHelpNormalPanel);
     if (m_play.Mode() == GameModeSurvival) ShowHelp(kHelpSurvivalPanel);
     const std::string mission = MissionName();
     const auto par = m_lists.Pars().find(mission);
-    m_ruleCards.MissionOpened(mission, par == m_lists.Pars().end() ? nullptr : &par->second);
+    m_help.Rules().MissionOpened(mission, par == m_lists.Pars().end() ? nullptr : &par->second);
     m_lastTimeStamp = g_engine->GetTime();
     if (m_export.Active()) m_export.OnRunLoaded();
 }
@@ -317,8 +317,8 @@ void CGame::Celebrate() {
 }
 
 void CGame::StopMission() {
-    m_ruleCards.Drop();
-    m_cards.Clear();
+    m_help.Rules().Drop();
+    m_help.ClearQueue();
     EndAutoplay();
     m_sound.ReleaseAll();
     m_celebrationEnd = m_bonusEnd = 0;
