@@ -99,7 +99,8 @@ int LoadVideoOptions(lua_State* L) {
     RenderSettings quality;
     if (g_renderer && g_renderer->GetVideoSettings()) video = *g_renderer->GetVideoSettings();
     if (g_renderConfig) quality = g_renderConfig->GetSettings();
-    const double values[10] = {static_cast<double>(video.resolution), static_cast<double>(video.antialiasing / 2),
+    const int antialiasingLevel = video.antialiasing / 2; // the Options page counts the samples in twos
+    const double values[10] = {static_cast<double>(video.resolution), static_cast<double>(antialiasingLevel),
                                static_cast<double>(quality.textureResolution), static_cast<double>(quality.textureFilter),
                                static_cast<double>(quality.material), static_cast<double>(quality.effect),
                                video.fullscreen ? 1.0 : 0.0, video.verticalSync ? 1.0 : 0.0,

@@ -42,7 +42,7 @@ CustomMissions::CustomMissions(MissionRecords& records, const MissionLists& list
 std::string CustomMissions::CheckPastedCode() {
     m_checkedCode.clear();
     std::string bytes;
-    const std::string refused = ReadClipboardCode(bytes);
+    std::string refused = ReadClipboardCode(bytes);
     // The map added is the one checked here, whatever the clipboard holds by the time the player names it.
     if (refused.empty()) m_checkedCode = std::move(bytes);
     return refused;
@@ -51,7 +51,7 @@ std::string CustomMissions::CheckPastedCode() {
 std::string CustomMissions::AddPastedMission(const char* name) {
     std::string bytes = m_checkedCode;
     if (bytes.empty()) {
-        const std::string refused = ReadClipboardCode(bytes);
+        std::string refused = ReadClipboardCode(bytes);
         if (!refused.empty()) return refused;
     }
     std::string mapName = TypedMissionName(name ? name : "");
