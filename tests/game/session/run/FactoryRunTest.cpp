@@ -9,8 +9,8 @@
 #include "game/GameTypes.h"
 #include "game/objects/CItem.h"
 #include "game/session/RunClock.h"
-#include "game/session/run/FactoryRun.h"
 #include "game/session/SessionFixture.h"
+#include "game/session/run/FactoryRun.h"
 
 namespace th {
 namespace {
@@ -27,6 +27,14 @@ public:
     bool moving = true;
     int seconds = 0, timeOvers = 0, playedClicks = 0, stepEnds = 0;
 };
+
+// A run begins as the session begins one: its mode and goal, the counters, then the clock from a seed.
+void Begin(FactoryRun& run, RunPurpose purpose, int mode, int timeLimit, uint32_t seed) {
+    run.SetMode(mode);
+    run.SetGoal(timeLimit, 2);
+    run.ResetCounters();
+    run.Begin(purpose, "A Line", seed);
+}
 
 void Steps(FactoryRun& run, int steps, RunSignals& signals) {
     for (int i = 0; i < steps; ++i)
@@ -56,10 +64,7 @@ TEST(FactoryRunTest, TheClockTicksOnceASecondAndRunsOutAtTheLimit) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FactoryRun run;
-        run.SetMode(c.mode);
-        run.SetGoal(c.limit, 1);
-        run.ResetCounters();
-        run.Begin(c.purpose, "A Line", 7);
+        Begin(run, c.purpose, c.mode, c.limit, 7);
         CountingSignals signals;
         signals.moving = c.moving;
         Steps(run, c.steps, signals);
@@ -75,10 +80,7 @@ TEST(FactoryRunTest, TheClockTicksOnceASecondAndRunsOutAtTheLimit) {
 // none. A survival car's bonus moves the clock, which then counts down from there.
 TEST(FactoryRunTest, CarsAreCountedWithTheirTimesAndAddedTimeMovesTheClock) {
     FactoryRun run;
-    run.SetMode(GameModeSurvival);
-    run.SetGoal(60, 2);
-    run.ResetCounters();
-    run.Begin(RunPurpose::Play, "A Line", 7);
+    Begin(run, RunPurpose::Play, GameModeSurvival, 60, 7);
     EXPECT_EQ(run.Clock(), 60);
     CountingSignals signals;
     Steps(run, 25, signals);
@@ -92,8 +94,7 @@ TEST(FactoryRunTest, CarsAreCountedWithTheirTimesAndAddedTimeMovesTheClock) {
     Steps(run, 65, signals); // the clock's first second is at the hundredth step
     EXPECT_EQ(run.Clock(), 69);
 
-    run.ResetCounters();
-    run.Begin(RunPurpose::Play, "A Line", 7);
+    Begin(run, RunPurpose::Play, GameModeSurvival, 60, 7);
     EXPECT_EQ(run.CarsBuilt(), 0);
     EXPECT_TRUE(run.Timing().CarTimes().empty());
     EXPECT_EQ(run.Clock(), 60);
@@ -104,10 +105,7 @@ TEST(FactoryRunTest, CarsAreCountedWithTheirTimesAndAddedTimeMovesTheClock) {
 TEST(FactoryRunTest, RawPartsAreTheSameForTheSameSeedAndGameTime) {
     const auto draw = [](uint32_t seed) {
         FactoryRun run;
-        run.SetMode(GameModeNormal);
-        run.SetGoal(60, 2);
-        run.ResetCounters();
-        run.Begin(RunPurpose::Play, "A Line", seed);
+        Begin(run, RunPurpose::Play, GameModeNormal, 60, seed);
         CountingSignals signals;
         std::vector<int> parts;
         for (int i = 0; i < 30; ++i) {
