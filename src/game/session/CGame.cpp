@@ -148,8 +148,8 @@ void CGame::Init() {
     if (!ReadGameOptions()) return;
     if (!BuildInterface()) return;
     if (!keysProblem.empty()) m_notices.Show(keysProblem); // once the notices window is there
-    Show(g_uiManager->FindUI("Menu"), true);
-    SetText(Find<Text>("GameVersion"), "Ver 1.0");
+    m_windows.Show(SessionWindows::Menu, true);
+    if (auto* version = Find<Text>("GameVersion")) version->SetText("Ver 1.0");
     m_state = GamePaused;
     m_play.SetMode(GameModeNone);
     g_sceneManager->SetLight(&m_light);
@@ -236,32 +236,9 @@ bool CGame::BuildInterface() {
 }
 
 void CGame::BindControls() {
-    m_gameTimeText = Find<Text>("GameTimeText");
-    m_bonusText = Find<Text>("GameBonusText");
-    if (m_gameTimeText) m_clockColour = m_gameTimeText->GetColor();
-    m_gameCarText = Find<Text>("GameCarText");
-    m_mapTimeText = Find<Text>("MapTimeText");
-    m_mapCarText = Find<Text>("MapCarText");
-    m_lostText = Find<Text>("GameLostText");
-    m_loseText = Find<Text>("LoseText");
-    m_mapInfoText = Find<Text>("MapInfoText");
-    m_recordText = Find<Text>("RecordText");
-    m_timeEditBox = Find<EditBox>("TimeEditBox");
-    m_carEditBox = Find<EditBox>("CarEditBox");
+    m_windows.Bind();
     m_notices.Bind();
     m_lists.Bind(&m_notices);
-    m_load = g_uiManager->FindUI("Load");
-    m_start = g_uiManager->FindUI("Start");
-    m_gameWindow = g_uiManager->FindUI("Game");
-    m_replaySign = g_uiManager->FindUI("ReplaySign");
-    m_lostSign = g_uiManager->FindUI("LostSign");
-    m_hintButton = g_uiManager->FindUI("GameHint");
-    m_win = g_uiManager->FindUI("Win");
-    m_lose = g_uiManager->FindUI("Lose");
-    m_survival = g_uiManager->FindUI("Survival");
-    m_edit = g_uiManager->FindUI("Edit");
-    m_menu = g_uiManager->FindUI("Menu");
-    m_progress = Find<Progress>("Progress");
     m_export.Bind();
     m_help.Bind();
 }
@@ -357,8 +334,8 @@ void CGame::SetState(int state) {
 }
 
 void CGame::ShowSurvival() {
-    Show(m_survival, true);
-    Show(m_menu, false);
+    m_windows.Show(SessionWindows::Survival, true);
+    m_windows.Show(SessionWindows::Menu, false);
     RefreshMissionLists();
 }
 
@@ -368,10 +345,9 @@ void CGame::ShowEditor() {
     g_gameEdit->EnterEditState();
     // Showing the window empties its boxes: what they held comes back, and a new map starts with a time and
     // an order a first mission might have, so that Test run works at once.
-    ShowEditorKeepingItsBoxes();
-    if (m_timeEditBox && (!m_timeEditBox->GetText() || !*m_timeEditBox->GetText())) m_timeEditBox->SetText(kEditorDefaultMinutes);
-    if (m_carEditBox && (!m_carEditBox->GetText() || !*m_carEditBox->GetText())) m_carEditBox->SetText(kEditorDefaultCars);
-    Show(m_menu, false);
+    m_windows.ShowEditorKeepingItsBoxes();
+    m_windows.FillEmptyEditorBoxes();
+    m_windows.Show(SessionWindows::Menu, false);
 }
 
 void CGame::RefreshMissionLists() {
@@ -417,7 +393,7 @@ EndedRun CGame::EndedNow() const {
 }
 
 void CGame::ShowParResult(const WinLines& lines) {
-    SetText(m_recordText, lines.record.c_str());
+    m_windows.SetRecordLine(lines.record);
     m_lists.ShowWinLines(lines.par, lines.marks);
     if (lines.marksChanged) m_lists.MarksEarned();
 }
@@ -482,44 +458,14 @@ int CGame::CreateEffectSource(const char* soundPath) {
 
 int CGame::ChooseRawPart(int index) { return ActiveRun().ChooseRawPart(index); }
 
-// Showing a window empties its edit boxes; the editor's time, car target and map name must outlive a test
-// run, or the next Save would find them empty.
-void CGame::ShowEditorKeepingItsBoxes() {
-    static constexpr const char* kBoxes[] = {"TimeEditBox", "CarEditBox", "EditName"};
-    std::string kept[std::size(kBoxes)];
-    EditBox* boxes[std::size(kBoxes)] = {};
-    for (size_t i = 0; i < std::size(kBoxes); ++i) {
-        boxes[i] = g_uiManager ? dynamic_cast<EditBox*>(g_uiManager->FindUI(kBoxes[i])) : nullptr;
-        if (boxes[i] && boxes[i]->GetText()) kept[i] = boxes[i]->GetText();
-    }
-    Show(m_edit, true);
-    for (size_t i = 0; i < std::size(kBoxes); ++i)
-        if (boxes[i]) boxes[i]->SetText(kept[i].c_str());
-}
-
-void CGame::Show(UI* window, bool visible) {
-    if (window) window->SetVisible(visible);
-}
-
-void CGame::SetText(Text* text, const char* value) {
-    if (text) text->SetText(value);
-}
-
 void CGame::ShowClock() {
-    SetText(m_gameTimeText, ClockText(m_play.Clock()).c_str());
-    // The last ten seconds are red.
-    const int left = m_play.Mode() == GameModeSurvival ? m_play.Clock() : m_play.Mode() == GameModeNormal ? m_play.TimeLimit() - m_play.Clock() : kLastSeconds + 1;
-    if (m_gameTimeText) m_gameTimeText->SetColor(left <= kLastSeconds ? kClockRed : m_clockColour);
+    const int left = m_play.Mode() == GameModeSurvival ? m_play.Clock()
+                     : m_play.Mode() == GameModeNormal ? m_play.TimeLimit() - m_play.Clock()
+                                                       : kLastSeconds + 1;
+    m_windows.ShowClock(m_play.Clock(), left);
 }
 
-void CGame::ShowCars() {
-    char text[16];
-    std::snprintf(text, sizeof text, "%.2d", m_play.CarsBuilt());
-    SetText(m_gameCarText, text);
-    // Parts lost, under the cars: only once there are some.
-    SetText(m_lostText, LostPartsLine(m_losses.Total()).c_str());
-    Show(m_lostSign, m_losses.Total() > 0);
-}
+void CGame::ShowCars() { m_windows.ShowCars(m_play.CarsBuilt(), m_losses.Total()); }
 
 void CGame::OnItemLost(int itemKind, int nodeKind, float x, float z) {
     if (!IsSeen(ActiveRun().Purpose())) return; // the menus' run is nobody's
@@ -529,10 +475,7 @@ void CGame::OnItemLost(int itemKind, int nodeKind, float x, float z) {
     ShowCars();
 }
 
-std::string CGame::MissionName() const {
-    const char* name = m_mapInfoText ? m_mapInfoText->GetText() : nullptr;
-    return name ? name : "";
-}
+std::string CGame::MissionName() const { return m_windows.MissionName(); }
 
 std::string CGame::RowName(List* list) const {
     const char* name = list ? list->GetItemText(m_row, 1) : nullptr;

@@ -43,6 +43,7 @@
 #include "game/session/outcome/RunOutcome.h"
 #include "game/session/screens/HelpCards.h"
 #include "game/session/screens/SessionAudio.h"
+#include "game/session/screens/SessionWindows.h"
 #include "game/session/input/KeyInput.h"
 #include "game/session/view/CameraScroll.h"
 #include "game/session/view/FactoryOverlay.h"
@@ -65,13 +66,7 @@ class UI;
 
 inline constexpr int kItemModelCount = 7;
 inline constexpr int kSurvivalBonus = 10;
-inline constexpr int kLastSeconds = 10;             // the clock turns red and ticks for the last seconds
-inline constexpr Color kClockRed{0.95f, 0.26f, 0.21f, 1};
 inline constexpr float kCelebrationMs = 1300;       // the win burst and chime before the Win window
-inline constexpr float kBonusFlashMs = 1600;        // the survival bonus flashes under the clock
-// The editor's Time (minutes) and Red cars boxes for a new map.
-inline constexpr const char* kEditorDefaultMinutes = "2";
-inline constexpr const char* kEditorDefaultCars = "3";
 
 class CGame final : public IGame, private RunSignals, private AnimationHost {
 public:
@@ -296,10 +291,7 @@ private:
     void DrawRunOverlay(const ViewRecord* camera) override { DrawOverlay(camera); }
     void HideRunWindows() override;
 
-    // Widgets.
-    void Show(UI* window, bool visible);
-    void ShowEditorKeepingItsBoxes();
-    void SetText(Text* text, const char* value);
+    // The clock and the cars on the top bar.
     void ShowClock();
     void ShowCars();
     std::string MissionName() const;
@@ -344,8 +336,6 @@ private:
     // The effects, the music and the menus' music.
     SessionAudio m_sound;
     float m_celebrationEnd = 0; // engine time the Win window comes up; 0 when not celebrating
-    float m_bonusEnd = 0;       // engine time the survival bonus stops flashing; 0 when none
-    Color m_clockColour{1, 1, 1, 1};
     SceneLight m_light;
 
     MenuBackdrop m_backdrop;
@@ -353,18 +343,13 @@ private:
     // Records and progress.
     MissionRecords m_records;
 
-    // UI bindings.
-    Text *m_bonusText = nullptr, *m_gameTimeText = nullptr, *m_gameCarText = nullptr, *m_mapTimeText = nullptr, *m_mapCarText = nullptr, *m_lostText = nullptr, *m_loseText = nullptr,
-         *m_mapInfoText = nullptr, *m_recordText = nullptr;
-    EditBox *m_timeEditBox = nullptr, *m_carEditBox = nullptr;
+    // The windows and the texts the session writes.
+    SessionWindows m_windows;
     MissionLists m_lists;
     Notices m_notices;
     // How a run ends (a win, a record, its best run, the par and the marks), and the player's own missions.
     RunOutcome m_outcome{m_records, m_lists.HeldMarks(), m_lists.Pars(), m_notices, [this] { BuildMissionLists(kSavePath); }};
     CustomMissions m_custom{m_records, m_lists, m_notices, [this] { RefreshMissionLists(); }};
-    UI *m_load = nullptr, *m_start = nullptr, *m_gameWindow = nullptr, *m_replaySign = nullptr, *m_lostSign = nullptr, *m_hintButton = nullptr, *m_win = nullptr, *m_lose = nullptr,
-       *m_survival = nullptr, *m_edit = nullptr, *m_menu = nullptr;
-    Progress* m_progress = nullptr;
 
     // The animation being saved: its passes and file, the run it plays, its frames and its windows.
     AnimationSession m_export{*this, m_play.Timing(), m_lists};

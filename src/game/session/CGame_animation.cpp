@@ -22,8 +22,7 @@ void CGame::FrameMapCentredIn(float left, float right, float bottom, float top) 
 }
 
 void CGame::HideRunWindows() {
-    for (UI* w : {m_load, m_start, m_win, m_lose, m_survival, m_menu, m_gameWindow})
-        if (w && w->IsVisible()) Show(w, false);
+    m_windows.HideRunWindows();
 }
 
 } // namespace th

@@ -201,17 +201,12 @@ void CGame::Update(float time) {
 }
 
 void CGame::UpdateClockSignals(float time) {
-    if (m_bonusText && m_bonusEnd > 0) {
-        // Blinks four times a second while it lasts.
-        const bool over = time >= m_bonusEnd;
-        m_bonusText->SetVisible(!over && static_cast<int>((m_bonusEnd - time) / 125) % 2 == 0);
-        if (over) m_bonusEnd = 0;
-    }
+    m_windows.UpdateBonus(time);
     // An animation's run celebrates by its own clock (see DrawAnimationFrame), not the engine's.
     if (m_celebrationEnd > 0 && time >= m_celebrationEnd && !PacedByFrames(m_play.Purpose())) {
         m_celebrationEnd = 0;
         m_state = GamePaused;
-        Show(m_win, true);
+        m_windows.Show(SessionWindows::Win, true);
         m_notices.Raise(); // what could not be saved at the win stays in sight over the window
     }
 }

@@ -53,13 +53,7 @@ bool CGame::OpenMission(int row) {
     m_camera->Reset();
     m_camera->SetEye({0, 400, std::tan(40 * 3.14159265f / 180) * 400 * 0.70710677f});
     m_camera->SetTarget({0, 0, 0});
-    Show(m_load, true);
-    if (m_progress) {
-        m_progress->SetRange(0, m_loader.RecordCount());
-        m_progress->SetPos(0);
-        m_progress->SetStep(1);
-    }
-    SetText(m_mapInfoText, name.c_str());
+    m_windows.ShowLoading(name, m_loader.RecordCount());
     m_state = GameLoading;
     g_engine->Print("Loading mission: %s...\n", name.c_str());
     return true;
@@ -80,7 +74,7 @@ void CGame::LoadingStep() {
         FinishLoading();
         break;
     }
-    if (m_progress) m_progress->Step();
+    m_windows.StepLoading();
 }
 
 void CGame::ResetMissionCounters() {
@@ -90,8 +84,8 @@ void CGame::ResetMissionCounters() {
     // A card of the last run goes with it, and nothing it left waiting comes in the next.
     m_help.ClearQueue();
     m_help.Rules().DropLosses();
-    m_celebrationEnd = m_bonusEnd = 0;
-    if (m_bonusText) m_bonusText->SetVisible(false);
+    m_celebrationEnd = 0;
+    m_windows.HideBonus();
     m_pointer.Clear();
     m_scroll.Clear();
 }
@@ -105,8 +99,8 @@ void CGame::ClearFactory(bool newFloor) {
 void CGame::FailLoading() {
     m_turnLook.Forget();
     m_play.SetPurpose(RunPurpose::Play);
-    Show(m_load, false);
-    Show(m_menu, true);
+    m_windows.Show(SessionWindows::Load, false);
+    m_windows.Show(SessionWindows::Menu, true);
     m_state = GamePaused;
 }
 
@@ -119,10 +113,7 @@ void CGame::FrameMapIn(const ViewRegion& region, const std::list<MapEntity>& ent
 }
 
 void CGame::ShowGameWindow() {
-    Show(m_gameWindow, true);
-    // A best run plays itself: the screen says so, and there is nothing to hint.
-    Show(m_replaySign, m_play.Timing().Watching());
-    Show(m_hintButton, !m_play.Timing().Watching());
+    m_windows.ShowTopBar(PlaysBack(m_play.Purpose()));
     ShowGameSpeed();
 }
 
@@ -130,18 +121,11 @@ void CGame::FinishLoading() {
     FrameMap(m_play.Entities());
     StartMission(false);
     m_state = GameWorking;
-    for (UI* w : {m_load, m_start, m_win, m_lose, m_survival, m_edit, m_menu})
-        Show(w, false);
+    m_windows.Hide({SessionWindows::Load, SessionWindows::Start, SessionWindows::Win, SessionWindows::Lose, SessionWindows::Survival,
+                    SessionWindows::Edit, SessionWindows::Menu});
     ShowGameWindow();
-    char text[16];
-    if (m_play.Mode() == GameModeNormal) {
-        SetText(m_mapTimeText, ClockText(m_play.TimeLimit()).c_str());
-        std::snprintf(text, sizeof text, "%.2d", m_play.CarTarget());
-        SetText(m_mapCarText, text);
-    } else if (m_play.Mode() == GameModeSurvival) {
-        Show(m_mapTimeText, false);
-        Show(m_mapCarText, false);
-    }
+    if (m_play.Mode() == GameModeNormal) m_windows.ShowGoal(m_play.TimeLimit(), m_play.CarTarget());
+    else if (m_play.Mode() == GameModeSurvival) m_windows.HideGoal();
     ShowClock();
     ShowCars();
     m_sound.StartMusic();
@@ -157,22 +141,19 @@ void CGame::FinishLoading() {
 
 bool CGame::StartMission(bool editorTest) {
     if (editorTest) {
-        const char* time = m_timeEditBox ? m_timeEditBox->GetText() : nullptr;
-        const char* cars = m_carEditBox ? m_carEditBox->GetText() : nullptr;
+        const char* time = m_windows.TimeBoxText();
+        const char* cars = m_windows.CarBoxText();
         int timeLimit = 0;
         TimeLimitSeconds(ParseFloat(time), timeLimit); // a text too long for a float leaves 0: refused
         m_play.SetGoal(timeLimit, ParseInt(cars));
         ResetMissionCounters();
         if (m_play.TimeLimit() == 0 || m_play.CarTarget() == 0) return false;
-        char text[16];
-        SetText(m_mapTimeText, ClockText(m_play.TimeLimit()).c_str());
-        std::snprintf(text, sizeof text, "%.2d", m_play.CarTarget());
-        SetText(m_mapCarText, text);
+        m_windows.ShowGoal(m_play.TimeLimit(), m_play.CarTarget());
         ShowClock();
         ShowCars();
         if (g_sound->IsSoundEnabled()) m_sound.LoadEffects();
         m_sound.StartMusic();
-        SetText(m_mapInfoText, "Editor Test");
+        m_windows.SetMissionName("Editor Test");
         SetGameSpeed(1);
     }
     if (!m_play.BuildLine()) return false;
@@ -281,12 +262,7 @@ void CGame::OnCarBuilt() {
     } else if (m_play.Mode() == GameModeSurvival) {
         AddTime(kSurvivalBonus);
         ShowClock();
-        if (m_bonusText) {
-            char text[16];
-            std::snprintf(text, sizeof text, "+%d s", kSurvivalBonus);
-            m_bonusText->SetText(text);
-            m_bonusEnd = g_engine->GetTime() + kBonusFlashMs;
-        }
+        m_windows.FlashBonus(kSurvivalBonus, g_engine->GetTime() + kBonusFlashMs);
         g_engine->Print("Build a new car. Count: %.2d\n", m_play.CarsBuilt());
     }
 }
@@ -302,9 +278,9 @@ void CGame::TimeOver() {
         Celebrate();
     } else {
         m_sound.PlayLose();
-        SetText(m_loseText, result.lost.c_str());
+        m_windows.SetLoseLine(result.lost);
         g_engine->Print("%s\n", result.lost.c_str());
-        Show(m_lose, true);
+        m_windows.Show(SessionWindows::Lose, true);
     }
 }
 
@@ -321,8 +297,8 @@ void CGame::StopMission() {
     m_help.ClearQueue();
     EndAutoplay();
     m_sound.ReleaseAll();
-    m_celebrationEnd = m_bonusEnd = 0;
-    if (m_bonusText) m_bonusText->SetVisible(false);
+    m_celebrationEnd = 0;
+    m_windows.HideBonus();
     DestroyItems();
     ClearNodeAndItemEvents();
     m_play.Line().Clear();
@@ -330,9 +306,9 @@ void CGame::StopMission() {
     m_play.SetPurpose(RunPurpose::Play); // until the next run says what it is for
     if (ReturnsToEditor(ended)) {
         m_turnLook.Undress(m_play.Entities()); // the editor shows the turn points as they were placed
-        for (UI* w : {m_load, m_start, m_win, m_lose, m_survival, m_menu, m_gameWindow})
-            Show(w, false);
-        ShowEditorKeepingItsBoxes();
+        m_windows.Hide({SessionWindows::Load, SessionWindows::Start, SessionWindows::Win, SessionWindows::Lose,
+                        SessionWindows::Survival, SessionWindows::Menu, SessionWindows::Game});
+        m_windows.ShowEditorKeepingItsBoxes();
         m_state = GameEditing;
         m_play.SetMode(GameModeNone);
         g_engine->Print("Stop mission: Editor Test\n");
@@ -340,10 +316,10 @@ void CGame::StopMission() {
     }
     g_sceneManager->DestroyTerrain();
     DestroyEntities();
-    Show(m_start, m_play.Mode() == GameModeNormal);
-    Show(m_survival, m_play.Mode() == GameModeSurvival);
-    for (UI* w : {m_load, m_win, m_lose, m_edit, m_menu, m_gameWindow})
-        Show(w, false);
+    m_windows.Show(SessionWindows::Start, m_play.Mode() == GameModeNormal);
+    m_windows.Show(SessionWindows::Survival, m_play.Mode() == GameModeSurvival);
+    m_windows.Hide({SessionWindows::Load, SessionWindows::Win, SessionWindows::Lose, SessionWindows::Edit, SessionWindows::Menu,
+                    SessionWindows::Game});
     m_state = GamePaused;
     m_play.SetMode(GameModeNone);
     m_play.Timing().StopWatching();
@@ -354,15 +330,12 @@ void CGame::RestartMission() {
     EndAutoplay();
     m_play.ClearParts();
     ResetMissionCounters();
-    for (UI* w : {m_load, m_start, m_win, m_lose, m_survival, m_edit, m_menu})
-        Show(w, false);
+    m_windows.Hide({SessionWindows::Load, SessionWindows::Start, SessionWindows::Win, SessionWindows::Lose, SessionWindows::Survival,
+                    SessionWindows::Edit, SessionWindows::Menu});
     ShowGameWindow();
     ShowClock();
     ShowCars();
-    if (m_play.Mode() == GameModeSurvival) {
-        Show(m_mapTimeText, false);
-        Show(m_mapCarText, false);
-    }
+    if (m_play.Mode() == GameModeSurvival) m_windows.HideGoal();
     for (int i = 0; i < m_play.Line().startCount; ++i)
         m_play.Line().startNodes[i]->ResetEmission();
     m_lastTimeStamp = g_engine->GetTime();
