@@ -24,6 +24,8 @@ public:
     // Shows the window again over the windows shown since, when it is open.
     void Raise();
     bool IsShown() const;
+    // The messages on show, oldest first (none once the window was closed).
+    const std::vector<std::string>& Messages() const { return m_messages; }
 
 private:
     UI* m_window = nullptr;
