@@ -3,7 +3,6 @@
 // models and bodies, the file system for descriptors, and the renderer for the overlay.
 #include "game/editor/CGameEdit.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cmath>
 
