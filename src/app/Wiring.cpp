@@ -11,7 +11,7 @@
 #include "core/ProgramFolder.h"
 #include "fs/FileSystem.h"
 #include "game/session/CGame.h"
-#include "game/session/CGameEdit.h"
+#include "game/editor/CGameEdit.h"
 #include "game/update/CUpdateCheck.h"
 #include "render/gl/RendererGL.h"
 #include "render/post/CRenderConfig.h"
@@ -30,7 +30,7 @@ CConsole s_console;
 // ".\" is the working folder, which the entry function makes the data folder.
 FileSystem s_fileSystem(".");
 CGame s_game;
-CGameEdit s_gameEdit(s_game);
+CGameEdit s_gameEdit(s_game.PlayRun(), s_game.HostForEditor());
 CUpdateCheck s_updateCheck;
 RendererGL s_renderer;
 CResourceManager s_resourceManager;

@@ -13,7 +13,7 @@
 #include "core/math/MathTypes.h"
 #include "fs/IFileSystem.h"
 #include "game/session/IGame.h"
-#include "game/session/IGameEdit.h"
+#include "game/editor/IGameEdit.h"
 #include "render/Renderer.h"
 #include "render/ViewRecord.h"
 #include "render/post/RenderConfig.h"

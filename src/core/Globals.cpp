@@ -8,7 +8,7 @@
 #include "fs/IFileSystem.h"
 #include "game/objects/IFactoryHost.h"
 #include "game/session/IGame.h"
-#include "game/session/IGameEdit.h"
+#include "game/editor/IGameEdit.h"
 #include "game/update/UpdateCheck.h"
 #include "render/Renderer.h"
 #include "render/post/RenderConfig.h"

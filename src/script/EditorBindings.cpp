@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "game/session/IGame.h"
-#include "game/session/IGameEdit.h"
+#include "game/editor/IGameEdit.h"
 #include "script/ScriptArgs.h"
 
 namespace th::host {

@@ -21,7 +21,7 @@ INTERFACES = [
     ("fs/IFileSystem.h", "IFileList"),
     ("game/objects/IFactoryHost.h", "IFactoryHost"),
     ("game/session/IGame.h", "IGame"),
-    ("game/session/IGameEdit.h", "IGameEdit"),
+    ("game/editor/IGameEdit.h", "IGameEdit"),
     ("script/IScript.h", "IScript"),
     ("ui/IUIManager.h", "IUIManager"),
     ("ui/UI.h", "UI"),

@@ -29,7 +29,7 @@
 #include "fs/FileSystem.h"
 #include "game/maps/MapFile.h"
 #include "game/session/CGame.h"
-#include "game/session/CGameEdit.h"
+#include "game/editor/CGameEdit.h"
 #include "game/objects/ObjectModel.h"
 #include "game/objects/NodeKinds.h"
 #include "game/progress/MissionMarks.h"
@@ -296,7 +296,7 @@ struct HeadlessGame {
     th::CUIManager ui;
     th::CSound sound;
     th::CGame game;
-    th::CGameEdit editor{game};
+    th::CGameEdit editor{game.PlayRun(), game.HostForEditor()};
     bool started = false;
 };
 

@@ -18,7 +18,7 @@
 #include "fs/SafeWrite.h"
 #include "game/objects/GameRandom.h"
 #include "game/progress/SaveBackups.h"
-#include "game/session/IGameEdit.h"
+#include "game/editor/IGameEdit.h"
 #include "game/update/UpdateCheck.h"
 #include "render/Renderer.h"
 #include "render/Screenshot.h"

@@ -1,6 +1,5 @@
-// The session room (game/session): the game session and the map editor, with the pieces the session holds
-// (RunClock, HintOverlay, MissionLists, MenuBackdrop); everybody outside reaches them through IGame and
-// IGameEdit.
+// The session room (game/session): the game session, with the pieces the session holds (RunClock,
+// HintOverlay, MissionLists, MenuBackdrop); everybody outside reaches them through IGame.
 //
 // The game session: the flow of a mission (opening a map, loading it one record a frame, starting, winning,
 // losing, stopping and restarting), the state machine and modes, the mission clock, raw-part choice, records,
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "game/editor/EditorHost.h"
 #include "game/objects/CCameraView.h"
 #include "game/objects/CItem.h"
 #include "game/maps/MapFile.h"
@@ -27,13 +27,13 @@
 #include "game/session/CardQueue.h"
 #include "game/session/HintOverlay.h"
 #include "game/session/LossCrosses.h"
-#include "game/session/LossTally.h"
+#include "game/session/run/LossTally.h"
 #include "game/session/RuleCards.h"
 #include "game/session/IGame.h"
 #include "game/session/MenuBackdrop.h"
 #include "game/session/MissionLists.h"
 #include "game/session/Notices.h"
-#include "game/session/RunClock.h"
+#include "game/session/run/RunClock.h"
 #include "game/session/TurnPointLook.h"
 #include "game/session/run/FactoryRun.h"
 #include "game/session/run/MissionLoader.h"
@@ -68,7 +68,7 @@ inline constexpr int kItemModelCount = 7;
 inline constexpr int kSurvivalBonus = 10;
 inline constexpr float kCelebrationMs = 1300;       // the win burst and chime before the Win window
 
-class CGame final : public IGame, private RunSignals, private AnimationHost {
+class CGame final : public IGame, private RunSignals, private AnimationHost, private EditorHost {
 public:
     CGame();
     ~CGame() override;
@@ -199,10 +199,12 @@ public:
     // The player's run (play, a watched best run, the editor's test, an export); the menus' backdrop has its
     // own.
     FactoryRun& PlayRun() { return m_play; }
+    // What the editor asks of the session; the wiring gives it the editor with PlayRun.
+    EditorHost& HostForEditor() { return *this; }
     bool HelpShown(int panel) const { return m_help.Shown(panel); }
     const MissionRecords& Records() const { return m_records; }
     // A custom mission's map was replaced or deleted: its records and best runs no longer hold.
-    void ForgetResults(const std::string& name) { m_custom.ForgetResults(name); }
+    void ForgetResults(const std::string& name) override { m_custom.ForgetResults(name); }
     Vector2 HoveredCell() const { return m_pointer.HoveredCell(); }
 
 private:
@@ -254,6 +256,8 @@ private:
     void OnTimeOver() override;
     void OnPlayedClick(const ReplayClick& click, int time) override;
     void OnStepEnd() override;
+    // The editor's test run of the player's run (EditorHost).
+    bool StartTestRun() override { return StartMission(true); }
     // Per-frame input, then the fixed simulation steps the frame's time pays for.
     void UpdateWorld(float time);
     void SimulationStep();

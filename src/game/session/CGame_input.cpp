@@ -7,7 +7,7 @@
 #include "core/ISystem.h"
 #include "game/session/CGame.h"
 #include "game/strategy/Steering.h"
-#include "game/session/IGameEdit.h"
+#include "game/editor/IGameEdit.h"
 #include "game/update/UpdateCheck.h"
 #include "render/Renderer.h"
 #include "render/Screenshot.h"

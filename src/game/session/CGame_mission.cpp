@@ -15,7 +15,7 @@
 #include "game/maps/MissionCode.h"
 #include "game/objects/Grid.h"
 #include "game/session/CGame.h"
-#include "game/session/IGameEdit.h"
+#include "game/editor/IGameEdit.h"
 #include "game/session/run/MissionLoader.h"
 #include "scene/Model.h"
 #include "scene/Physics.h"

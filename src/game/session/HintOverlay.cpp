@@ -5,7 +5,7 @@
 
 #include "game/objects/CItem.h"
 #include "game/objects/NodeKinds.h"
-#include "game/session/Overlay.h"
+#include "render/WorldOverlay.h"
 #include "render/Renderer.h"
 
 namespace th {

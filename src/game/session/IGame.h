@@ -16,8 +16,6 @@ class CNode;
 class CCameraView;
 class IFile;
 
-enum GameState { GameWorking = 0, GamePaused = 1, GameLoading = 2, GameEditing = 3, GameOther = 4 };
-
 class IGame : public IFactoryHost {
 public:
     virtual ~IGame() = default;

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "game/session/Overlay.h"
+#include "render/WorldOverlay.h"
 #include "render/Renderer.h"
 
 namespace th {

@@ -5,7 +5,7 @@
 #include "game/objects/CItem.h"
 #include "game/objects/CNode.h"
 #include "game/session/IGame.h"
-#include "game/session/LossTally.h"
+#include "game/session/run/LossTally.h"
 #include "ui/IUIManager.h"
 #include "ui/Widgets.h"
 

@@ -9,7 +9,7 @@
 #include "game/maps/MissionLine.h"
 #include "game/objects/CItem.h"
 #include "game/objects/NodeKinds.h"
-#include "game/session/Overlay.h"
+#include "render/WorldOverlay.h"
 #include "render/Renderer.h"
 #include "render/ViewRecord.h"
 #include "scene/SceneManager.h"

@@ -7,7 +7,7 @@
 #include <cstdarg>
 #include <string>
 
-#include "game/session/IGameEdit.h"
+#include "game/editor/IGameEdit.h"
 #include "support/Format.h"
 
 namespace th {

@@ -2,7 +2,7 @@
 // interface changes instead of editing by hand.
 #pragma once
 
-#include "game/session/IGameEdit.h"
+#include "game/editor/IGameEdit.h"
 
 namespace th {
 

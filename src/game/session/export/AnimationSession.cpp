@@ -12,7 +12,7 @@
 #include "game/progress/MissionMarks.h"
 #include "game/session/IGame.h"
 #include "game/session/MissionLists.h"
-#include "game/session/RunClock.h"
+#include "game/session/run/RunClock.h"
 #include "game/session/export/AnimationHost.h"
 #include "render/Renderer.h"
 #include "render/Screenshot.h"

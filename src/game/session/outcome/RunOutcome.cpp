@@ -12,7 +12,7 @@
 #include "game/progress/Records.h"
 #include "game/progress/Replay.h"
 #include "game/progress/SaveBackups.h"
-#include "game/session/LossTally.h"
+#include "game/session/run/LossTally.h"
 #include "game/session/Notices.h"
 
 namespace th {

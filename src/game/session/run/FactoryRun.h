@@ -13,7 +13,7 @@
 #include "game/maps/MapFile.h"
 #include "game/maps/MissionLine.h"
 #include "game/objects/CItem.h"
-#include "game/session/RunClock.h"
+#include "game/session/run/RunClock.h"
 #include "game/session/run/RunPurpose.h"
 #include "game/strategy/Steering.h"
 

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "game/progress/MissionMarks.h"
-#include "game/session/LossTally.h"
+#include "game/session/run/LossTally.h"
 #include "ui/IUIManager.h"
 #include "ui/Widgets.h"
 

@@ -9,7 +9,7 @@
 
 #include "game/GameTypes.h"
 #include "game/session/MissionLists.h"
-#include "game/session/RunClock.h"
+#include "game/session/run/RunClock.h"
 #include "game/session/SessionFakes.h"
 #include "game/session/export/AnimationHost.h"
 #include "game/session/export/AnimationSession.h"

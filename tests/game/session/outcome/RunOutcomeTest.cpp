@@ -14,7 +14,7 @@
 #include "game/objects/CNode.h"
 #include "game/progress/Records.h"
 #include "game/progress/Replay.h"
-#include "game/session/LossTally.h"
+#include "game/session/run/LossTally.h"
 #include "game/session/Notices.h"
 #include "game/session/outcome/RunOutcome.h"
 #include "support/FileSizeLimit.h"

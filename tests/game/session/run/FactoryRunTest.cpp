@@ -8,7 +8,7 @@
 
 #include "game/GameTypes.h"
 #include "game/objects/CItem.h"
-#include "game/session/RunClock.h"
+#include "game/session/run/RunClock.h"
 #include "game/session/SessionFixture.h"
 #include "game/session/run/FactoryRun.h"
 

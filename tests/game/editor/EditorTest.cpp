@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "SessionFixture.h"
-#include "game/session/CGameEdit.h"
+#include "game/session/SessionFixture.h"
+#include "game/editor/CGameEdit.h"
 #include "game/maps/MissionCode.h"
 
 namespace th {
@@ -76,7 +76,7 @@ protected:
         return MapToText(doc);
     }
 
-    CGameEdit edit{game};
+    CGameEdit edit{game.PlayRun(), game.HostForEditor()};
     ScopedGlobal<IGameEdit> realEditorSlot{g_gameEdit, &edit};
 };
 

@@ -1,5 +1,5 @@
-// The world overlay's set-up and its strokes (see Overlay.h).
-#include "game/session/Overlay.h"
+// The world overlay's set-up and its strokes (see WorldOverlay.h).
+#include "render/WorldOverlay.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // The parts a run lost, as the Lose window and the top bar put them.
 #include <gtest/gtest.h>
 
-#include "game/session/LossTally.h"
+#include "game/session/run/LossTally.h"
 
 namespace th {
 namespace {

@@ -1,5 +1,5 @@
 // The run's clock and record (see RunClock.h).
-#include "game/session/RunClock.h"
+#include "game/session/run/RunClock.h"
 
 namespace th {
 

@@ -1,5 +1,5 @@
 // The parts a run lost (see LossTally.h).
-#include "game/session/LossTally.h"
+#include "game/session/run/LossTally.h"
 
 #include <algorithm>
 #include <vector>
