@@ -13,33 +13,18 @@ constexpr Color kVermillion{0.84f, 0.37f, 0.0f, 1}; // #D55E00
 constexpr Color kWhiteCore{1, 1, 1, 1};
 } // namespace
 
-void LossCrosses::Add(float x, float z, float timeMs) {
-    m_crosses[m_next] = {x, z, timeMs};
-    m_next = (m_next + 1) % kMost;
-    if (m_count < kMost) ++m_count;
-}
-
-int LossCrosses::Live(float timeMs) const {
-    int live = 0;
-    for (int i = 0; i < m_count; ++i) {
-        const float age = timeMs - m_crosses[i].startMs;
-        live += age >= 0 && age < kLifeMs;
-    }
-    return live;
-}
-
 bool LossCrosses::Newest(float& x, float& z) const {
-    if (m_count == 0) return false;
-    const Cross& m = m_crosses[(m_next + kMost - 1) % kMost];
-    x = m.x, z = m.z;
+    const auto* newest = m_crosses.Newest();
+    if (!newest) return false;
+    x = newest->x, z = newest->z;
     return true;
 }
 
 void LossCrosses::Draw(Renderer& r, const ViewRecord& camera, float timeMs) const {
     if (Live(timeMs) == 0) return;
     BeginWorldOverlay(r, camera, true); // over the machine it stands above, whatever its height
-    for (int i = 0; i < m_count; ++i) {
-        const Cross& m = m_crosses[i];
+    for (int i = 0; i < m_crosses.Count(); ++i) {
+        const auto& m = m_crosses[i];
         const float age = timeMs - m.startMs;
         if (age < 0 || age >= kLifeMs) continue;
         // Full strength for the first half, then fading into the floor; it rises over the node as it goes.

@@ -4,6 +4,8 @@
 // comes only with effects on). The last few crosses are kept; a new one replaces the oldest.
 #pragma once
 
+#include "game/session/RecentSpots.h"
+
 namespace th {
 
 class Renderer;
@@ -15,20 +17,16 @@ public:
     static constexpr float kLifeMs = 2500;
 
     // A part was lost at (x, z) at `timeMs` (the engine's time).
-    void Add(float x, float z, float timeMs);
-    void Clear() { m_count = 0, m_next = 0; }
+    void Add(float x, float z, float timeMs) { m_crosses.Add(x, z, timeMs); }
+    void Clear() { m_crosses.Clear(); }
     // The crosses younger than kLifeMs at `timeMs`.
-    int Live(float timeMs) const;
+    int Live(float timeMs) const { return m_crosses.Live(timeMs, kLifeMs); }
     // Where the newest cross stands; false when there is none.
     bool Newest(float& x, float& z) const;
     void Draw(Renderer& renderer, const ViewRecord& camera, float timeMs) const;
 
 private:
-    struct Cross {
-        float x = 0, z = 0, startMs = 0;
-    };
-    Cross m_crosses[kMost];
-    int m_count = 0, m_next = 0;
+    RecentSpots<kMost> m_crosses;
 };
 
 } // namespace th

@@ -8,26 +8,11 @@
 
 namespace th {
 
-void ClickMarks::Add(float x, float z, float timeMs) {
-    m_marks[m_next] = {x, z, timeMs};
-    m_next = (m_next + 1) % kMost;
-    if (m_count < kMost) ++m_count;
-}
-
-int ClickMarks::Live(float timeMs) const {
-    int live = 0;
-    for (int i = 0; i < m_count; ++i) {
-        const float age = timeMs - m_marks[i].startMs;
-        live += age >= 0 && age < kLifeMs;
-    }
-    return live;
-}
-
 void ClickMarks::Draw(Renderer& r, const ViewRecord& camera, float timeMs) const {
     if (Live(timeMs) == 0) return;
     BeginWorldOverlay(r, camera);
-    for (int i = 0; i < m_count; ++i) {
-        const Mark& m = m_marks[i];
+    for (int i = 0; i < m_marks.Count(); ++i) {
+        const auto& m = m_marks[i];
         const float age = timeMs - m.startMs;
         if (age < 0 || age >= kLifeMs) continue;
         // White, widening from the turn point's edge and fading into the floor's grey.

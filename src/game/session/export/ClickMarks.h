@@ -4,6 +4,8 @@
 // the oldest.
 #pragma once
 
+#include "game/session/RecentSpots.h"
+
 namespace th {
 
 class Renderer;
@@ -15,18 +17,14 @@ public:
     static constexpr float kLifeMs = 700;
 
     // A click at the turn point standing at (x, z) at `timeMs` of the run.
-    void Add(float x, float z, float timeMs);
-    void Clear() { m_count = 0, m_next = 0; }
+    void Add(float x, float z, float timeMs) { m_marks.Add(x, z, timeMs); }
+    void Clear() { m_marks.Clear(); }
     // The marks younger than kLifeMs at `timeMs`.
-    int Live(float timeMs) const;
+    int Live(float timeMs) const { return m_marks.Live(timeMs, kLifeMs); }
     void Draw(Renderer& renderer, const ViewRecord& camera, float timeMs) const;
 
 private:
-    struct Mark {
-        float x = 0, z = 0, startMs = 0;
-    };
-    Mark m_marks[kMost];
-    int m_count = 0, m_next = 0;
+    RecentSpots<kMost> m_marks;
 };
 
 } // namespace th
