@@ -1,13 +1,11 @@
-// The session room (game/session): the game session, with the pieces the session holds (RunClock,
-// HintOverlay, MissionLists, MenuBackdrop); everybody outside reaches them through IGame.
-//
-// The game session: the flow of a mission (opening a map, loading it one record a frame, starting, winning,
-// losing, stopping and restarting), the state machine and modes, the mission clock, raw-part choice, records,
-// and the commands the keys drive. The pieces with state of their own are held here: the run's clock and
-// replay (RunClock), the hint on show (HintOverlay), the mission lists (MissionLists), the menus' backdrop
-// (MenuBackdrop), the keys (session/input) and the view's parts (session/view: the framing, the pointer,
-// scrolling, the minimap, the marks over the factory). Included by the session's own files, the wiring and
-// tests; everybody else uses IGame.
+// The game session's façade (game/session): IGame over the parts the session is cut into. It keeps the state
+// machine (working, paused, loading, editing), start-up and shutdown, and the flow of a mission from one part
+// to the next (open, load, start, win or lose, stop, restart, the next one); each job with state of its own
+// is a part it holds: the player's run (run/FactoryRun, with its RunPurpose) and its loading
+// (run/MissionLoader), the outcome (outcome/RunOutcome), the view (view/), the keys (input/), the windows,
+// cards and sound (screens/), the export (export/), custom missions (custom/), the mission lists and the
+// menus' backdrop with its own run. Included by the session's own files, the wiring, the tools that play
+// missions and tests; everybody else uses IGame.
 #pragma once
 
 #include <list>
@@ -209,7 +207,6 @@ public:
 
 private:
     // Start-up steps.
-    void RegisterConsoleCommands();
     bool CreateCamera();
     bool ReadGameOptions();
     bool BuildInterface();
@@ -278,7 +275,7 @@ private:
     bool RunKeyCommand(KeyCommand command, int pressed);
     bool KeyEscapeGame(int pressed);
 
-    // What saving an animation asks of the session (CGame_animation.cpp).
+    // What saving an animation asks of the session (CGame_hosts.cpp).
     int RunMode() const override { return m_play.Mode(); }
     void SetRunMode(int mode) override { m_play.SetMode(mode); }
     bool BestRunOf(int row, Replay& run, std::string& name, std::string& why) override;

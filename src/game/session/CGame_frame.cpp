@@ -1,5 +1,6 @@
-// The game session's frame and input: the clock, the commands the keys drive (KeyInput says which), the
-// pointer and scrolling each frame (PointerPick, CameraScroll), the line's update, and the minimap's forwards.
+// The game session's frame: the run stepped by the time the frame pays for, what the session answers while
+// it steps (RunSignals), the commands the keys drive (KeyInput says which), the pointer and scrolling each
+// frame (PointerPick, CameraScroll), the hint asked for, and the minimap's and the overlay's forwards.
 #include <algorithm>
 
 #include "core/IConsole.h"

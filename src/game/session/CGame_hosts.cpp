@@ -1,4 +1,5 @@
-// What saving an animation asks of the session (AnimationHost): the export itself is AnimationSession's.
+// What the session's parts ask of it: the export (AnimationHost; the export itself is AnimationSession's)
+// and the editor (EditorHost).
 #include "game/session/CGame.h"
 #include "ui/Widgets.h"
 
