@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (settings.frameCap < 0 || settings.frameCap > th::kMaxFrameCap) __builtin_trap();
     th::FrameRateSettings again;
-    if (!th::ParseFrameRateSettings(th::FormatFrameRateSettings(settings), again, error) ||
-        again.frameCap != settings.frameCap)
+    if (!th::ParseFrameRateSettings(th::FormatFrameRateSettings(settings), again, error) || again.frameCap != settings.frameCap)
         __builtin_trap();
     return 0;
 }

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     th::HelpedRecords again;
-    if (!th::ParseHelpedRecords(th::FormatHelpedRecords(records), again, error) || again.helped != records.helped || !error.empty())
+    if (!th::ParseHelpedRecords(th::FormatHelpedRecords(records), again, error) || again.helped != records.helped ||
+        !error.empty())
         __builtin_trap();
     return 0;
 }

@@ -50,10 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (th::UI* window = w.ui.FindUI(name)) window->SetVisible(true);
     w.ui.UpdateLayout();
     w.ui.UpdateMouse();
-    const th::InputEvent events[] = {{th::EventKey, 1, 1}, {th::EventChar, 'x', 1}, {th::EventKey, 40, 1},
-                                     {th::EventMouseMove, 30, 30}, {th::EventKey, 1, 0}, {th::EventKey, 13, 1},
+    const th::InputEvent events[] = {{th::EventKey, 1, 1},         {th::EventChar, 'x', 1}, {th::EventKey, 40, 1},
+                                     {th::EventMouseMove, 30, 30}, {th::EventKey, 1, 0},    {th::EventKey, 13, 1},
                                      {th::EventKey, 27, 1}};
-    for (const th::InputEvent& e : events) w.ui.HandleEvent(e);
+    for (const th::InputEvent& e : events)
+        w.ui.HandleEvent(e);
     w.ui.Draw();
     w.ui.OnDeviceLost();
     w.ui.OnDeviceRestore();

@@ -15,10 +15,9 @@ bool Same(const th::ConfigValues& a, const th::ConfigValues& b) {
     return v.fullscreen == w.fullscreen && v.verticalSync == w.verticalSync && v.resolution == w.resolution &&
            v.antialiasing == w.antialiasing && std::memcmp(&v.brightness, &w.brightness, sizeof v.brightness) == 0 &&
            a.audio.soundVolume == b.audio.soundVolume && a.audio.musicVolume == b.audio.musicVolume &&
-           a.audio.soundOn == b.audio.soundOn && a.audio.musicOn == b.audio.musicOn &&
-           a.quality.shadow == b.quality.shadow && a.quality.textureResolution == b.quality.textureResolution &&
-           a.quality.textureFilter == b.quality.textureFilter && a.quality.material == b.quality.material &&
-           a.quality.effect == b.quality.effect;
+           a.audio.soundOn == b.audio.soundOn && a.audio.musicOn == b.audio.musicOn && a.quality.shadow == b.quality.shadow &&
+           a.quality.textureResolution == b.quality.textureResolution && a.quality.textureFilter == b.quality.textureFilter &&
+           a.quality.material == b.quality.material && a.quality.effect == b.quality.effect;
 }
 
 } // namespace

@@ -126,10 +126,10 @@ void Run(const DataSet& set) {
     std::printf("%s: %zu files, %.2f MB%s\n", set.name.c_str(), set.files.size(), mb, ok ? "" : " (ROUND TRIP FAILED)");
     std::printf("  size    fpk %9zu bytes (%.1f%%)   zlib-6 %9zu bytes (%.1f%%)   ratio fpk/zlib %.3f\n", fpkSize,
                 100.0 * fpkSize / raw, zlibSize, 100.0 * zlibSize / raw, static_cast<double>(fpkSize) / zlibSize);
-    std::printf("  decode  fpk %7.0f MB/s                zlib   %7.0f MB/s                ratio fpk/zlib %.2f\n",
-                mb / fpkTime, mb / zlibTime, zlibTime / fpkTime);
-    std::printf("  encode  fpk %7.1f MB/s                zlib   %7.1f MB/s   (one pass; packs are built once)\n",
-                mb / fpkEncode, mb / zlibEncode);
+    std::printf("  decode  fpk %7.0f MB/s                zlib   %7.0f MB/s                ratio fpk/zlib %.2f\n", mb / fpkTime,
+                mb / zlibTime, zlibTime / fpkTime);
+    std::printf("  encode  fpk %7.1f MB/s                zlib   %7.1f MB/s   (one pass; packs are built once)\n", mb / fpkEncode,
+                mb / zlibEncode);
 }
 
 } // namespace

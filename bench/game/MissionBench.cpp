@@ -12,6 +12,7 @@
 // only that quality, and TH_BENCH_SET="shadow 0,effect 0" changes Config.cfg keys after the quality's.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,10 +20,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/wait.h>
 #include <utility>
 #include <vector>
-#include <algorithm>
-#include <sys/wait.h>
 
 #include "core/IEngine.h"
 #include "game/session/CGame.h"

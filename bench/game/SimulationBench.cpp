@@ -4,8 +4,8 @@
 // allocations per frame in steady state, next to the items created in those frames.
 #include <chrono>
 #include <cstdio>
-#include <deque>
 #include <cstdlib>
+#include <deque>
 #include <new>
 #include <vector>
 
@@ -166,9 +166,8 @@ void Run(int lanes, int extraTurns) {
                     "(each item: 1 pool + 6 heap in these fakes: two models with their path texts and two bodies; each "
                     "transformation: 2 heap for the new model; each arrival: 1 pool for its event arguments); "
                     "cars built %d\n",
-                    static_cast<double>(g_news - news0) / kFrames,
-                    static_cast<double>(SmallAllocCallCount() - small0) / kFrames, created / kFrames,
-                    f.game.carsBuilt);
+                    static_cast<double>(g_news - news0) / kFrames, static_cast<double>(SmallAllocCallCount() - small0) / kFrames,
+                    created / kFrames, f.game.carsBuilt);
         f.game.DestroyAll(); // while the fakes are still installed
     }
     g_engine = nullptr;
@@ -184,7 +183,10 @@ void Run(int lanes, int extraTurns) {
 
 int main() {
     std::printf("factory simulation: one game update, 16 ms frames, measured after the lines have filled\n");
-    if (std::getenv("TH_SIM_ONE")) { th::Run(1, std::atoi(std::getenv("TH_SIM_ONE"))); return 0; }
+    if (std::getenv("TH_SIM_ONE")) {
+        th::Run(1, std::atoi(std::getenv("TH_SIM_ONE")));
+        return 0;
+    }
     th::Run(4, 10);
     th::Run(20, 40);
     th::Run(60, 60);

@@ -70,10 +70,10 @@ void NaiveSkin(const th::Skin& skin, const std::vector<th::Matrix4>& bones, cons
         for (int e = 0; e < decl.elementCount; ++e) {
             const th::VertexElement& el = decl.elements[e];
             const th::Influence& in = skin.influences[j];
-            const th::Vector3* source = el.usage == th::UsagePosition ? &skin.positions[j]
-                                      : el.usage == th::UsageNormal   ? &skin.normals[j]
-                                      : el.usage == th::UsageTangent  ? &skin.tangents[j]
-                                                                      : nullptr;
+            const th::Vector3* source = el.usage == th::UsagePosition  ? &skin.positions[j]
+                                        : el.usage == th::UsageNormal  ? &skin.normals[j]
+                                        : el.usage == th::UsageTangent ? &skin.tangents[j]
+                                                                       : nullptr;
             uint8_t* at = out + j * static_cast<size_t>(decl.stride) + static_cast<size_t>(el.offset);
             if (!source) {
                 if (el.usage == th::UsageTexCoord) std::memcpy(at, &skin.texCoords[j], 8);
@@ -84,8 +84,8 @@ void NaiveSkin(const th::Skin& skin, const std::vector<th::Matrix4>& bones, cons
             for (int k = 0; k < in.count; ++k) {
                 const th::Matrix4& m = bones[static_cast<size_t>(in.bones[k])];
                 for (int c = 0; c < 3; ++c)
-                    sum[c] += in.weights[k] * (source->x * m.At(0, c) + source->y * m.At(1, c) + source->z * m.At(2, c) +
-                                               w4 * m.At(3, c));
+                    sum[c] += in.weights[k] *
+                              (source->x * m.At(0, c) + source->y * m.At(1, c) + source->z * m.At(2, c) + w4 * m.At(3, c));
             }
             std::memcpy(at, sum, 12);
         }
@@ -149,8 +149,8 @@ int main() {
         std::memcpy(&b, &naive[i], 4);
         worst = std::max(worst, std::fabs(a - b));
     }
-    std::printf("animation: %d bones, %d vertices with 4 influences (position, normal, tangent, texture coordinate)\n",
-                kBones, kVertices);
+    std::printf("animation: %d bones, %d vertices with 4 influences (position, normal, tangent, texture coordinate)\n", kBones,
+                kVertices);
     std::printf("  pose     %.0f bones/ms (%.3f ms a pose)\n", kBones * kPoses / poseMs, poseMs / kPoses);
     std::printf("  skinning %.0f vertices/ms (%.3f ms a model)   naive %.0f vertices/ms   ratio %.2f   largest difference %g\n",
                 kVertices * kSkins / skinMs, skinMs / kSkins, kVertices * kSkins / naiveMs, naiveMs / skinMs, worst);

@@ -27,7 +27,8 @@ Result Export(const std::filesystem::path& map, const std::string& size) {
     if (!pipe) return r;
     std::string output;
     char line[512];
-    while (std::fgets(line, sizeof line, pipe)) output += line;
+    while (std::fgets(line, sizeof line, pipe))
+        output += line;
     const int status = pclose(pipe);
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // "animation: PATH (N frames, WxH, MM:SS of play in S s)"

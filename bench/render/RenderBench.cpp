@@ -70,8 +70,8 @@ int main() {
     th::g_fileSystem = &fileSystem;
     th::g_renderer = &renderer;
     std::string settingsError;
-    if (!fileSystem.Mount() || !th::HandOnConfig(fileSystem, &renderer, nullptr, nullptr, settingsError) || !renderer.Init() || !system.Init() || !renderer.CreateDevice() ||
-        !renderer.CreateFont("Tahoma", true, false)) {
+    if (!fileSystem.Mount() || !th::HandOnConfig(fileSystem, &renderer, nullptr, nullptr, settingsError) || !renderer.Init() ||
+        !system.Init() || !renderer.CreateDevice() || !renderer.CreateFont("Tahoma", true, false)) {
         std::fprintf(stderr, "render bench: no OpenGL window (run it under xvfb-run without a display)\n");
         return 1;
     }
@@ -110,15 +110,16 @@ int main() {
     // --- the bare loop: the same vertices, prepared once ---------------------------------------------
     std::vector<float> quadPositions, quadUvs, glyphPositions, glyphUvs;
     std::vector<uint32_t> quadColours, glyphColours;
-    auto push = [](std::vector<float>& p, std::vector<float>& uv, float x0, float y0, float x1, float y1, float u0,
-                   float v0, float u1, float v1) {
+    auto push = [](std::vector<float>& p, std::vector<float>& uv, float x0, float y0, float x1, float y1, float u0, float v0,
+                   float u1, float v1) {
         const float positions[12] = {x0, y1, x1, y1, x0, y0, x1, y0, x0, y0, x1, y1};
         const float coords[12] = {u0, v1, u1, v1, u0, v0, u1, v0, u0, v0, u1, v1};
         p.insert(p.end(), positions, positions + 12);
         uv.insert(uv.end(), coords, coords + 12);
     };
     for (const Quad& r : quads)
-        push(quadPositions, quadUvs, r.x0 * scale.scaleX, r.y0 * scale.scaleY, r.x1 * scale.scaleX, r.y1 * scale.scaleY, 0, 0, 1, 1);
+        push(quadPositions, quadUvs, r.x0 * scale.scaleX, r.y0 * scale.scaleY, r.x1 * scale.scaleX, r.y1 * scale.scaleY, 0, 0, 1,
+             1);
     quadColours.assign(quadPositions.size() / 2, 0xFFFFFFFFu);
     for (int l = 0; l < kGlyphs / kGlyphsPerLine; ++l)
         renderer.LayoutText(4, 4 + 12.0f * static_cast<float>(l), line.c_str(), 0, [&](const th::GlyphQuad& g) {
@@ -198,10 +199,10 @@ int main() {
     const double bare2 = measure(bareFrame), engine2 = measure(engineFrame);
     const double engineMs = std::min(engine1, engine2), bareMs = std::min(bare1, bare2);
     std::printf("screen drawing on %s at %dx%d: %d textured quads in %d texture switches + %d glyphs a frame\n",
-                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), backW, backH, kTextures * kQuadsPerTexture,
-                kTextures, kGlyphs);
-    std::printf("  engine %.2f ms a frame (%d draw calls)   bare OpenGL %.2f ms a frame   ratio engine/bare %.2f\n",
-                engineMs, renderer.GetDrawCalls(), bareMs, engineMs / bareMs);
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), backW, backH, kTextures * kQuadsPerTexture, kTextures,
+                kGlyphs);
+    std::printf("  engine %.2f ms a frame (%d draw calls)   bare OpenGL %.2f ms a frame   ratio engine/bare %.2f\n", engineMs,
+                renderer.GetDrawCalls(), bareMs, engineMs / bareMs);
     for (th::TextureHandle t : textures)
         renderer.ReleaseTexture(t);
     renderer.DestroyDevice();

@@ -13,8 +13,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,8 +22,8 @@
 #include <new>
 #include <vector>
 
-#include "app/ConfigHandOff.h"
 #include "TestModel.h"
+#include "app/ConfigHandOff.h"
 #include "core/CEngine.h"
 #include "core/CSystem.h"
 #include "core/math/MathLib.h"
@@ -38,8 +38,8 @@
 #include "render/resources/Material.h"
 #include "render/resources/Mesh.h"
 #include "render/resources/Texture.h"
-#include "scene/BaseSceneManager.h"
 #include "scene/BasePhysics.h"
+#include "scene/BaseSceneManager.h"
 #include "scene/Model.h"
 #include "scene/ModelDef.h"
 
@@ -312,9 +312,12 @@ Scene CaptureScene(const std::vector<std::unique_ptr<Entity>>& entities, const t
     Scene scene;
     const th::Matrix4 viewProjection = th::Matrix4Multiply(camera.view, camera.projection);
     auto seen = [&](const th::Vector3& p, float margin) {
-        const float x = p.x * viewProjection.At(0, 0) + p.y * viewProjection.At(1, 0) + p.z * viewProjection.At(2, 0) + viewProjection.At(3, 0);
-        const float y = p.x * viewProjection.At(0, 1) + p.y * viewProjection.At(1, 1) + p.z * viewProjection.At(2, 1) + viewProjection.At(3, 1);
-        const float w = p.x * viewProjection.At(0, 3) + p.y * viewProjection.At(1, 3) + p.z * viewProjection.At(2, 3) + viewProjection.At(3, 3);
+        const float x = p.x * viewProjection.At(0, 0) + p.y * viewProjection.At(1, 0) + p.z * viewProjection.At(2, 0) +
+                        viewProjection.At(3, 0);
+        const float y = p.x * viewProjection.At(0, 1) + p.y * viewProjection.At(1, 1) + p.z * viewProjection.At(2, 1) +
+                        viewProjection.At(3, 1);
+        const float w = p.x * viewProjection.At(0, 3) + p.y * viewProjection.At(1, 3) + p.z * viewProjection.At(2, 3) +
+                        viewProjection.At(3, 3);
         return w > 0 && std::fabs(x) < margin * w && std::fabs(y) < margin * w;
     };
     for (int t = 0; t < 64 && floor; ++t) {
@@ -373,7 +376,8 @@ int main() {
     th::g_engine = &engine, th::g_system = &system, th::g_fileSystem = &fileSystem, th::g_renderer = &renderer;
     th::g_resourceManager = &resources, th::g_sceneManager = &scene, th::g_renderConfig = &config;
     std::string settingsError;
-    if (!fileSystem.Mount() || !th::HandOnConfig(fileSystem, &renderer, &config, nullptr, settingsError) || !renderer.Init() || !system.Init() || !renderer.CreateDevice() || !scene.Init() || !config.Init())
+    if (!fileSystem.Mount() || !th::HandOnConfig(fileSystem, &renderer, &config, nullptr, settingsError) || !renderer.Init() ||
+        !system.Init() || !renderer.CreateDevice() || !scene.Init() || !config.Init())
         return std::fprintf(stderr, "scene bench: no OpenGL window (run it under xvfb-run without a display)\n"), 1;
     th::SceneLight light;
     light.direction = {0.4242641f, -0.5656855f, -0.7071068f, 0};
@@ -395,7 +399,8 @@ int main() {
             e->object.physics = &e->physics;
             e->object.model = scene.CreateModel(th::kTestModelPath);
             if (!e->object.model) return;
-            if (moves) e->velocity = {static_cast<float>(std::rand() % 3 - 1) * 0.8f, 0, static_cast<float>(std::rand() % 3 - 1) * 0.8f};
+            if (moves)
+                e->velocity = {static_cast<float>(std::rand() % 3 - 1) * 0.8f, 0, static_cast<float>(std::rand() % 3 - 1) * 0.8f};
             e->entry = scene.AddObject(&e->object);
             entities.push_back(std::move(e));
         };

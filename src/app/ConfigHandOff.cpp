@@ -8,8 +8,7 @@
 
 namespace th {
 
-bool HandOnConfig(IFileSystem& fileSystem, Renderer* renderer, RenderConfig* renderConfig, ISound* sound,
-                  std::string& error) {
+bool HandOnConfig(IFileSystem& fileSystem, Renderer* renderer, RenderConfig* renderConfig, ISound* sound, std::string& error) {
     ConfigValues values;
     if (!ReadConfigFile(fileSystem, values)) {
         error = std::string("Can't find file: ") + kConfigPath;

@@ -15,7 +15,6 @@ class ISound;
 // Reads ".\Config.cfg" and hands its values on: the video settings to the renderer, the quality settings to
 // the render configuration, the volumes and switches to sound, each before its Init. A null part is left out
 // (a tool without sound). False, with the message of the fatal path in `error`, when the file is missing.
-bool HandOnConfig(IFileSystem& fileSystem, Renderer* renderer, RenderConfig* renderConfig, ISound* sound,
-                  std::string& error);
+bool HandOnConfig(IFileSystem& fileSystem, Renderer* renderer, RenderConfig* renderConfig, ISound* sound, std::string& error);
 
 } // namespace th

@@ -10,8 +10,8 @@
 #include "core/CSystem.h"
 #include "core/ProgramFolder.h"
 #include "fs/FileSystem.h"
-#include "game/session/CGame.h"
 #include "game/editor/CGameEdit.h"
+#include "game/session/CGame.h"
 #include "game/update/CUpdateCheck.h"
 #include "render/gl/RendererGL.h"
 #include "render/post/CRenderConfig.h"
@@ -58,9 +58,8 @@ struct Wiring {
         g_uiManager = &s_uiManager;
         g_sound = &s_sound;
         s_game.EnableBackdrop(true);
-        s_engine.SetSettingsStep([](std::string& error) {
-            return HandOnConfig(s_fileSystem, &s_renderer, &s_renderConfig, &s_sound, error);
-        });
+        s_engine.SetSettingsStep(
+            [](std::string& error) { return HandOnConfig(s_fileSystem, &s_renderer, &s_renderConfig, &s_sound, error); });
     }
 } s_wiring;
 

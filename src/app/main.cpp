@@ -20,14 +20,13 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: tarnholt [--help] [--version]\n"
-    "Tarnholt, a factory puzzle game. Started without options it opens its window on the desktop.\n"
-    "  --help     this text\n"
-    "  --version  the game's version\n"
-    "It needs a desktop session (X11 or Wayland); SDL_VIDEODRIVER chooses a video driver by hand.\n"
-    "An installed game keeps settings, saves, custom maps and screenshots in $XDG_DATA_HOME/tarnholt\n"
-    "(~/.local/share/tarnholt); a play folder keeps them beside the program.\n";
+constexpr const char* kUsage = "usage: tarnholt [--help] [--version]\n"
+                               "Tarnholt, a factory puzzle game. Started without options it opens its window on the desktop.\n"
+                               "  --help     this text\n"
+                               "  --version  the game's version\n"
+                               "It needs a desktop session (X11 or Wayland); SDL_VIDEODRIVER chooses a video driver by hand.\n"
+                               "An installed game keeps settings, saves, custom maps and screenshots in $XDG_DATA_HOME/tarnholt\n"
+                               "(~/.local/share/tarnholt); a play folder keeps them beside the program.\n";
 
 } // namespace
 

@@ -7,7 +7,7 @@
 
 #if defined(TH_ASSERTS) || !defined(NDEBUG)
 #define TH_ASSERTS_ON 1
-#define TH_ASSERT(condition, message) \
+#define TH_ASSERT(condition, message)                                                                                            \
     ((condition) ? static_cast<void>(0) : ::th::AssertFailed(#condition, message, __FILE__, __LINE__))
 #else
 #define TH_ASSERTS_ON 0

@@ -12,8 +12,8 @@
 #include "core/ISystem.h"
 #include "core/math/MathTypes.h"
 #include "fs/IFileSystem.h"
-#include "game/session/IGame.h"
 #include "game/editor/IGameEdit.h"
+#include "game/session/IGame.h"
 #include "render/Renderer.h"
 #include "render/ViewRecord.h"
 #include "render/post/RenderConfig.h"
@@ -166,8 +166,7 @@ void CEngine::WriteErrorLog(const char* message) {
     char line[kMessageBufferSize];
     std::snprintf(line, sizeof line, "%s", message);
     StripNewline(line);
-    file->Printf("%d-%d-%d %d:%d:%d -- %s\r\n", now.year, now.month, now.day, now.hour, now.minute, now.second,
-                 line);
+    file->Printf("%d-%d-%d %d:%d:%d -- %s\r\n", now.year, now.month, now.day, now.hour, now.minute, now.second, line);
     g_fileSystem->Close(file);
 }
 

@@ -31,22 +31,22 @@ struct KeyMapping {
 
 // Keys whose code is not simply an upper-case letter or a digit.
 constexpr KeyMapping kKeyMap[] = {
-    {SDLK_BACKSPACE, 8},   {SDLK_TAB, 9},         {SDLK_RETURN, 13},       {SDLK_KP_ENTER, 13},
-    {SDLK_LSHIFT, 16},     {SDLK_RSHIFT, 16},     {SDLK_LCTRL, 17},        {SDLK_RCTRL, 17},
-    {SDLK_LALT, 18},       {SDLK_RALT, 18},       {SDLK_PAUSE, 19},        {SDLK_CAPSLOCK, 20},
-    {SDLK_ESCAPE, 27},     {SDLK_SPACE, 32},      {SDLK_PAGEUP, 33},       {SDLK_PAGEDOWN, 34},
-    {SDLK_END, 35},        {SDLK_HOME, 36},       {SDLK_LEFT, 37},         {SDLK_UP, 38},
-    {SDLK_RIGHT, 39},      {SDLK_DOWN, 40},       {SDLK_PRINTSCREEN, 44},  {SDLK_INSERT, 45},
-    {SDLK_DELETE, 46},     {SDLK_LGUI, 91},       {SDLK_RGUI, 92},         {SDLK_APPLICATION, 93},
-    {SDLK_KP_0, 96},       {SDLK_KP_1, 97},       {SDLK_KP_2, 98},         {SDLK_KP_3, 99},
-    {SDLK_KP_4, 100},      {SDLK_KP_5, 101},      {SDLK_KP_6, 102},        {SDLK_KP_7, 103},
-    {SDLK_KP_8, 104},      {SDLK_KP_9, 105},      {SDLK_KP_MULTIPLY, 106}, {SDLK_KP_PLUS, 107},
-    {SDLK_KP_MINUS, 109},  {SDLK_KP_PERIOD, 110}, {SDLK_KP_DIVIDE, 111},   {SDLK_F1, 112},
-    {SDLK_F2, 113},        {SDLK_F3, 114},        {SDLK_F4, 115},          {SDLK_F5, 116},
-    {SDLK_F6, 117},        {SDLK_F7, 118},        {SDLK_F8, 119},          {SDLK_F9, 120},
-    {SDLK_F10, 121},       {SDLK_F11, 122},       {SDLK_F12, 123},         {SDLK_NUMLOCKCLEAR, 144},
-    {SDLK_SCROLLLOCK, 145}, {SDLK_SEMICOLON, 186}, {SDLK_EQUALS, 187},     {SDLK_COMMA, 188},
-    {SDLK_MINUS, 189},     {SDLK_PERIOD, 190},    {SDLK_SLASH, 191},       {SDLK_BACKQUOTE, 192},
+    {SDLK_BACKSPACE, 8},     {SDLK_TAB, 9},         {SDLK_RETURN, 13},        {SDLK_KP_ENTER, 13},
+    {SDLK_LSHIFT, 16},       {SDLK_RSHIFT, 16},     {SDLK_LCTRL, 17},         {SDLK_RCTRL, 17},
+    {SDLK_LALT, 18},         {SDLK_RALT, 18},       {SDLK_PAUSE, 19},         {SDLK_CAPSLOCK, 20},
+    {SDLK_ESCAPE, 27},       {SDLK_SPACE, 32},      {SDLK_PAGEUP, 33},        {SDLK_PAGEDOWN, 34},
+    {SDLK_END, 35},          {SDLK_HOME, 36},       {SDLK_LEFT, 37},          {SDLK_UP, 38},
+    {SDLK_RIGHT, 39},        {SDLK_DOWN, 40},       {SDLK_PRINTSCREEN, 44},   {SDLK_INSERT, 45},
+    {SDLK_DELETE, 46},       {SDLK_LGUI, 91},       {SDLK_RGUI, 92},          {SDLK_APPLICATION, 93},
+    {SDLK_KP_0, 96},         {SDLK_KP_1, 97},       {SDLK_KP_2, 98},          {SDLK_KP_3, 99},
+    {SDLK_KP_4, 100},        {SDLK_KP_5, 101},      {SDLK_KP_6, 102},         {SDLK_KP_7, 103},
+    {SDLK_KP_8, 104},        {SDLK_KP_9, 105},      {SDLK_KP_MULTIPLY, 106},  {SDLK_KP_PLUS, 107},
+    {SDLK_KP_MINUS, 109},    {SDLK_KP_PERIOD, 110}, {SDLK_KP_DIVIDE, 111},    {SDLK_F1, 112},
+    {SDLK_F2, 113},          {SDLK_F3, 114},        {SDLK_F4, 115},           {SDLK_F5, 116},
+    {SDLK_F6, 117},          {SDLK_F7, 118},        {SDLK_F8, 119},           {SDLK_F9, 120},
+    {SDLK_F10, 121},         {SDLK_F11, 122},       {SDLK_F12, 123},          {SDLK_NUMLOCKCLEAR, 144},
+    {SDLK_SCROLLLOCK, 145},  {SDLK_SEMICOLON, 186}, {SDLK_EQUALS, 187},       {SDLK_COMMA, 188},
+    {SDLK_MINUS, 189},       {SDLK_PERIOD, 190},    {SDLK_SLASH, 191},        {SDLK_BACKQUOTE, 192},
     {SDLK_LEFTBRACKET, 219}, {SDLK_BACKSLASH, 220}, {SDLK_RIGHTBRACKET, 221}, {SDLK_QUOTE, 222},
 };
 
@@ -202,8 +202,7 @@ bool CSystem::CreateMainWindow() {
         size = ComputeWindowedSize();
         flags |= SDL_WINDOW_SHOWN;
     }
-    m_window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                                size.height, flags);
+    m_window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
     if (!m_window) return false;
     if (!m_fullscreen) SDL_GetWindowSize(m_window, &m_clientWidth, &m_clientHeight);
     m_windowCreated = true;
@@ -265,10 +264,8 @@ void CSystem::ErrorBox(const char* format, ...) {
 }
 
 void CSystem::GetMousePosition(int& x, int& y) {
-    if (g_renderer && g_renderer->IsFullscreen())
-        SDL_GetGlobalMouseState(&x, &y);
-    else
-        SDL_GetMouseState(&x, &y);
+    if (g_renderer && g_renderer->IsFullscreen()) SDL_GetGlobalMouseState(&x, &y);
+    else SDL_GetMouseState(&x, &y);
 }
 
 void CSystem::SetMousePosition(int x, int y) {
@@ -305,9 +302,7 @@ bool CSystem::IsWindowShown() {
     return (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
 }
 
-bool CSystem::IsWindowFocused() {
-    return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
-}
+bool CSystem::IsWindowFocused() { return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS) != 0; }
 
 void CSystem::WaitForEvent(double milliseconds) {
     if (milliseconds <= 0) return;
@@ -373,8 +368,7 @@ void CSystem::HandleEvent(const SDL_Event& event) {
         const bool leftOnly = event.motion.state == SDL_BUTTON_LMASK;
         const bool modifiers = (SDL_GetModState() & (KMOD_SHIFT | KMOD_CTRL)) != 0 || m_controlDown;
         if (leftOnly && !modifiers)
-            g_engine->PostEvent(EventMouseMove, static_cast<int16_t>(event.motion.x),
-                                static_cast<int16_t>(event.motion.y));
+            g_engine->PostEvent(EventMouseMove, static_cast<int16_t>(event.motion.x), static_cast<int16_t>(event.motion.y));
         break;
     }
     case SDL_MOUSEBUTTONDOWN:

@@ -33,7 +33,8 @@ bool ParseFrameRateSettings(std::string_view text, FrameRateSettings& out, std::
         if (blank == std::string_view::npos) return fail("expected \"key value\"");
         const std::string_view key = line.substr(0, blank), value = line.substr(blank + 1);
         if (key != "framecap") return fail("unknown key");
-        if (!ParseWholeNumber(value, 0, kMaxFrameCap, read.frameCap)) return fail("framecap is a whole number from 0 (no cap) to 1000");
+        if (!ParseWholeNumber(value, 0, kMaxFrameCap, read.frameCap))
+            return fail("framecap is a whole number from 0 (no cap) to 1000");
         return true;
     });
     if (!parsed) return false;

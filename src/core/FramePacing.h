@@ -38,7 +38,7 @@ struct PacingState {
     bool windowShown = true; // not minimised or hidden
     bool idle = false;       // a paused game (the menus too) with no input for kIdleAfterMs
     int frameCap = kDefaultFrameCap;
-    bool backdrop = false;   // the menus' backdrop moves (a paused game that is not idle)
+    bool backdrop = false;     // the menus' backdrop moves (a paused game that is not idle)
     bool verticalSync = false; // the display's refresh already paces each swap, so the cap does not apply
     bool exporting = false;    // an animation is being saved: its frames come at the cap, seen or not
 };

@@ -11,10 +11,10 @@ namespace th {
 std::string ProgramFolder();
 
 struct ProgramLayout {
-    std::string programFolder; // holds the executable and restart
-    std::string dataFolder;    // the shipped data; the game's working folder, what ".\" stands for
-    std::string userFolder;    // the player's files, read first and the only place written; empty: the data folder
-    bool installed = false;    // installed by a package manager, which also keeps it up to date
+    std::string programFolder;    // holds the executable and restart
+    std::string dataFolder;       // the shipped data; the game's working folder, what ".\" stands for
+    std::string userFolder;       // the player's files, read first and the only place written; empty: the data folder
+    bool installed = false;       // installed by a package manager, which also keeps it up to date
     bool needsUserFolder = false; // the data folder is not the player's to write (installed, or read-only)
 };
 

@@ -20,9 +20,11 @@ std::string SkippedLines::Text() const {
 }
 
 std::string_view NextWord(std::string_view line, size_t& at) {
-    while (at < line.size() && line[at] == ' ') ++at;
+    while (at < line.size() && line[at] == ' ')
+        ++at;
     const size_t start = at;
-    while (at < line.size() && line[at] != ' ') ++at;
+    while (at < line.size() && line[at] != ' ')
+        ++at;
     return line.substr(start, at - start);
 }
 

@@ -25,8 +25,7 @@ std::string FileExtension(const std::string& name) {
     return ext;
 }
 
-FileNormal* FileNormal::OpenDisk(const std::string& diskPath, int mode, const std::string& name,
-                                 const std::string& directory) {
+FileNormal* FileNormal::OpenDisk(const std::string& diskPath, int mode, const std::string& name, const std::string& directory) {
     const char* modeText = mode == FileWrite ? "wb" : mode == FileAppend ? "ab" : "rb";
     std::FILE* stream = std::fopen(diskPath.c_str(), modeText);
     if (!stream) return nullptr;

@@ -12,8 +12,7 @@ class FileNormal final : public IFile {
 public:
     // Opens the disk file for `mode` (read, write = create or truncate, append); null when the disk refuses.
     // `name` and `directory` are the program's own path form of the file.
-    static FileNormal* OpenDisk(const std::string& diskPath, int mode, const std::string& name,
-                                const std::string& directory);
+    static FileNormal* OpenDisk(const std::string& diskPath, int mode, const std::string& name, const std::string& directory);
     ~FileNormal() override;
 
     const char* GetFileName() override { return m_name.c_str(); }

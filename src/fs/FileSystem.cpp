@@ -182,8 +182,7 @@ IFileList* FileSystem::ListDirectory(const char* path, const char* filter) {
             if (directories) {
                 if (entry.isDirectory) names.push_back(name);
             } else if (!entry.isDirectory) {
-                if (!filter || (name.find('.') != std::string::npos && FileExtension(name) == filter))
-                    names.push_back(name);
+                if (!filter || (name.find('.') != std::string::npos && FileExtension(name) == filter)) names.push_back(name);
             }
         }
     }

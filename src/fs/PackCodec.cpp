@@ -64,8 +64,8 @@ private:
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
 
     uint32_t Hash(size_t pos) const {
-        const uint32_t v = static_cast<uint32_t>(m_data[pos]) << 16 | static_cast<uint32_t>(m_data[pos + 1]) << 8 |
-                           m_data[pos + 2];
+        const uint32_t v =
+            static_cast<uint32_t>(m_data[pos]) << 16 | static_cast<uint32_t>(m_data[pos + 1]) << 8 | m_data[pos + 2];
         return (v * 2654435761u) >> (32 - kHashBits);
     }
 
@@ -89,8 +89,7 @@ constexpr uint32_t kMatchBits = 25;
 
 } // namespace
 
-bool DecodeTokens(std::span<const uint8_t> flags, std::span<const uint8_t> tokens, uint32_t tokenCount,
-                  std::span<uint8_t> out) {
+bool DecodeTokens(std::span<const uint8_t> flags, std::span<const uint8_t> tokens, uint32_t tokenCount, std::span<uint8_t> out) {
     if ((static_cast<uint64_t>(tokenCount) + 7) / 8 > flags.size()) return false;
     const uint8_t* const tokenEnd = tokens.data() + tokens.size();
     const uint8_t* t = tokens.data();
@@ -117,8 +116,7 @@ bool DecodeTokens(std::span<const uint8_t> flags, std::span<const uint8_t> token
             if (run > static_cast<size_t>(tokenEnd - t) || run > static_cast<size_t>(outEnd - o)) return false;
             if (static_cast<size_t>(tokenEnd - t) >= run + kChunk && static_cast<size_t>(outEnd - o) >= run + kChunk)
                 ChunkCopy(o, t, run); // room on both sides for whole chunks
-            else
-                std::memcpy(o, t, run);
+            else std::memcpy(o, t, run);
             o += run;
             t += run;
             j += run;

@@ -17,8 +17,7 @@ inline constexpr uint32_t kStoredBlockHeader = 8;
 // Decodes `tokenCount` tokens into exactly `out.size()` bytes. False, with `out` partly written, when the
 // block is corrupt: too few flag or token bytes, a back-reference before the start of the output or of
 // distance 0, or output that would not come out at exactly `out.size()` bytes.
-bool DecodeTokens(std::span<const uint8_t> flags, std::span<const uint8_t> tokens, uint32_t tokenCount,
-                  std::span<uint8_t> out);
+bool DecodeTokens(std::span<const uint8_t> flags, std::span<const uint8_t> tokens, uint32_t tokenCount, std::span<uint8_t> out);
 
 // Decodes a whole stored block (F, T, flags, tokens) into `out`, which must have the uncompressed size.
 bool DecodeStoredBlock(std::span<const uint8_t> block, std::span<uint8_t> out);

@@ -89,8 +89,7 @@ bool ReadPack(IFile& pack, DirEntry& root) {
     return ReadPackDirectory(pack, static_cast<int64_t>(pack.GetSize()) - kPackHeaderSize, root);
 }
 
-std::unique_ptr<FilePack> OpenPacked(IFile& pack, const DirEntry& file, const std::string& name,
-                                     const std::string& directory) {
+std::unique_ptr<FilePack> OpenPacked(IFile& pack, const DirEntry& file, const std::string& name, const std::string& directory) {
     const uint64_t end = static_cast<uint64_t>(file.dataOffset) + file.storedSize;
     if (file.isDirectory || end > static_cast<uint64_t>(pack.GetSize())) return nullptr;
     if (file.size > MaxDecodedSize(file.storedSize)) return nullptr;

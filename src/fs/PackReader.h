@@ -28,7 +28,6 @@ bool ReadPack(IFile& pack, DirEntry& root);
 
 // Decompresses one packed file found in the pack's index. Null when the stored block is corrupt or does not
 // lie inside the pack, or when memory cannot be obtained.
-std::unique_ptr<FilePack> OpenPacked(IFile& pack, const DirEntry& file, const std::string& name,
-                                     const std::string& directory);
+std::unique_ptr<FilePack> OpenPacked(IFile& pack, const DirEntry& file, const std::string& name, const std::string& directory);
 
 } // namespace th

@@ -12,17 +12,26 @@ namespace th {
 
 std::string WriteFailureReason(int error) {
     switch (error) {
-    case ENOSPC: return "the disk is full";
-    case EDQUOT: return "the disk quota is used up";
-    case EFBIG: return "the file is larger than the system allows";
-    case EROFS: return "the disk is read-only";
+    case ENOSPC:
+        return "the disk is full";
+    case EDQUOT:
+        return "the disk quota is used up";
+    case EFBIG:
+        return "the file is larger than the system allows";
+    case EROFS:
+        return "the disk is read-only";
     case EACCES:
-    case EPERM: return "permission denied";
+    case EPERM:
+        return "permission denied";
     case ENOENT:
-    case ENOTDIR: return "its folder is missing";
-    case EISDIR: return "a folder has its name";
-    case EIO: return "the disk reported an error";
-    default: break;
+    case ENOTDIR:
+        return "its folder is missing";
+    case EISDIR:
+        return "a folder has its name";
+    case EIO:
+        return "the disk reported an error";
+    default:
+        break;
     }
     std::string text = std::strerror(error);
     if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
@@ -42,7 +51,8 @@ std::string CannotWriteMessage(const char* path, int error) {
 }
 
 SafeWriteBatch::~SafeWriteBatch() {
-    for (const std::string& path : m_staged) m_fs.RemoveFile((path + ".tmp").c_str());
+    for (const std::string& path : m_staged)
+        m_fs.RemoveFile((path + ".tmp").c_str());
 }
 
 bool SafeWriteBatch::Fail(const std::string& path, int error) {
@@ -68,9 +78,8 @@ bool SafeWriteBatch::Stage(const char* path, const std::function<bool(IFile&)>& 
 }
 
 bool SafeWriteBatch::StageBytes(const char* path, const std::string& bytes) {
-    return Stage(path, [&](IFile& f) {
-        return f.Write(bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size());
-    });
+    return Stage(
+        path, [&](IFile& f) { return f.Write(bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size()); });
 }
 
 bool SafeWriteBatch::Commit() {

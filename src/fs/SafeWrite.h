@@ -50,8 +50,7 @@ private:
 // Calls `write` with a file open for writing; when it returns true and every byte is on the disk, the result
 // replaces `path`. False when the file cannot be written or replaced, with the message in `failure` when
 // given; the old file is then untouched and no temporary file is left.
-bool SafeWriteFile(IFileSystem& fs, const char* path, const std::function<bool(IFile&)>& write,
-                   std::string* failure = nullptr);
+bool SafeWriteFile(IFileSystem& fs, const char* path, const std::function<bool(IFile&)>& write, std::string* failure = nullptr);
 // The same for bytes already in memory.
 bool SafeWriteBytes(IFileSystem& fs, const char* path, const std::string& bytes, std::string* failure = nullptr);
 

@@ -38,7 +38,9 @@ public:
     template <class Emit>
     void LayoutText(float x, float y, const char* text, int font, Emit&& emit) const;
 
-    const FontAtlas* GetFontAtlas(int font) const { return font >= 0 && font < kFontCount && m_fonts[font].size ? &m_fonts[font] : nullptr; }
+    const FontAtlas* GetFontAtlas(int font) const {
+        return font >= 0 && font < kFontCount && m_fonts[font].size ? &m_fonts[font] : nullptr;
+    }
     const ScreenScale& GetScreenScale() const { return m_scale; }
 
 protected:
@@ -78,8 +80,7 @@ void BaseRenderer::LayoutText(float x, float y, const char* text, int font, Emit
         if (!g) continue;
         const float w = atlas->Width(c), h = atlas->Height(c);
         if (c != ' ')
-            emit(GlyphQuad{penX - m_scale.halfX, penY - m_scale.halfY, penX + w - m_scale.halfX,
-                           penY + h - m_scale.halfY, *g});
+            emit(GlyphQuad{penX - m_scale.halfX, penY - m_scale.halfY, penX + w - m_scale.halfX, penY + h - m_scale.halfY, *g});
         penX += w;
     }
 }

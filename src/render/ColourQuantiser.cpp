@@ -34,10 +34,12 @@ void Fit(const std::vector<uint32_t>& bins, Box& box) {
                 if (n == 0) continue;
                 box.population += n;
                 const int c[3] = {r, g, b};
-                for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], c[k]), hi[k] = std::max(hi[k], c[k]);
+                for (int k = 0; k < 3; ++k)
+                    lo[k] = std::min(lo[k], c[k]), hi[k] = std::max(hi[k], c[k]);
             }
     if (box.population == 0) return;
-    for (int k = 0; k < 3; ++k) box.lo[k] = lo[k], box.hi[k] = hi[k];
+    for (int k = 0; k < 3; ++k)
+        box.lo[k] = lo[k], box.hi[k] = hi[k];
 }
 
 // Splits a box across its longest side where half its population lies on each side. False when it is one bin.
@@ -86,7 +88,8 @@ QuantPalette BuildPalette(const ColourHistogram& histogram, int maxColours) {
     const std::vector<uint32_t>& bins = histogram.Bins();
     // Few colours: each bin is an entry of its own.
     int distinct = 0;
-    for (uint32_t n : bins) distinct += n != 0;
+    for (uint32_t n : bins)
+        distinct += n != 0;
     if (distinct <= maxColours) {
         for (int bin = 0; bin < kQuantBins; ++bin) {
             if (bins[static_cast<size_t>(bin)] == 0) continue;
@@ -126,7 +129,8 @@ QuantPalette BuildPalette(const ColourHistogram& histogram, int maxColours) {
                 }
         if (n == 0) continue;
         uint8_t* e = &palette.rgb[static_cast<size_t>(3 * palette.count++)];
-        for (int k = 0; k < 3; ++k) e[k] = static_cast<uint8_t>((sum[k] + n / 2) / n);
+        for (int k = 0; k < 3; ++k)
+            e[k] = static_cast<uint8_t>((sum[k] + n / 2) / n);
     }
     if (palette.count == 0) palette.count = 1;
     return palette;
@@ -148,9 +152,7 @@ PaletteMap::PaletteMap(const QuantPalette& palette) : m_table(kQuantBins, 0) {
     }
 }
 
-uint8_t PaletteMap::Nearest(uint8_t r, uint8_t g, uint8_t b) const {
-    return m_table[static_cast<size_t>(BinOf(r, g, b))];
-}
+uint8_t PaletteMap::Nearest(uint8_t r, uint8_t g, uint8_t b) const { return m_table[static_cast<size_t>(BinOf(r, g, b))]; }
 
 void PaletteMap::Map(const uint8_t* rgba, int width, int height, bool dither, uint8_t* indices) const {
     // A 4 x 4 Bayer matrix, scaled to -2 .. +1.75 of 8-bit levels: a quarter of a 5-bit level either way.

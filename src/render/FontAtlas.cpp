@@ -66,10 +66,14 @@ uint8_t GlyphCoverage(const GlyphBitmap& bitmap, int row, int col) {
     const ptrdiff_t storedRow = bitmap.pitch < 0 ? bitmap.rows - 1 - row : row;
     const uint8_t* line = bitmap.buffer + storedRow * step;
     switch (bitmap.mode) {
-    case GlyphPixelMode::Gray: return line[col];
-    case GlyphPixelMode::Mono: return (line[col >> 3] & (0x80 >> (col & 7))) ? 255 : 0;
-    case GlyphPixelMode::Bgra: return line[col * 4 + 3];
-    case GlyphPixelMode::Other: break;
+    case GlyphPixelMode::Gray:
+        return line[col];
+    case GlyphPixelMode::Mono:
+        return (line[col >> 3] & (0x80 >> (col & 7))) ? 255 : 0;
+    case GlyphPixelMode::Bgra:
+        return line[col * 4 + 3];
+    case GlyphPixelMode::Other:
+        break;
     }
     return 0;
 }
@@ -83,8 +87,8 @@ GlyphBitmap ToGlyphBitmap(const FT_Bitmap& b) {
     g.width = static_cast<int>(b.width);
     g.pitch = b.pitch;
     g.mode = b.pixel_mode == FT_PIXEL_MODE_GRAY   ? GlyphPixelMode::Gray
-           : b.pixel_mode == FT_PIXEL_MODE_MONO   ? GlyphPixelMode::Mono
-           : b.pixel_mode == FT_PIXEL_MODE_BGRA   ? GlyphPixelMode::Bgra
+             : b.pixel_mode == FT_PIXEL_MODE_MONO ? GlyphPixelMode::Mono
+             : b.pixel_mode == FT_PIXEL_MODE_BGRA ? GlyphPixelMode::Bgra
                                                   : GlyphPixelMode::Other;
     return g;
 }
@@ -93,8 +97,7 @@ GlyphBitmap ToGlyphBitmap(const FT_Bitmap& b) {
 
 int AtlasSizeFor(int pixelHeight) { return pixelHeight < 21 ? 256 : pixelHeight < 41 ? 512 : 1024; }
 
-bool BuildFontAtlas(const char* faceName, bool bold, bool italic, int pixelHeight, FontAtlas& atlas,
-                    std::string& error) {
+bool BuildFontAtlas(const char* faceName, bool bold, bool italic, int pixelHeight, FontAtlas& atlas, std::string& error) {
     if (pixelHeight <= 0) {
         error = "font height must be positive";
         return false;

@@ -52,7 +52,6 @@ int AtlasSizeFor(int pixelHeight);
 
 // Rasterises the atlas for a face name (for example "Tahoma"), cells `pixelHeight` pixels high. False with a
 // reason when no face can be found or FreeType refuses it.
-bool BuildFontAtlas(const char* faceName, bool bold, bool italic, int pixelHeight, FontAtlas& atlas,
-                    std::string& error);
+bool BuildFontAtlas(const char* faceName, bool bold, bool italic, int pixelHeight, FontAtlas& atlas, std::string& error);
 
 } // namespace th

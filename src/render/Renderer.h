@@ -56,8 +56,7 @@ public:
 
     // --- Textures and sampling ----------------------------------------------------------------------------
     // Null on failure or for an unknown format kind.
-    virtual TextureHandle CreateTexture(int width, int height, bool mipmaps, int format, int usage,
-                                        const void* pixels) = 0;
+    virtual TextureHandle CreateTexture(int width, int height, bool mipmaps, int format, int usage, const void* pixels) = 0;
     // Null is ignored.
     virtual void ReleaseTexture(TextureHandle texture) = 0;
     virtual void SetTextureAddress(int stage, int u, int v, int w) = 0;

@@ -1,5 +1,5 @@
-// What every back end of the renderer shares: the resolution table, the virtual screen and its scales, colour packing, the gamma ramp, the projection with the far
-// plane at infinity, the fatal path of start-up, and the order of the device-lost protocol.
+// What every back end of the renderer shares: the resolution table, the virtual screen and its scales, colour packing, the gamma
+// ramp, the projection with the far plane at infinity, the fatal path of start-up, and the order of the device-lost protocol.
 #pragma once
 
 #include <cstdint>

@@ -46,8 +46,8 @@ void DrawOutlinedStroke(Renderer& r, const Vector3& from, const Vector3& to, flo
     const float length = std::sqrt(dx * dx + dz * dz);
     if (length <= 0) return;
     dx /= length, dz /= length;
-    DrawStroke(r, {from.x - dx * edge, from.y, from.z - dz * edge}, {to.x + dx * edge, to.y, to.z + dz * edge},
-               halfWidth + edge, kOverlayOutline);
+    DrawStroke(r, {from.x - dx * edge, from.y, from.z - dz * edge}, {to.x + dx * edge, to.y, to.z + dz * edge}, halfWidth + edge,
+               kOverlayOutline);
     DrawStroke(r, from, to, halfWidth, colour);
 }
 

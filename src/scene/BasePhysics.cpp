@@ -18,8 +18,6 @@ void BasePhysics::SetRotation(const Matrix3& r) {
             m_world.At(row, col) = r.m[3 * row + col];
 }
 
-void BasePhysics::Move(const Vector3& d) {
-    SetPosition({m_position.x + d.x, m_position.y + d.y, m_position.z + d.z});
-}
+void BasePhysics::Move(const Vector3& d) { SetPosition({m_position.x + d.x, m_position.y + d.y, m_position.z + d.z}); }
 
 } // namespace th

@@ -153,7 +153,8 @@ bool BaseSceneManager::BuildTile(Tile& tile, int row, int column) {
     tile.mesh = mesh;
     mesh->material = static_cast<Material*>(g_resourceManager->CreateResource(kTerrainMaterial, ResMaterial, true));
     const VertexDecl* decl = mesh->material && mesh->material->effect ? mesh->material->effect->declaration : nullptr;
-    mesh->vertexBuffer = static_cast<VertexBuffer*>(g_resourceManager->CreateNamedResource("terrainMeshVB", ResVertexBuffer, false));
+    mesh->vertexBuffer =
+        static_cast<VertexBuffer*>(g_resourceManager->CreateNamedResource("terrainMeshVB", ResVertexBuffer, false));
     mesh->indexBuffer = static_cast<IndexBuffer*>(g_resourceManager->CreateNamedResource("terrainMeshIB", ResIndexBuffer, false));
     if (!decl || !mesh->vertexBuffer || !mesh->indexBuffer) return false;
     VertexBuffer& vb = *mesh->vertexBuffer;
@@ -426,8 +427,8 @@ void BaseSceneManager::BeginFrame(const Vector3& cameraPosition, const Matrix4& 
     const int order[4] = {0, 1, 3, 2};
     for (int k = 0; k < 4; ++k) {
         const Vector3& g = frustum.edges[order[k]].point;
-        const float ahead = -((g.x - cameraPosition.x) * back.x + (g.y - cameraPosition.y) * back.y +
-                              (g.z - cameraPosition.z) * back.z);
+        const float ahead =
+            -((g.x - cameraPosition.x) * back.x + (g.y - cameraPosition.y) * back.y + (g.z - cameraPosition.z) * back.z);
         const bool meets = std::isfinite(g.x) && std::isfinite(g.z) && ahead > 0;
         m_groundCorners[k] = meets ? Vector2{g.x, g.z} : Vector2{0, 0};
     }
@@ -457,8 +458,8 @@ void BaseSceneManager::QueueMesh(BaseMesh* mesh, SceneEntry* entry, float second
         const EffectPass* pass = effect->passes[i];
         const MaterialPass* mp = i < material->passCount ? material->passes[i] : nullptr;
         RenderItem item;
-        item.key = static_cast<uint32_t>(pass->priority & 0xFF) << 24 |
-                   static_cast<uint32_t>((mp ? mp->id : 0) & 0xFFF) << 12 | static_cast<uint32_t>(mesh->meshId & 0xFFF);
+        item.key = static_cast<uint32_t>(pass->priority & 0xFF) << 24 | static_cast<uint32_t>((mp ? mp->id : 0) & 0xFFF) << 12 |
+                   static_cast<uint32_t>(mesh->meshId & 0xFFF);
         item.secondary = secondary;
         item.entry = entry;
         item.mesh = mesh;

@@ -27,8 +27,8 @@ struct PartitionNode;
 
 // One entry of a render queue.
 struct RenderItem {
-    uint32_t key = 0;       // pass priority << 24 | material pass id << 12 | mesh id
-    float secondary = 0;    // particle depth, else 0
+    uint32_t key = 0;            // pass priority << 24 | material pass id << 12 | mesh id
+    float secondary = 0;         // particle depth, else 0
     SceneEntry* entry = nullptr; // null for terrain tiles
     BaseMesh* mesh = nullptr;
     const EffectPass* pass = nullptr;

@@ -71,7 +71,8 @@ bool ModelDef::LoadModel(const char* fileName) {
             else pose.SetSkeleton(skeleton);
         } else if (keyword == "mesh" || keyword == "skinmesh") {
             const bool skinned = keyword == "skinmesh";
-            auto* mesh = static_cast<BaseMesh*>(g_resourceManager->CreateResource(rest.c_str(), skinned ? ResSkinMesh : ResMesh, !skinned));
+            auto* mesh = static_cast<BaseMesh*>(
+                g_resourceManager->CreateResource(rest.c_str(), skinned ? ResSkinMesh : ResMesh, !skinned));
             if (!mesh) ok = fail(skinned ? "Failed to create skin mesh: %s\n" : "Failed to create mesh: %s\n", rest);
             else meshes.push_back(mesh);
         } else if (keyword == "shadowmesh") {
@@ -226,7 +227,8 @@ void ModelDef::UpdateIcon(const Matrix4& world, const Matrix4& view) {
     const float y = centre.x * m.At(0, 1) + centre.y * m.At(1, 1) + centre.z * m.At(2, 1) + m.At(3, 1);
     const float z = centre.x * m.At(0, 2) + centre.y * m.At(1, 2) + centre.z * m.At(2, 2) + m.At(3, 2);
     const float w = icon->halfWidth, h = icon->halfHeight;
-    const float corners[4][5] = {{x - w, y + h, z, 0, 0}, {x + w, y + h, z, 1, 0}, {x + w, y - h, z, 1, 1}, {x - w, y - h, z, 0, 1}};
+    const float corners[4][5] = {
+        {x - w, y + h, z, 0, 0}, {x + w, y + h, z, 1, 0}, {x + w, y - h, z, 1, 1}, {x - w, y - h, z, 0, 1}};
     const int stride = icon->declaration->stride;
     if (stride < kIconVertexBytes) return; // the declaration must hold position and texture coordinate
     auto* bytes = static_cast<uint8_t*>(g_renderer->LockVertexBuffer(icon->vertexBuffer->handle, 0, 4 * stride, kLockDiscard));

@@ -68,8 +68,10 @@ Mesh* CreateQuadMesh(const char* name, Material* material, int quads, std::strin
     }
     mesh->material = material;
     const std::string base = name;
-    mesh->vertexBuffer = static_cast<VertexBuffer*>(g_resourceManager->CreateNamedResource((base + "VB").c_str(), ResVertexBuffer, false));
-    mesh->indexBuffer = static_cast<IndexBuffer*>(g_resourceManager->CreateNamedResource((base + "IB").c_str(), ResIndexBuffer, false));
+    mesh->vertexBuffer =
+        static_cast<VertexBuffer*>(g_resourceManager->CreateNamedResource((base + "VB").c_str(), ResVertexBuffer, false));
+    mesh->indexBuffer =
+        static_cast<IndexBuffer*>(g_resourceManager->CreateNamedResource((base + "IB").c_str(), ResIndexBuffer, false));
     bool ok = mesh->vertexBuffer && mesh->indexBuffer;
     if (ok) {
         mesh->vertexBuffer->count = 4 * quads;
@@ -133,10 +135,8 @@ bool ParticleSystem::LoadParticles(const char* fileName) {
         shape = line == "cylinder" ? Cylinder : line == "sphere" ? Sphere : Cube;
         if (ok && shape == Cube)
             ok = ReadFloat(lines, sizeX, "sizeX") && ReadFloat(lines, sizeY, "sizeY") && ReadFloat(lines, sizeZ, "sizeZ");
-        else if (ok && shape == Cylinder)
-            ok = ReadFloat(lines, sizeY, "the height") && ReadFloat(lines, radius, "the radius");
-        else if (ok)
-            ok = ReadFloat(lines, radius, "the radius");
+        else if (ok && shape == Cylinder) ok = ReadFloat(lines, sizeY, "the height") && ReadFloat(lines, radius, "the radius");
+        else if (ok) ok = ReadFloat(lines, radius, "the radius");
     }
     float angle = 0, speedEnd = 0, widthEnd = 0, heightEnd = 0;
     ok = ok && ReadFloat(lines, angle, "the spread angle") && ReadFloat(lines, speedStart, "the start speed") &&
@@ -225,8 +225,7 @@ void ParticleSystem::StartEmitter(bool start, const Matrix4& emitter) {
 
 uint32_t ParticleSystem::ColourAt(float a) const {
     Color c = startColor;
-    if (a <= fadeInEnd)
-        c = Vector4Lerp(Color{0, 0, 0, 0}, startColor, fadeInEnd > 0 ? a / fadeInEnd : 1.0f);
+    if (a <= fadeInEnd) c = Vector4Lerp(Color{0, 0, 0, 0}, startColor, fadeInEnd > 0 ? a / fadeInEnd : 1.0f);
     else if (a >= fadeOutStart)
         c = Vector4Lerp(startColor, endColor, lifetime > fadeOutStart ? (a - fadeOutStart) / (lifetime - fadeOutStart) : 1.0f);
     return PackColor(c);
@@ -316,7 +315,8 @@ bool ParticleSystem::UpdateEmitter(float clock, const Matrix4& emitter, const Ma
             return 0;
         }
         // Every frame writes the quads anew from the start, so nothing past them needs keeping.
-        auto* vertices = static_cast<uint8_t*>(g_renderer->LockVertexBuffer(vb.handle, 0, 4 * capacity * kVertexBytes, kLockDiscard));
+        auto* vertices =
+            static_cast<uint8_t*>(g_renderer->LockVertexBuffer(vb.handle, 0, 4 * capacity * kVertexBytes, kLockDiscard));
         auto* indices = static_cast<uint16_t*>(g_renderer->LockIndexBuffer(ib.handle, 0, 6 * capacity * 2, kLockDiscard));
         int quads = 0;
         if (vertices && indices) {
@@ -330,8 +330,11 @@ bool ParticleSystem::UpdateEmitter(float clock, const Matrix4& emitter, const Ma
                     std::memcpy(at + 20, &colours[v], 4);
                 }
                 const uint16_t b = static_cast<uint16_t>(4 * quads);
-                const uint16_t quadIndices[6] = {b, static_cast<uint16_t>(b + 3), static_cast<uint16_t>(b + 1),
-                                                 static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 3),
+                const uint16_t quadIndices[6] = {b,
+                                                 static_cast<uint16_t>(b + 3),
+                                                 static_cast<uint16_t>(b + 1),
+                                                 static_cast<uint16_t>(b + 1),
+                                                 static_cast<uint16_t>(b + 3),
                                                  static_cast<uint16_t>(b + 2)};
                 std::memcpy(indices + 6 * quads, quadIndices, sizeof quadIndices);
                 ++quads;
@@ -344,15 +347,17 @@ bool ParticleSystem::UpdateEmitter(float clock, const Matrix4& emitter, const Ma
         ib.count = 6 * quads;
         return quads;
     };
-    const int liveQuads = static_cast<int>(std::count_if(particles.begin(), particles.begin() + count,
-                                                         [](const Particle& p) { return p.age >= 0; }));
+    const int liveQuads = static_cast<int>(
+        std::count_if(particles.begin(), particles.begin() + count, [](const Particle& p) { return p.age >= 0; }));
     m_quads = writeQuads(*particleMesh, liveQuads, [&](auto&& emit) {
         for (int i : order) {
             const Particle& p = particles[static_cast<size_t>(i)];
             if (p.age < 0) continue;
             const Vector3& c = p.viewPosition;
-            const Vector3 corners[4] = {{c.x - p.halfWidth, c.y + p.halfHeight, c.z}, {c.x + p.halfWidth, c.y + p.halfHeight, c.z},
-                                        {c.x + p.halfWidth, c.y - p.halfHeight, c.z}, {c.x - p.halfWidth, c.y - p.halfHeight, c.z}};
+            const Vector3 corners[4] = {{c.x - p.halfWidth, c.y + p.halfHeight, c.z},
+                                        {c.x + p.halfWidth, c.y + p.halfHeight, c.z},
+                                        {c.x + p.halfWidth, c.y - p.halfHeight, c.z},
+                                        {c.x - p.halfWidth, c.y - p.halfHeight, c.z}};
             const uint32_t colours[4] = {p.colour, p.colour, p.colour, p.colour};
             emit(corners, colours);
         }
@@ -379,8 +384,10 @@ bool ParticleSystem::UpdateEmitter(float clock, const Matrix4& emitter, const Ma
                     const Particle& r = aLeft ? b : a;
                     const Vector3& vl = aLeft ? va : vb;
                     const Vector3& vr = aLeft ? vb : va;
-                    const Vector3 corners[4] = {{vl.x - l.halfWidth, vl.y + l.halfHeight, vl.z}, {vr.x + r.halfWidth, vr.y + r.halfHeight, vr.z},
-                                                {vr.x + r.halfWidth, vr.y - r.halfHeight, vr.z}, {vl.x - l.halfWidth, vl.y - l.halfHeight, vl.z}};
+                    const Vector3 corners[4] = {{vl.x - l.halfWidth, vl.y + l.halfHeight, vl.z},
+                                                {vr.x + r.halfWidth, vr.y + r.halfHeight, vr.z},
+                                                {vr.x + r.halfWidth, vr.y - r.halfHeight, vr.z},
+                                                {vl.x - l.halfWidth, vl.y - l.halfHeight, vl.z}};
                     const uint32_t colours[4] = {l.colour, r.colour, r.colour, l.colour};
                     emit(corners, colours);
                     if (k + 2 < trailPoints && trailArray[static_cast<size_t>(p.firstTrail + k + 2)].age < 0) break;

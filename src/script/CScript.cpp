@@ -58,8 +58,7 @@ int CScript::Run(int loadStatus, const char* chunkName) {
     if (status == 0) status = lua_pcall(m_state, 0, 0, 0);
     if (status != 0) {
         const char* message = lua_tostring(m_state, -1);
-        if (g_engine)
-            g_engine->Warning("Script error in %s: %s\n", ShortChunkName(chunkName).c_str(), message ? message : "?");
+        if (g_engine) g_engine->Warning("Script error in %s: %s\n", ShortChunkName(chunkName).c_str(), message ? message : "?");
         lua_pop(m_state, 1);
     }
     return status;

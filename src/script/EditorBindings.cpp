@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "game/session/IGame.h"
 #include "game/editor/IGameEdit.h"
+#include "game/session/IGame.h"
 #include "script/ScriptArgs.h"
 
 namespace th::host {

@@ -100,12 +100,18 @@ int LoadVideoOptions(lua_State* L) {
     if (g_renderer && g_renderer->GetVideoSettings()) video = *g_renderer->GetVideoSettings();
     if (g_renderConfig) quality = g_renderConfig->GetSettings();
     const int antialiasingLevel = video.antialiasing / 2; // the Options page counts the samples in twos
-    const double values[10] = {static_cast<double>(video.resolution), static_cast<double>(antialiasingLevel),
-                               static_cast<double>(quality.textureResolution), static_cast<double>(quality.textureFilter),
-                               static_cast<double>(quality.material), static_cast<double>(quality.effect),
-                               video.fullscreen ? 1.0 : 0.0, video.verticalSync ? 1.0 : 0.0,
-                               quality.shadow ? 1.0 : 0.0, static_cast<double>(video.brightness)};
-    for (double v : values) lua_pushnumber(L, v);
+    const double values[10] = {static_cast<double>(video.resolution),
+                               static_cast<double>(antialiasingLevel),
+                               static_cast<double>(quality.textureResolution),
+                               static_cast<double>(quality.textureFilter),
+                               static_cast<double>(quality.material),
+                               static_cast<double>(quality.effect),
+                               video.fullscreen ? 1.0 : 0.0,
+                               video.verticalSync ? 1.0 : 0.0,
+                               quality.shadow ? 1.0 : 0.0,
+                               static_cast<double>(video.brightness)};
+    for (double v : values)
+        lua_pushnumber(L, v);
     return 10;
 }
 
@@ -114,8 +120,8 @@ int SaveVideoOptions(lua_State* L) {
     if (!video || !g_renderConfig) return 0;
     g_renderer->SetResolution(Integer(L, 1));
     const long long samples = 2LL * Integer(L, 2);
-    video->antialiasing = static_cast<int>(std::clamp<long long>(samples, std::numeric_limits<int>::min(),
-                                                                 std::numeric_limits<int>::max()));
+    video->antialiasing =
+        static_cast<int>(std::clamp<long long>(samples, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     RenderSettings& quality = g_renderConfig->GetSettings();
     quality.textureResolution = Integer(L, 3);
     quality.textureFilter = Integer(L, 4);

@@ -37,8 +37,8 @@ int SetTextText(lua_State* L) {
 
 int SetTextColor(lua_State* L) {
     if (Text* w = Find<Text>(L))
-        w->SetColor(Color{static_cast<float>(Number(L, 2)), static_cast<float>(Number(L, 3)),
-                          static_cast<float>(Number(L, 4)), static_cast<float>(Number(L, 5))});
+        w->SetColor(Color{static_cast<float>(Number(L, 2)), static_cast<float>(Number(L, 3)), static_cast<float>(Number(L, 4)),
+                          static_cast<float>(Number(L, 5))});
     return 0;
 }
 

@@ -112,7 +112,8 @@ void CSound::ReleaseSound(int sound) {
 }
 
 void CSound::ReleaseAllSounds() {
-    for (int i = 0; i < kSoundCount; ++i) ReleaseSound(i);
+    for (int i = 0; i < kSoundCount; ++i)
+        ReleaseSound(i);
 }
 
 int CSound::CreateSource(int sound) {

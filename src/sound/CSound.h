@@ -8,7 +8,6 @@
 
 #include "sound/ISound.h"
 
-
 namespace th {
 
 class CSound final : public ISound {
@@ -57,7 +56,9 @@ private:
         float fade = 1;
     };
 
-    bool ValidSound(int sound) const { return sound >= 0 && sound < kSoundCount && m_sounds[static_cast<std::size_t>(sound)].inUse; }
+    bool ValidSound(int sound) const {
+        return sound >= 0 && sound < kSoundCount && m_sounds[static_cast<std::size_t>(sound)].inUse;
+    }
     bool ValidSource(int source) const {
         return source >= 0 && source < kSourceCount && m_sources[static_cast<std::size_t>(source)].state != SourceFree;
     }

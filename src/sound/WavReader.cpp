@@ -40,7 +40,8 @@ bool ReadWav(std::span<const uint8_t> file, WavData& out, std::string& error) {
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             if (!haveFormat) return error = "the samples come before the format", false;
             if (tag != kPcm) return error = "not PCM samples (format " + std::to_string(tag) + ")", false;
-            const bool supported = (out.channels == 1 || out.channels == 2) && (out.bitsPerSample == 8 || out.bitsPerSample == 16);
+            const bool supported =
+                (out.channels == 1 || out.channels == 2) && (out.bitsPerSample == 8 || out.bitsPerSample == 16);
             if (!supported)
                 return error = std::to_string(out.channels) + " channels of " + std::to_string(out.bitsPerSample) +
                                " bits is not mono or stereo 8 or 16 bit",

@@ -65,16 +65,19 @@ void CUIManager::Clear() {
 }
 
 void CUIManager::OnDeviceLost() {
-    for (auto& window : m_windows) window->OnDeviceLost();
+    for (auto& window : m_windows)
+        window->OnDeviceLost();
 }
 
 void CUIManager::OnDeviceRestore() {
     ComputeScale();
-    for (auto& window : m_windows) window->OnDeviceRestore();
+    for (auto& window : m_windows)
+        window->OnDeviceRestore();
 }
 
 void CUIManager::UpdateLayout() {
-    for (auto& window : m_windows) window->UpdateLayout();
+    for (auto& window : m_windows)
+        window->UpdateLayout();
 }
 
 // Whether `widget` is `window` or lies inside it.
@@ -99,7 +102,8 @@ void CUIManager::OnWindowShown(UI* window) {
 // window stands in the shown list too); null for the others.
 UI* CUIManager::EscapeOwner(UI* window) {
     UI* top = window;
-    while (top->GetParent()) top = top->GetParent();
+    while (top->GetParent())
+        top = top->GetParent();
     auto* w = dynamic_cast<uiWindow*>(top);
     return w && w->AnswersEscape() ? top : nullptr;
 }
@@ -223,7 +227,8 @@ bool CUIManager::HandleKey(int code, bool pressed) {
 }
 
 void CUIManager::Draw() {
-    for (UI* window : m_shown) window->Draw();
+    for (UI* window : m_shown)
+        window->Draw();
     const bool tooltipsOn = g_game ? g_game->GetGameOptions().tooltip : true;
     if (m_toolTip && tooltipsOn && m_hover && m_toolTip->IsVisible()) m_toolTip->Draw();
     if (m_topWindow) m_topWindow->Draw();

@@ -46,7 +46,8 @@ const std::vector<std::string>& uiText::Lines() {
         std::string kept = m_text;
         do {
             kept.pop_back();
-            while (!kept.empty() && kept.back() == ' ') kept.pop_back();
+            while (!kept.empty() && kept.back() == ' ')
+                kept.pop_back();
             MeasureUIText((kept + "...").c_str(), m_font, w, h);
         } while (!kept.empty() && w > width);
         m_lines.push_back(kept + "...");
@@ -161,8 +162,8 @@ void uiToolTip::SetTextSize(float width, float height) {
 void uiToolTip::Place() {
     const float screenWidth = ScreenArea().right;
     // Pinned to the right edge of the screen above a fixed line, whatever the screen size.
-    m_rect = {screenWidth - m_textWidth - 2 * kPadding - 1, kBottom + 1 - m_textHeight - 2 * kPadding - 1,
-              screenWidth - 1, kBottom};
+    m_rect = {screenWidth - m_textWidth - 2 * kPadding - 1, kBottom + 1 - m_textHeight - 2 * kPadding - 1, screenWidth - 1,
+              kBottom};
     if (m_text)
         m_text->SetRect({m_rect.left + kPadding, m_rect.top + kPadding, m_rect.right - kPadding, m_rect.bottom - kPadding});
 }
@@ -236,8 +237,7 @@ void uiButton::UpdateLayout() {
 }
 
 void uiButton::MoveCaption(int sign) {
-    if (m_caption)
-        m_caption->MoveBy(static_cast<float>(sign * m_captionOffsetX), static_cast<float>(sign * m_captionOffsetY));
+    if (m_caption) m_caption->MoveBy(static_cast<float>(sign * m_captionOffsetX), static_cast<float>(sign * m_captionOffsetY));
 }
 
 void uiButton::OnClick(int, int) { RunWidgetScript(m_clickScript); }

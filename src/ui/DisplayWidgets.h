@@ -74,7 +74,9 @@ public:
 
     const char* GetType() override { return "Picture"; }
     UI* FindChild(const char* name) override;
-    void SetToolTip(ToolTip* toolTip) override { if (toolTip) m_toolTip.Set(toolTip); }
+    void SetToolTip(ToolTip* toolTip) override {
+        if (toolTip) m_toolTip.Set(toolTip);
+    }
     void Draw() override;
     void UpdateLayout() override;
     void OnMouseEnter(int x, int y) override { m_toolTip.Open(x, y); }
@@ -95,7 +97,9 @@ public:
     const char* GetType() override { return "Button"; }
     UI* FindChild(const char* name) override;
     void AddChild(UI* child) override;
-    void SetToolTip(ToolTip* toolTip) override { if (toolTip) m_toolTip.Set(toolTip); }
+    void SetToolTip(ToolTip* toolTip) override {
+        if (toolTip) m_toolTip.Set(toolTip);
+    }
     void Draw() override;
     void SetVisible(bool visible) override;
     void UpdateLayout() override;
@@ -133,7 +137,9 @@ public:
     const char* GetType() override { return "CheckButton"; }
     UI* FindChild(const char* name) override;
     void AddChild(UI* child) override;
-    void SetToolTip(ToolTip* toolTip) override { if (toolTip) m_toolTip.Set(toolTip); }
+    void SetToolTip(ToolTip* toolTip) override {
+        if (toolTip) m_toolTip.Set(toolTip);
+    }
     void Draw() override;
     void SetVisible(bool visible) override;
     void UpdateLayout() override;

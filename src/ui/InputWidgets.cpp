@@ -16,8 +16,17 @@ namespace {
 
 constexpr const char* kCaretTexture = ".\\UIFiles\\Caret.tga";
 
-enum EditKey : int { KeyEnter = 13, KeyEscape = 27, KeyBackspace = 8, KeyEnd = 35, KeyHome = 36, KeyLeft = 37,
-                     KeyRight = 39, KeyDelete = 46, KeyConsole = 96 };
+enum EditKey : int {
+    KeyEnter = 13,
+    KeyEscape = 27,
+    KeyBackspace = 8,
+    KeyEnd = 35,
+    KeyHome = 36,
+    KeyLeft = 37,
+    KeyRight = 39,
+    KeyDelete = 46,
+    KeyConsole = 96
+};
 
 int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
 
@@ -392,7 +401,9 @@ void uiScroll::Draw() {
     (m_upHeld ? m_upPressed : m_overUp ? m_upOver : m_upNormal).Draw(m_up, m_color);
     (m_downHeld ? m_downPressed : m_overDown ? m_downOver : m_downNormal).Draw(m_down, m_color);
     const float top = ThumbTop();
-    (m_grabbed ? m_thumbPressed : m_overThumb ? m_thumbOver : m_thumbNormal)
+    (m_grabbed     ? m_thumbPressed
+     : m_overThumb ? m_thumbOver
+                   : m_thumbNormal)
         .Draw({m_rect.left, top, m_rect.right, top + static_cast<float>(m_thumbLength)}, m_color);
 }
 
@@ -520,7 +531,8 @@ void uiComboBox::OnMouseLeave() {
 
 void uiComboBox::SetVisible(bool visible) {
     m_visible = visible;
-    for (auto& item : m_items) item->SetVisible(visible);
+    for (auto& item : m_items)
+        item->SetVisible(visible);
 }
 
 void uiComboBox::Draw() {
@@ -538,7 +550,8 @@ void uiComboBox::Draw() {
         selected.SetRect(home);
     }
     if (m_open)
-        for (auto& item : m_items) item->Draw();
+        for (auto& item : m_items)
+            item->Draw();
 }
 
 } // namespace th

@@ -143,7 +143,9 @@ public:
 
     const char* GetType() override { return "ComboBox"; }
     UI* FindChild(const char* name) override;
-    void SetToolTip(ToolTip* toolTip) override { if (toolTip) m_toolTip.Set(toolTip); }
+    void SetToolTip(ToolTip* toolTip) override {
+        if (toolTip) m_toolTip.Set(toolTip);
+    }
     UI* HitTest(int x, int y) override;
     void Draw() override;
     void SetVisible(bool visible) override;

@@ -44,7 +44,8 @@ const XMLCh kLineKey[] = {'l', 'i', 'n', 'e', 0};
 std::string ToText(const XMLCh* text) {
     std::string out;
     if (!text) return out;
-    for (; *text; ++text) out.push_back(*text < 256 ? static_cast<char>(*text) : '?');
+    for (; *text; ++text)
+        out.push_back(*text < 256 ? static_cast<char>(*text) : '?');
     return out;
 }
 
@@ -111,9 +112,7 @@ public:
     std::string message;
 };
 
-int LineOf(const DOMNode* node) {
-    return node ? static_cast<int>(reinterpret_cast<uintptr_t>(node->getUserData(kLineKey))) : 0;
-}
+int LineOf(const DOMNode* node) { return node ? static_cast<int>(reinterpret_cast<uintptr_t>(node->getUserData(kLineKey))) : 0; }
 
 std::vector<const DOMElement*> ChildElements(const DOMElement* element) {
     std::vector<const DOMElement*> out;

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/session/IGame.h"
 #include "core/InputEvent.h"
 #include "core/math/MathLib.h"
+#include "game/session/IGame.h"
 #include "render/Renderer.h"
 #include "render/resources/ResourceManager.h"
 #include "render/resources/Texture.h"
@@ -58,9 +58,7 @@ bool uiList::Init(const WidgetInit& init) {
 
 int uiList::FirstVisibleRow() const { return m_scroll && m_scroll->IsVisible() ? m_scroll->GetPos() : 0; }
 
-int uiList::WindowRowCount() const {
-    return m_scroll && m_scroll->IsVisible() ? m_visibleRows : static_cast<int>(m_rows.size());
-}
+int uiList::WindowRowCount() const { return m_scroll && m_scroll->IsVisible() ? m_visibleRows : static_cast<int>(m_rows.size()); }
 
 UIRect uiList::RowRect(int row) const {
     const float top = m_rect.top + kRowHeight + kRowHeight * static_cast<float>(row);
@@ -135,7 +133,8 @@ int uiList::InsertItem(int row, const char* text, int pictureIndex) {
 }
 
 void uiList::ClearPictures() {
-    for (Row& r : m_rows) r.picture = nullptr;
+    for (Row& r : m_rows)
+        r.picture = nullptr;
     m_pictures.clear();
 }
 
@@ -154,20 +153,17 @@ void uiList::SetCurSel(int row) {
 }
 
 UIRect uiList::GetItemRect(int row, int column) {
-    if (!ValidRow(row) || column < 0 || column >= static_cast<int>(m_rows[static_cast<size_t>(row)].texts.size()))
-        return {};
+    if (!ValidRow(row) || column < 0 || column >= static_cast<int>(m_rows[static_cast<size_t>(row)].texts.size())) return {};
     return m_rows[static_cast<size_t>(row)].texts[static_cast<size_t>(column)]->GetRect();
 }
 
 const char* uiList::GetItemText(int row, int column) {
-    if (!ValidRow(row) || column < 0 || column >= static_cast<int>(m_rows[static_cast<size_t>(row)].texts.size()))
-        return nullptr;
+    if (!ValidRow(row) || column < 0 || column >= static_cast<int>(m_rows[static_cast<size_t>(row)].texts.size())) return nullptr;
     return m_rows[static_cast<size_t>(row)].texts[static_cast<size_t>(column)]->GetText();
 }
 
 void uiList::SetItemText(int row, int column, const char* text) {
-    if (!ValidRow(row) || column < 0 || column >= static_cast<int>(m_rows[static_cast<size_t>(row)].texts.size()))
-        return;
+    if (!ValidRow(row) || column < 0 || column >= static_cast<int>(m_rows[static_cast<size_t>(row)].texts.size())) return;
     m_rows[static_cast<size_t>(row)].texts[static_cast<size_t>(column)]->SetText(text);
 }
 
@@ -181,7 +177,8 @@ void uiList::SetItemDisabled(int row, bool disabled) {
     if (!ValidRow(row)) return;
     Row& r = m_rows[static_cast<size_t>(row)];
     r.disabled = disabled;
-    for (auto& text : r.texts) text->SetColor(disabled ? kFieldTextDisabled : kFieldText);
+    for (auto& text : r.texts)
+        text->SetColor(disabled ? kFieldTextDisabled : kFieldText);
 }
 
 bool uiList::IsItemDisabled(int row) { return ValidRow(row) && m_rows[static_cast<size_t>(row)].disabled; }
@@ -317,10 +314,13 @@ bool uiList::OnKey(int code, bool pressed) {
 
 void uiList::SetVisible(bool visible) {
     m_visible = visible;
-    for (Column& c : m_columns) c.text->SetVisible(visible);
-    for (auto& p : m_pictures) p->SetVisible(visible);
+    for (Column& c : m_columns)
+        c.text->SetVisible(visible);
+    for (auto& p : m_pictures)
+        p->SetVisible(visible);
     for (Row& r : m_rows)
-        for (auto& t : r.texts) t->SetVisible(visible);
+        for (auto& t : r.texts)
+            t->SetVisible(visible);
     if (visible) OnShow();
 }
 
@@ -358,7 +358,8 @@ bool uiMinimap::CreateTarget() {
     auto powerOfTwo = [](float units, int pixels, float virtualSize) {
         const int wanted = virtualSize > 0 ? static_cast<int>(units * static_cast<float>(pixels) / virtualSize) : 0;
         int size = 1;
-        while (size < wanted && size < (1 << 14)) size <<= 1;
+        while (size < wanted && size < (1 << 14))
+            size <<= 1;
         return wanted < 2 ? 1 : size;
     };
     m_targetWidth = powerOfTwo(Width(m_map), resolutionWidth, virtualWidth);
@@ -391,8 +392,7 @@ void uiMinimap::Draw() {
     g_renderer->SetClearColor(0, 0, 0, 0);
     if (g_game) g_game->DrawMinimap(m_targetWidth, m_targetHeight);
     g_renderer->SetRenderTarget(saved);
-    g_renderer->DrawTexturedRect(ScreenRect{m_map.left, m_map.top, m_map.right, m_map.bottom}, m_target->deviceTexture,
-                                 m_color);
+    g_renderer->DrawTexturedRect(ScreenRect{m_map.left, m_map.top, m_map.right, m_map.bottom}, m_target->deviceTexture, m_color);
     if (m_visualField && g_game) {
         const float rect[4] = {m_map.left, m_map.top, m_map.right, m_map.bottom};
         g_game->DrawMinimapView(rect);

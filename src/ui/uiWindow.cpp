@@ -8,7 +8,8 @@ namespace th {
 
 uiWindow::~uiWindow() {
     m_background.Release();
-    while (!m_children.empty()) m_children.pop_back(); // last to first
+    while (!m_children.empty())
+        m_children.pop_back(); // last to first
 }
 
 bool uiWindow::Init(const WidgetInit& init) {
@@ -84,7 +85,8 @@ void uiWindow::Draw() {
 
 void uiWindow::SetVisible(bool visible) {
     m_visible = visible;
-    for (auto& child : m_children) child->SetVisible(visible);
+    for (auto& child : m_children)
+        child->SetVisible(visible);
     if (!visible) {
         OnHide();
         return;
@@ -95,15 +97,18 @@ void uiWindow::SetVisible(bool visible) {
 
 void uiWindow::UpdateLayout() {
     m_rect = ApplyLayout(m_layout, m_rect, m_parent);
-    for (auto& child : m_children) child->UpdateLayout();
+    for (auto& child : m_children)
+        child->UpdateLayout();
 }
 
 void uiWindow::OnDeviceLost() {
-    for (auto& child : m_children) child->OnDeviceLost();
+    for (auto& child : m_children)
+        child->OnDeviceLost();
 }
 
 void uiWindow::OnDeviceRestore() {
-    for (auto& child : m_children) child->OnDeviceRestore();
+    for (auto& child : m_children)
+        child->OnDeviceRestore();
 }
 
 } // namespace th

@@ -85,7 +85,8 @@ TEST_F(ConfigHandOffTest, AMissingFileHandsNothingOnAndNamesTheFile) {
 
 TEST_F(ConfigHandOffTest, TheWriterWritesThePlayersFormatAndItReadsBackTheSame) {
     ConfigValues values;
-    values.video = VideoSettings{.fullscreen = true, .verticalSync = false, .resolution = 4, .antialiasing = 2, .brightness = 1.5f};
+    values.video =
+        VideoSettings{.fullscreen = true, .verticalSync = false, .resolution = 4, .antialiasing = 2, .brightness = 1.5f};
     values.audio = SoundSettings{.soundVolume = 35, .musicVolume = 150, .soundOn = true, .musicOn = false};
     values.quality = RenderSettings{.shadow = 1, .textureResolution = 2, .textureFilter = 1, .material = 2, .effect = 2};
     ASSERT_TRUE(fs.Mount());

@@ -119,8 +119,10 @@ TEST_F(CConsoleTest, UnknownAndWrongCaseCommandsWarn) {
 
 TEST_F(CConsoleTest, FirstRegistrationOfANameWins) {
     static int which = 0;
-    console.AddCommand("dup", [](ConsoleArg) { which = 1; }, ConsoleArgKind::None);
-    console.AddCommand("dup", [](ConsoleArg) { which = 2; }, ConsoleArgKind::None);
+    console.AddCommand(
+        "dup", [](ConsoleArg) { which = 1; }, ConsoleArgKind::None);
+    console.AddCommand(
+        "dup", [](ConsoleArg) { which = 2; }, ConsoleArgKind::None);
     Run("dup");
     EXPECT_EQ(which, 1);
 }

@@ -37,18 +37,14 @@ protected:
             logLines.push_back(line);
             return static_cast<int>(line.size());
         });
-        ON_CALL(fakes.system, ErrorBoxText(_)).WillByDefault([this](const std::string& text) {
-            boxes.push_back(text);
-        });
+        ON_CALL(fakes.system, ErrorBoxText(_)).WillByDefault([this](const std::string& text) { boxes.push_back(text); });
         ON_CALL(fakes.console, Print(_)).WillByDefault([this](const char* text) { consoleText += text; });
     }
 
     // The events the game receives in one frame, as (code, pressed) pairs.
     std::vector<std::pair<int, int>> GameKeysOfOneFrame() {
         std::vector<std::pair<int, int>> keys;
-        EXPECT_CALL(fakes.game, OnKey(_, _)).WillRepeatedly([&](int code, int pressed) {
-            keys.emplace_back(code, pressed);
-        });
+        EXPECT_CALL(fakes.game, OnKey(_, _)).WillRepeatedly([&](int code, int pressed) { keys.emplace_back(code, pressed); });
         engine.Frame(16);
         return keys;
     }
@@ -92,20 +88,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "Failed to initialize renderer"},
         FatalCase{"Platform", [](FakeSubsystems& f) { ON_CALL(f.system, Init()).WillByDefault(Return(false)); },
                   "Failed to initialize sdl system"},
-        FatalCase{"Device",
-                  [](FakeSubsystems& f) { ON_CALL(f.renderer, CreateDevice()).WillByDefault(Return(false)); },
+        FatalCase{"Device", [](FakeSubsystems& f) { ON_CALL(f.renderer, CreateDevice()).WillByDefault(Return(false)); },
                   "Failed to initialize opengl renderer"},
         FatalCase{"Script", [](FakeSubsystems& f) { ON_CALL(f.script, Init()).WillByDefault(Return(false)); },
                   "Failed to initialize script system"},
         FatalCase{"UiScript", [](FakeSubsystems& f) { ON_CALL(f.script, DoFile(_)).WillByDefault(Return(false)); },
                   "Failed to load file: .\\UIFiles\\ui.lua"},
-        FatalCase{"RenderConfig",
-                  [](FakeSubsystems& f) { ON_CALL(f.renderConfig, Init()).WillByDefault(Return(false)); },
+        FatalCase{"RenderConfig", [](FakeSubsystems& f) { ON_CALL(f.renderConfig, Init()).WillByDefault(Return(false)); },
                   "Failed to initialize render system"},
         FatalCase{"Sound", [](FakeSubsystems& f) { ON_CALL(f.sound, Init()).WillByDefault(Return(false)); },
                   "Failed to initialize sound system"},
-        FatalCase{"MissingSubsystem", [](FakeSubsystems&) { g_sound = nullptr; },
-                  "This build has no sound subsystem yet"}),
+        FatalCase{"MissingSubsystem", [](FakeSubsystems&) { g_sound = nullptr; }, "This build has no sound subsystem yet"}),
     [](const testing::TestParamInfo<FatalCase>& info) { return info.param.name; });
 
 TEST_F(CEngineTest, StartupRunsStepsInOrderAndClearsSuspended) {
@@ -167,9 +160,8 @@ TEST_F(CEngineTest, ErrorLogLineReplacesFinalNewlineAndHasNoLeadingZeros) {
     const struct {
         const char* message;
         const char* line;
-    } cases[] = {{"abc\n", "2009-3-7 9:5:2 -- abc\r\n"},
-                 {"abc", "2009-3-7 9:5:2 -- abc\r\n"},
-                 {"two\n\n", "2009-3-7 9:5:2 -- two\n\r\n"}};
+    } cases[] = {
+        {"abc\n", "2009-3-7 9:5:2 -- abc\r\n"}, {"abc", "2009-3-7 9:5:2 -- abc\r\n"}, {"two\n\n", "2009-3-7 9:5:2 -- two\n\r\n"}};
     for (const auto& c : cases) {
         logLines.clear();
         engine.Error("%s", c.message);
@@ -270,11 +262,14 @@ TEST_F(CEngineTest, EventsConsumedByUiNeverReachGame) {
 TEST_F(CEngineTest, DeviceLossPausesGameStopsDrawingAndRestoresState) {
     engine.Init();
     ON_CALL(fakes.game, GetState()).WillByDefault(Return(GameWorking));
-    EXPECT_CALL(fakes.renderer, CheckDevice()).WillOnce(Return(DeviceLost)).WillOnce(Return(DeviceLost))
-        .WillOnce(Return(DeviceResettable)).WillOnce(Return(DeviceUsable));
+    EXPECT_CALL(fakes.renderer, CheckDevice())
+        .WillOnce(Return(DeviceLost))
+        .WillOnce(Return(DeviceLost))
+        .WillOnce(Return(DeviceResettable))
+        .WillOnce(Return(DeviceUsable));
     EXPECT_CALL(fakes.game, SetState(GamePaused)).Times(1);
     EXPECT_CALL(fakes.renderer, BeginFrame()).Times(2); // the two frames after the reset
-    EXPECT_CALL(fakes.game, Update(_)).Times(4);          // the game updates even while suspended
+    EXPECT_CALL(fakes.game, Update(_)).Times(4);        // the game updates even while suspended
     engine.Frame(1);
     EXPECT_TRUE(engine.IsSuspended());
     engine.Frame(2);
@@ -311,8 +306,7 @@ TEST_F(CEngineTest, FrameRateIsMeasuredFromTheFrameThatCrossesOneSecond) {
     engine.Init();
     engine.ShowFps(true);
     std::vector<std::string> texts;
-    ON_CALL(fakes.renderer, DrawText(0, 50, _, _, 0)).WillByDefault([&](float, float, const char* t, const Color& c,
-                                                                         int) {
+    ON_CALL(fakes.renderer, DrawText(0, 50, _, _, 0)).WillByDefault([&](float, float, const char* t, const Color& c, int) {
         texts.push_back(t);
         EXPECT_EQ(c.r, 0);
         EXPECT_EQ(c.g, 1);

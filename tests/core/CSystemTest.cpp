@@ -39,10 +39,10 @@ TEST(KeyMapTest, Win32Codes) {
     const struct {
         SDL_Keycode sdl;
         int code;
-    } cases[] = {{SDLK_a, 'A'},        {SDLK_z, 'Z'},       {SDLK_0, '0'},     {SDLK_9, '9'},      {SDLK_ESCAPE, 27},
-                 {SDLK_RETURN, 13},    {SDLK_SPACE, 32},    {SDLK_BACKSPACE, 8}, {SDLK_TAB, 9},    {SDLK_LEFT, 37},
-                 {SDLK_DOWN, 40},      {SDLK_F1, 112},      {SDLK_F12, 123},   {SDLK_KP_0, 96},    {SDLK_DELETE, 46},
-                 {SDLK_END, 35},       {SDLK_LSHIFT, 16},   {SDLK_BACKQUOTE, 192}, {SDLK_AUDIOPLAY, 0}};
+    } cases[] = {{SDLK_a, 'A'},     {SDLK_z, 'Z'},     {SDLK_0, '0'},         {SDLK_9, '9'},      {SDLK_ESCAPE, 27},
+                 {SDLK_RETURN, 13}, {SDLK_SPACE, 32},  {SDLK_BACKSPACE, 8},   {SDLK_TAB, 9},      {SDLK_LEFT, 37},
+                 {SDLK_DOWN, 40},   {SDLK_F1, 112},    {SDLK_F12, 123},       {SDLK_KP_0, 96},    {SDLK_DELETE, 46},
+                 {SDLK_END, 35},    {SDLK_LSHIFT, 16}, {SDLK_BACKQUOTE, 192}, {SDLK_AUDIOPLAY, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(MapSdlKey(c.sdl), c.code) << SDL_GetKeyName(c.sdl);
 }
@@ -152,8 +152,7 @@ TEST_F(CSystemEventTest, MouseButtonsWheelAndDrags) {
     EXPECT_EQ(Pump({Wheel(-2)}), (Events{{EventKey, 58, 1}, {EventKey, 58, 0}, {EventKey, 58, 1}, {EventKey, 58, 0}}));
     EXPECT_EQ(Pump({Wheel(0)}), Events{});
     EXPECT_EQ(Pump({Motion(SDL_BUTTON_LMASK, 30, 40)}), (Events{{EventMouseMove, 30, 40}}));
-    EXPECT_EQ(Pump({Motion(SDL_BUTTON_RMASK, 30, 40), Motion(SDL_BUTTON_LMASK | SDL_BUTTON_RMASK, 1, 2),
-                    Motion(0, 5, 5)}),
+    EXPECT_EQ(Pump({Motion(SDL_BUTTON_RMASK, 30, 40), Motion(SDL_BUTTON_LMASK | SDL_BUTTON_RMASK, 1, 2), Motion(0, 5, 5)}),
               Events{});
 }
 

@@ -438,9 +438,8 @@ TEST_F(FileSystemTest, BinaryValuesRoundTripAndStopAtTheEnd) {
     Matrix4 r;
     std::string s = "unchanged";
     std::u16string w;
-    ASSERT_TRUE(ReadU8(*in, u8) && ReadU16(*in, u16) && ReadU32(*in, u32) && ReadU64(*in, u64) &&
-                ReadI32(*in, i32) && ReadFloat(*in, f) && ReadVector3(*in, v) && ReadMatrix4(*in, r) &&
-                ReadString(*in, s) && ReadWideString(*in, w));
+    ASSERT_TRUE(ReadU8(*in, u8) && ReadU16(*in, u16) && ReadU32(*in, u32) && ReadU64(*in, u64) && ReadI32(*in, i32) &&
+                ReadFloat(*in, f) && ReadVector3(*in, v) && ReadMatrix4(*in, r) && ReadString(*in, s) && ReadWideString(*in, w));
     EXPECT_EQ(u8, 0xAB);
     EXPECT_EQ(u16, 0xBEEF);
     EXPECT_EQ(u32, 0xDEADBEEFu);

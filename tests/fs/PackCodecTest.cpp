@@ -53,9 +53,10 @@ TEST(PackCodecTest, EmptyFileIsAnEmptyBlock) {
 TEST(PackCodecTest, RoundTrips) {
     std::mt19937 random(7);
     std::vector<std::vector<uint8_t>> inputs = {
-        Bytes("a"), Bytes("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"),
+        Bytes("a"),
+        Bytes("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"),
         Bytes("the quick brown fox jumps over the lazy dog; the quick brown fox jumps again"),
-        std::vector<uint8_t>(1000, 0),   // runs longer than one match
+        std::vector<uint8_t>(1000, 0),    // runs longer than one match
         std::vector<uint8_t>(70000, 'x'), // longer than the window
     };
     std::vector<uint8_t> noise(50000), mixed;

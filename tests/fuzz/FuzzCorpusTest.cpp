@@ -39,10 +39,14 @@ constexpr Format kFormats[] = {
 
 bool Load(const Format& format, const std::vector<uint8_t>& bytes) {
     switch (format.loader) {
-    case Loader::Resource: return th::FuzzLoadResource(format.type, bytes.data(), bytes.size());
-    case Loader::Model: return th::FuzzLoadModel(bytes.data(), bytes.size());
-    case Loader::Particles: return th::FuzzLoadParticles(bytes.data(), bytes.size());
-    case Loader::PostProcess: return th::FuzzLoadPostProcess(bytes.data(), bytes.size());
+    case Loader::Resource:
+        return th::FuzzLoadResource(format.type, bytes.data(), bytes.size());
+    case Loader::Model:
+        return th::FuzzLoadModel(bytes.data(), bytes.size());
+    case Loader::Particles:
+        return th::FuzzLoadParticles(bytes.data(), bytes.size());
+    case Loader::PostProcess:
+        return th::FuzzLoadPostProcess(bytes.data(), bytes.size());
     }
     return false;
 }

@@ -97,7 +97,7 @@ TEST_F(AssetFormatsTest, EffectReadsItsTiersTechniqueAndRecordsTheStates) {
                                  "SetTextureStage 0 4 2 -1 2 0 1 0", "SetStencilOps 1 7 1", "SetStencilTest 1"})
         EXPECT_TRUE(Has(calls, expected)) << expected;
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "SetCullMode 1"), 2); // "None" and a lower-case "cw"
-    EXPECT_EQ(renderer.CountCalls("CreateVertexShader"), 0); // the tech20 technique is never parsed
+    EXPECT_EQ(renderer.CountCalls("CreateVertexShader"), 0);               // the tech20 technique is never parsed
 
     // Device loss releases the state blocks; the restore records them again from the file.
     renderer.ClearCalls();
@@ -134,7 +134,8 @@ TEST_F(AssetFormatsTest, TheShaderTierReadsItsOwnTechniqueAndBindsEngineValues) 
 
 TEST_F(AssetFormatsTest, EffectsWithoutATechniqueLoadEmptyAndBrokenOnesFail) {
     dir.Write("Effect/none.fx", "None\ntechnique tech30\ndecl .\\Effect\\posnormuv.decl\nend\n");
-    dir.Write("Effect/param.fx", "P\ntechnique fixed\ndecl .\\Effect\\posnormuv.decl\npass\nLight\n1\nvs\nparam 0\nend\nend\nend\n");
+    dir.Write("Effect/param.fx",
+              "P\ntechnique fixed\ndecl .\\Effect\\posnormuv.decl\npass\nLight\n1\nvs\nparam 0\nend\nend\nend\n");
     dir.Write("Effect/cut.fx", "C\ntechnique fixed\ndecl .\\Effect\\posnormuv.decl\npass\nLight\n1\nstate\nCullMode Cw\n");
     dir.Write("Effect/nodecl.fx", "D\ntechnique fixed\ndecl .\\Effect\\missing.decl\nend\n");
     Start();
@@ -268,7 +269,7 @@ TEST_F(AssetFormatsTest, ShadowVolumesOfACubeOnBothPaths) {
         shadow->BuildShadowVolume(down, Matrix4{});
         EXPECT_EQ(shadow->GetTriangleCount(), p.triangles) << p.tier;
         renderer.ClearCalls();
-        shadow->BuildShadowVolume(down, Matrix4{}); // the same light: nothing is rebuilt
+        shadow->BuildShadowVolume(down, Matrix4{});                 // the same light: nothing is rebuilt
         shadow->BuildShadowVolume(Vector4{0, -1, 0, 1}, Matrix4{}); // a point light casts nothing
         EXPECT_EQ(renderer.CountCalls("LockIndexBuffer"), 0) << p.tier;
         shadow->OnDeviceLost();
@@ -361,7 +362,8 @@ TEST_F(AssetFormatsTest, ShadowMeshesRefuseDeclarationsTheyCannotWriteInto) {
     Start();
     for (const auto& c : cases) {
         dir.Write("Effect/odd.decl", c.decl);
-        dir.Write("Effect/odd.fx", std::string("Odd\ntechnique ") + c.tier + "\ndecl .\\Effect\\odd.decl\npass\nShadow\n1\nend\nend\n");
+        dir.Write("Effect/odd.fx",
+                  std::string("Odd\ntechnique ") + c.tier + "\ndecl .\\Effect\\odd.decl\npass\nShadow\n1\nend\nend\n");
         dir.Write("Entity/odd.shadow", CubeHullText(".\\Effect\\odd.fx", -1));
         ASSERT_TRUE(fs.Rescan());
         renderer.SetTechnique(c.tier);
@@ -412,17 +414,15 @@ TEST_F(AssetFormatsTest, EveryCopyOfAShaderPathHullKeepsItsOwnApex) {
 
 // Two bones along x: the root at the origin, the second one unit out; both bind poses are identity
 // rotations, so the offsets are the inverse bind translations.
-constexpr const char* kSkeleton =
-    "2\n"
-    "root\n0\n1 0 0\n0 1 0\n0 0 1\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n0 0 0\n"
-    "tip\n0\n1 0 0\n0 1 0\n0 0 1\n1 0 0\n1 0 0\n0 1 0\n0 0 1\n-1 0 0\n";
+constexpr const char* kSkeleton = "2\n"
+                                  "root\n0\n1 0 0\n0 1 0\n0 0 1\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n0 0 0\n"
+                                  "tip\n0\n1 0 0\n0 1 0\n0 0 1\n1 0 0\n1 0 0\n0 1 0\n0 0 1\n-1 0 0\n";
 
 // A strip of three vertices along x: one on the root only, one shared half and half, one on the tip.
-constexpr const char* kSkin =
-    "strip\n3\n"
-    "0 0 0\n0 1 0\n0.25 0.25\n1 0 0\n1\n0 1\n"
-    "1 0 0\n0 1 0\n0.5 0.25\n1 0 0\n2\n0 0.5\n1 0.5\n"
-    "2 0 0\n0 1 0\n1 0.25\n1 0 0\n1\n1 1\n";
+constexpr const char* kSkin = "strip\n3\n"
+                              "0 0 0\n0 1 0\n0.25 0.25\n1 0 0\n1\n0 1\n"
+                              "1 0 0\n0 1 0\n0.5 0.25\n1 0 0\n2\n0 0.5\n1 0.5\n"
+                              "2 0 0\n0 1 0\n1 0.25\n1 0 0\n1\n1 1\n";
 
 class AnimationTest : public AssetFormatsTest {
 protected:

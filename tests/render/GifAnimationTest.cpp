@@ -23,7 +23,8 @@ using Picture = std::vector<uint8_t>; // RGBA
 Picture Make(int w, int h, const std::function<void(int, int, uint8_t*)>& paint) {
     Picture p(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 255);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) paint(x, y, &p[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4]);
+        for (int x = 0; x < w; ++x)
+            paint(x, y, &p[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4]);
     return p;
 }
 
@@ -33,7 +34,8 @@ void Errors(const Picture& p, const QuantPalette& palette, const std::vector<uin
     worst = 0;
     for (size_t i = 0; i < indices.size(); ++i)
         for (int k = 0; k < 3; ++k) {
-            const int e = std::abs(p[i * 4 + static_cast<size_t>(k)] - palette.rgb[static_cast<size_t>(indices[i]) * 3 + static_cast<size_t>(k)]);
+            const int e = std::abs(p[i * 4 + static_cast<size_t>(k)] -
+                                   palette.rgb[static_cast<size_t>(indices[i]) * 3 + static_cast<size_t>(k)]);
             sum += e;
             worst = std::max(worst, e);
         }
@@ -50,19 +52,30 @@ TEST(ColourQuantiserTest, EachPictureKeepsTheErrorItPromises) {
         int worst;   // and the largest
     } cases[] = {
         // A few flat colours, as most of the factory is: each keeps its 5-bit level (at most half a level off).
-        {"flat", Make(w, h, [](int x, int y, uint8_t* p) {
-             static const uint8_t c[4][3] = {{0x46, 0x4C, 0x55}, {0xE6, 0x9F, 0x00}, {0x00, 0x72, 0xB2}, {0xC8, 0x10, 0x2E}};
-             const uint8_t* k = c[(x / 40 + y / 30) % 4];
-             p[0] = k[0], p[1] = k[1], p[2] = k[2];
-         }), 4.0, 4},
+        {"flat",
+         Make(w, h,
+              [](int x, int y, uint8_t* p) {
+                  static const uint8_t c[4][3] = {{0x46, 0x4C, 0x55}, {0xE6, 0x9F, 0x00}, {0x00, 0x72, 0xB2}, {0xC8, 0x10, 0x2E}};
+                  const uint8_t* k = c[(x / 40 + y / 30) % 4];
+                  p[0] = k[0], p[1] = k[1], p[2] = k[2];
+              }),
+         4.0, 4},
         // A smooth ramp across the cube: 256 entries cover it within a few levels.
-        {"ramp", Make(w, h, [](int x, int y, uint8_t* p) {
-             p[0] = static_cast<uint8_t>(x * 255 / 159), p[1] = static_cast<uint8_t>(y * 255 / 119), p[2] = static_cast<uint8_t>((x + y) * 255 / 278);
-         }), 6.0, 24},
+        {"ramp",
+         Make(w, h,
+              [](int x, int y, uint8_t* p) {
+                  p[0] = static_cast<uint8_t>(x * 255 / 159), p[1] = static_cast<uint8_t>(y * 255 / 119),
+                  p[2] = static_cast<uint8_t>((x + y) * 255 / 278);
+              }),
+         6.0, 24},
         // Noise: the worst case, still far better than chance (about 85 levels).
-        {"noise", Make(w, h, [&random](int, int, uint8_t* p) {
-             p[0] = static_cast<uint8_t>(random()), p[1] = static_cast<uint8_t>(random()), p[2] = static_cast<uint8_t>(random());
-         }), 14.0, 64},
+        {"noise",
+         Make(w, h,
+              [&random](int, int, uint8_t* p) {
+                  p[0] = static_cast<uint8_t>(random()), p[1] = static_cast<uint8_t>(random()),
+                  p[2] = static_cast<uint8_t>(random());
+              }),
+         14.0, 64},
     };
     for (const auto& c : cases) {
         ColourHistogram histogram;
@@ -119,7 +132,8 @@ Decoded Decode(const std::string& path) {
                 if (index == gcb.TransparentColor) continue;
                 const GifColorType c = map->Colors[index];
                 uint8_t* p = &canvas[(static_cast<size_t>(y + image.ImageDesc.Top) * static_cast<size_t>(d.width) +
-                                      static_cast<size_t>(x + image.ImageDesc.Left)) * 4];
+                                      static_cast<size_t>(x + image.ImageDesc.Left)) *
+                                     4];
                 p[0] = c.Red, p[1] = c.Green, p[2] = c.Blue, p[3] = 255;
             }
         d.frames.push_back(canvas);
@@ -131,7 +145,8 @@ Decoded Decode(const std::string& path) {
 
 TEST(GifAnimationTest, FrameDelaysAddUpToTheRealTime) {
     int sum = 0;
-    for (int i = 0; i < 15; ++i) sum += FrameDelay(i, 15);
+    for (int i = 0; i < 15; ++i)
+        sum += FrameDelay(i, 15);
     EXPECT_EQ(sum, 100);
     EXPECT_EQ(FrameDelay(0, 15), 7);
     EXPECT_EQ(FrameDelay(1, 15), 6);
@@ -145,18 +160,21 @@ TEST(GifAnimationTest, AShortRunReadsBackFrameForFrame) {
     auto frame = [&](int at) {
         return Make(w, h, [at](int x, int y, uint8_t* p) {
             const bool square = x >= at && x < at + 8 && y >= 14 && y < 22;
-            p[0] = square ? 0xC8 : 0x46, p[1] = square ? 0x10 : static_cast<uint8_t>(y < 18 ? 0x4C : 0x60), p[2] = square ? 0x2E : 0x55;
+            p[0] = square ? 0xC8 : 0x46, p[1] = square ? 0x10 : static_cast<uint8_t>(y < 18 ? 0x4C : 0x60),
+            p[2] = square ? 0x2E : 0x55;
         });
     };
     const std::vector<Picture> pictures = {frame(0), frame(10), frame(20), frame(20), frame(30)};
     ColourHistogram histogram;
-    for (const Picture& p : pictures) histogram.Add(p.data(), static_cast<size_t>(w * h));
+    for (const Picture& p : pictures)
+        histogram.Add(p.data(), static_cast<size_t>(w * h));
     const QuantPalette palette = BuildPalette(histogram, 255);
     GifAnimation gif;
     std::string error;
     const std::string path = dir.Path() + "/01 First Turn 00-55.gif";
     ASSERT_TRUE(gif.Open(path, w, h, palette, error)) << error;
-    for (size_t i = 0; i < pictures.size(); ++i) ASSERT_TRUE(gif.AddFrame(pictures[i].data(), FrameDelay(static_cast<int>(i), 15), false, error)) << error;
+    for (size_t i = 0; i < pictures.size(); ++i)
+        ASSERT_TRUE(gif.AddFrame(pictures[i].data(), FrameDelay(static_cast<int>(i), 15), false, error)) << error;
     EXPECT_FALSE(std::filesystem::exists(path)) << "the file appears only once it is whole";
     ASSERT_TRUE(gif.Close(200, error)) << error;
     EXPECT_FALSE(std::filesystem::exists(path + ".part"));
@@ -175,7 +193,8 @@ TEST(GifAnimationTest, AShortRunReadsBackFrameForFrame) {
     for (size_t i = 0; i < d.frames.size(); ++i) {
         int worst = 0;
         for (size_t k = 0; k < d.frames[i].size(); k += 4)
-            for (size_t c = 0; c < 3; ++c) worst = std::max(worst, std::abs(d.frames[i][k + c] - pictures[shown[i]][k + c]));
+            for (size_t c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(d.frames[i][k + c] - pictures[shown[i]][k + c]));
         EXPECT_LE(worst, 4) << "frame " << i << " (a flat colour keeps its 5-bit level)";
     }
     // A moving square: each later frame stores only the rectangle that changed.
@@ -218,7 +237,8 @@ TEST(GifAnimationTest, ACancelledOrRefusedExportLeavesNothing) {
 TEST(GifAnimationTest, AFullDiskLeavesNoFile) {
     QuantPalette palette;
     palette.count = 255;
-    for (size_t i = 0; i < 255; ++i) palette.rgb[i * 3] = palette.rgb[i * 3 + 1] = palette.rgb[i * 3 + 2] = static_cast<uint8_t>(i);
+    for (size_t i = 0; i < 255; ++i)
+        palette.rgb[i * 3] = palette.rgb[i * 3 + 1] = palette.rgb[i * 3 + 2] = static_cast<uint8_t>(i);
     std::mt19937 random(7);
     const Picture noise = Make(64, 64, [&](int, int, uint8_t* p) { p[0] = p[1] = p[2] = static_cast<uint8_t>(random()); });
     for (const rlim_t limit : {rlim_t{0}, rlim_t{4096}}) {
@@ -229,7 +249,8 @@ TEST(GifAnimationTest, AFullDiskLeavesNoFile) {
             const FileSizeLimit full(limit);
             GifAnimation gif;
             done = gif.Open(dir.Path() + "/a.gif", 64, 64, palette, error);
-            for (int frame = 0; done && frame < 4; ++frame) done = gif.AddFrame(noise.data(), 7, false, error);
+            for (int frame = 0; done && frame < 4; ++frame)
+                done = gif.AddFrame(noise.data(), 7, false, error);
             done = done && gif.Close(100, error);
         }
         EXPECT_FALSE(done) << limit;

@@ -1,14 +1,15 @@
 // The glow chain on the recording renderer: the list's blocks, the render texture sizes, the blur taps of
 // each pass, the order of targets when it runs, and failures.
-#include "RenderFixture.h"
 #include "render/post/GlowChain.h"
+#include "RenderFixture.h"
 
 namespace th {
 namespace {
 
 constexpr const char* kQuadDecl = "q\n24\n0 FLOAT4 POSITIONT 0\n16 FLOAT2 TEXCOORD 0\n";
 std::string Effect(const char* passes) {
-    return std::string("E\ntechnique fixed\ndecl .\\Effect\\q.decl\n") + passes + "end\ntechnique tech20\ndecl .\\Effect\\q.decl\n" +
+    return std::string("E\ntechnique fixed\ndecl .\\Effect\\q.decl\n") + passes +
+           "end\ntechnique tech20\ndecl .\\Effect\\q.decl\n" +
            "pass\nPostProcess\n1\nsamples 4\nend\npass\nPostProcess\n1\nsamples 3\nend\nend\n";
 }
 

@@ -24,8 +24,8 @@ protected:
         ON_CALL(fakes.engine, WarningText(_)).WillByDefault([this](const std::string& t) { warnings.push_back(t); });
         ON_CALL(fakes.renderConfig, GetSettings()).WillByDefault(testing::ReturnRef(quality));
         // The video settings as the start-up hands them on from the settings file.
-        *renderer.GetVideoSettings() = VideoSettings{.fullscreen = false, .verticalSync = true, .resolution = 1,
-                                                     .antialiasing = 4, .brightness = 1.5f};
+        *renderer.GetVideoSettings() =
+            VideoSettings{.fullscreen = false, .verticalSync = true, .resolution = 1, .antialiasing = 4, .brightness = 1.5f};
     }
 
     // Mounts the folder and starts the recording renderer with a device.

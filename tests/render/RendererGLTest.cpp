@@ -80,13 +80,12 @@ TEST_P(TestCardTest, MatchesItsReferencePicture) {
     // Small differences in rasterising are allowed; a missing glyph row, a wrong colour, a flipped picture
     // or a lost shadow changes far more than this.
     EXPECT_LT(DifferentShare(drawn, reference, 32), 0.004) << "see " << file;
-    if (HasFailure())
-        std::filesystem::copy_file(file, "/tmp/failed_" + name, std::filesystem::copy_options::overwrite_existing);
+    if (HasFailure()) std::filesystem::copy_file(file, "/tmp/failed_" + name, std::filesystem::copy_options::overwrite_existing);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cards, TestCardTest,
-                         testing::Values(CardCase{"basic", "fixed"}, CardCase{"basic", "tech20"},
-                                         CardCase{"scene", "fixed"}, CardCase{"scene", "tech20"}),
+                         testing::Values(CardCase{"basic", "fixed"}, CardCase{"basic", "tech20"}, CardCase{"scene", "fixed"},
+                                         CardCase{"scene", "tech20"}),
                          [](const testing::TestParamInfo<CardCase>& info) {
                              return std::string(info.param.card) + "_" + info.param.tier;
                          });
@@ -212,9 +211,7 @@ TEST_F(RendererGLTest, ScreenshotsGoToTheNextFreeNumber) {
 }
 
 // The grey level a pass of `brightness` gives a pixel of `level` (the gamma ramp's curve).
-int Brightened(int level, float brightness) {
-    return static_cast<int>(std::pow(level / 255.0, 1.0 / brightness) * 255.0 + 0.5);
-}
+int Brightened(int level, float brightness) { return static_cast<int>(std::pow(level / 255.0, 1.0 / brightness) * 255.0 + 0.5); }
 
 TEST_F(RendererGLTest, BrightnessWorksWhereTheDisplayHasNoGammaRamp) {
     gl.GetVideoSettings()->brightness = 2;
@@ -282,8 +279,8 @@ TEST_F(RendererGLTest, AResetAppliesTheAntialiasingSettingAndWritesBackWhatItCan
     } cases[] = {{true, 4, most >= 4 ? 4 : 0, most >= 4 ? 4 : 0},
                  {true, 2, most >= 2 ? 2 : 0, most >= 2 ? 2 : 0},
                  {true, 8, most >= 8 ? 8 : 0, most >= 8 ? 8 : 0},
-                 {true, 6, 0, 0},   // not a count the options offer
-                 {false, 4, 0, 4},  // windows are drawn without samples; the choice is kept for full screen
+                 {true, 6, 0, 0},  // not a count the options offer
+                 {false, 4, 0, 4}, // windows are drawn without samples; the choice is kept for full screen
                  {true, 0, 0, 0}};
     for (const auto& c : cases) {
         video.fullscreen = c.fullscreen;

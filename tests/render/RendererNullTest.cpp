@@ -41,9 +41,7 @@ TEST_F(RendererNullTest, ConfigKeysAndScreen) {
 
 TEST_F(RendererNullTest, BrightnessIsClampedAndTheRampNeverFalls) {
     Start();
-    const struct {
-        float in, out;
-    } cases[] = {{0, 0.6f}, {1, 1}, {5, 3}, {2.2f, 2.2f}};
+    const struct { float in, out; } cases[] = {{0, 0.6f}, {1, 1}, {5, 3}, {2.2f, 2.2f}};
     for (const auto& c : cases) {
         renderer.GetVideoSettings()->brightness = c.in;
         renderer.ApplyBrightness();
@@ -101,7 +99,7 @@ TEST_F(RendererNullTest, ProjectionPutsTheFarPlaneAtInfinity) {
 TEST(GlyphCoverageTest, EveryPixelModeIsReadInsideItsRows) {
     // Two rows of ten pixels in each mode; only the pixel at row 1 (the bottom), column 9 is covered.
     const uint8_t mono[] = {0x00, 0x00, 0x00, 0x40}; // pitch 2: ten bits a row
-    uint8_t grayBottomUp[20] = {};                     // negative pitch: the bottom row is stored first
+    uint8_t grayBottomUp[20] = {};                   // negative pitch: the bottom row is stored first
     grayBottomUp[9] = 200;
     uint8_t bgra[2 * 10 * 4] = {};
     bgra[(10 + 9) * 4 + 3] = 180;

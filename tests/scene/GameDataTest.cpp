@@ -57,7 +57,9 @@ protected:
     void SetUp() override {
         using testing::_;
         ON_CALL(fakes.engine, ErrorText(_)).WillByDefault([this](const std::string& t) { messages.push_back("error: " + t); });
-        ON_CALL(fakes.engine, WarningText(_)).WillByDefault([this](const std::string& t) { messages.push_back("warning: " + t); });
+        ON_CALL(fakes.engine, WarningText(_)).WillByDefault([this](const std::string& t) {
+            messages.push_back("warning: " + t);
+        });
         ON_CALL(fakes.renderConfig, GetSettings()).WillByDefault(testing::ReturnRef(quality));
         renderer.SetTechnique(GetParam().tier);
         ASSERT_TRUE(fileSystem.Mount());

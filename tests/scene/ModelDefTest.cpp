@@ -5,23 +5,22 @@
 #include <cstring>
 
 #include "../render/RenderFixture.h"
+#include "TestModel.h"
 #include "render/resources/Animation.h"
 #include "render/resources/Geometry.h"
 #include "scene/ModelDef.h"
 #include "scene/ParticleSystem.h"
-#include "TestModel.h"
 
 namespace th {
 namespace {
 
 using testing::Return;
 
-constexpr const char* kSkeleton4 =
-    "4\n"
-    "root\n0\n1 0 0\n0 1 0\n0 0 1\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n0 0 0\n"
-    "a\n0\n1 0 0\n0 1 0\n0 0 1\n0 1 0\n1 0 0\n0 1 0\n0 0 1\n0 0 0\n"
-    "b\n1\n1 0 0\n0 1 0\n0 0 1\n0 1 0\n1 0 0\n0 1 0\n0 0 1\n0 0 0\n"
-    "c\n2\n1 0 0\n0 1 0\n0 0 1\n0 1 0\n1 0 0\n0 1 0\n0 0 1\n0 0 0\n";
+constexpr const char* kSkeleton4 = "4\n"
+                                   "root\n0\n1 0 0\n0 1 0\n0 0 1\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n0 0 0\n"
+                                   "a\n0\n1 0 0\n0 1 0\n0 0 1\n0 1 0\n1 0 0\n0 1 0\n0 0 1\n0 0 0\n"
+                                   "b\n1\n1 0 0\n0 1 0\n0 0 1\n0 1 0\n1 0 0\n0 1 0\n0 0 1\n0 0 0\n"
+                                   "c\n2\n1 0 0\n0 1 0\n0 0 1\n0 1 0\n1 0 0\n0 1 0\n0 0 1\n0 0 0\n";
 
 // A particle file: lifetime 2 s, spread as given, fade-in 0.25, on a bone or not, optional trails.
 std::string Particles(const char* spread, const char* cycles, const char* bone, const char* angle = "0",
@@ -90,7 +89,8 @@ TEST_F(ModelDefTest, EntriesFollowTheQualitySettings) {
     EXPECT_EQ(errors.back(), "Failed to create shadow mesh: .\\M\\missing.shadow\n");
     errors.clear();
     EXPECT_EQ(Load(".\\M\\broken.mdl"), nullptr);
-    EXPECT_EQ(errors, (std::vector<std::string>{"Failed to create mesh: .\\M\\none.mesh\n", "Failed to create mesh: .\\M\\none.mesh\n"}));
+    EXPECT_EQ(errors,
+              (std::vector<std::string>{"Failed to create mesh: .\\M\\none.mesh\n", "Failed to create mesh: .\\M\\none.mesh\n"}));
 }
 
 TEST_F(ModelDefTest, ClipsAndEmittersPlayByName) {
@@ -101,7 +101,7 @@ TEST_F(ModelDefTest, ClipsAndEmittersPlayByName) {
     EXPECT_TRUE(model->pose.IsPlaying());
     model->AdvanceAnimation(10);
     const float moved = model->pose.Final()[3].At(3, 0);
-    EXPECT_FLOAT_EQ(moved, 5); // bone c's track puts it at x = 5
+    EXPECT_FLOAT_EQ(moved, 5);              // bone c's track puts it at x = 5
     model->PlayAnimation("unknown", false); // stops the clip, keeps the pose
     EXPECT_FALSE(model->pose.IsPlaying());
     EXPECT_FLOAT_EQ(model->pose.Final()[3].At(3, 0), moved);
@@ -140,8 +140,8 @@ TEST_F(ModelDefTest, IconsNeedCreatingFirst) {
     const std::vector<uint8_t>* bytes = renderer.BufferBytes(model->icon->vertexBuffer->handle);
     float first[5];
     std::memcpy(first, bytes->data(), 20);
-    EXPECT_FLOAT_EQ(first[0], -1);  // centre x 0 - half width
-    EXPECT_FLOAT_EQ(first[1], 3);   // centre y 0.5 + offset 2 + half height 0.5
+    EXPECT_FLOAT_EQ(first[0], -1); // centre x 0 - half width
+    EXPECT_FLOAT_EQ(first[1], 3);  // centre y 0.5 + offset 2 + half height 0.5
     EXPECT_FLOAT_EQ(first[4], 0);
 }
 
@@ -185,8 +185,7 @@ TEST_F(ModelDefTest, TrailPointsStartAtTheirParticlesBirth) {
     // Trail interval 0.1 s: 50 ms after the particle's birth, point 0 (age -50 ms) is within one interval
     // of its own birth, so it counts as born at age 0 and the first segment shows at once.
     std::string text = Particles("0", "100", "none\n", "0", "1");
-    text.replace(text.rfind(".\\Fx\\p.mtrl\n1\n0.1\n"), std::string(".\\Fx\\p.mtrl\n1\n0.1\n").size(),
-                 ".\\Fx\\p.mtrl\n3\n0.1\n");
+    text.replace(text.rfind(".\\Fx\\p.mtrl\n1\n0.1\n"), std::string(".\\Fx\\p.mtrl\n1\n0.1\n").size(), ".\\Fx\\p.mtrl\n3\n0.1\n");
     dir.Write("Fx/trail3.prt", text);
     ASSERT_TRUE(fs.Rescan());
     ParticleSystem trail;

@@ -3,21 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/FramePacing.h"
 #include "../render/RenderFixture.h"
 #include "SceneCard.h"
+#include "core/FramePacing.h"
 #include "render/post/CRenderConfig.h"
 #include "render/resources/Effect.h"
 #include "render/resources/Mesh.h"
-#include "scene/ModelDef.h"
-#include "scene/BaseSceneManager.h"
 #include "scene/BasePhysics.h"
+#include "scene/BaseSceneManager.h"
+#include "scene/ModelDef.h"
 
 namespace th {
 namespace {
 
 constexpr const char* kDecl = "lit\n32\n0 FLOAT3 POSITION 0\n12 FLOAT3 NORMAL 0\n24 FLOAT2 TEXCOORD 0\n";
-constexpr const char* kEffect = "Lit\ntechnique fixed\ndecl .\\Effect\\lit.decl\npass\nAmbient\n10\nend\npass\nLight\n30\nend\nend\n";
+constexpr const char* kEffect =
+    "Lit\ntechnique fixed\ndecl .\\Effect\\lit.decl\npass\nAmbient\n10\nend\npass\nLight\n30\nend\nend\n";
 constexpr const char* kShadowDecl = "s\n12\n0 FLOAT3 POSITION 0\n";
 constexpr const char* kShadowEffect = "S\ntechnique fixed\ndecl .\\Effect\\s.decl\npass\nShadow\n20\nend\nend\n";
 constexpr const char* kMaterial = "M\nshadow\nlow\n.\\Effect\\lit.fx\ntechnique fixed\npass\nend\npass\nend\nend\n"
@@ -116,7 +117,7 @@ TEST_F(SceneManagerTest, TerrainPartitionAndPortals) {
     scene.GetWorldSize(w, d);
     EXPECT_EQ(w, 1600);
     EXPECT_EQ(scene.CellCount(), 64);
-    EXPECT_EQ(scene.FirstSplitX(), 1); // as many distinct x as z: the first split is on x
+    EXPECT_EQ(scene.FirstSplitX(), 1);         // as many distinct x as z: the first split is on x
     EXPECT_EQ(scene.PortalCount(), 2 * 8 * 7); // every pair of neighbours, the last row and column too
     EXPECT_EQ(scene.LocateCell({-799, 0, -799}), scene.LocateCell({-601, 0, -601}));
     EXPECT_NE(scene.LocateCell({-799, 0, -799}), scene.LocateCell({-599, 0, -799}));
@@ -125,9 +126,9 @@ TEST_F(SceneManagerTest, TerrainPartitionAndPortals) {
 
 TEST_F(SceneManagerTest, EntriesAcrossBordersAreHeldByEveryCellTheyTouch) {
     EXPECT_EQ(scene.EntryCellCount(Add(100, 100)->entry), 1);
-    EXPECT_EQ(scene.EntryCellCount(Add(200, 100)->entry), 2);  // on a border between columns
-    EXPECT_EQ(scene.EntryCellCount(Add(200, 700)->entry), 2);  // the same in the last row
-    EXPECT_EQ(scene.EntryCellCount(Add(200, 200)->entry), 3);  // a corner: home and the two across its portals
+    EXPECT_EQ(scene.EntryCellCount(Add(200, 100)->entry), 2); // on a border between columns
+    EXPECT_EQ(scene.EntryCellCount(Add(200, 700)->entry), 2); // the same in the last row
+    EXPECT_EQ(scene.EntryCellCount(Add(200, 200)->entry), 3); // a corner: home and the two across its portals
     Entity* moving = Add(100, 100);
     moving->physics.SetPosition({500, 0, 100});
     EXPECT_EQ(scene.UpdateObject(moving->entry), 1);
@@ -222,7 +223,8 @@ TEST_F(SceneManagerTest, SoftwareRasteriserDefaultsApplyUntilThePlayerChooses) {
         EXPECT_EQ(config.GetMaxAnisotropy(), 1);
         const size_t notices = chosen ? 0 : 1;
         size_t found = 0;
-        for (size_t at = printed.find("software rasteriser"); at != std::string::npos; at = printed.find("software rasteriser", at + 1))
+        for (size_t at = printed.find("software rasteriser"); at != std::string::npos;
+             at = printed.find("software rasteriser", at + 1))
             ++found;
         EXPECT_EQ(found, notices) << printed;
     }
@@ -267,7 +269,8 @@ TEST_F(SceneManagerTest, DeviceLossReleasesEverythingAndTheRestoreBringsItAllBac
     const int textures = renderer.LiveTextures(), buffers = renderer.LiveBuffers();
     ASSERT_GT(textures, 0); // the chain's two render textures at least
     ASSERT_GT(buffers, 0);
-    ASSERT_GT(std::count_if(before.begin(), before.end(), [](const std::string& c) { return c.rfind("CopyRenderTarget", 0) == 0; }), 0);
+    ASSERT_GT(
+        std::count_if(before.begin(), before.end(), [](const std::string& c) { return c.rfind("CopyRenderTarget", 0) == 0; }), 0);
 
     scene.OnDeviceLost();
     EXPECT_EQ(renderer.LiveTextures(), 0);
@@ -324,9 +327,7 @@ TEST_F(SceneManagerTest, TheSceneDrawsAmbientShadowsThenLight) {
     renderer.ClearCalls();
     config.DrawScene(0, &camera);
     const std::vector<std::string>& calls = renderer.Calls();
-    auto at = [&](const std::string& call) {
-        return std::find(calls.begin(), calls.end(), call) - calls.begin();
-    };
+    auto at = [&](const std::string& call) { return std::find(calls.begin(), calls.end(), call) - calls.begin(); };
     EXPECT_LT(at("Clear 3"), at("SetAmbient 0"));
     EXPECT_LT(at("SetAmbient 0"), at("Clear 4")); // the stencil is cleared for the shadow volumes
     EXPECT_LT(at("Clear 4"), static_cast<std::ptrdiff_t>(calls.size()));
@@ -421,8 +422,8 @@ TEST_F(SceneManagerTest, EveryCasterInViewDrawsItsVolumeOnce) {
         renderer.ClearCalls();
         config.DrawScene(static_cast<float>(frame * 16), &camera);
         const auto& calls = renderer.Calls();
-        const auto volumes = std::count_if(calls.begin(), calls.end(),
-                                           [&](const std::string& c) { return c.rfind(volumeDraw, 0) == 0; });
+        const auto volumes =
+            std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(volumeDraw, 0) == 0; });
         EXPECT_EQ(volumes, 3 * hull.effect->passCount) << "frame " << frame;
     }
 }

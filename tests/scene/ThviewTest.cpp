@@ -20,9 +20,7 @@ namespace {
 
 class ThviewTest : public testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(RunTool(THVIEW_PATH, "--make-test-model " + dir.Path() + "/game").status, 0);
-    }
+    void SetUp() override { ASSERT_EQ(RunTool(THVIEW_PATH, "--make-test-model " + dir.Path() + "/game").status, 0); }
     // A picture of the test model, or of `model` under `root`.
     RgbaImage Shot(const std::string& args, const char* name, const std::string& root = {},
                    const char* model = ".\\\\Entity\\\\Machine.mdl") {
@@ -124,12 +122,12 @@ TEST_P(ThviewTest, AWorkingMachinesLampReadsFromAfar) {
 TEST_P(ThviewTest, EveryMachineWearsItsAccentOnRoofAndWalls) {
     const struct {
         const char* model;
-        float hue; // the palette accent's hue, degrees
-    } machines[] = {{".\\\\Entity\\\\Engine\\\\Engine.mdl", 41},     // orange #E69F00
-                    {".\\\\Entity\\\\Body\\\\Body.mdl", 202},        // blue #0072B2
-                    {".\\\\Entity\\\\Color\\\\Color.mdl", 326},      // purple #CC79A7
+        float hue;                                                    // the palette accent's hue, degrees
+    } machines[] = {{".\\\\Entity\\\\Engine\\\\Engine.mdl", 41},      // orange #E69F00
+                    {".\\\\Entity\\\\Body\\\\Body.mdl", 202},         // blue #0072B2
+                    {".\\\\Entity\\\\Color\\\\Color.mdl", 326},       // purple #CC79A7
                     {".\\\\Entity\\\\Assembly\\\\Assembly.mdl", 164}, // green #009E73
-                    {".\\\\Entity\\\\End\\\\End.mdl", 202}};         // sky #56B4E9
+                    {".\\\\Entity\\\\End\\\\End.mdl", 202}};          // sky #56B4E9
     for (const auto& m : machines) {
         const RgbaImage shot = Shot("--quality 0", "accent", GAME_DIR, m.model);
         ASSERT_EQ(shot.width, 800);
@@ -138,7 +136,9 @@ TEST_P(ThviewTest, EveryMachineWearsItsAccentOnRoofAndWalls) {
             const float r = shot.pixels[i] / 255.0f, g = shot.pixels[i + 1] / 255.0f, b = shot.pixels[i + 2] / 255.0f;
             const float hi = std::max({r, g, b}), lo = std::min({r, g, b}), chroma = hi - lo;
             if (hi < 0.2f || chroma / hi < 0.35f) continue; // dark or grey
-            float hue = hi == r ? 60 * std::fmod((g - b) / chroma + 6, 6.0f) : hi == g ? 60 * ((b - r) / chroma + 2) : 60 * ((r - g) / chroma + 4);
+            float hue = hi == r   ? 60 * std::fmod((g - b) / chroma + 6, 6.0f)
+                        : hi == g ? 60 * ((b - r) / chroma + 2)
+                                  : 60 * ((r - g) / chroma + 4);
             const float off = std::fabs(hue - m.hue);
             accent += std::min(off, 360 - off) <= 14;
         }

@@ -66,7 +66,7 @@ TEST_F(ScriptFunctionsTest, UnknownWidgetsGiveTheStatedDefaults) {
 }
 
 TEST_F(ScriptFunctionsTest, SetGameStateComparesExactly) {
-    const std::pair<const char*, int> cases[] = {{"'working'", 0}, {"'pause'", 1}, {"'edit'", 3},
+    const std::pair<const char*, int> cases[] = {{"'working'", 0}, {"'pause'", 1},   {"'edit'", 3},
                                                  {"'Pause'", 4},   {"'playing'", 4}, {"", 4}};
     for (const auto& [argument, state] : cases) {
         EXPECT_CALL(fakes.game, SetState(state)).Times(1);
@@ -156,7 +156,8 @@ TEST_F(ScriptFunctionsTest, VideoOptionsRoundTripAndBrightnessIsTruncatedOnlyByS
 // With a sound system, SaveConfig takes its volumes and switches as sound holds them, and writes the
 // whole file through the one writer: what the start-up reads back is what was saved.
 TEST_F(ScriptFunctionsTest, SaveConfigWritesWhatTheSoundSystemHolds) {
-    ON_CALL(fakes.sound, GetSettings()).WillByDefault(Return(SoundSettings{.soundVolume = 20, .musicVolume = 90, .soundOn = false, .musicOn = true}));
+    ON_CALL(fakes.sound, GetSettings())
+        .WillByDefault(Return(SoundSettings{.soundVolume = 20, .musicVolume = 90, .soundOn = false, .musicOn = true}));
     Run("SaveConfig()");
     ConfigValues back;
     ASSERT_TRUE(fs.Rescan());
@@ -167,7 +168,8 @@ TEST_F(ScriptFunctionsTest, SaveConfigWritesWhatTheSoundSystemHolds) {
     EXPECT_TRUE(back.audio.musicOn);
     EXPECT_EQ(back.video.resolution, renderer.GetVideoSettings()->resolution);
     const std::string config = FileText("Config.cfg");
-    EXPECT_EQ(config.substr(0, config.find("\r\n")), "fullscreen " + std::to_string(renderer.GetVideoSettings()->fullscreen ? 1 : 0));
+    EXPECT_EQ(config.substr(0, config.find("\r\n")),
+              "fullscreen " + std::to_string(renderer.GetVideoSettings()->fullscreen ? 1 : 0));
 }
 
 TEST_F(ScriptFunctionsTest, GameOptionsAreSavedWithTheHelpFlags) {

@@ -67,7 +67,8 @@ TEST(WavReaderTest, ReadsEverySupportedFormatAndRefusesEachKindOfBrokenFile) {
         {"stereo 8", Wav(2, 8, 8000, "abcd"), true, ""},
         {"stereo 16", Wav(2, 16, 44100, std::string(8, '\x01')), true, ""},
         {"18-byte format", Wav(1, 16, 8000, "abcd", 18), true, ""},
-        {"fact and odd list chunks", Wav(1, 8, 8000, "ab", 16, 1, std::string("fact\4\0\0\0abcdLIST\3\0\0\0xyz\0", 24)), true, ""},
+        {"fact and odd list chunks", Wav(1, 8, 8000, "ab", 16, 1, std::string("fact\4\0\0\0abcdLIST\3\0\0\0xyz\0", 24)), true,
+         ""},
         {"not riff", "RIFX" + pcm16.substr(4), false, "not a RIFF"},
         {"not wave", pcm16.substr(0, 8) + "AVI " + pcm16.substr(12), false, "not WAVE"},
         {"header cut", pcm16.substr(0, 10), false, "not a RIFF"},
@@ -147,7 +148,9 @@ std::vector<double> WindowLoudness(const std::string& path, int& rate) {
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
     std::vector<double> windows;
     if (bytes.size() < 44) return windows;
-    auto u16 = [&](size_t at) { return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8); };
+    auto u16 = [&](size_t at) {
+        return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
+    };
     auto u32 = [&](size_t at) { return static_cast<uint32_t>(u16(at) | u16(at + 2) << 16); };
     size_t at = 12, data = 0, dataSize = 0;
     int tag = 1, channels = 2, bits = 16;
@@ -198,7 +201,8 @@ std::vector<LoudRun> LoudRuns(const std::vector<double>& w, double threshold) {
             continue;
         }
         size_t j = i;
-        while (j < w.size() && w[j] >= threshold) ++j;
+        while (j < w.size() && w[j] >= threshold)
+            ++j;
         std::vector<double> inner(w.begin() + static_cast<std::ptrdiff_t>(i), w.begin() + static_cast<std::ptrdiff_t>(j));
         std::sort(inner.begin(), inner.end());
         runs.push_back(LoudRun{i, j - i, inner[inner.size() / 2]});
@@ -274,7 +278,8 @@ TEST_F(SoundTest, RunsWithoutASoundCardAndHandlesEveryLimit) {
         EXPECT_EQ(sound.LoadSound(".\\Sound\\missing.wav", SoundEffect), -1);
         // Sixteen sounds at most; releasing one frees its sources.
         int sounds[16];
-        for (int& s : sounds) ASSERT_GE(s = sound.LoadSound(".\\Sound\\short.wav", SoundEffect), 0);
+        for (int& s : sounds)
+            ASSERT_GE(s = sound.LoadSound(".\\Sound\\short.wav", SoundEffect), 0);
         EXPECT_EQ(sound.LoadSound(".\\Sound\\short.wav", SoundEffect), -1);
         const int source = sound.CreateSource(sounds[3]);
         sound.Play(source, false);
@@ -288,7 +293,8 @@ TEST_F(SoundTest, RunsWithoutASoundCardAndHandlesEveryLimit) {
         EXPECT_GE(sound.LoadSound(".\\Sound\\short.wav", SoundMusic), 0);
         // 128 sources at most.
         int made = 0;
-        while (sound.CreateSource(sounds[0]) >= 0 && made < 200) ++made;
+        while (sound.CreateSource(sounds[0]) >= 0 && made < 200)
+            ++made;
         EXPECT_EQ(made, 128);
         sound.Shutdown();
     });

@@ -33,7 +33,8 @@ std::vector<int16_t> Samples(const WavData& wav) {
 
 double PeakDb(const std::vector<int16_t>& s) {
     int peak = 0;
-    for (int16_t v : s) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    for (int16_t v : s)
+        peak = std::max(peak, std::abs(static_cast<int>(v)));
     return 20 * std::log10(peak / 32768.0);
 }
 
@@ -55,7 +56,8 @@ TEST(AssetgenTest, SoundsAreDeterministicReadableAndLevelled) {
             EXPECT_LT(PeakDb(s), -8.0); // under the effects
             // The seam: the last sample joins the first no harder than neighbouring samples usually do.
             std::vector<int> jumps;
-            for (size_t i = 1; i < s.size(); ++i) jumps.push_back(std::abs(s[i] - s[i - 1]));
+            for (size_t i = 1; i < s.size(); ++i)
+                jumps.push_back(std::abs(s[i] - s[i - 1]));
             std::nth_element(jumps.begin(), jumps.begin() + static_cast<std::ptrdiff_t>(jumps.size() * 99 / 100), jumps.end());
             EXPECT_LE(std::abs(s.front() - s.back()), jumps[jumps.size() * 99 / 100]);
         } else {
@@ -70,14 +72,15 @@ TEST(AssetgenTest, SoundsAreDeterministicReadableAndLevelled) {
 TEST(AssetgenTest, TexturesComeFromDescriptionsAndBadLinesAreNamed) {
     std::vector<TextureRecipe> recipes;
     std::string error;
-    ASSERT_TRUE(ReadTextureDescriptions("# a comment\nPanel.tga 8 4 panel #1E2530E6 #3C4656\n\nTick.tga 16 16 tick #00000000 #F0E442\n",
-                                 "textures.txt", recipes, error))
+    ASSERT_TRUE(
+        ReadTextureDescriptions("# a comment\nPanel.tga 8 4 panel #1E2530E6 #3C4656\n\nTick.tga 16 16 tick #00000000 #F0E442\n",
+                                "textures.txt", recipes, error))
         << error;
     ASSERT_EQ(recipes.size(), 2u);
     const std::vector<Rgba> panel = DrawTexture(recipes[0]);
     ASSERT_EQ(panel.size(), 32u);
-    EXPECT_EQ(panel[0].r, 0x3C);   // the border
-    EXPECT_EQ(panel[9].r, 0x1E);   // the inside
+    EXPECT_EQ(panel[0].r, 0x3C); // the border
+    EXPECT_EQ(panel[9].r, 0x1E); // the inside
     EXPECT_EQ(panel[9].a, 0xE6);
     const std::string tga = EncodeTga(8, 4, panel);
     EXPECT_EQ(tga.size(), 18u + 8 * 4 * 4);
@@ -134,7 +137,8 @@ TEST(AssetgenTest, TheModelsAreTheSameBytesOnEveryRun) {
 Palette TestPalette() {
     Palette palette;
     std::string error;
-    EXPECT_TRUE(ReadPalette("# grey\nswatch steel panel #8A939E\nswatch lamp glow #FFD27A\n", "palette.txt", palette, error)) << error;
+    EXPECT_TRUE(ReadPalette("# grey\nswatch steel panel #8A939E\nswatch lamp glow #FFD27A\n", "palette.txt", palette, error))
+        << error;
     return palette;
 }
 
@@ -148,7 +152,8 @@ TEST(AssetgenTest, ModelDescriptionsBuildMeshesPerBoneAndMaterialAndNameTheirBad
                                      "Press.txt", palette, model, error))
         << error;
     std::map<std::string, std::string> files;
-    for (const auto& [name, bytes] : ModelFiles(model)) files[name] = bytes;
+    for (const auto& [name, bytes] : ModelFiles(model))
+        files[name] = bytes;
     for (const char* name : {"Entity/Press/Press.mdl", "Entity/Press/Press_body.mesh", "Entity/Press/Press_ram.mesh",
                              "Entity/Press/Press_body_lamp.mesh", "Entity/Press/Press.skel", "Entity/Press/Press_start.anim",
                              "Entity/Press/Press_smoke1.prt", "Entity/Press/Press_hull0.shadow", "Entity/Press/Press.ent"})

@@ -24,7 +24,8 @@ TEST(GameProgramTest, OptionsAreAnsweredAndUnknownOnesRefused) {
 
 TEST(GameProgramTest, WithoutADesktopItSaysSoAndEnds) {
     // No display at all: the game must not fall back to drawing nowhere, for ever.
-    const ToolResult run = RunTool("env", std::string("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 ") + GAME_PATH);
+    const ToolResult run =
+        RunTool("env", std::string("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 ") + GAME_PATH);
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("desktop session"), std::string::npos) << run.output;
 }

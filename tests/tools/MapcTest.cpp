@@ -84,7 +84,8 @@ TEST(MapcTest, EveryOfficialMapThroughItsMissionCodeBitForBit) {
     EXPECT_EQ(refused.output, "mapc: refused: made by a newer version\n");
     EXPECT_EQ(dir.Read("new.fct"), ""); // nothing written
     dir.Write("short.fct", "abc");
-    EXPECT_EQ(Mapc("code " + dir.Path() + "/short.fct").output, "mapc: " + dir.Path() + "/short.fct: too short for a map header\n");
+    EXPECT_EQ(Mapc("code " + dir.Path() + "/short.fct").output,
+              "mapc: " + dir.Path() + "/short.fct: too short for a map header\n");
 }
 
 TEST(MapcTest, BadInputFailsClearly) {
@@ -128,8 +129,7 @@ TEST(MapcTest, BadInputFailsClearly) {
     dir.Write("count.txt", "time 5\ncars 3\ncount 3\nstart small 1 -12.5 12.5 m\n");
     const ToolResult count = Mapc("build " + dir.Path() + "/count.txt " + dir.Path() + "/count.fct");
     EXPECT_EQ(count.status, 1);
-    EXPECT_NE(count.output.find("the count line says 3 records but the text has 1"), std::string::npos)
-        << count.output;
+    EXPECT_NE(count.output.find("the count line says 3 records but the text has 1"), std::string::npos) << count.output;
 }
 
 } // namespace

@@ -21,8 +21,8 @@ TEST(RestartTest, StartsTheGameBesideItselfOnlyAfterTheWatchedProcessEnded) {
     std::filesystem::permissions(dir.Path() + "/tarnholt", std::filesystem::perms::owner_all);
     // The watched process: a shell that sleeps, then leaves a mark.
     const std::string mark = dir.Path() + "/ended.txt";
-    const ToolResult run = RunTool("/bin/sh", "-c 'sleep 0.4 && touch " + mark + " & " + restart +
-                                                  " --wait-pid $! ; test -e " + mark + " && echo ended-first'");
+    const ToolResult run = RunTool("/bin/sh", "-c 'sleep 0.4 && touch " + mark + " & " + restart + " --wait-pid $! ; test -e " +
+                                                  mark + " && echo ended-first'");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("ended-first"), std::string::npos) << run.output;
     for (int i = 0; i < 100 && !std::filesystem::exists(dir.Path() + "/started.txt"); ++i)

@@ -58,24 +58,31 @@ TEST(SolveTest, EveryOfficialMissionIsWonInTimeAndItsParIsTheSolversResult) {
         const std::string name = map.stem().string();
         const ToolResult normal = RunTool(SOLVE_PATH, "\"" + map.string() + "\" --human --quiet");
         EXPECT_EQ(normal.status, 0) << normal.output;
-        const std::string won = normal.output.substr(normal.output.rfind("won ") == std::string::npos ? 0 : normal.output.rfind("won "));
+        const std::string won =
+            normal.output.substr(normal.output.rfind("won ") == std::string::npos ? 0 : normal.output.rfind("won "));
         std::printf("%s", won.c_str());
         const ToolResult survival = RunTool(SOLVE_PATH, "\"" + map.string() + "\" --human --survival --quiet");
         EXPECT_EQ(survival.status, 0) << survival.output;
         EXPECT_EQ(survival.output.find("lost"), std::string::npos) << survival.output;
-        const std::string survived = survival.output.substr(survival.output.rfind("survived") == std::string::npos ? 0 : survival.output.rfind("survived"));
+        const std::string survived = survival.output.substr(
+            survival.output.rfind("survived") == std::string::npos ? 0 : survival.output.rfind("survived"));
         std::printf("%s", survived.c_str());
         ASSERT_TRUE(pars.count(name)) << name;
         const ParTime& par = pars.at(name);
         char expected[64];
         std::snprintf(expected, sizeof expected, " at %.2d:%.2d of ", par.seconds / 60, par.seconds % 60);
         EXPECT_NE(won.find(expected), std::string::npos) << name << ": par " << par.seconds << " s, solver: " << won;
-        EXPECT_NE(survived.find(": " + std::to_string(par.cars) + " cars"), std::string::npos) << name << ": par " << par.cars << " cars, solver: " << survived;
+        EXPECT_NE(survived.find(": " + std::to_string(par.cars) + " cars"), std::string::npos)
+            << name << ": par " << par.cars << " cars, solver: " << survived;
         // The strategy's run earns the mission's third mark: its second goal.
         EXPECT_NE(par.goal.kind, GoalKind::None) << name << " has no second goal";
         int cars = 0, clicks = 0, lost = 0;
         const size_t colon = won.find(": ");
-        ASSERT_EQ(colon == std::string::npos ? 0 : std::sscanf(won.c_str() + colon, ": %d cars, %d clicks, %d lost", &cars, &clicks, &lost), 3) << won;
+        ASSERT_EQ(colon == std::string::npos
+                      ? 0
+                      : std::sscanf(won.c_str() + colon, ": %d cars, %d clicks, %d lost", &cars, &clicks, &lost),
+                  3)
+            << won;
         EXPECT_TRUE(GoalReached(par.goal, WonRun{par.seconds, clicks, lost, 0, false}))
             << name << ": " << DescribeMissionGoal(par.goal) << ", solver: " << won;
     }
@@ -134,7 +141,10 @@ TEST(SolveTest, StatsPrintATableRowAMissionAndFailAMissionNotWon) {
     const std::string root = " --root \"" + std::string(GAME_DIR) + "\"";
     const ToolResult good = RunTool(SOLVE_PATH, "--stats \"" + maps[0].string() + "\" \"" + maps[1].string() + "\"" + root);
     EXPECT_EQ(good.status, 0) << good.output;
-    EXPECT_NE(good.output.find("| Mission | Time | Limit | Slack | Clicks | Clicks a minute | Turn points | Lost | Second goal | Survival cars |"), std::string::npos);
+    EXPECT_NE(
+        good.output.find(
+            "| Mission | Time | Limit | Slack | Clicks | Clicks a minute | Turn points | Lost | Second goal | Survival cars |"),
+        std::string::npos);
     for (const auto& map : {maps[0], maps[1]})
         EXPECT_NE(good.output.find("| " + map.stem().string() + " | "), std::string::npos) << good.output;
     const ToolResult bad = RunTool(SOLVE_PATH, "--stats \"" + dir.Path() + "/Map/Too Short.fct\"" + root);
@@ -162,7 +172,8 @@ TEST(SolveTest, ABadMapOrFolderIsRefused) {
     // The same map under another name, or the run in the other mode, is refused as the game refuses it.
     dir.Write("Map/.keep", "");
     std::filesystem::copy_file(maps[0], dir.Path() + "/Map/Renamed.fct");
-    const ToolResult renamed = RunTool(SOLVE_PATH, "\"" + dir.Path() + "/Map/Renamed.fct\" --root " + GAME_DIR + " --replay " + run);
+    const ToolResult renamed =
+        RunTool(SOLVE_PATH, "\"" + dir.Path() + "/Map/Renamed.fct\" --root " + GAME_DIR + " --replay " + run);
     EXPECT_EQ(renamed.status, 2);
     EXPECT_NE(renamed.output.find("made for another mission (" + maps[0].stem().string() + ", not Renamed)"), std::string::npos)
         << renamed.output;
@@ -185,12 +196,14 @@ TEST(SolveTest, TheRootsBestRunsAndMarksAreLeftAlone) {
     const std::string mission = maps[0].stem().string();
     const std::vector<std::string> kept = {"Replay/" + mission + ".rpl", "Replay/" + mission + ".survival.rpl", "Marks.txt",
                                            "Helped.txt"};
-    for (const std::string& file : kept) root.Write(file, "the player's own");
+    for (const std::string& file : kept)
+        root.Write(file, "the player's own");
     const std::string map = "\"" + maps[0].string() + "\" --root \"" + root.Path() + "\"";
     for (const char* how : {"", " --survival --minutes 1", " --hints"}) {
         const ToolResult r = RunTool(SOLVE_PATH, map + " --quiet" + how);
         EXPECT_LE(r.status, 1) << how << r.output;
-        for (const std::string& file : kept) EXPECT_EQ(root.Read(file), "the player's own") << how << " " << file;
+        for (const std::string& file : kept)
+            EXPECT_EQ(root.Read(file), "the player's own") << how << " " << file;
     }
 }
 
@@ -263,7 +276,8 @@ TEST(SolveTest, ARunBecomesAnAnimation) {
     const std::string nowhere = dir.Path() + "/no such folder/a.gif";
     const ToolResult refused = RunTool(SOLVE_PATH, map + " --gif \"" + nowhere + "\"");
     EXPECT_EQ(refused.status, 2);
-    EXPECT_NE(refused.output.find("Can't save the animation in " + dir.Path() + "/no such folder"), std::string::npos) << refused.output;
+    EXPECT_NE(refused.output.find("Can't save the animation in " + dir.Path() + "/no such folder"), std::string::npos)
+        << refused.output;
     EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/no such folder"));
 }
 

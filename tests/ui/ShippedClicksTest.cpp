@@ -16,7 +16,8 @@ constexpr const char* kCards[] = {"Help",  "SurHelp", "Crucible", "Armor",  "Mis
 class ShippedClicksTest : public ShippedUiFixture {
 protected:
     void HideAll() {
-        for (size_t i = 0; i < ui.GetWindowCount(); ++i) ui.GetWindow(i)->SetVisible(false);
+        for (size_t i = 0; i < ui.GetWindowCount(); ++i)
+            ui.GetWindow(i)->SetVisible(false);
         MoveTo(0, 0); // the hidden windows leave the shown list
     }
     // The widgets that take input in a window's subtree, each of them and its windows visible.
@@ -27,7 +28,8 @@ protected:
             if (widget->TakesInput()) out.push_back(widget);
             return;
         }
-        for (size_t i = 0; i < window->GetChildCount(); ++i) InputWidgets(window->GetChild(i), out);
+        for (size_t i = 0; i < window->GetChildCount(); ++i)
+            InputWidgets(window->GetChild(i), out);
     }
     // The widget the cursor reaches at the middle of `widget`, or an empty string when it is `widget`.
     std::string Miss(UI* widget) {
@@ -93,7 +95,8 @@ TEST_F(ShippedClicksTest, EveryButtonOfAMissionsWindowsTakesItsClick) {
     for (const Scene& s : scenes) {
         HideAll();
         OpenMission(s.watching);
-        for (const std::string& w : s.shown) Lua("ShowUI('" + w + "')");
+        for (const std::string& w : s.shown)
+            Lua("ShowUI('" + w + "')");
         ExpectAllReached(s.reached, s.name);
     }
 }
@@ -102,9 +105,9 @@ TEST_F(ShippedClicksTest, EveryButtonOfAMissionsWindowsTakesItsClick) {
 // (Play beside "Paste code" started the mission with the question left over it), the question's do.
 TEST_F(ShippedClicksTest, APageWaitsUnderTheQuestionAskedOverIt) {
     const std::pair<const char*, const char*> asked[] = {
-        {"Start", "PasteWindow"},  {"Start", "DeleteWindow"},   {"Start", "AnimationAsk"},
-        {"Survival", "AnimationAsk"}, {"Edit", "EditQuit"},     {"Edit", "ReplaceWindow"},
-        {"Edit", "OpenMapWindow"}, {"Options", "Controls"},     {"GameQuit", "Options"}};
+        {"Start", "PasteWindow"},     {"Start", "DeleteWindow"}, {"Start", "AnimationAsk"},
+        {"Survival", "AnimationAsk"}, {"Edit", "EditQuit"},      {"Edit", "ReplaceWindow"},
+        {"Edit", "OpenMapWindow"},    {"Options", "Controls"},   {"GameQuit", "Options"}};
     for (const auto& [page, question] : asked) {
         HideAll();
         Lua(std::string("ShowUI('") + page + "') ShowUI('" + question + "')");
@@ -113,7 +116,8 @@ TEST_F(ShippedClicksTest, APageWaitsUnderTheQuestionAskedOverIt) {
         std::vector<UI*> under;
         InputWidgets(Find(page), under);
         ASSERT_FALSE(under.empty()) << page;
-        for (UI* w : under) EXPECT_NE(Miss(w), "") << scene << ": " << w->GetName() << " took the click";
+        for (UI* w : under)
+            EXPECT_NE(Miss(w), "") << scene << ": " << w->GetName() << " took the click";
     }
 }
 
@@ -142,12 +146,14 @@ TEST_F(ShippedClicksTest, AFinishedRunLeavesNothingToResume) {
         Lua("ShowUI('LostSign') GameQuit:Show()");
         Lua(std::string(end) + ":Show()");
         EXPECT_FALSE(Shown("GameQuit")) << end;
-        for (const char* c : controls) EXPECT_FALSE(Shown(c)) << c << " beside " << end;
+        for (const char* c : controls)
+            EXPECT_FALSE(Shown(c)) << c << " beside " << end;
         EXPECT_TRUE(Shown("GameTimeText"));
         EXPECT_TRUE(Shown("GameMap"));
         Lua(std::string(end) + ":Hide()");
         OpenMission(false);
-        for (const char* c : controls) EXPECT_TRUE(Shown(c)) << c << " on the next run";
+        for (const char* c : controls)
+            EXPECT_TRUE(Shown(c)) << c << " on the next run";
     }
 }
 
@@ -157,7 +163,8 @@ TEST_F(ShippedClicksTest, EveryWindowAloneAndOverTheTopBarTakesItsClicks) {
     UI* bar = Find("Game");
     ASSERT_NE(bar, nullptr);
     std::vector<UI*> windows;
-    for (size_t i = 0; i < ui.GetWindowCount(); ++i) windows.push_back(ui.GetWindow(i));
+    for (size_t i = 0; i < ui.GetWindowCount(); ++i)
+        windows.push_back(ui.GetWindow(i));
     ASSERT_GT(windows.size(), 30u);
     // The progress window of an animation shows Cancel while it saves and OK in the same place once done.
     const std::map<std::string, std::vector<std::string>> states = {
@@ -171,13 +178,15 @@ TEST_F(ShippedClicksTest, EveryWindowAloneAndOverTheTopBarTakesItsClicks) {
             Lua("ShowUI('" + name + "') " + state);
             std::vector<UI*> own;
             InputWidgets(window, own);
-            for (UI* w : own) EXPECT_EQ(Miss(w), "") << shown << " alone";
+            for (UI* w : own)
+                EXPECT_EQ(Miss(w), "") << shown << " alone";
             if (window == bar) continue;
 
             HideAll();
             OpenMission(false);
             Lua("ShowUI('" + name + "') " + state);
-            for (UI* w : own) EXPECT_EQ(Miss(w), "") << shown << " over the top bar";
+            for (UI* w : own)
+                EXPECT_EQ(Miss(w), "") << shown << " over the top bar";
             ExpectBarReachedBeside(window, shown);
         }
     }

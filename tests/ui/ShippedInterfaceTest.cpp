@@ -44,7 +44,8 @@ TEST_F(ShippedInterfaceTest, AntialiasingOffersWhatTheDeviceCanDraw) {
         auto* combo = Find<uiComboBox>("OptionsAntialiasing");
         ASSERT_NE(combo, nullptr);
         std::vector<std::string> rows;
-        for (int row = 0; row < combo->GetItemCount(); ++row) rows.push_back(combo->GetItemText(row));
+        for (int row = 0; row < combo->GetItemCount(); ++row)
+            rows.push_back(combo->GetItemText(row));
         EXPECT_EQ(rows, c.rows) << c.most;
         combo->SetCurSel(combo->GetItemCount() - 1);
         ClickOn("OptionsOk");
@@ -66,7 +67,8 @@ TEST_F(ShippedInterfaceTest, FilteringOffersWhatHoldsTheFrameRate) {
         auto* combo = Find<uiComboBox>("OptionsFilter");
         ASSERT_NE(combo, nullptr);
         std::vector<std::string> rows;
-        for (int row = 0; row < combo->GetItemCount(); ++row) rows.push_back(combo->GetItemText(row));
+        for (int row = 0; row < combo->GetItemCount(); ++row)
+            rows.push_back(combo->GetItemText(row));
         EXPECT_EQ(rows, onSoftware ? software : hardware);
         EXPECT_EQ(combo->GetCurSel(), onSoftware ? 1 : 2);
         auto* note = Find<uiText>("OptionsFilterNote");
@@ -138,10 +140,12 @@ TEST_F(ShippedInterfaceTest, ACardComingUnderTheOpenConsoleLeavesItTheKeys) {
         ui.SetTopWindow(console);
         auto* line = Find<uiEditBox>("ConsoleEdit");
         ASSERT_NE(line, nullptr);
-        for (char c : std::string("cond")) EXPECT_TRUE(Char(c)) << card;
+        for (char c : std::string("cond"))
+            EXPECT_TRUE(Char(c)) << card;
         Lua(std::string(card) + ":Show()");
         MoveTo(400, 300);
-        for (char c : std::string("ump")) EXPECT_TRUE(Char(c)) << card << " took the key " << c;
+        for (char c : std::string("ump"))
+            EXPECT_TRUE(Char(c)) << card << " took the key " << c;
         EXPECT_STREQ(line->GetText(), "condump") << card;
         EXPECT_TRUE(Key(KEY_ENTER, true)) << card; // runs the line, which is then empty for the next one
         EXPECT_STREQ(line->GetText(), "") << card;
@@ -188,10 +192,12 @@ TEST_F(ShippedInterfaceTest, CustomMapWindowsAndTheControlsPageAskWhatTheyShould
     EXPECT_FALSE(Shown("OpenMapWindow"));
 
     Lua("Edit:Hide() Start:Show()");
-    EXPECT_CALL(fakes.game, CheckPastedCode()).WillOnce(Return("This code is damaged (a letter is missing or changed). Copy it again, whole."));
+    EXPECT_CALL(fakes.game, CheckPastedCode())
+        .WillOnce(Return("This code is damaged (a letter is missing or changed). Copy it again, whole."));
     ClickOn("StartPanelPasteCode");
     ASSERT_TRUE(Shown("PasteWindow"));
-    EXPECT_STREQ(Find<Text>("PasteMessage")->GetText(), "This code is damaged (a letter is missing or changed). Copy it again, whole.");
+    EXPECT_STREQ(Find<Text>("PasteMessage")->GetText(),
+                 "This code is damaged (a letter is missing or changed). Copy it again, whole.");
     EXPECT_FALSE(Shown("PasteName"));
     EXPECT_TRUE(Key(KEY_ESCAPE, true));
     EXPECT_FALSE(Shown("PasteWindow"));
@@ -200,7 +206,8 @@ TEST_F(ShippedInterfaceTest, CustomMapWindowsAndTheControlsPageAskWhatTheyShould
     EXPECT_CALL(fakes.game, CheckPastedCode()).WillOnce(Return(""));
     ClickOn("StartPanelPasteCode");
     ASSERT_TRUE(Shown("PasteName"));
-    for (char c : std::string("Mine")) EXPECT_TRUE(Char(c));
+    for (char c : std::string("Mine"))
+        EXPECT_TRUE(Char(c));
     EXPECT_CALL(fakes.game, AddPastedMission(StrEq("Mine")))
         .WillOnce(Return("There is a mission called \"Mine\" already."))
         .WillOnce(Return(""));
@@ -215,8 +222,10 @@ TEST_F(ShippedInterfaceTest, CustomMapWindowsAndTheControlsPageAskWhatTheyShould
     missions->InsertColumn("Level", 40);
     missions->InsertColumn("Name", 100);
     missions->InsertColumn("Type", 60);
-    for (const char* cell : {"1", "A", "Official"}) missions->InsertItem(0, cell, 0);
-    for (const char* cell : {"2", "Mine", "Custom"}) missions->InsertItem(1, cell, 0);
+    for (const char* cell : {"1", "A", "Official"})
+        missions->InsertItem(0, cell, 0);
+    for (const char* cell : {"2", "Mine", "Custom"})
+        missions->InsertItem(1, cell, 0);
     missions->SetCurSel(0);
     ClickOn("StartPanelDelete");
     EXPECT_TRUE(Shown("DeleteWindow"));
@@ -376,8 +385,7 @@ TEST_F(ShippedInterfaceTest, TheEditorsReasonsWrapInsideItsPanel) {
     const UIRect panel = Find("Edit")->GetRect(), back = Find("EditBack")->GetRect();
     for (const char* reason : {"Not copied: the colour machine needs a way in and a way out (row 32, column 32, marked)",
                                "No test run: a path turns without a turn point (row 32, column 32, marked)",
-                               "No test run: the map needs a start",
-                               "Code copied (1234 letters)"}) {
+                               "No test run: the map needs a start", "Code copied (1234 letters)"}) {
         message->SetText(reason);
         float w = 0, h = 0, y = message->GetRect().top;
         std::string shown;
@@ -445,11 +453,10 @@ TEST_F(ShippedInterfaceTest, TheChosenSpeedIsMarkedUnderItsButton) {
 // The editor's panel marks the tool in hand under its button, and nothing when the hand is empty.
 TEST_F(ShippedInterfaceTest, TheToolInHandIsMarkedUnderItsButton) {
     Lua("Edit:Show()");
-    const std::pair<const char*, const char*> tools[] = {{"Path", "EditPath"}, {"TurnPoint", "EditTurnPoint"},
-                                                         {"Start", "EditStart"}, {"End", "EditEnd"},
-                                                         {"Engine", "EditEngine"}, {"Body", "EditBody"},
-                                                         {"Color", "EditColor"}, {"Assembly", "EditAssembly"},
-                                                         {"Delete", "EditRemove"}};
+    const std::pair<const char*, const char*> tools[] = {
+        {"Path", "EditPath"},   {"TurnPoint", "EditTurnPoint"}, {"Start", "EditStart"},
+        {"End", "EditEnd"},     {"Engine", "EditEngine"},       {"Body", "EditBody"},
+        {"Color", "EditColor"}, {"Assembly", "EditAssembly"},   {"Delete", "EditRemove"}};
     for (const char* chosen : {"Engine", "Delete", ""}) {
         Lua(std::string("ShowEditTool(\"") + chosen + "\")");
         for (const auto& [tool, button] : tools) {
@@ -482,7 +489,8 @@ TEST_F(ShippedInterfaceTest, WindowsListsAndTooltipsAreOpaque) {
             ASSERT_GT(tga.size(), 18u) << texture;
             ASSERT_EQ(static_cast<uint8_t>(tga[16]), 32) << texture;
             int seeThrough = 0;
-            for (size_t a = 18 + 3; a < tga.size(); a += 4) seeThrough += static_cast<uint8_t>(tga[a]) != 255;
+            for (size_t a = 18 + 3; a < tga.size(); a += 4)
+                seeThrough += static_cast<uint8_t>(tga[a]) != 255;
             EXPECT_EQ(seeThrough, 0) << texture << " (in " << e.path().filename().string() << ")";
         }
     }
@@ -499,7 +507,8 @@ TEST_F(ShippedInterfaceTest, TooltipsWearThePanelsColours) {
         if (tga.size() < 18) return 0;
         const int w = static_cast<uint8_t>(tga[12]) | static_cast<uint8_t>(tga[13]) << 8;
         const int h = static_cast<uint8_t>(tga[14]) | static_cast<uint8_t>(tga[15]) << 8;
-        const size_t at = 18 + 4 * (static_cast<size_t>(fy * static_cast<float>(h - 1)) * static_cast<size_t>(w) + static_cast<size_t>(fx * static_cast<float>(w - 1)));
+        const size_t at = 18 + 4 * (static_cast<size_t>(fy * static_cast<float>(h - 1)) * static_cast<size_t>(w) +
+                                    static_cast<size_t>(fx * static_cast<float>(w - 1)));
         if (at + 4 > tga.size()) return 0;
         const auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(tga[at + i])); };
         return b(2) << 24 | b(1) << 16 | b(0) << 8 | b(3);

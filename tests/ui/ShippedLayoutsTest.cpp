@@ -21,8 +21,10 @@ namespace th {
 namespace {
 
 std::string Unescape(std::string s) {
-    for (const auto& [from, to] : {std::pair<std::string, std::string>{"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}}) {
-        for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}}) {
+        for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+            s.replace(at, from.size(), to);
     }
     return s;
 }
@@ -32,7 +34,9 @@ protected:
     void SetUp() override {
         using testing::_;
         ON_CALL(fakes.engine, ErrorText(_)).WillByDefault([this](const std::string& t) { messages.push_back("error: " + t); });
-        ON_CALL(fakes.engine, WarningText(_)).WillByDefault([this](const std::string& t) { messages.push_back("warning: " + t); });
+        ON_CALL(fakes.engine, WarningText(_)).WillByDefault([this](const std::string& t) {
+            messages.push_back("warning: " + t);
+        });
         ON_CALL(fakes.renderConfig, GetSettings()).WillByDefault(testing::ReturnRef(quality));
         ASSERT_TRUE(fileSystem.Mount());
         ASSERT_TRUE(renderer.Init());
@@ -70,11 +74,13 @@ TEST_F(ShippedLayoutsTest, EveryLayoutLoadsAndEveryCalledFunctionExists) {
         EXPECT_NE(ui.LoadLayout((".\\UIFiles\\" + path.filename().string()).c_str()), nullptr) << path;
     EXPECT_TRUE(messages.empty()) << messages.front();
 
-    for (const char* name : {"Menu", "Start", "Survival", "Load", "Progress", "Game", "Win", "Lose", "Edit", "GameQuit",
-                             "EditQuit", "Console", "Options", "UpdateWindow", "UpdateProgress", "Update", "DownloadError",
-                             "Crucible", "Armor", "Misc", "Motor", "Carbody", "Car", "Redcar", "Help", "SurHelp", "GameVersion",
-                             "MapListList", "SurMapList", "RecordText", "MapInfoText", "GameTimeText", "GameCarText",
-                             "MapTimeText", "MapCarText", "TimeEditBox", "CarEditBox", "ConsoleText"})
+    for (const char* name :
+         {"Menu",           "Start",      "Survival",      "Load",         "Progress",    "Game",        "Win",
+          "Lose",           "Edit",       "GameQuit",      "EditQuit",     "Console",     "Options",     "UpdateWindow",
+          "UpdateProgress", "Update",     "DownloadError", "Crucible",     "Armor",       "Misc",        "Motor",
+          "Carbody",        "Car",        "Redcar",        "Help",         "SurHelp",     "GameVersion", "MapListList",
+          "SurMapList",     "RecordText", "MapInfoText",   "GameTimeText", "GameCarText", "MapTimeText", "MapCarText",
+          "TimeEditBox",    "CarEditBox", "ConsoleText"})
         EXPECT_NE(ui.FindUI(name), nullptr) << name;
 
     // Every call in a layout script: plain functions, and methods of the widget objects.
@@ -88,18 +94,22 @@ TEST_F(ShippedLayoutsTest, EveryLayoutLoadsAndEveryCalledFunctionExists) {
             const std::string body = Unescape((*h)[2]);
             for (auto c = std::sregex_iterator(body.begin(), body.end(), call); c != std::sregex_iterator(); ++c) {
                 const size_t at = static_cast<size_t>(c->position());
-                if (at > 0 && (body[at - 1] == '.' || body[at - 1] == ':' || std::isalnum(static_cast<unsigned char>(body[at - 1]))))
+                if (at > 0 &&
+                    (body[at - 1] == '.' || body[at - 1] == ':' || std::isalnum(static_cast<unsigned char>(body[at - 1]))))
                     continue;
                 const std::string name = (*c)[1], method = (*c)[3];
-                checks.insert(method.empty() ? "type(" + name + ") == 'function'"
-                                             : "type(" + name + ") == 'table' and type(" + name + "." + method + ") == 'function'");
+                checks.insert(method.empty()
+                                  ? "type(" + name + ") == 'function'"
+                                  : "type(" + name + ") == 'table' and type(" + name + "." + method + ") == 'function'");
             }
         }
     }
     EXPECT_GT(checks.size(), 25u);
     // A widget named like a game function would hide it from every script: none may be.
-    for (const ScriptFunction& f : ScriptFunctionTable()) checks.insert(std::string("type(") + f.name + ") == 'function'");
-    for (const std::string& check : checks) EXPECT_EQ(script.DoString(("assert(" + check + ")").c_str()), 0) << check;
+    for (const ScriptFunction& f : ScriptFunctionTable())
+        checks.insert(std::string("type(") + f.name + ") == 'function'");
+    for (const std::string& check : checks)
+        EXPECT_EQ(script.DoString(("assert(" + check + ")").c_str()), 0) << check;
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 #include <SDL.h>
 
 #include "UiFixture.h"
-#include "support/RunTool.h"
 #include "render/gl/RendererGL.h"
+#include "support/RunTool.h"
 
 namespace th {
 namespace {
@@ -30,7 +30,8 @@ protected:
     // A 2 x 2 opaque texture of one colour (bytes in file order: blue, green, red, alpha).
     void Solid(const std::string& name, uint8_t r, uint8_t g, uint8_t b) {
         std::string px;
-        for (int i = 0; i < 4; ++i) px += std::string{static_cast<char>(b), static_cast<char>(g), static_cast<char>(r), '\xff'};
+        for (int i = 0; i < 4; ++i)
+            px += std::string{static_cast<char>(b), static_cast<char>(g), static_cast<char>(r), '\xff'};
         dir.Write("UIFiles/" + name, Tga(2, 2, 32, px));
     }
 

@@ -28,15 +28,27 @@ TEST_F(UIManagerTest, ALayoutBuildsTheWidgetTreeWithNamesLuaObjectsAndPlacement)
     EXPECT_TRUE(script.GetBoolean("scriptElementRan"));
 
     // Kinds and names: "$" takes the parent's name, the nested window's for its own children.
-    const std::pair<const char*, const char*> kinds[] = {
-        {"Options", "Window"},         {"OptionsTitle", "Text"},       {"OptionsOk", "Button"},
-        {"OptionsOkText", "Text"},     {"OptionsOkTip", "ToolTip"},
-        {"OptionsShadows", "CheckButton"}, {"OptionsShadowsText", "Text"}, {"OptionsName", "EditBox"},
-        {"OptionsNameText", "Text"},   {"OptionsLoad", "Progress"},    {"OptionsLoadText", "Text"},
-        {"OptionsVolume", "Slider"},   {"OptionsRes", "ComboBox"},     {"OptionsResTip", "ToolTip"},
-        {"OptionsMaps", "List"},       {"OptionsMap", "Minimap"},      {"OptionsInner", "Window"},
-        {"OptionsInnerIcon", "Picture"}, {"OptionsInnerIconTip", "ToolTip"}, {"OptionsInnerLabel", "Text"},
-        {"MenuStart", "Button"}};
+    const std::pair<const char*, const char*> kinds[] = {{"Options", "Window"},
+                                                         {"OptionsTitle", "Text"},
+                                                         {"OptionsOk", "Button"},
+                                                         {"OptionsOkText", "Text"},
+                                                         {"OptionsOkTip", "ToolTip"},
+                                                         {"OptionsShadows", "CheckButton"},
+                                                         {"OptionsShadowsText", "Text"},
+                                                         {"OptionsName", "EditBox"},
+                                                         {"OptionsNameText", "Text"},
+                                                         {"OptionsLoad", "Progress"},
+                                                         {"OptionsLoadText", "Text"},
+                                                         {"OptionsVolume", "Slider"},
+                                                         {"OptionsRes", "ComboBox"},
+                                                         {"OptionsResTip", "ToolTip"},
+                                                         {"OptionsMaps", "List"},
+                                                         {"OptionsMap", "Minimap"},
+                                                         {"OptionsInner", "Window"},
+                                                         {"OptionsInnerIcon", "Picture"},
+                                                         {"OptionsInnerIconTip", "ToolTip"},
+                                                         {"OptionsInnerLabel", "Text"},
+                                                         {"MenuStart", "Button"}};
     for (const auto& [name, type] : kinds) {
         UI* w = ui.FindUI(name);
         ASSERT_NE(w, nullptr) << name;
@@ -51,14 +63,14 @@ TEST_F(UIManagerTest, ALayoutBuildsTheWidgetTreeWithNamesLuaObjectsAndPlacement)
         EXPECT_NE(script.DoString((std::string("assert(") + name + ")").c_str()), 0) << name;
 
     // Placement on the 640 x 480 screen.
-    ExpectRect(Find("Options"), {120, 90, 520, 390});          // centred 400 x 300
-    ExpectRect(Find("OptionsOk"), {430, 360, 510, 380});       // bottom right, offset inwards
-    ExpectRect(Find("OptionsShadows"), {130, 120, 142, 132});  // the box is 12 x 12 at the top left
+    ExpectRect(Find("Options"), {120, 90, 520, 390});         // centred 400 x 300
+    ExpectRect(Find("OptionsOk"), {430, 360, 510, 380});      // bottom right, offset inwards
+    ExpectRect(Find("OptionsShadows"), {130, 120, 142, 132}); // the box is 12 x 12 at the top left
     EXPECT_FLOAT_EQ(Find("OptionsShadowsText")->GetRect().left, 145);
     ExpectRect(Find("OptionsName"), {130, 140, 290, 154});
-    ExpectRect(Find("OptionsLoad"), {130, 150, 330, 165});     // relative size and offset, against the parent
+    ExpectRect(Find("OptionsLoad"), {130, 150, 330, 165}); // relative size and offset, against the parent
     ExpectRect(Find("OptionsVolume"), {130, 260, 236, 272});
-    ExpectRect(Find("OptionsRes"), {130, 280, 250, 292});      // relative to the slider
+    ExpectRect(Find("OptionsRes"), {130, 280, 250, 292}); // relative to the slider
     ExpectRect(Find("OptionsMaps"), {350, 120, 510, 240});
     ExpectRect(Find("OptionsMap"), {130, 284, 226, 380});
     ExpectRect(Find("OptionsInner"), {410, 290, 510, 350});
@@ -107,7 +119,8 @@ class BrokenLayoutTest : public UiFixture, public testing::WithParamInterface<Br
 
 TEST_P(BrokenLayoutTest, IsRefusedWithItsFileLineAndReasonAndTheOtherWindowsStay) {
     const BrokenLayout& c = GetParam();
-    const std::string good = R"(<Window name="Good" texture="NULL"><Rect><Size><AbsDimension x="10" y="10"/></Size></Rect></Window>)";
+    const std::string good =
+        R"(<Window name="Good" texture="NULL"><Rect><Size><AbsDimension x="10" y="10"/></Size></Rect></Window>)";
     const std::string text = std::string("<Ui>\n") + good + "\n" + c.text + "\n" + good + "\n</Ui>\n";
     EXPECT_EQ(Load("Broken.xml", text), nullptr);
     ASSERT_FALSE(warnings.empty());
@@ -128,17 +141,17 @@ TEST_P(BrokenLayoutTest, IsRefusedWithItsFileLineAndReasonAndTheOtherWindowsStay
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenLayoutTest,
-    testing::Values(
-        BrokenLayout{"not well-formed", "<Window name=\"Bad\" texture=\"NULL\"><Rect></Window>", "", 3},
-        BrokenLayout{"no rect", "<Window name=\"Bad\" texture=\"NULL\"></Window>", "has no Rect", 3},
-        BrokenLayout{"widget before rect",
-                     "<Window name=\"Bad\" texture=\"NULL\"><Text name=\"$Child\" text=\"x\"/><Rect/></Window>",
-                     "comes before the Rect", 3},
-        BrokenLayout{"no texture", "<Window name=\"Bad\"><Rect/></Window>", "needs a \"texture\"", 3},
-        BrokenLayout{"missing background", "<Window name=\"Bad\" texture=\".\\Gone\\Nowhere.tga\"><Rect/></Window>",
-                     "does not load", 3},
-        BrokenLayout{"script without file", "<Script/>", "needs a \"file\"", 3},
-        BrokenLayout{"dollar at top level", "<Window name=\"$Bad\" texture=\"NULL\"><Rect/></Window>", "without \"$\"", 3}),
+    testing::Values(BrokenLayout{"not well-formed", "<Window name=\"Bad\" texture=\"NULL\"><Rect></Window>", "", 3},
+                    BrokenLayout{"no rect", "<Window name=\"Bad\" texture=\"NULL\"></Window>", "has no Rect", 3},
+                    BrokenLayout{"widget before rect",
+                                 "<Window name=\"Bad\" texture=\"NULL\"><Text name=\"$Child\" text=\"x\"/><Rect/></Window>",
+                                 "comes before the Rect", 3},
+                    BrokenLayout{"no texture", "<Window name=\"Bad\"><Rect/></Window>", "needs a \"texture\"", 3},
+                    BrokenLayout{"missing background", "<Window name=\"Bad\" texture=\".\\Gone\\Nowhere.tga\"><Rect/></Window>",
+                                 "does not load", 3},
+                    BrokenLayout{"script without file", "<Script/>", "needs a \"file\"", 3},
+                    BrokenLayout{"dollar at top level", "<Window name=\"$Bad\" texture=\"NULL\"><Rect/></Window>",
+                                 "without \"$\"", 3}),
     [](const testing::TestParamInfo<BrokenLayout>& info) {
         std::string name = info.param.name;
         for (char& ch : name)
@@ -177,17 +190,23 @@ TEST_F(UIManagerTest, LayoutsWithADoctypeOrDeepNestingAreRefused) {
     // A thousand references to a large internal entity would grow into gigabytes; the DOCTYPE that declares
     // it is refused before any of it is expanded.
     const std::string big(100000, 'x');
-    std::string bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE Ui [ <!ENTITY e \"" + big + "\"> ]>\n"
+    std::string bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE Ui [ <!ENTITY e \"" + big +
+                       "\"> ]>\n"
                        "<Ui><Window name=\"W\" texture=\"NULL\"><Rect/><Text name=\"$T\" text=\"";
-    for (int i = 0; i < 1000; ++i) bomb += "&e;";
+    for (int i = 0; i < 1000; ++i)
+        bomb += "&e;";
     bomb += "\"><Rect/></Text></Window></Ui>";
     std::string deep = "<Ui>";
-    for (int i = 0; i < 20000; ++i) deep += "<Window name=\"N" + std::to_string(i) + "\" texture=\"NULL\"><Rect/>";
-    for (int i = 0; i < 20000; ++i) deep += "</Window>";
+    for (int i = 0; i < 20000; ++i)
+        deep += "<Window name=\"N" + std::to_string(i) + "\" texture=\"NULL\"><Rect/>";
+    for (int i = 0; i < 20000; ++i)
+        deep += "</Window>";
     deep += "</Ui>";
     std::string fine = "<Ui>";
-    for (int i = 0; i < 30; ++i) fine += "<Window name=\"F" + std::to_string(i) + "\" texture=\"NULL\"><Rect/>";
-    for (int i = 0; i < 30; ++i) fine += "</Window>";
+    for (int i = 0; i < 30; ++i)
+        fine += "<Window name=\"F" + std::to_string(i) + "\" texture=\"NULL\"><Rect/>";
+    for (int i = 0; i < 30; ++i)
+        fine += "</Window>";
     fine += "</Ui>";
     const struct {
         const char* file;
@@ -205,7 +224,8 @@ TEST_F(UIManagerTest, LayoutsWithADoctypeOrDeepNestingAreRefused) {
 }
 
 TEST_F(UIManagerTest, FindUISearchesEveryWindowButNeverFindsTheDesktop) {
-    Load("Desktop.xml", R"(<Ui><Window name="A" texture="NULL"><Rect/><Text name="Desktop" text="x"><Rect/></Text></Window></Ui>)");
+    Load("Desktop.xml",
+         R"(<Ui><Window name="A" texture="NULL"><Rect/><Text name="Desktop" text="x"><Rect/></Text></Window></Ui>)");
     EXPECT_EQ(ui.FindUI("Desktop"), nullptr);
     EXPECT_EQ(ui.FindUI(nullptr), nullptr);
     EXPECT_EQ(ui.FindUI("Nobody"), nullptr);
@@ -239,12 +259,22 @@ TEST_F(UIManagerTest, WhatTakesInputIsTheWidgetsThatAnswerTheMouse) {
     Find("Options")->SetVisible(true);
     Find("Bar")->SetVisible(true);
     Find("Veil")->SetVisible(true);
-    const std::pair<const char*, bool> kinds[] = {
-        {"OptionsOk", true},     {"OptionsShadows", true},  {"OptionsName", true}, {"OptionsVolume", true},
-        {"OptionsRes", true},    {"OptionsMaps", true},     {"OptionsMap", true},  {"OptionsTitle", false},
-        {"OptionsLoad", false},  {"OptionsInnerIcon", true}, // a picture with a tooltip
-        {"OptionsInnerLabel", false}, {"OptionsInner", true}, {"Options", true}, {"BarSign", false},
-        {"Bar", true},           {"Veil", false}};
+    const std::pair<const char*, bool> kinds[] = {{"OptionsOk", true},
+                                                  {"OptionsShadows", true},
+                                                  {"OptionsName", true},
+                                                  {"OptionsVolume", true},
+                                                  {"OptionsRes", true},
+                                                  {"OptionsMaps", true},
+                                                  {"OptionsMap", true},
+                                                  {"OptionsTitle", false},
+                                                  {"OptionsLoad", false},
+                                                  {"OptionsInnerIcon", true}, // a picture with a tooltip
+                                                  {"OptionsInnerLabel", false},
+                                                  {"OptionsInner", true},
+                                                  {"Options", true},
+                                                  {"BarSign", false},
+                                                  {"Bar", true},
+                                                  {"Veil", false}};
     for (const auto& [name, takes] : kinds) {
         ASSERT_NE(Find(name), nullptr) << name;
         EXPECT_EQ(Find(name)->TakesInput(), takes) << name;

@@ -6,10 +6,10 @@
 
 #include "UiFixture.h"
 
+#include "render/RendererCommon.h"
 #include "ui/DisplayWidgets.h"
 #include "ui/InputWidgets.h"
 #include "ui/ListWidgets.h"
-#include "render/RendererCommon.h"
 #include "ui/uiWindow.h"
 
 namespace th {
@@ -35,7 +35,7 @@ TEST_F(WidgetsTest, AButtonClicksOnlyWhenReleasedOverIt) {
     Key(KEY_MOUSE_LEFT, true);
     EXPECT_TRUE(ok->IsDown());
     EXPECT_FLOAT_EQ(Find("OptionsOkText")->GetRect().left, caption.left + 1); // the caption sinks
-    MoveTo(300, 200); // off the button (onto the window)
+    MoveTo(300, 200);                                                         // off the button (onto the window)
     EXPECT_FALSE(ok->IsDown());
     Key(KEY_MOUSE_LEFT, false);
     EXPECT_EQ(Log(), "");
@@ -65,7 +65,8 @@ TEST_F(WidgetsTest, AnEditBoxTakesTypedTextUpToItsWidthAndRunsItsEnterScript) {
     auto* edit = Find<uiEditBox>("OptionsName");
     Click(140, 145);
     EXPECT_TRUE(edit->IsActive());
-    for (char c : std::string("Hello")) EXPECT_TRUE(Char(c));
+    for (char c : std::string("Hello"))
+        EXPECT_TRUE(Char(c));
     EXPECT_STREQ(edit->GetText(), "Hello");
     EXPECT_EQ(edit->GetCaretIndex(), 5);
     // Keys the box does not handle are swallowed; the console key, Enter and ESC characters are not.
@@ -86,7 +87,8 @@ TEST_F(WidgetsTest, AnEditBoxTakesTypedTextUpToItsWidthAndRunsItsEnterScript) {
     EXPECT_TRUE(Char(8)); // at the start: nothing, but consumed
     EXPECT_STREQ(edit->GetText(), ">ell");
     // Typing stops before the text reaches 16 units short of the box's width (160 units).
-    for (int i = 0; i < 200; ++i) Char('W');
+    for (int i = 0; i < 200; ++i)
+        Char('W');
     float width = 0, height = 0;
     renderer.MeasureText(edit->GetText(), -1, width, height, 0);
     float w = 0;
@@ -103,16 +105,19 @@ TEST_F(WidgetsTest, AnEditBoxTakesTypedTextUpToItsWidthAndRunsItsEnterScript) {
 TEST_F(WidgetsTest, AnEditBoxHoldsAtMost127CharactersAndShowingItClearsIt) {
     ASSERT_NE(Load("Wide.xml", R"(<Ui><Window name="Wide" texture="NULL"><Rect><Size><AbsDimension x="640" y="40"/></Size></Rect>
         <EditBox name="$Edit" texture=".\UIFiles\Edit.tga"><Rect><Size><AbsDimension x="630" y="14"/></Size>
-        <Anchors><Anchor point="TOPLEFT"/></Anchors></Rect></EditBox></Window></Ui>)"), nullptr);
+        <Anchors><Anchor point="TOPLEFT"/></Anchors></Rect></EditBox></Window></Ui>)"),
+              nullptr);
     Find("Wide")->SetVisible(true);
     auto* wide = Find<uiEditBox>("WideEdit");
     Click(5, 5);
-    for (int i = 0; i < 300; ++i) Char('.'); // narrow, so the count limit comes first
+    for (int i = 0; i < 300; ++i)
+        Char('.'); // narrow, so the count limit comes first
     EXPECT_EQ(std::string(wide->GetText()).size(), 127u);
     auto* edit = Find<uiEditBox>("OptionsName");
     Find("Options")->SetVisible(true);
     Click(140, 145);
-    for (int i = 0; i < 6; ++i) Char('.');
+    for (int i = 0; i < 6; ++i)
+        Char('.');
     // SetText leaves the caret; a backspace removes the character before the old index.
     edit->SetText("abcdef");
     Key(KEY_HOME, true);
@@ -168,7 +173,8 @@ TEST_F(WidgetsTest, RangesFromScriptsAsWideAsAnIntDoNotOverflow) {
 
 TEST_F(WidgetsTest, AComboBoxOpensAndTakesTheClickedRow) {
     auto* combo = Find<uiComboBox>("OptionsRes");
-    for (const char* item : {"800 x 600", "1024 x 768", "1920 x 1080"}) EXPECT_GE(combo->InsertString(item), 0);
+    for (const char* item : {"800 x 600", "1024 x 768", "1920 x 1080"})
+        EXPECT_GE(combo->InsertString(item), 0);
     EXPECT_NE(Find("OptionsResText1"), nullptr);
     Click(200, 285);
     EXPECT_TRUE(combo->IsOpen());
@@ -210,7 +216,7 @@ protected:
 
 TEST_F(ListTest, ColumnsAndCellsArePlacedAndExtraRowsShowTheScrollBar) {
     Fill(9);
-    EXPECT_FALSE(list->GetScroll()->IsVisible()); // 120 units hold nine rows
+    EXPECT_FALSE(list->GetScroll()->IsVisible());            // 120 units hold nine rows
     EXPECT_FLOAT_EQ(list->GetItemRect(0, 0).left, 350 + 14); // the first cell leaves room for the icon
     EXPECT_FLOAT_EQ(list->GetItemRect(0, 1).left, 450 + 2);
     EXPECT_STREQ(list->GetItemText(3, 1), "1:00");
@@ -258,13 +264,15 @@ TEST_F(ListTest, ArrowKeysMoveTheSelectionAndScrollTheView) {
     ui.SetFocus(list);
     EXPECT_TRUE(Key(KEY_DOWN, true));
     EXPECT_EQ(list->GetCurSel(), 0);
-    for (int i = 0; i < 8; ++i) Key(KEY_DOWN, true);
+    for (int i = 0; i < 8; ++i)
+        Key(KEY_DOWN, true);
     EXPECT_EQ(list->GetCurSel(), 8);
     EXPECT_EQ(list->GetScroll()->GetPos(), 0);
     Key(KEY_DOWN, true); // past the last visible row: the view follows
     EXPECT_EQ(list->GetCurSel(), 9);
     EXPECT_EQ(list->GetScroll()->GetPos(), 1);
-    for (int i = 0; i < 10; ++i) Key(KEY_DOWN, true);
+    for (int i = 0; i < 10; ++i)
+        Key(KEY_DOWN, true);
     EXPECT_EQ(list->GetCurSel(), 11);
     // Up on the first visible row scrolls up by one.
     list->SetCurSel(3);
@@ -350,7 +358,8 @@ TEST_F(WidgetsTest, AProgressBarFillsOnStepsOnly) {
     EXPECT_FLOAT_EQ(bar->GetFillRect().right, 130); // the old fill until the next step
     bar->Step();
     EXPECT_FLOAT_EQ(bar->GetFillRect().right, 130 + 200 * 0.6f);
-    for (int i = 0; i < 10; ++i) bar->Step();
+    for (int i = 0; i < 10; ++i)
+        bar->Step();
     EXPECT_EQ(bar->GetPos(), 100);
     EXPECT_FLOAT_EQ(bar->GetFillRect().right, 330);
 }

@@ -86,7 +86,8 @@ std::vector<Rgba> DrawAppIcon(const std::vector<ModelTriangle>& model, const std
             const float glow = std::exp(-(gx * gx + gy * gy) / 0.045f) * 0.55f;
             c = Over(Premultiplied(1.0f, 0.72f, 0.35f, glow * 0.6f), c);
             // a round steel plinth under the model, its rim lit, its side in shade
-            const float px = (static_cast<float>(x) - floorCentre.x) / plateRx, py = (static_cast<float>(y) - floorCentre.y) / plateRy;
+            const float px = (static_cast<float>(x) - floorCentre.x) / plateRx,
+                        py = (static_cast<float>(y) - floorCentre.y) / plateRy;
             const float pyBelow = (static_cast<float>(y) - floorCentre.y - plateDepth) / plateRy;
             if (px * px + pyBelow * pyBelow <= 1 && py > 0) c = {0.20f, 0.22f, 0.25f, 1};
             if (px * px + py * py <= 1) {
@@ -94,9 +95,11 @@ std::vector<Rgba> DrawAppIcon(const std::vector<ModelTriangle>& model, const std
                 const float tone = 0.36f - 0.10f * (py + 1) * 0.5f;
                 c = r > 0.93f ? Colour{tone + 0.16f, tone + 0.17f, tone + 0.19f, 1} : Colour{tone, tone * 1.04f, tone * 1.12f, 1};
             }
-            const float sx = (static_cast<float>(x) - floorCentre.x) / shadowRx, sy = (static_cast<float>(y) - floorCentre.y) / shadowRy;
+            const float sx = (static_cast<float>(x) - floorCentre.x) / shadowRx,
+                        sy = (static_cast<float>(y) - floorCentre.y) / shadowRy;
             const float shadow = std::clamp(1.2f - std::sqrt(sx * sx + sy * sy), 0.0f, 1.0f) * 0.75f;
-            samples[static_cast<size_t>(y) * static_cast<size_t>(big) + static_cast<size_t>(x)] = Over(Premultiplied(0, 0, 0, shadow), c);
+            samples[static_cast<size_t>(y) * static_cast<size_t>(big) + static_cast<size_t>(x)] =
+                Over(Premultiplied(0, 0, 0, shadow), c);
         }
 
     // The model, lit by a warm lamp from the upper left and a cool fill, with a touch of rim light.
@@ -104,7 +107,8 @@ std::vector<Rgba> DrawAppIcon(const std::vector<ModelTriangle>& model, const std
     const float keyLength = Length(key), fillLength = Length(fill);
     for (const ModelTriangle& t : model) {
         Vec3 s[3], n[3];
-        for (int i = 0; i < 3; ++i) s[i] = toScreen(View(t.p[i])), n[i] = View(t.n[i]);
+        for (int i = 0; i < 3; ++i)
+            s[i] = toScreen(View(t.p[i])), n[i] = View(t.n[i]);
         const float area = (s[1].x - s[0].x) * (s[2].y - s[0].y) - (s[2].x - s[0].x) * (s[1].y - s[0].y);
         if (std::fabs(area) < 1e-6f) continue;
         const int x0 = std::max(0, static_cast<int>(std::floor(std::min({s[0].x, s[1].x, s[2].x}))));
@@ -125,7 +129,8 @@ std::vector<Rgba> DrawAppIcon(const std::vector<ModelTriangle>& model, const std
                 const float u = w0 * t.u[0] + w1 * t.u[1] + w2 * t.u[2], v = w0 * t.v[0] + w1 * t.v[1] + w2 * t.v[2];
                 const int tx = std::clamp(static_cast<int>(u * static_cast<float>(atlasSize)), 0, atlasSize - 1);
                 const int ty = std::clamp(static_cast<int>((1 - v) * static_cast<float>(atlasSize)), 0, atlasSize - 1);
-                const Colour base = FromRgba(atlas[static_cast<size_t>(ty) * static_cast<size_t>(atlasSize) + static_cast<size_t>(tx)]);
+                const Colour base =
+                    FromRgba(atlas[static_cast<size_t>(ty) * static_cast<size_t>(atlasSize) + static_cast<size_t>(tx)]);
                 Vec3 normal{w0 * n[0].x + w1 * n[1].x + w2 * n[2].x, w0 * n[0].y + w1 * n[1].y + w2 * n[2].y,
                             w0 * n[0].z + w1 * n[1].z + w2 * n[2].z};
                 const float nl = std::max(Length(normal), 1e-6f);

@@ -62,14 +62,17 @@ const char* const kShadowStates =
 // Particles: drawn after the scene without depth writes; smoke and paint blend over, fire and sparks add light.
 std::string ParticleEffect(const char* name, const char* blend) {
     const std::string states = std::string("state\nCullMode None\nLightingEnable 0\nDepthWriteEnable 0\nDepthCheckEnable 1\n"
-                                           "BlendEnable 1\nBlendState ") + blend + "\nStencilEnable 0\nTextureState 0\n"
-                                           "Filter Linear Linear None\nAddress Clamp Clamp\n";
+                                           "BlendEnable 1\nBlendState ") +
+                               blend +
+                               "\nStencilEnable 0\nTextureState 0\n"
+                               "Filter Linear Linear None\nAddress Clamp Clamp\n";
     const std::string fixedStates = states + "Blend\nColorOp Modulate\nColorSrc Texture Diffuse\nAlphaOp Modulate\n"
                                              "AlphaSrc Texture Diffuse\nend\nend\nTextureState 1\nBlend\nColorOp Disable\n"
                                              "AlphaOp Disable\nend\nend\nend\n";
     return std::string(name) + "\ntechnique fixed\ndecl .\\Effect\\particle.decl\npass\nBlend\n60\n" + fixedStates +
            "end\nend\ntechnique tech20\ndecl .\\Effect\\particle.decl\npass\nBlend\n60\nvs\nfilename .\\Effect\\particle.vsh\n"
-           "param 0 WorldViewProj\nend\nps\nfilename .\\Effect\\particle.psh\nend\n" + states + "end\nend\nend\nend\n";
+           "param 0 WorldViewProj\nend\nps\nfilename .\\Effect\\particle.psh\nend\n" +
+           states + "end\nend\nend\nend\n";
 }
 
 const char* const kLitVsh =
@@ -107,7 +110,8 @@ std::string MaterialFile(const std::string& name, const std::string& effect, con
     auto body = [&](const std::string& file, int fixedCount, int shaderCount) {
         auto list = [&](int count) {
             std::string pass;
-            for (int p = 0; p < count; ++p) pass += "pass\nstexture " + texture + "\nend\n";
+            for (int p = 0; p < count; ++p)
+                pass += "pass\nstexture " + texture + "\nend\n";
             return pass;
         };
         return file + "\ntechnique fixed\n" + list(fixedCount) + "end\ntechnique tech20\n" + list(shaderCount) + "end\n";
@@ -127,8 +131,8 @@ std::vector<Rgba> Draw(int size, Shader shader) {
     std::vector<Rgba> pixels(static_cast<size_t>(size) * static_cast<size_t>(size));
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
-            shader((static_cast<float>(x) + 0.5f) / static_cast<float>(size), (static_cast<float>(y) + 0.5f) / static_cast<float>(size),
-                   pixels[static_cast<size_t>(y * size + x)]);
+            shader((static_cast<float>(x) + 0.5f) / static_cast<float>(size),
+                   (static_cast<float>(y) + 0.5f) / static_cast<float>(size), pixels[static_cast<size_t>(y * size + x)]);
     return pixels;
 }
 
@@ -190,7 +194,8 @@ std::string AssemblyIcon(bool motor, bool body, bool misc) {
                     edge = inside && (t > 0.19f || std::fabs(s) > 0.41f || (cabin && (t < -0.16f || std::fabs(s) > 0.24f)));
                 } else { // crate with corner bolts
                     inside = std::fabs(s) < 0.42f && std::fabs(t) < 0.32f;
-                    edge = inside && (std::fabs(s) > 0.36f || std::fabs(t) > 0.26f || std::fabs(std::fabs(s) - std::fabs(t) * 1.3f) < 0.05f);
+                    edge = inside && (std::fabs(s) > 0.36f || std::fabs(t) > 0.26f ||
+                                      std::fabs(std::fabs(s) - std::fabs(t) * 1.3f) < 0.05f);
                 }
                 if (!inside) continue;
                 if (held[slot]) c.Put(x0 + x, y0 + y, edge ? Rgba{255, 255, 255, 255} : colours[slot]);
@@ -198,7 +203,8 @@ std::string AssemblyIcon(bool motor, bool body, bool misc) {
             }
         // a tick bar under each held part
         for (int x = 0; x < 14; ++x)
-            for (int y = 0; y < 3; ++y) c.Put(x0 + 2 + x, 50 + y, held[slot] ? colours[slot] : dim);
+            for (int y = 0; y < 3; ++y)
+                c.Put(x0 + 2 + x, 50 + y, held[slot] ? colours[slot] : dim);
     }
     return EncodeTga(IconCanvas::kSize, IconCanvas::kSize, c.pixels);
 }
@@ -217,7 +223,8 @@ public:
             for (int x = 0; x < kSize; ++x) {
                 const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
                 if (!inside(px, py)) continue;
-                const bool edge = !inside(px - 1.5f, py) || !inside(px + 1.5f, py) || !inside(px, py - 1.5f) || !inside(px, py + 1.5f);
+                const bool edge =
+                    !inside(px - 1.5f, py) || !inside(px + 1.5f, py) || !inside(px, py - 1.5f) || !inside(px, py + 1.5f);
                 pixels[static_cast<size_t>(y * kSize + x)] = edge ? Rgba{0x12, 0x17, 0x1E, 255} : colour;
             }
     }
@@ -264,8 +271,7 @@ FileList ItemPictures(const Palette& palette) {
     };
     const Rgba iron = swatch("iron"), hot = swatch("hot"), armor = swatch("armor"), crate = swatch("crate"),
                bolt = swatch("bolt"), block = swatch("block"), head = swatch("head"), shell = swatch("shell"),
-               primer = swatch("primer"), red = swatch("redcar"),
-               white{0xF2, 0xF2, 0xF2, 255};
+               primer = swatch("primer"), red = swatch("redcar"), white{0xF2, 0xF2, 0xF2, 255};
     FileList files;
     auto add = [&](const char* name, const Sketch& s) { AddSketch(files, "UIFiles/Item", name, s); };
     Sketch crucible;
@@ -280,11 +286,13 @@ FileList ItemPictures(const Palette& palette) {
     Sketch misc;
     misc.Box(crate, 14, 14, 50, 50);
     for (float x : {12.0f, 45.0f})
-        for (float y : {12.0f, 45.0f}) misc.Box(bolt, x, y, x + 7, y + 7);
+        for (float y : {12.0f, 45.0f})
+            misc.Box(bolt, x, y, x + 7, y + 7);
     add("Misc", misc);
     Sketch motor;
     motor.Box(block, 8, 28, 52, 52);
-    for (int i = 0; i < 4; ++i) motor.Box(head, 10.0f + static_cast<float>(i) * 10.5f, 14, 18.5f + static_cast<float>(i) * 10.5f, 29);
+    for (int i = 0; i < 4; ++i)
+        motor.Box(head, 10.0f + static_cast<float>(i) * 10.5f, 14, 18.5f + static_cast<float>(i) * 10.5f, 29);
     motor.Disc({0x1F, 0x22, 0x26, 255}, 54, 40, 7, 9);
     add("Motor", motor);
     Sketch body;
@@ -306,17 +314,23 @@ FileList ItemPictures(const Palette& palette) {
 
 // The rule cards' pictures, "UIFiles/RuleClock.tga" ... : the thing each card names, in the models' colours.
 FileList RulePictures() {
-    const Rgba steel{0x8A, 0x93, 0x9E, 255}, dark{0x3C, 0x46, 0x56, 255}, yellow{0xF0, 0xE4, 0x42, 255}, orange{0xE6, 0x9F, 0x00, 255},
-        blue{0x00, 0x72, 0xB2, 255}, green{0x00, 0x9E, 0x73, 255}, white{0xF2, 0xF2, 0xF2, 255}, vermillion{0xD5, 0x5E, 0x00, 255},
-        armor{0x7F, 0x97, 0xB0, 255}, belt{0x2B, 0x2F, 0x35, 255}, iron{0x6E, 0x77, 0x81, 255},
+    const Rgba steel{0x8A, 0x93, 0x9E, 255}, dark{0x3C, 0x46, 0x56, 255}, yellow{0xF0, 0xE4, 0x42, 255},
+        orange{0xE6, 0x9F, 0x00, 255}, blue{0x00, 0x72, 0xB2, 255}, green{0x00, 0x9E, 0x73, 255}, white{0xF2, 0xF2, 0xF2, 255},
+        vermillion{0xD5, 0x5E, 0x00, 255}, armor{0x7F, 0x97, 0xB0, 255}, belt{0x2B, 0x2F, 0x35, 255}, iron{0x6E, 0x77, 0x81, 255},
         bay{0xD8, 0xDE, 0xE5, 255}; // the start node's white
     // Yellow is kept for what a player clicks (the turn point); flow arrows and hands are white.
     FileList files;
     auto add = [&](const char* name, const Sketch& s) { AddSketch(files, "UIFiles/Rule", name, s); };
     // A right-pointing arrow head at (x, y).
-    auto arrow = [](Sketch& s, Rgba c, float x, float y, float size) { s.Shape(c, {{x - size, y - size}, {x + size, y}, {x - size, y + size}}); };
-    auto down = [](Sketch& s, Rgba c, float x, float y, float size) { s.Shape(c, {{x + size, y - size}, {x, y + size}, {x - size, y - size}}); };
-    auto up = [](Sketch& s, Rgba c, float x, float y, float size) { s.Shape(c, {{x - size, y + size}, {x, y - size}, {x + size, y + size}}); };
+    auto arrow = [](Sketch& s, Rgba c, float x, float y, float size) {
+        s.Shape(c, {{x - size, y - size}, {x + size, y}, {x - size, y + size}});
+    };
+    auto down = [](Sketch& s, Rgba c, float x, float y, float size) {
+        s.Shape(c, {{x + size, y - size}, {x, y + size}, {x - size, y - size}});
+    };
+    auto up = [](Sketch& s, Rgba c, float x, float y, float size) {
+        s.Shape(c, {{x - size, y + size}, {x, y - size}, {x + size, y + size}});
+    };
 
     Sketch clock; // a clock face, its hands at ten to two
     clock.Disc(white, 32, 32, 26, 26);
@@ -340,7 +354,8 @@ FileList RulePictures() {
     start.Box(belt, 30, 48, 64, 56);
     start.Box(bay, 4, 6, 34, 58);
     start.Box(dark, 10, 14, 28, 30);
-    for (float y : {12.0f, 32.0f, 52.0f}) arrow(start, white, 52, y, 5);
+    for (float y : {12.0f, 32.0f, 52.0f})
+        arrow(start, white, 52, y, 5);
     add("Start", start);
 
     Sketch assemblies; // two assemblies, each with its lamps
@@ -398,9 +413,9 @@ FileList SharedModelFiles(const Palette& palette) {
         {"Effect/lamp.fx", kLamp},
         {"Effect/lit1.fx", std::string("Lit1\ntechnique fixed\ndecl .\\Effect\\lit.decl\n") + kLitFixedPasses +
                                "end\ntechnique tech20\ndecl .\\Effect\\lit.decl\n" + kLitOnePassShader + "end\n"},
-        {"Effect/shadow.fx", std::string("Shadow\ntechnique fixed\ndecl .\\Effect\\shadow.decl\npass\nShadow\n20\n") + kShadowStates +
-                                 "end\nend\ntechnique tech20\ndecl .\\Effect\\shadow4.decl\npass\nShadow\n20\n" + kShadowStates +
-                                 "end\nend\n"},
+        {"Effect/shadow.fx", std::string("Shadow\ntechnique fixed\ndecl .\\Effect\\shadow.decl\npass\nShadow\n20\n") +
+                                 kShadowStates + "end\nend\ntechnique tech20\ndecl .\\Effect\\shadow4.decl\npass\nShadow\n20\n" +
+                                 kShadowStates + "end\nend\n"},
         {"Effect/smoke.fx", ParticleEffect("Smoke", "SrcAlpha InvSrcAlpha")},
         {"Effect/spark.fx", ParticleEffect("Spark", "SrcAlpha One")},
         {"Effect/lit.vsh", kLitVsh},
@@ -422,15 +437,18 @@ FileList SharedModelFiles(const Palette& palette) {
         {"Effect/Fire.mtrl", MaterialFile("Fire", ".\\Effect\\spark.fx", ".\\Effect\\puff.tga", 1)},
         {"Effect/Spark.mtrl", MaterialFile("Spark", ".\\Effect\\spark.fx", ".\\Effect\\spark.tga", 1)},
     };
-    for (const auto& [name, text] : GlowChainFiles()) files.emplace_back("Effect/" + name, text);
+    for (const auto& [name, text] : GlowChainFiles())
+        files.emplace_back("Effect/" + name, text);
     return files;
 }
 
 FileList AssemblyIcons(const Palette& palette) {
     FileList files = ItemPictures(palette);
-    for (auto& file : RulePictures()) files.push_back(std::move(file));
+    for (auto& file : RulePictures())
+        files.push_back(std::move(file));
     for (const char* bits : {"000", "100", "010", "001", "110", "101", "011"})
-        files.emplace_back(std::string("UIFiles/Icon") + bits + ".tga", AssemblyIcon(bits[0] == '1', bits[1] == '1', bits[2] == '1'));
+        files.emplace_back(std::string("UIFiles/Icon") + bits + ".tga",
+                           AssemblyIcon(bits[0] == '1', bits[1] == '1', bits[2] == '1'));
     return files;
 }
 

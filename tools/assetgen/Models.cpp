@@ -32,7 +32,8 @@ std::string Num(float v) {
     char text[32];
     std::snprintf(text, sizeof text, "%.4f", static_cast<double>(v));
     std::string s(text);
-    while (!s.empty() && s.back() == '0') s.pop_back();
+    while (!s.empty() && s.back() == '0')
+        s.pop_back();
     if (!s.empty() && s.back() == '.') s.pop_back();
     return s == "-0" ? "0" : s;
 }
@@ -50,7 +51,8 @@ std::vector<std::string> Words(const std::string& line) {
         ++comment;
     std::vector<std::string> words;
     std::istringstream in(line.substr(0, comment));
-    for (std::string w; in >> w;) words.push_back(w);
+    for (std::string w; in >> w;)
+        words.push_back(w);
     return words;
 }
 
@@ -152,7 +154,8 @@ public:
             m_g.vertices.push_back(v);
         }
         const bool facing = Dot(Cross(Sub(p[1], p[0]), Sub(p[2], p[0])), outward) >= 0;
-        m_g.triangles.push_back(facing ? std::array<int, 3>{base, base + 1, base + 2} : std::array<int, 3>{base, base + 2, base + 1});
+        m_g.triangles.push_back(facing ? std::array<int, 3>{base, base + 1, base + 2}
+                                       : std::array<int, 3>{base, base + 2, base + 1});
     }
 
     // A flat quad a b c d (in order round its edge) with (s, t) = (0,0) (1,0) (1,1) (0,1) at its corners.
@@ -178,7 +181,9 @@ public:
     void Bevel(const Swatch& w, Vec3 lo, Vec3 hi, float b) {
         b = std::min({b, (hi.x - lo.x) * 0.45f, (hi.y - lo.y) * 0.45f, (hi.z - lo.z) * 0.45f});
         const bool onFloor = lo.y <= 0.01f;
-        auto corner = [&](int sx, int sy, int sz) { return Vec3{sx > 0 ? hi.x : lo.x, sy > 0 ? hi.y : lo.y, sz > 0 ? hi.z : lo.z}; };
+        auto corner = [&](int sx, int sy, int sz) {
+            return Vec3{sx > 0 ? hi.x : lo.x, sy > 0 ? hi.y : lo.y, sz > 0 ? hi.z : lo.z};
+        };
         // The corner pulled in along every axis but `keep`.
         auto on = [&](int keep, int sx, int sy, int sz) {
             Vec3 c = corner(sx, sy, sz);
@@ -204,8 +209,7 @@ public:
                 }
                 if (axis == 1) // top and bottom: s along x, t along z
                     Quad(w, on(1, -1, side, -1), on(1, 1, side, -1), on(1, 1, side, 1), on(1, -1, side, 1), n);
-                else
-                    Quad(w, q[0], q[1], q[2], q[3], n);
+                else Quad(w, q[0], q[1], q[2], q[3], n);
             }
         // edge strips between two faces, along the third axis
         for (int along = 0; along < 3; ++along)
@@ -246,12 +250,14 @@ public:
             const float slope = (r0 - r1) / std::max(h, 0.001f);
             auto rim = [&](float t, float r, float along) { return Add(base, frame(std::cos(t) * r, along, std::sin(t) * r)); };
             auto normal = [&](float t) { return Normalise(frame(std::cos(t), slope, std::sin(t))); };
-            const float s0 = static_cast<float>(i) / static_cast<float>(segments), s1 = static_cast<float>(i + 1) / static_cast<float>(segments);
+            const float s0 = static_cast<float>(i) / static_cast<float>(segments),
+                        s1 = static_cast<float>(i + 1) / static_cast<float>(segments);
             const Vec3 a = rim(t0, r0, 0), b = rim(t1, r0, 0), c = rim(t1, r1, h), d = rim(t0, r1, h);
             const Vec3 outward = normal((t0 + t1) / 2);
             if (r1 > 0.001f || r0 > 0.001f) {
                 Triangle(w, {a, b, c}, {{{s0, 1}, {s1, 1}, {s1, 0}}}, {normal(t0), normal(t1), normal(t1)}, outward);
-                if (r1 > 0.001f) Triangle(w, {a, c, d}, {{{s0, 1}, {s1, 0}, {s0, 0}}}, {normal(t0), normal(t1), normal(t0)}, outward);
+                if (r1 > 0.001f)
+                    Triangle(w, {a, c, d}, {{{s0, 1}, {s1, 0}, {s0, 0}}}, {normal(t0), normal(t1), normal(t0)}, outward);
             }
             auto capUv = [](float t) { return std::pair<float, float>{0.5f + 0.5f * std::cos(t), 0.5f + 0.5f * std::sin(t)}; };
             if (r1 > 0.001f && i > 0 && i < segments - 1) {
@@ -281,7 +287,8 @@ public:
             for (int j = 0; j < minor; ++j) {
                 Vec3 na, nb, nc, nd;
                 const Vec3 a = point(i, j, na), b = point(i + 1, j, nb), c = point(i + 1, j + 1, nc), d = point(i, j + 1, nd);
-                const float s0 = static_cast<float>(i) / static_cast<float>(segments), s1 = static_cast<float>(i + 1) / static_cast<float>(segments);
+                const float s0 = static_cast<float>(i) / static_cast<float>(segments),
+                            s1 = static_cast<float>(i + 1) / static_cast<float>(segments);
                 const float t0 = static_cast<float>(j) / minor, t1 = static_cast<float>(j + 1) / minor;
                 const Vec3 out = Normalise(Add(Add(na, nb), Add(nc, nd)));
                 Triangle(w, {a, b, c}, {{{s0, t0}, {s1, t0}, {s1, t1}}}, {na, nb, nc}, out);
@@ -293,7 +300,9 @@ public:
     // coordinates: (x, z) across y, (x, y) across z, (z, y) across x.
     void Prism(const Swatch& w, char axis, float a0, float a1, const std::vector<std::pair<float, float>>& outline) {
         auto at = [axis](std::pair<float, float> q, float a) {
-            return axis == 'y' ? Vec3{q.first, a, q.second} : axis == 'z' ? Vec3{q.first, q.second, a} : Vec3{a, q.second, q.first};
+            return axis == 'y'   ? Vec3{q.first, a, q.second}
+                   : axis == 'z' ? Vec3{q.first, q.second, a}
+                                 : Vec3{a, q.second, q.first};
         };
         const size_t n = outline.size();
         float minA = outline[0].first, maxA = minA, minB = outline[0].second, maxB = minB;
@@ -319,7 +328,8 @@ public:
         }
         // caps by ear clipping (outlines may be concave)
         std::vector<size_t> ring(n);
-        for (size_t i = 0; i < n; ++i) ring[i] = i;
+        for (size_t i = 0; i < n; ++i)
+            ring[i] = i;
         auto cross2 = [&](size_t a, size_t b, size_t c) {
             const auto &p = outline[a], &q = outline[b], &r = outline[c];
             return (q.first - p.first) * (r.second - p.second) - (q.second - p.second) * (r.first - p.first);
@@ -378,7 +388,8 @@ void Build(const Primitive& p, Geometry& g) {
         b.Prism(w, 'z', v[2], v[5], {{v[0], v[1]}, {v[3], v[1]}, {v[0], v[4]}});
     else if (p.shape == "prism") {
         std::vector<std::pair<float, float>> outline;
-        for (size_t i = 2; i + 1 < v.size(); i += 2) outline.emplace_back(v[i], v[i + 1]);
+        for (size_t i = 2; i + 1 < v.size(); i += 2)
+            outline.emplace_back(v[i], v[i + 1]);
         b.Prism(w, p.axis, v[0], v[1], outline);
     }
 }
@@ -418,13 +429,16 @@ std::string Path(const std::string& model, const std::string& file) { return ".\
 std::string MeshFile(const std::string& name, const std::string& material, const std::string& bone, const std::string& skeleton,
                      const Geometry& g) {
     Bounds b;
-    for (const Vertex& v : g.vertices) b.Add(v.p);
+    for (const Vertex& v : g.vertices)
+        b.Add(v.p);
     std::string out = name + "\n" + material + "\n" + (bone.empty() ? "none" : bone) + "\n";
     if (!bone.empty()) out += skeleton + "\n";
-    out += Num3(b.lo) + "\n" + Num3(b.hi) + "\n" + std::to_string(g.vertices.size()) + "\n" + std::to_string(g.triangles.size()) + "\n";
+    out += Num3(b.lo) + "\n" + Num3(b.hi) + "\n" + std::to_string(g.vertices.size()) + "\n" + std::to_string(g.triangles.size()) +
+           "\n";
     for (const Vertex& v : g.vertices)
         out += Num3(v.p) + "\n" + Num3(v.n) + "\n" + Num(v.u) + ' ' + Num(v.v) + "\n1 0 0\n";
-    for (const auto& t : g.triangles) out += std::to_string(t[0]) + ' ' + std::to_string(t[1]) + ' ' + std::to_string(t[2]) + "\n";
+    for (const auto& t : g.triangles)
+        out += std::to_string(t[0]) + ' ' + std::to_string(t[1]) + ' ' + std::to_string(t[2]) + "\n";
     return out;
 }
 
@@ -445,8 +459,8 @@ std::string SkeletonFile(const ModelRecipe& m) {
         int parent = 0;
         for (size_t i = 0; i < m.bones.size(); ++i)
             if (m.bones[i].name == b.parent) parent = static_cast<int>(i) + 1;
-        out += b.name + "\n" + std::to_string(parent) + "\n1 0 0\n0 1 0\n0 0 1\n" + Num3(LocalPivot(m, b)) + "\n1 0 0\n0 1 0\n0 0 1\n" +
-               Num3(Scale(b.pivot, -1)) + "\n";
+        out += b.name + "\n" + std::to_string(parent) + "\n1 0 0\n0 1 0\n0 0 1\n" + Num3(LocalPivot(m, b)) +
+               "\n1 0 0\n0 1 0\n0 0 1\n" + Num3(Scale(b.pivot, -1)) + "\n";
     }
     return out;
 }
@@ -496,16 +510,22 @@ constexpr ParticleKind kParticleKinds[] = {
     {"spark", "spark", ".\\Effect\\Spark.mtrl", 20, 3, 0.3f, 0.15f, "1 0.9 0.55 1", "1 0.55 0.15 0", 0.05f, 0.4f, "0 -0.25 0", "",
      65, 45, 1.2f, 0.5f},
     // The win: big enough to read from the opening view's distance.
-    {"burst", "spark", ".\\Effect\\Spark.mtrl", 80, 1, 1.2f, 0.08f, "1 0.9 0.45 1", "1 0.45 0.15 0", 0.04f, 0.6f,
-     "0 -0.06 0", "", 70, 110, 16.0f, 6.0f},
+    {"burst", "spark", ".\\Effect\\Spark.mtrl", 80, 1, 1.2f, 0.08f, "1 0.9 0.45 1", "1 0.45 0.15 0", 0.04f, 0.6f, "0 -0.06 0", "",
+     70, 110, 16.0f, 6.0f},
     // Lamps: one steady halo over a lamp, wide enough to read from the opening view. A machine's shines for its
     // two seconds of work; an assembly's while it holds that part (it is switched off by the game).
-    {"lampglow", "spark", ".\\Effect\\Spark.mtrl", 1, 2, 1.0f, 0.0f, "1 0.82 0.48 0.95", "1 0.82 0.48 0.95", 0.0f, 1.0f, "0 0 0", "", 0, 0, 26, 0},
-    {"blueglow", "spark", ".\\Effect\\Spark.mtrl", 1, 2, 1.0f, 0.0f, "0.49 0.77 1 0.95", "0.49 0.77 1 0.95", 0.0f, 1.0f, "0 0 0", "", 0, 0, 26, 0},
-    {"pinkglow", "spark", ".\\Effect\\Spark.mtrl", 1, 2, 1.0f, 0.0f, "1 0.69 0.85 0.95", "1 0.69 0.85 0.95", 0.0f, 1.0f, "0 0 0", "", 0, 0, 26, 0},
-    {"heldamber", "spark", ".\\Effect\\Spark.mtrl", 1, 1000000, 1.0f, 0.0f, "1 0.82 0.48 0.95", "1 0.82 0.48 0.95", 0.0f, 1.0f, "0 0 0", "", 0, 0, 14, 0},
-    {"heldblue", "spark", ".\\Effect\\Spark.mtrl", 1, 1000000, 1.0f, 0.0f, "0.49 0.77 1 0.95", "0.49 0.77 1 0.95", 0.0f, 1.0f, "0 0 0", "", 0, 0, 14, 0},
-    {"heldwhite", "spark", ".\\Effect\\Spark.mtrl", 1, 1000000, 1.0f, 0.0f, "1 1 1 0.95", "1 1 1 0.95", 0.0f, 1.0f, "0 0 0", "", 0, 0, 14, 0},
+    {"lampglow", "spark", ".\\Effect\\Spark.mtrl", 1, 2, 1.0f, 0.0f, "1 0.82 0.48 0.95", "1 0.82 0.48 0.95", 0.0f, 1.0f, "0 0 0",
+     "", 0, 0, 26, 0},
+    {"blueglow", "spark", ".\\Effect\\Spark.mtrl", 1, 2, 1.0f, 0.0f, "0.49 0.77 1 0.95", "0.49 0.77 1 0.95", 0.0f, 1.0f, "0 0 0",
+     "", 0, 0, 26, 0},
+    {"pinkglow", "spark", ".\\Effect\\Spark.mtrl", 1, 2, 1.0f, 0.0f, "1 0.69 0.85 0.95", "1 0.69 0.85 0.95", 0.0f, 1.0f, "0 0 0",
+     "", 0, 0, 26, 0},
+    {"heldamber", "spark", ".\\Effect\\Spark.mtrl", 1, 1000000, 1.0f, 0.0f, "1 0.82 0.48 0.95", "1 0.82 0.48 0.95", 0.0f, 1.0f,
+     "0 0 0", "", 0, 0, 14, 0},
+    {"heldblue", "spark", ".\\Effect\\Spark.mtrl", 1, 1000000, 1.0f, 0.0f, "0.49 0.77 1 0.95", "0.49 0.77 1 0.95", 0.0f, 1.0f,
+     "0 0 0", "", 0, 0, 14, 0},
+    {"heldwhite", "spark", ".\\Effect\\Spark.mtrl", 1, 1000000, 1.0f, 0.0f, "1 1 1 0.95", "1 1 1 0.95", 0.0f, 1.0f, "0 0 0", "",
+     0, 0, 14, 0},
     // A part lost at a node: one red puff of sparks that falls and fades, so the player sees where a run went wrong.
     {"lostpuff", "spark", ".\\Effect\\Spark.mtrl", 30, 1, 0.9f, 0.05f, "1 0.42 0.28 1", "0.55 0.2 0.12 0", 0.02f, 0.5f,
      "0 -0.03 0", "", 70, 45, 9.0f, 4.0f},
@@ -525,12 +545,25 @@ std::string ParticleFile(const Emitter& e, const std::string& skeleton) {
     out << k.kindWord << '\n' << Num3(e.at) << "\n0 1 0\n";
     if (e.bone.empty()) out << "none\n";
     else out << skeleton << '\n' << e.bone << '\n';
-    out << k.count << '\n' << k.material << '\n' << Num(k.life) << '\n' << Num(k.spread) << '\n' << k.cycles << '\n' << k.startColour << '\n'
-        << k.endColour << '\n' << Num(k.fadeIn) << '\n' << Num(k.fadeOut) << "\n0\n" << k.gravity << '\n';
+    out << k.count << '\n'
+        << k.material << '\n'
+        << Num(k.life) << '\n'
+        << Num(k.spread) << '\n'
+        << k.cycles << '\n'
+        << k.startColour << '\n'
+        << k.endColour << '\n'
+        << Num(k.fadeIn) << '\n'
+        << Num(k.fadeOut) << "\n0\n"
+        << k.gravity << '\n';
     if (*k.shape) out << "1\n" << k.shape << '\n';
     else out << "0\n";
-    out << Num(k.angle) << '\n' << Num(k.speed) << '\n' << Num(k.speed) << '\n' << Num(k.width0) << '\n' << Num(k.width1) << '\n'
-        << Num(k.width0) << '\n' << Num(k.width1) << "\n0\n";
+    out << Num(k.angle) << '\n'
+        << Num(k.speed) << '\n'
+        << Num(k.speed) << '\n'
+        << Num(k.width0) << '\n'
+        << Num(k.width1) << '\n'
+        << Num(k.width0) << '\n'
+        << Num(k.width1) << "\n0\n";
     return out.str();
 }
 
@@ -543,7 +576,8 @@ std::string HullFile(const std::string& name, Vec3 lo, Vec3 hi) {
                           {3, 7, 6}, {3, 6, 2}, {0, 4, 7}, {0, 7, 3}, {1, 2, 6}, {1, 6, 5}};
     const int n[6][3] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0}};
     std::string out = name + "\n.\\Effect\\shadow.fx\n.\\Effect\\shadow.fx\nnone\n8\n";
-    for (const Vec3& p : c) out += Num3(p) + "\n";
+    for (const Vec3& p : c)
+        out += Num3(p) + "\n";
     out += "12\n";
     for (int i = 0; i < 12; ++i)
         out += std::to_string(n[i / 2][0]) + ' ' + std::to_string(n[i / 2][1]) + ' ' + std::to_string(n[i / 2][2]) + "\n" +
@@ -556,8 +590,10 @@ std::string HullFile(const std::string& name, Vec3 lo, Vec3 hi) {
             for (int i : f[a])
                 for (int j : f[b])
                     if (i == j && k < 2) shared[k++] = i;
-            if (k == 2) edges += std::to_string(a) + ' ' + std::to_string(b) + ' ' + std::to_string(shared[0]) + ' ' +
-                                 std::to_string(shared[1]) + "\n", ++count;
+            if (k == 2)
+                edges += std::to_string(a) + ' ' + std::to_string(b) + ' ' + std::to_string(shared[0]) + ' ' +
+                         std::to_string(shared[1]) + "\n",
+                    ++count;
         }
     return out + std::to_string(count) + "\n" + edges;
 }
@@ -618,7 +654,8 @@ std::vector<Rgba> DrawAtlas(const Palette& palette) {
         const int col = w.cell % kCellsPerRow, row = w.cell / kCellsPerRow;
         for (int y = 0; y < kCell; ++y)
             for (int x = 0; x < kCell; ++x) {
-                const float s = (static_cast<float>(x) + 0.5f - 1) / (kCell - 2), t = (static_cast<float>(y) + 0.5f - 1) / (kCell - 2);
+                const float s = (static_cast<float>(x) + 0.5f - 1) / (kCell - 2),
+                            t = (static_cast<float>(y) + 0.5f - 1) / (kCell - 2);
                 pixels[static_cast<size_t>(row * kCell + y) * kAtlasSize + static_cast<size_t>(col * kCell + x)] =
                     PatternPixel(w, std::clamp(s, 0.0f, 1.0f), std::clamp(t, 0.0f, 1.0f));
             }
@@ -644,11 +681,13 @@ bool ReadModelDescription(const std::string& text, const std::string& fileName, 
         std::string bone, axis;
         int segments = 12;
         while (!w.empty() && w.back().find('=') != std::string::npos) {
-            const std::string option = w.back(), key = option.substr(0, option.find('=')), value = option.substr(option.find('=') + 1);
+            const std::string option = w.back(), key = option.substr(0, option.find('=')),
+                              value = option.substr(option.find('=') + 1);
             w.pop_back();
             if (key == "bone") bone = value;
             else if (key == "axis" && (value == "x" || value == "y" || value == "z")) axis = value;
-            else if (key == "seg" && std::atoi(value.c_str()) >= 3 && std::atoi(value.c_str()) <= 32) segments = std::atoi(value.c_str());
+            else if (key == "seg" && std::atoi(value.c_str()) >= 3 && std::atoi(value.c_str()) <= 32)
+                segments = std::atoi(value.c_str());
             else return fail("unknown option \"" + option + "\" (bone=NAME, axis=x|y|z, seg=3..32)");
         }
         if (!bone.empty() && !FindBone(model, bone)) return fail("no bone \"" + bone + "\" has been declared above");
@@ -679,8 +718,8 @@ bool ReadModelDescription(const std::string& text, const std::string& fileName, 
             if (w.size() != 7 || !numbersFrom(1)) return fail("expected \"shadow X0 Y0 Z0 X1 Y1 Z1\"");
             model.shadows.push_back({{numbers[0], numbers[1], numbers[2]}, {numbers[3], numbers[4], numbers[5]}});
         } else if (keyword == "clip") {
-            if (w.size() != 8 || !FindBone(model, w[2]) || (w[3] != "move" && w[3] != "spin" && w[3] != "swing") || !numbersFrom(4) ||
-                numbers[0] < 2 || numbers[0] > 300 || !clipNames.insert(w[1]).second)
+            if (w.size() != 8 || !FindBone(model, w[2]) || (w[3] != "move" && w[3] != "spin" && w[3] != "swing") ||
+                !numbersFrom(4) || numbers[0] < 2 || numbers[0] > 300 || !clipNames.insert(w[1]).second)
                 return fail("expected \"clip NAME BONE move|spin|swing FRAMES X Y Z\" with a declared bone and a new name");
             model.clips.push_back({w[1], w[2], w[3], static_cast<int>(numbers[0]), {numbers[1], numbers[2], numbers[3]}});
         } else if (keyword == "emit") {
@@ -737,7 +776,8 @@ std::pair<Vec3, Vec3> ModelBounds(const ModelRecipe& model) {
     for (const Primitive& p : model.primitives) {
         Geometry g;
         Build(p, g);
-        for (const Vertex& v : g.vertices) b.Add(v.p);
+        for (const Vertex& v : g.vertices)
+            b.Add(v.p);
     }
     return {b.lo, b.hi};
 }
@@ -766,7 +806,7 @@ FileList ModelFiles(const ModelRecipe& m) {
         const std::string bone = key.substr(0, lamp ? key.size() - 5 : key.size());
         const std::string file = m.name + "_" + key + ".mesh";
         files.emplace_back(dir + file, MeshFile(m.name + "_" + key, lamp ? ".\\Effect\\Lamp.mtrl" : ".\\Effect\\Atlas.mtrl",
-                                                 bone == "body" ? "" : bone, skeleton, groups[key]));
+                                                bone == "body" ? "" : bone, skeleton, groups[key]));
         mdl += "mesh " + Path(m.name, file) + "\n";
     }
     for (size_t i = 0; i < m.shadows.size(); ++i) {

@@ -35,8 +35,8 @@ struct Vec3 {
 struct Primitive {
     std::string shape; // box, bevel, cyl, cone, torus, wedge, prism
     const Swatch* swatch = nullptr;
-    std::string bone;                 // empty: the model itself
-    std::vector<float> numbers;       // the shape's numbers, in the description's order
+    std::string bone;           // empty: the model itself
+    std::vector<float> numbers; // the shape's numbers, in the description's order
     int segments = 12;
     char axis = 'y';
     int line = 0;

@@ -11,8 +11,8 @@ namespace th::assetgen {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr float kEffectPeak = 0.5f;  // about -6 dBFS
-constexpr float kMusicPeak = 0.32f;  // under the effects
+constexpr float kEffectPeak = 0.5f; // about -6 dBFS
+constexpr float kMusicPeak = 0.32f; // under the effects
 
 // A small deterministic noise source.
 class Noise {
@@ -54,7 +54,8 @@ float Envelope(float t, float attack, float decay) {
 // Ends every effect with a short fade, so it never stops on a click.
 void FadeOut(std::vector<float>& s, float seconds) {
     const size_t n = std::min(s.size(), Samples(seconds));
-    for (size_t i = 0; i < n; ++i) s[s.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(n);
+    for (size_t i = 0; i < n; ++i)
+        s[s.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(n);
 }
 
 // A struck metal part: a few inharmonic partials, each decaying at its own rate.
@@ -66,7 +67,8 @@ void Clank(std::vector<float>& s, float start, float base, float loudness, Noise
         const float t = Time(i) - start;
         if (t > 0.6f) break;
         float v = 0;
-        for (int p = 0; p < 4; ++p) v += std::sin(2 * kPi * base * ratios[p] * t) * Envelope(t, 0.001f, decays[p]) / (p + 1.0f);
+        for (int p = 0; p < 4; ++p)
+            v += std::sin(2 * kPi * base * ratios[p] * t) * Envelope(t, 0.001f, decays[p]) / (p + 1.0f);
         v += hp(noise.Next()) * Envelope(t, 0.0005f, 0.006f) * 0.6f; // the hit
         s[i] += loudness * v;
     }
@@ -81,9 +83,10 @@ std::vector<float> Engine() {
     for (size_t i = 0; i < s.size(); ++i) {
         const float t = Time(i);
         float saw = 0;
-        for (int h = 1; h <= 6; ++h) saw += std::sin(2 * kPi * 55.0f * h * t) / h;
+        for (int h = 1; h <= 6; ++h)
+            saw += std::sin(2 * kPi * 55.0f * h * t) / h;
         float v = hum(saw) * 0.7f * Envelope(t, 0.04f, 10);
-        const float phase = std::fmod(t, 1.0f / 14);  // fourteen clicks a second
+        const float phase = std::fmod(t, 1.0f / 14); // fourteen clicks a second
         v += tick(noise.Next()) * Envelope(phase, 0.0005f, 0.004f) * 0.8f;
         s[i] = v;
     }
@@ -143,7 +146,8 @@ void Chime(std::vector<float>& s, float start, float frequency, float loudness) 
     for (size_t i = Samples(start); i < s.size(); ++i) {
         const float t = Time(i) - start;
         float v = 0;
-        for (int p = 0; p < 4; ++p) v += gains[p] * std::sin(2 * kPi * frequency * ratios[p] * t) * Envelope(t, 0.004f, 0.5f / (p + 1));
+        for (int p = 0; p < 4; ++p)
+            v += gains[p] * std::sin(2 * kPi * frequency * ratios[p] * t) * Envelope(t, 0.004f, 0.5f / (p + 1));
         s[i] += loudness * v;
     }
 }
@@ -174,7 +178,7 @@ std::vector<float> Tick() {
 std::vector<float> Win() {
     // The order is built: a rising major arpeggio of chimes, the last one ringing.
     std::vector<float> s(Samples(1.8f), 0);
-    Chime(s, 0.0f, 523.25f, 0.7f);  // C5
+    Chime(s, 0.0f, 523.25f, 0.7f);   // C5
     Chime(s, 0.12f, 659.26f, 0.75f); // E5
     Chime(s, 0.24f, 783.99f, 0.8f);  // G5
     Chime(s, 0.38f, 1046.5f, 1.0f);  // C6
@@ -210,8 +214,8 @@ std::vector<float> Click() {
 
 // --- The music loop ----------------------------------------------------------------------------------------
 
-constexpr float kBeat = 60.0f / 90;          // 90 beats a minute
-constexpr int kBars = 24;                     // 96 beats: 64 seconds
+constexpr float kBeat = 60.0f / 90; // 90 beats a minute
+constexpr int kBars = 24;           // 96 beats: 64 seconds
 constexpr int kBeatsPerBar = 4;
 
 float Midi(int note) { return 440.0f * std::pow(2.0f, static_cast<float>(note - 69) / 12); }
@@ -230,7 +234,7 @@ void Place(std::vector<float>& loop, float start, float length, Voice&& voice) {
 std::vector<float> Music() {
     std::vector<float> loop(Samples(kBars * kBeatsPerBar * kBeat), 0);
     // Chords (roots) of the four-bar progression, and the major pentatonic scale of C.
-    const int roots[4] = {36, 33, 41, 43};        // C2, A1, F2, G2
+    const int roots[4] = {36, 33, 41, 43}; // C2, A1, F2, G2
     const int scale[5] = {0, 2, 4, 7, 9};
     Noise noise(97);
     // The bass: a soft round tone on beats one and three, a fifth on three.
@@ -251,7 +255,8 @@ std::vector<float> Music() {
             });
         std::vector<float> tick(Samples(0.06f));
         HighPass hp(6000);
-        for (size_t i = 0; i < tick.size(); ++i) tick[i] = hp(noise.Next()) * Envelope(Time(i), 0.001f, 0.012f);
+        for (size_t i = 0; i < tick.size(); ++i)
+            tick[i] = hp(noise.Next()) * Envelope(Time(i), 0.001f, 0.012f);
         const float gain = beat % 2 ? 0.16f : 0.1f;
         Place(loop, (beat + 0.5f) * kBeat, 0.06f, [&tick, gain](float t) {
             const size_t i = std::min(Samples(t), tick.size() - 1);
@@ -312,7 +317,8 @@ std::vector<float> MenuMusic() {
                 float v = 0;
                 const float ratios[] = {1.0f, 2.0f, 3.0f};
                 const float gains[] = {1.0f, 0.35f, 0.12f};
-                for (int p = 0; p < 3; ++p) v += gains[p] * std::sin(2 * kPi * f * ratios[p] * t) * Envelope(t, 0.006f, 0.9f / (p + 1));
+                for (int p = 0; p < 3; ++p)
+                    v += gains[p] * std::sin(2 * kPi * f * ratios[p] * t) * Envelope(t, 0.006f, 0.9f / (p + 1));
                 return 0.3f * v;
             });
         }
@@ -323,7 +329,8 @@ std::vector<float> MenuMusic() {
 
 std::vector<int16_t> Normalise(const std::vector<float>& samples, float peak) {
     float loudest = 0;
-    for (float v : samples) loudest = std::max(loudest, std::fabs(v));
+    for (float v : samples)
+        loudest = std::max(loudest, std::fabs(v));
     const float scale = loudest > 0 ? peak / loudest : 0;
     std::vector<int16_t> out(samples.size());
     for (size_t i = 0; i < samples.size(); ++i)
@@ -332,12 +339,15 @@ std::vector<int16_t> Normalise(const std::vector<float>& samples, float peak) {
 }
 
 std::string EncodeWav(const std::vector<int16_t>& samples) {
-    auto u32 = [](uint32_t v) { return std::string{char(v & 0xFF), char(v >> 8 & 0xFF), char(v >> 16 & 0xFF), char(v >> 24 & 0xFF)}; };
+    auto u32 = [](uint32_t v) {
+        return std::string{char(v & 0xFF), char(v >> 8 & 0xFF), char(v >> 16 & 0xFF), char(v >> 24 & 0xFF)};
+    };
     auto u16 = [](uint16_t v) { return std::string{char(v & 0xFF), char(v >> 8 & 0xFF)}; };
     const uint32_t bytes = static_cast<uint32_t>(samples.size() * 2);
     std::string out = "RIFF" + u32(36 + bytes) + "WAVE" + "fmt " + u32(16) + u16(1) + u16(1) + u32(kSoundRate) +
                       u32(kSoundRate * 2) + u16(2) + u16(16) + "data" + u32(bytes);
-    for (int16_t s : samples) out += u16(static_cast<uint16_t>(s));
+    for (int16_t s : samples)
+        out += u16(static_cast<uint16_t>(s));
     return out;
 }
 

@@ -38,7 +38,7 @@ bool InArrow(int x, int y, int w, int h, bool up) {
     const float size = static_cast<float>(std::min(w, h)) * 0.5f;
     const float cx = static_cast<float>(w) / 2, cy = static_cast<float>(h) / 2;
     float fy = (static_cast<float>(y) + 0.5f - (cy - size / 2)) / size; // 0 at the tip row, 1 at the base
-    if (!up) fy = 1 - fy; // the tip at the bottom
+    if (!up) fy = 1 - fy;                                               // the tip at the bottom
     if (fy < 0 || fy > 1) return false;
     return std::fabs(static_cast<float>(x) + 0.5f - cx) <= fy * size * 0.5f + 0.25f;
 }
@@ -59,19 +59,21 @@ bool InTick(int x, int y, int w, int h) {
 } // namespace
 
 bool IsTextureStyle(const std::string& style) {
-    static const char* kStyles[] = {"flat", "panel", "bevel", "pressed", "field", "arrow-up", "arrow-down", "tick", "thumb", "veil"};
+    static const char* kStyles[] = {"flat",     "panel",      "bevel", "pressed", "field",
+                                    "arrow-up", "arrow-down", "tick",  "thumb",   "veil"};
     return std::find(std::begin(kStyles), std::end(kStyles), style) != std::end(kStyles);
 }
 
 bool ReadTextureDescriptions(const std::string& text, const std::string& fileName, std::vector<TextureRecipe>& recipes,
-                      std::string& error) {
+                             std::string& error) {
     std::istringstream in(text);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         if (line.rfind("#", 0) == 0) continue; // colours start with '#' too, so only whole lines are comments
         std::istringstream words(line);
         std::vector<std::string> w;
-        for (std::string word; words >> word;) w.push_back(word);
+        for (std::string word; words >> word;)
+            w.push_back(word);
         if (w.empty()) continue;
         auto fail = [&](const std::string& why) {
             error = fileName + ":" + std::to_string(number) + ": " + why;
@@ -80,8 +82,8 @@ bool ReadTextureDescriptions(const std::string& text, const std::string& fileNam
         if (w.size() < 5 || w.size() > 6) return fail("expected \"Name.tga WIDTH HEIGHT STYLE COLOUR [COLOUR]\"");
         TextureRecipe s;
         s.name = w[0];
-        if (s.name.size() < 5 || s.name.substr(s.name.size() - 4) != ".tga" ||
-            s.name.find_first_of("/\\") != std::string::npos || s.name[0] == '.')
+        if (s.name.size() < 5 || s.name.substr(s.name.size() - 4) != ".tga" || s.name.find_first_of("/\\") != std::string::npos ||
+            s.name[0] == '.')
             return fail("\"" + s.name + "\" is not a plain .tga file name");
         try {
             s.width = std::stoi(w[1]);

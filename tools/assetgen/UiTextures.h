@@ -22,7 +22,7 @@ struct TextureRecipe {
 
 // Reads a description; false with "FILE:LINE: reason" in `error` at the first bad line.
 bool ReadTextureDescriptions(const std::string& text, const std::string& fileName, std::vector<TextureRecipe>& recipes,
-                      std::string& error);
+                             std::string& error);
 // The styles: flat, panel, bevel, pressed, field, arrow-up, arrow-down, tick, thumb, veil.
 bool IsTextureStyle(const std::string& style);
 // The pixels, top row first.

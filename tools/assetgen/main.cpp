@@ -134,7 +134,8 @@ int AppIcons(const std::filesystem::path& folder, const std::string& modelName, 
     for (const int size : {48, 64, 128, 256}) {
         th::RgbaImage image;
         image.width = image.height = size;
-        for (const Rgba& p : DrawAppIcon(triangles, atlas, atlasSize, size)) image.pixels.insert(image.pixels.end(), {p.r, p.g, p.b, p.a});
+        for (const Rgba& p : DrawAppIcon(triangles, atlas, atlasSize, size))
+            image.pixels.insert(image.pixels.end(), {p.r, p.g, p.b, p.a});
         std::vector<uint8_t> png;
         const std::string sizeName = std::to_string(size) + "x" + std::to_string(size);
         const auto path = out / sizeName / "apps" / "tarnholt.png";
@@ -159,7 +160,8 @@ int Models(const std::filesystem::path& folder, const std::filesystem::path& gam
         if (entry.path().extension() == ".txt" && entry.path().filename() != "palette.txt") descriptions.push_back(entry.path());
     std::sort(descriptions.begin(), descriptions.end());
     FileList files = SharedModelFiles(palette);
-    for (const FileList& more : {AssemblyIcons(palette)}) files.insert(files.end(), more.begin(), more.end());
+    for (const FileList& more : {AssemblyIcons(palette)})
+        files.insert(files.end(), more.begin(), more.end());
     for (const auto& path : descriptions) {
         ModelRecipe model;
         if (!LoadModel(path, palette, model)) return 1;

@@ -30,7 +30,8 @@ inline std::string MakeViewerFolder(const std::string& root, const std::string& 
     if (!mkdtemp(pattern.data())) return {};
     for (const auto& entry : std::filesystem::directory_iterator(root))
         if (entry.path().filename() != "Config.cfg")
-            std::filesystem::create_symlink(std::filesystem::absolute(entry.path()), std::filesystem::path(pattern) / entry.path().filename());
+            std::filesystem::create_symlink(std::filesystem::absolute(entry.path()),
+                                            std::filesystem::path(pattern) / entry.path().filename());
     std::ofstream(pattern + "/Config.cfg") << config;
     return pattern;
 }

@@ -67,9 +67,7 @@ namespace {
 
 DiskId IdOf(const struct stat& st) { return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}; }
 
-bool Contains(const std::vector<DiskId>& ids, const DiskId& id) {
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
+bool Contains(const std::vector<DiskId>& ids, const DiskId& id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
 bool ReadFolder(const std::string& folder, PackNode& root, std::string& error, const std::vector<DiskId>& exclude,
                 std::vector<DiskId>& ancestors) {
@@ -117,8 +115,7 @@ bool ReadFolder(const std::string& folder, PackNode& root, std::string& error, c
 
 } // namespace
 
-bool ReadFolderTree(const std::string& folder, PackNode& root, std::string& error,
-                    const std::vector<DiskId>& exclude) {
+bool ReadFolderTree(const std::string& folder, PackNode& root, std::string& error, const std::vector<DiskId>& exclude) {
     root.isDirectory = true;
     if (root.name.empty()) root.name.assign(1, '.');
     std::vector<DiskId> ancestors;

@@ -25,8 +25,7 @@ struct DiskId {
 // Reads a disk folder into a tree named "." (hidden entries, whose names start with ".", are left out).
 // Files listed in `exclude` (the pack being replaced) are left out too, and a link back to a folder on the
 // way down is not followed. False with a message when a file or folder cannot be read.
-bool ReadFolderTree(const std::string& folder, PackNode& root, std::string& error,
-                    const std::vector<DiskId>& exclude = {});
+bool ReadFolderTree(const std::string& folder, PackNode& root, std::string& error, const std::vector<DiskId>& exclude = {});
 
 // The bytes of a pack holding the tree; false with a message when a name or size does not fit the format.
 bool BuildPack(const PackNode& root, std::vector<uint8_t>& pack, std::string& error);

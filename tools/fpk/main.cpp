@@ -61,10 +61,8 @@ void Walk(const th::DirEntry& dir, std::vector<std::string>& components,
           const std::function<void(const std::vector<std::string>&, const th::DirEntry&)>& visit) {
     for (const auto& [name, entry] : dir.children) {
         components.push_back(name);
-        if (entry.isDirectory)
-            Walk(entry, components, visit);
-        else
-            visit(components, entry);
+        if (entry.isDirectory) Walk(entry, components, visit);
+        else visit(components, entry);
         components.pop_back();
     }
 }
@@ -154,8 +152,8 @@ int Verify(const char* path) {
     if (!LoadPack(path, pack, error)) return Fail(error);
     int problems = 0, files = 0;
     if (!pack.sizesAddUp) {
-        std::printf("%s: the directory ends at byte %d of %d (entry sizes do not add up)\n", path,
-                    pack.file->Tell(), pack.file->GetSize());
+        std::printf("%s: the directory ends at byte %d of %d (entry sizes do not add up)\n", path, pack.file->Tell(),
+                    pack.file->GetSize());
         ++problems;
     }
     std::vector<std::string> components;

@@ -42,14 +42,18 @@ bool ParseReal(const std::string& word, float& out) {
 bool EntitiesFromDrawing(const std::vector<std::pair<int, std::string>>& rows, std::vector<MapEntity>& out, std::string& error) {
     const int height = static_cast<int>(rows.size());
     int width = 0;
-    for (const auto& [number, row] : rows) width = std::max(width, static_cast<int>(row.size()));
+    for (const auto& [number, row] : rows)
+        width = std::max(width, static_cast<int>(row.size()));
     if (width > 32 || height > 32) {
         error = "line " + std::to_string(rows.front().first) + ": a drawing is at most 32 cells wide and 32 high";
         return false;
     }
     const int col0 = (32 - width) / 2, row0 = (32 - height) / 2;
-    auto at = [&](int r, int c) { return r >= 0 && r < height && c >= 0 && c < static_cast<int>(rows[static_cast<size_t>(r)].second.size())
-                                             ? rows[static_cast<size_t>(r)].second[static_cast<size_t>(c)] : '.'; };
+    auto at = [&](int r, int c) {
+        return r >= 0 && r < height && c >= 0 && c < static_cast<int>(rows[static_cast<size_t>(r)].second.size())
+                   ? rows[static_cast<size_t>(r)].second[static_cast<size_t>(c)]
+                   : '.';
+    };
     std::vector<std::vector<bool>> used(static_cast<size_t>(height), std::vector<bool>(32, false));
     for (int r = 0; r < height; ++r)
         for (int c = 0; c < width; ++c) {
@@ -63,7 +67,8 @@ bool EntitiesFromDrawing(const std::vector<std::pair<int, std::string>>& rows, s
                 char letter;
                 int kind;
                 const char* model;
-            } kBig[] = {{'S', 3, "Start"}, {'E', 4, "End"}, {'M', 5, "Engine"}, {'C', 6, "Color"}, {'B', 7, "Body"}, {'A', 8, "Assembly"}};
+            } kBig[] = {{'S', 3, "Start"}, {'E', 4, "End"},  {'M', 5, "Engine"},
+                        {'C', 6, "Color"}, {'B', 7, "Body"}, {'A', 8, "Assembly"}};
             if (direction) {
                 e.kind = 1, e.rotation = direction, e.x = x, e.z = z, e.modelPath = ".\\Entity\\Path\\Path.mdl";
             } else if (ch == '+') {
@@ -76,7 +81,8 @@ bool EntitiesFromDrawing(const std::vector<std::pair<int, std::string>>& rows, s
                     return false;
                 }
                 used[static_cast<size_t>(r)][static_cast<size_t>(c + 1)] = true;
-                used[static_cast<size_t>(r + 1)][static_cast<size_t>(c)] = used[static_cast<size_t>(r + 1)][static_cast<size_t>(c + 1)] = true;
+                used[static_cast<size_t>(r + 1)][static_cast<size_t>(c)] =
+                    used[static_cast<size_t>(r + 1)][static_cast<size_t>(c + 1)] = true;
                 e.kind = big->kind, e.size = 1, e.x = x + 12.5f, e.z = z + 12.5f;
                 e.modelPath = std::string(".\\Entity\\") + big->model + "\\" + big->model + ".mdl";
             }
@@ -121,7 +127,8 @@ bool MapFromText(const std::string& text, MapDocument& map, std::string& error) 
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         if (line[0] == '|') {
-            drawing.emplace_back(number, line.substr(1, line.find('|', 1) == std::string::npos ? std::string::npos : line.find('|', 1) - 1));
+            drawing.emplace_back(
+                number, line.substr(1, line.find('|', 1) == std::string::npos ? std::string::npos : line.find('|', 1) - 1));
             continue;
         }
         std::istringstream words(line);
@@ -148,14 +155,10 @@ bool MapFromText(const std::string& text, MapDocument& map, std::string& error) 
             if (e.kind < 0 && first != "-1") return bad("unknown kind \"" + first + "\"");
             std::string size, rotation, x, z;
             words >> size >> rotation >> x >> z;
-            if (size == "small")
-                e.size = 0;
-            else if (size == "big")
-                e.size = 1;
-            else if (ParseWhole(size, n))
-                e.size = static_cast<int32_t>(n);
-            else
-                return bad("size must be small, big or a number");
+            if (size == "small") e.size = 0;
+            else if (size == "big") e.size = 1;
+            else if (ParseWhole(size, n)) e.size = static_cast<int32_t>(n);
+            else return bad("size must be small, big or a number");
             if (!ParseWhole(rotation, n)) return bad("rotation must be a whole number");
             e.rotation = static_cast<int32_t>(n);
             if (!ParseReal(x, e.x) || !ParseReal(z, e.z)) return bad("x and z must be numbers");

@@ -84,12 +84,11 @@ const char* const kLitVertexShader =
     "    diffuse = max(dot(normalize(n), normalize(vc[11].xyz)), 0.0);\n"
     "    uv = gl_MultiTexCoord0.xy;\n"
     "}\n";
-const char* const kAmbientPixelShader =
-    "#version 120\n"
-    "uniform sampler2D picture;\n"
-    "varying vec2 uv;\n"
-    "varying float diffuse;\n"
-    "void main() { gl_FragColor = vec4(texture2D(picture, uv).rgb * 0.35, 1.0); }\n";
+const char* const kAmbientPixelShader = "#version 120\n"
+                                        "uniform sampler2D picture;\n"
+                                        "varying vec2 uv;\n"
+                                        "varying float diffuse;\n"
+                                        "void main() { gl_FragColor = vec4(texture2D(picture, uv).rgb * 0.35, 1.0); }\n";
 const char* const kLightPixelShader =
     "#version 120\n"
     "uniform sampler2D picture;\n"
@@ -101,8 +100,8 @@ const char* const kLightPixelShader =
 std::string MaterialFile(const char* name, const char* texture) {
     std::string passes = "pass\nstexture " + std::string(texture) + "\nend\npass\nstexture " + texture + "\nend\n";
     std::string body = ".\\Scene\\lit.fx\ntechnique fixed\n" + passes + "end\ntechnique tech20\n" + passes + "end\n";
-    return std::string(name) + "\nshadow\nlow\n" + body + "mid\n" + body + "high\n" + body + "noshadow\nlow\n" + body +
-           "mid\n" + body + "high\n" + body;
+    return std::string(name) + "\nshadow\nlow\n" + body + "mid\n" + body + "high\n" + body + "noshadow\nlow\n" + body + "mid\n" +
+           body + "high\n" + body;
 }
 
 // A 64 x 64 24-bit TGA: a crate of warm planks with dark seams, or a floor of grey tiles with lines.
@@ -184,7 +183,8 @@ std::string GroundMesh() {
 
 std::string CubeHullText(const std::string& effectFile, float bottom) {
     const float lo = bottom, hi = bottom + 2;
-    const float c[8][3] = {{-1, lo, -1}, {1, lo, -1}, {1, hi, -1}, {-1, hi, -1}, {-1, lo, 1}, {1, lo, 1}, {1, hi, 1}, {-1, hi, 1}};
+    const float c[8][3] = {{-1, lo, -1}, {1, lo, -1}, {1, hi, -1}, {-1, hi, -1},
+                           {-1, lo, 1},  {1, lo, 1},  {1, hi, 1},  {-1, hi, 1}};
     const int f[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
                           {3, 7, 6}, {3, 6, 2}, {0, 4, 7}, {0, 7, 3}, {1, 2, 6}, {1, 6, 5}};
     const float normals[6][3] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0}};
@@ -244,7 +244,8 @@ std::string StripSkin() {
 
 std::string StripMesh() {
     std::ostringstream out;
-    out << "strip\n.\\Scene\\strip.mtrl\n.\\Scene\\strip.skin\n0 0 -0.4\n4 2 0.4\n" << kStripPairs * 2 << '\n'
+    out << "strip\n.\\Scene\\strip.mtrl\n.\\Scene\\strip.skin\n0 0 -0.4\n4 2 0.4\n"
+        << kStripPairs * 2 << '\n'
         << (kStripPairs - 1) * 2 << '\n';
     for (int i = 0; i + 1 < kStripPairs; ++i) {
         const int a = 2 * i, b = a + 1, c = a + 2, d = a + 3;
@@ -381,9 +382,9 @@ bool WriteSceneCardFolder(const std::string& folder, std::string& error) {
                     WriteFile(s / "ground.mtrl", MaterialFile("ground", ".\\Scene\\floor.tga")) &&
                     WriteFile(s / "strip.mtrl", MaterialFile("strip", ".\\Scene\\crate.tga")) &&
                     WriteFile(s / "crate.mesh", CubeMesh()) && WriteFile(s / "ground.mesh", GroundMesh()) &&
-                    WriteFile(s / "crate.shadow", CubeHullText(".\\Scene\\shadow.fx", 0)) && WriteFile(s / "strip.skel", StripSkeleton()) &&
-                    WriteFile(s / "strip.skin", StripSkin()) && WriteFile(s / "strip.smesh", StripMesh()) &&
-                    WriteFile(s / "strip.anim", StripClip());
+                    WriteFile(s / "crate.shadow", CubeHullText(".\\Scene\\shadow.fx", 0)) &&
+                    WriteFile(s / "strip.skel", StripSkeleton()) && WriteFile(s / "strip.skin", StripSkin()) &&
+                    WriteFile(s / "strip.smesh", StripMesh()) && WriteFile(s / "strip.anim", StripClip());
     if (!ok) error = "cannot write the scene's files under " + folder;
     return ok;
 }

@@ -33,22 +33,20 @@ constexpr Color kSwatches[] = {
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kLamp{1, 0xD2 / 255.0f, 0x7A / 255.0f, 1};
 
-const char* const kVertexShader =
-    "#version 120\n"
-    "uniform vec4 vc[8];\n"
-    "varying vec4 colour;\n"
-    "void main() {\n"
-    "    vec4 p = gl_Vertex;\n"
-    "    gl_Position = vec4(dot(p, vc[0]), dot(p, vc[1]), dot(p, vc[2]), dot(p, vc[3]));\n"
-    "    colour = gl_Color;\n"
-    "}\n";
-const char* const kPixelShader =
-    "#version 120\n"
-    "uniform vec4 pc[4];\n"
-    "varying vec4 colour;\n"
-    "void main() {\n"
-    "    gl_FragColor = vec4(colour.rgb * pc[0].rgb, 1.0);\n"
-    "}\n";
+const char* const kVertexShader = "#version 120\n"
+                                  "uniform vec4 vc[8];\n"
+                                  "varying vec4 colour;\n"
+                                  "void main() {\n"
+                                  "    vec4 p = gl_Vertex;\n"
+                                  "    gl_Position = vec4(dot(p, vc[0]), dot(p, vc[1]), dot(p, vc[2]), dot(p, vc[3]));\n"
+                                  "    colour = gl_Color;\n"
+                                  "}\n";
+const char* const kPixelShader = "#version 120\n"
+                                 "uniform vec4 pc[4];\n"
+                                 "varying vec4 colour;\n"
+                                 "void main() {\n"
+                                 "    gl_FragColor = vec4(colour.rgb * pc[0].rgb, 1.0);\n"
+                                 "}\n";
 
 // A 64 x 64 32-bit TGA: a warm gradient with a checker and a transparent corner, rows bottom-up.
 std::string Picture() {
@@ -107,8 +105,8 @@ bool DrawPyramid(Renderer& r, float aspect) {
             x /= length;
         for (int k = 0; k < 3; ++k) {
             const int corner = faces[f][k];
-            vertices[f * 3 + k] = Vertex{corners[corner][0], corners[corner][1], corners[corner][2], n[0], n[1], n[2],
-                                         colours[corner]};
+            vertices[f * 3 + k] =
+                Vertex{corners[corner][0], corners[corner][1], corners[corner][2], n[0], n[1], n[2], colours[corner]};
             indices[f * 3 + k] = static_cast<uint16_t>(f * 3 + k);
         }
     }
@@ -125,7 +123,8 @@ bool DrawPyramid(Renderer& r, float aspect) {
     const float turn = 0.6f, tilt = 0.35f;
     Matrix4 yaw, pitch;
     yaw.At(0, 0) = std::cos(turn), yaw.At(0, 2) = -std::sin(turn), yaw.At(2, 0) = std::sin(turn), yaw.At(2, 2) = std::cos(turn);
-    pitch.At(1, 1) = std::cos(tilt), pitch.At(1, 2) = std::sin(tilt), pitch.At(2, 1) = -std::sin(tilt), pitch.At(2, 2) = std::cos(tilt);
+    pitch.At(1, 1) = std::cos(tilt), pitch.At(1, 2) = std::sin(tilt), pitch.At(2, 1) = -std::sin(tilt),
+                pitch.At(2, 2) = std::cos(tilt);
     world = Matrix4Multiply(yaw, pitch);
     world.At(3, 0) = 3.2f; // the right-hand side of the card, above the shader's copy
     world.At(3, 1) = 1.0f;

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <string>
 
-#include "app/ConfigHandOff.h"
 #include "SceneCard.h"
 #include "TestCard.h"
+#include "app/ConfigHandOff.h"
 #include "core/CEngine.h"
 #include "core/CSystem.h"
 #include "fs/FileSystem.h"
@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
         if (!th::WriteTestCardFolder(folder, resolution, error) || !th::WriteSceneCardFolder(folder, error) ||
             !fileSystem.Mount()) {
             status = Fail(error.empty() ? "cannot prepare the program folder" : error);
-        } else if (!th::HandOnConfig(fileSystem, &renderer, nullptr, nullptr, error) || !renderer.Init() || !system.Init() || !renderer.CreateDevice()) {
+        } else if (!th::HandOnConfig(fileSystem, &renderer, nullptr, nullptr, error) || !renderer.Init() || !system.Init() ||
+                   !renderer.CreateDevice()) {
             status = Fail("no OpenGL window (is there a display?)");
         } else if (!renderer.CreateFont("Tahoma", true, false)) {
             status = Fail("no font could be rasterised");
@@ -93,8 +94,9 @@ int main(int argc, char** argv) {
             std::ofstream file(out, std::ios::binary | std::ios::trunc);
             file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
             if (!file) status = Fail("cannot write " + out);
-            else std::printf("%s: %dx%d, tier %s\n", out.c_str(), image.width, image.height,
-                             renderer.GetCaps()->technique.c_str());
+            else
+                std::printf("%s: %dx%d, tier %s\n", out.c_str(), image.width, image.height,
+                            renderer.GetCaps()->technique.c_str());
         }
         renderer.EndFrame();
         renderer.DestroyDevice();

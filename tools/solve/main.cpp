@@ -11,30 +11,30 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/ConfigHandOff.h"
-#include "core/Crc32.h"
 #include "core/CConsole.h"
+#include "core/Crc32.h"
 #include "core/IEngine.h"
 #include "core/ISystem.h"
 #include "fs/FileSystem.h"
-#include "game/maps/MapFile.h"
-#include "game/session/CGame.h"
 #include "game/editor/CGameEdit.h"
-#include "game/objects/ObjectModel.h"
+#include "game/maps/MapFile.h"
 #include "game/objects/NodeKinds.h"
+#include "game/objects/ObjectModel.h"
 #include "game/progress/MissionMarks.h"
 #include "game/progress/ParTimes.h"
 #include "game/progress/Replay.h"
+#include "game/session/CGame.h"
 #include "render/ColourQuantiser.h"
 #include "render/GifAnimation.h"
 #include "render/gl/RendererGL.h"
@@ -202,11 +202,12 @@ std::string MakeFolder(const std::filesystem::path& root, const std::filesystem:
     // An animation's strip names the mission's par, from the table the build made.
     if (drawn && fs::exists(root / "Map" / "Par.txt")) fs::copy_file(root / "Map" / "Par.txt", folder / "Map" / "Par.txt", ec);
     // Drawn for an animation: 640 x 480 with shadows, the best materials and the glow.
-    std::ofstream(folder / "Config.cfg") << (drawn ? "fullscreen 0\r\nverticalsync 0\r\nresolution 0\r\nantialiasing 0\r\nbrightness 1.000000\r\n"
-                                                     "shadow 1\r\ntextureresolution 2\r\ntexturefilter 1\r\nmaterial 2\r\neffect 1\r\n"
-                                                   : "fullscreen 0\r\nverticalsync 0\r\nresolution 1\r\nantialiasing 0\r\nbrightness 1.000000\r\n"
-                                                     "shadow 0\r\ntextureresolution 0\r\ntexturefilter 0\r\nmaterial 0\r\neffect 0\r\n")
-                                          << "issound 0\r\nismusic 0\r\nsoundvolume 0\r\nmusicvolume 0\r\n";
+    std::ofstream(folder / "Config.cfg")
+        << (drawn ? "fullscreen 0\r\nverticalsync 0\r\nresolution 0\r\nantialiasing 0\r\nbrightness 1.000000\r\n"
+                    "shadow 1\r\ntextureresolution 2\r\ntexturefilter 1\r\nmaterial 2\r\neffect 1\r\n"
+                  : "fullscreen 0\r\nverticalsync 0\r\nresolution 1\r\nantialiasing 0\r\nbrightness 1.000000\r\n"
+                    "shadow 0\r\ntextureresolution 0\r\ntexturefilter 0\r\nmaterial 0\r\neffect 0\r\n")
+        << "issound 0\r\nismusic 0\r\nsoundvolume 0\r\nmusicvolume 0\r\n";
     std::ofstream(folder / "GameConfig.cfg") << "mouse 5\r\nkeyboard 5\r\ntooltip 0\r\nhelp 0\r\n";
     return folder.string();
 }
@@ -224,12 +225,12 @@ struct Options {
 };
 
 struct Outcome {
-    int status = 2;        // 0 won (survival: at least one car), 1 lost, 2 could not play
-    int seconds = 0;       // the clock at the end of a normal game; the game time played in survival
-    int limit = 0;         // the mission's time limit in seconds
+    int status = 2;  // 0 won (survival: at least one car), 1 lost, 2 could not play
+    int seconds = 0; // the clock at the end of a normal game; the game time played in survival
+    int limit = 0;   // the mission's time limit in seconds
     int cars = 0, clicks = 0, turnPoints = 0;
-    int lost = 0;          // parts lost at machines, assemblies and the exit
-    th::Replay replay;     // the run as played, with its time and cars
+    int lost = 0;      // parts lost at machines, assemblies and the exit
+    th::Replay replay; // the run as played, with its time and cars
 };
 
 // The game's own systems, headless, in a private folder; the globals point at them while it lives.
@@ -311,7 +312,8 @@ bool OpenAndLoad(HeadlessGame& g, const Options& options) {
     if (options.replay) game.PlayBack(*options.replay);
     game.SetAutoplay(!options.replay && !options.hints && !options.human);
     game.SetGameSpeed(options.speed);
-    for (int frames = 0; game.GetState() == th::GameLoading && frames < 100000; ++frames) game.Update(g.engine.time);
+    for (int frames = 0; game.GetState() == th::GameLoading && frames < 100000; ++frames)
+        game.Update(g.engine.time);
     return true;
 }
 
@@ -365,7 +367,8 @@ Outcome Report(HeadlessGame& g, const std::string& map, const Options& options) 
     if (!options.table) {
         for (const th::ReplayClick& c : clicks)
             std::printf("click %s at %g %g\n", Stamp(c.timeMs).c_str(), static_cast<double>(c.x), static_cast<double>(c.z));
-        for (size_t i = 0; i < game.CarTimes().size(); ++i) std::printf("car %zu at %s\n", i + 1, Stamp(game.CarTimes()[i]).c_str());
+        for (size_t i = 0; i < game.CarTimes().size(); ++i)
+            std::printf("car %zu at %s\n", i + 1, Stamp(game.CarTimes()[i]).c_str());
     }
     outcome.replay = game.Recording();
     outcome.replay.seconds = game.Clock();
@@ -384,8 +387,9 @@ Outcome Report(HeadlessGame& g, const std::string& map, const Options& options) 
     if (options.survival) {
         outcome.seconds = game.GetGameTime() / 1000;
         outcome.status = game.CarsBuilt() > 0 ? 0 : 1;
-        g.engine.Print("%s %s: %d cars in %s of play, %d clicks\n", won || game.GetState() == th::GameWorking ? "survived" : "lost",
-                       name.c_str(), game.CarsBuilt(), th::ClockText(outcome.seconds).c_str(), outcome.clicks);
+        g.engine.Print("%s %s: %d cars in %s of play, %d clicks\n",
+                       won || game.GetState() == th::GameWorking ? "survived" : "lost", name.c_str(), game.CarsBuilt(),
+                       th::ClockText(outcome.seconds).c_str(), outcome.clicks);
     } else {
         outcome.seconds = game.Clock();
         outcome.status = won ? 0 : 1;
@@ -393,7 +397,8 @@ Outcome Report(HeadlessGame& g, const std::string& map, const Options& options) 
             g.engine.Print("won %s at %s of %s: %d cars, %d clicks, %d lost\n", name.c_str(), th::ClockText(game.Clock()).c_str(),
                            th::ClockText(game.GetTimeLimit()).c_str(), game.CarsBuilt(), outcome.clicks, outcome.lost);
         else
-            g.engine.Print("lost %s: %d of %d cars at %s\n", name.c_str(), game.CarsBuilt(), game.CarTarget(), th::ClockText(game.Clock()).c_str());
+            g.engine.Print("lost %s: %d of %d cars at %s\n", name.c_str(), game.CarsBuilt(), game.CarTarget(),
+                           th::ClockText(game.Clock()).c_str());
     }
     return outcome;
 }
@@ -428,7 +433,8 @@ th::ParTable ShippedPars(const std::string& root) {
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     th::ParTable pars;
     std::string error;
-    if (!text.empty() && !th::ParseParTimes(text, pars, error)) std::fprintf(stderr, "solve: Par.txt refused: %s\n", error.c_str());
+    if (!text.empty() && !th::ParseParTimes(text, pars, error))
+        std::fprintf(stderr, "solve: Par.txt refused: %s\n", error.c_str());
     return pars;
 }
 
@@ -500,8 +506,9 @@ std::string GoalCell(const th::MissionGoal& goal, int mostClicks, int mostLost, 
 int Stats(const std::vector<std::string>& maps, Options options, int seeds) {
     options.human = options.quiet = options.table = true;
     const th::ParTable pars = ShippedPars(options.root);
-    std::printf("| Mission | Time | Limit | Slack | Clicks | Clicks a minute | Turn points | Lost | Second goal | Survival cars |\n"
-                "|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "| Mission | Time | Limit | Slack | Clicks | Clicks a minute | Turn points | Lost | Second goal | Survival cars |\n"
+        "|---|---|---|---|---|---|---|---|---|---|\n");
     int status = 0;
     for (const std::string& map : maps) {
         const std::string name = std::filesystem::path(map).stem().string();
@@ -529,17 +536,17 @@ int Stats(const std::vector<std::string>& maps, Options options, int seeds) {
         const std::string goalCell = GoalCell(goal, mostClicks, mostLost, reached);
         if (normal.status != 0 || survival.status != 0) {
             std::printf("| %s | %s | %s | not won | %d | | %d | %d | %s | %d |\n", name.c_str(),
-                        normal.status == 0 ? th::ClockText(normal.seconds).c_str() : "lost", th::ClockText(normal.limit).c_str(), normal.clicks,
-                        normal.turnPoints, normal.lost, goalCell.c_str(), survival.cars);
+                        normal.status == 0 ? th::ClockText(normal.seconds).c_str() : "lost", th::ClockText(normal.limit).c_str(),
+                        normal.clicks, normal.turnPoints, normal.lost, goalCell.c_str(), survival.cars);
             status = 1;
             continue;
         }
         if (!reached) status = 1;
         const double slack = normal.seconds > 0 ? static_cast<double>(normal.limit) / normal.seconds : 0;
         const double perMinute = normal.seconds > 0 ? normal.clicks * 60.0 / normal.seconds : 0;
-        std::printf("| %s | %s | %s | %.2f | %d | %.1f | %d | %d | %s | %d |\n", name.c_str(), th::ClockText(normal.seconds).c_str(),
-                    th::ClockText(normal.limit).c_str(), slack, normal.clicks, perMinute, normal.turnPoints, normal.lost, goalCell.c_str(),
-                    survival.cars);
+        std::printf("| %s | %s | %s | %.2f | %d | %.1f | %d | %d | %s | %d |\n", name.c_str(),
+                    th::ClockText(normal.seconds).c_str(), th::ClockText(normal.limit).c_str(), slack, normal.clicks, perMinute,
+                    normal.turnPoints, normal.lost, goalCell.c_str(), survival.cars);
         std::fflush(stdout);
     }
     return status;
@@ -575,8 +582,7 @@ int main(int argc, char** argv) {
             else if (arg == "--size") {
                 if (value != "480x360" && value != "640x480") return Fail("--size is 480x360 or 640x480");
                 options.gifWidth = value == "640x480" ? 640 : 480, options.gifHeight = value == "640x480" ? 480 : 360;
-            }
-            else options.minutes = static_cast<float>(std::atof(value.c_str()));
+            } else options.minutes = static_cast<float>(std::atof(value.c_str()));
         } else if (arg.rfind("--", 0) == 0) return std::fprintf(stderr, "solve: unknown option %s\n%s", arg.c_str(), kUsage), 2;
         else maps.push_back(arg);
     }
@@ -585,11 +591,13 @@ int main(int argc, char** argv) {
     for (const std::string& map : maps)
         if (!fs::is_regular_file(map)) return Fail("no map file " + map);
     if (options.root.empty()) options.root = fs::absolute(maps.front()).parent_path().parent_path().string();
-    if (!fs::is_directory(fs::path(options.root) / "UIFiles")) return Fail("no game data in " + options.root + " (give --root GAME_DIR)");
+    if (!fs::is_directory(fs::path(options.root) / "UIFiles"))
+        return Fail("no game data in " + options.root + " (give --root GAME_DIR)");
     if (!(options.minutes > 0)) return Fail("--minutes must be above 0");
     if (seeds < 1 || seeds > 100) return Fail("--seeds must be 1 to 100");
     if (options.speed != 1 && options.speed != 2 && options.speed != 4) return Fail("--speed must be 1, 2 or 4");
-    if (options.hints + options.human + !replayPath.empty() > 1) return Fail("--hints, --human and --replay each choose who plays: give one");
+    if (options.hints + options.human + !replayPath.empty() > 1)
+        return Fail("--hints, --human and --replay each choose who plays: give one");
     th::Replay replay;
     if (!replayPath.empty()) {
         std::ifstream in(replayPath, std::ios::binary);
@@ -599,14 +607,15 @@ int main(int argc, char** argv) {
         // A run clicks turn points by where they stand: on another map it would click at nothing.
         std::ifstream mapIn(maps.front(), std::ios::binary);
         const std::string mapBytes((std::istreambuf_iterator<char>(mapIn)), {});
-        if (replay.mapHash != th::Crc32(mapBytes))
-            return Fail(replayPath + ": made on another map than " + maps.front());
+        if (replay.mapHash != th::Crc32(mapBytes)) return Fail(replayPath + ": made on another map than " + maps.front());
         // As the game refuses a best run of another mission or mode: the run would play a different game.
         const std::string mission = th::MissionName(fs::path(maps.front()).filename().string());
-        if (replay.mission != mission) return Fail(replayPath + ": made for another mission (" + replay.mission + ", not " + mission + ")");
+        if (replay.mission != mission)
+            return Fail(replayPath + ": made for another mission (" + replay.mission + ", not " + mission + ")");
         const int mode = options.survival ? th::GameModeSurvival : th::GameModeNormal;
         if (replay.mode != mode)
-            return Fail(replayPath + (replay.mode == th::GameModeSurvival ? ": a survival run: give --survival" : ": a normal run: leave out --survival"));
+            return Fail(replayPath + (replay.mode == th::GameModeSurvival ? ": a survival run: give --survival"
+                                                                          : ": a normal run: leave out --survival"));
         options.replay = &replay;
     }
     setenv("ALSOFT_DRIVERS", "null", 1); // never a sound card: the run is silent

@@ -72,7 +72,8 @@ std::string Hex(const unsigned char* data, size_t size) {
 bool ReadHexKey(const std::string& path, unsigned char* key, size_t size) {
     std::string text;
     if (!ReadFile(path, text)) return false;
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.pop_back();
     size_t length = 0;
     return text.size() == size * 2 && sodium_hex2bin(key, size, text.c_str(), text.size(), nullptr, &length, nullptr) == 0 &&
            length == size;
@@ -113,7 +114,8 @@ int main(int argc, char** argv) {
         else if (!WriteFile(pubNew, Hex(pub, sizeof pub), false, true)) failed = pubPath;
         const int error = errno;
         sodium_memzero(secret, sizeof secret);
-        if (failed.empty() && (rename(secretNew.c_str(), secretPath.c_str()) != 0 || rename(pubNew.c_str(), pubPath.c_str()) != 0)) {
+        if (failed.empty() &&
+            (rename(secretNew.c_str(), secretPath.c_str()) != 0 || rename(pubNew.c_str(), pubPath.c_str()) != 0)) {
             const std::string reason = std::strerror(errno);
             unlink(secretNew.c_str());
             unlink(pubNew.c_str());

@@ -121,8 +121,9 @@ const char* const kLitVsh =
     "    diffuse = max(dot(normalize(n), normalize(vc[11].xyz)), 0.0);\n    uv = gl_MultiTexCoord0.xy;\n}\n";
 const char* const kAmbientPsh = "#version 120\nuniform sampler2D t;\nvarying vec2 uv;\nvarying float diffuse;\n"
                                 "void main() { gl_FragColor = vec4(texture2D(t, uv).rgb * 0.35, 1.0); }\n";
-const char* const kLightPsh = "#version 120\nuniform sampler2D t;\nuniform vec4 pc[1];\nvarying vec2 uv;\nvarying float diffuse;\n"
-                              "void main() { gl_FragColor = vec4(texture2D(t, uv).rgb * pc[0].rgb * diffuse, 1.0); }\n";
+const char* const kLightPsh =
+    "#version 120\nuniform sampler2D t;\nuniform vec4 pc[1];\nvarying vec2 uv;\nvarying float diffuse;\n"
+    "void main() { gl_FragColor = vec4(texture2D(t, uv).rgb * pc[0].rgb * diffuse, 1.0); }\n";
 const char* const kLampPsh = "#version 120\nuniform sampler2D t;\nvarying vec2 uv;\nvarying float diffuse;\n"
                              "void main() { gl_FragColor = vec4(texture2D(t, uv).rgb, 1.0); }\n";
 std::string Material(const char* name, const char* effect, const char* texture, int passes) {
@@ -180,22 +181,31 @@ bool WriteTestModel(const std::string& folder, std::string& error, float size) {
     auto l = [size](float v) { return v * size; };
     std::ostringstream smoke;
     smoke << "smoke\n0 " << l(3.4f) << " 0\n0 1 0\n.\\Entity\\machine.skel\nchimney\n40\n.\\Entity\\smoke.mtrl\n1.5\n1.5\n1000\n"
-          << "0.72 0.73 0.76 0.55\n0.55 0.56 0.6 0\n0.2\n0.5\n0\n0 " << l(0.0004f) << " 0\n1\ncylinder\n" << l(0.2f) << "\n"
-          << l(0.3f) << "\n15\n" << l(1.2f) << "\n" << l(1.2f) << "\n" << l(0.6f) << "\n" << l(1.6f) << "\n" << l(0.6f) << "\n"
+          << "0.72 0.73 0.76 0.55\n0.55 0.56 0.6 0\n0.2\n0.5\n0\n0 " << l(0.0004f) << " 0\n1\ncylinder\n"
+          << l(0.2f) << "\n"
+          << l(0.3f) << "\n15\n"
+          << l(1.2f) << "\n"
+          << l(1.2f) << "\n"
+          << l(0.6f) << "\n"
+          << l(1.6f) << "\n"
+          << l(0.6f) << "\n"
           << l(1.6f) << "\n0\n";
     std::ostringstream bounds;
     bounds << l(-1.5f) << ' ' << 0 << ' ' << l(-1.2f) << '\n' << l(1.5f) << ' ' << l(3.4f) << ' ' << l(1.2f) << '\n';
     const bool ok =
         Write(e / "lit.decl", "lit\n32\n0 FLOAT3 POSITION 0\n12 FLOAT3 NORMAL 0\n24 FLOAT2 TEXCOORD 0\n") &&
-        Write(e / "shadow.decl", "shadow\n12\n0 FLOAT3 POSITION 0\n") && Write(e / "shadow4.decl", "shadow4\n16\n0 FLOAT4 POSITION 0\n") &&
+        Write(e / "shadow.decl", "shadow\n12\n0 FLOAT3 POSITION 0\n") &&
+        Write(e / "shadow4.decl", "shadow4\n16\n0 FLOAT4 POSITION 0\n") &&
         Write(e / "particle.decl", "particle\n24\n0 FLOAT3 POSITION 0\n12 FLOAT2 TEXCOORD 0\n20 COLOR COLOR 0\n") &&
         Write(e / "lit.fx", kLit) && Write(e / "lamp.fx", kLamp) && Write(e / "smoke.fx", kSmoke) &&
-        Write(e / "shadow.fx", std::string("Shadow\ntechnique fixed\ndecl .\\Effect\\shadow.decl\npass\nShadow\n20\n") + kShadowStates +
-                                   "end\nend\ntechnique tech20\ndecl .\\Effect\\shadow4.decl\npass\nShadow\n20\n" + kShadowStates + "end\nend\n") &&
+        Write(e / "shadow.fx", std::string("Shadow\ntechnique fixed\ndecl .\\Effect\\shadow.decl\npass\nShadow\n20\n") +
+                                   kShadowStates +
+                                   "end\nend\ntechnique tech20\ndecl .\\Effect\\shadow4.decl\npass\nShadow\n20\n" +
+                                   kShadowStates + "end\nend\n") &&
         Write(e / "lit.vsh", kLitVsh) && Write(e / "ambient.psh", kAmbientPsh) && Write(e / "light.psh", kLightPsh) &&
-        Write(e / "lamp.psh", kLampPsh) && WriteGlowChain(e) &&
-        Write(e / "steel.tga", Tga(false, steel)) && Write(e / "orange.tga", Tga(false, orange)) &&
-        Write(e / "lamp.tga", Tga(false, lamp)) && Write(e / "floor.tga", Tga(false, floor)) && Write(e / "puff.tga", Tga(true, puff)) &&
+        Write(e / "lamp.psh", kLampPsh) && WriteGlowChain(e) && Write(e / "steel.tga", Tga(false, steel)) &&
+        Write(e / "orange.tga", Tga(false, orange)) && Write(e / "lamp.tga", Tga(false, lamp)) &&
+        Write(e / "floor.tga", Tga(false, floor)) && Write(e / "puff.tga", Tga(true, puff)) &&
         Write(e / "Terrain.mtrl", Material("Terrain", ".\\Effect\\lit.fx", ".\\Effect\\floor.tga", 2)) &&
         Write(m / "steel.mtrl", Material("Steel", ".\\Effect\\lit.fx", ".\\Effect\\steel.tga", 2)) &&
         Write(m / "orange.mtrl", Material("Orange", ".\\Effect\\lit.fx", ".\\Effect\\orange.tga", 2)) &&
@@ -207,12 +217,14 @@ bool WriteTestModel(const std::string& folder, std::string& error, float size) {
         Write(m / "body.mesh", Box("body", ".\\Entity\\steel.mtrl", "none", l(-1.5f), 0, l(-1.2f), l(1.5f), l(2.2f), l(1.2f))) &&
         Write(m / "piston.mesh",
               Box("piston", ".\\Entity\\orange.mtrl", "chimney", l(0.6f), l(2.2f), l(-0.35f), l(1.3f), l(3.4f), l(0.35f))) &&
-        Write(m / "lamp.mesh", Box("lamp", ".\\Entity\\lamp.mtrl", "none", l(-1.1f), l(2.2f), l(-0.25f), l(-0.6f), l(2.7f), l(0.25f))) &&
+        Write(m / "lamp.mesh",
+              Box("lamp", ".\\Entity\\lamp.mtrl", "none", l(-1.1f), l(2.2f), l(-0.25f), l(-0.6f), l(2.7f), l(0.25f))) &&
         Write(m / "body.shadow", assetgen::HullFile("hull", {l(-1.5f), 0, l(-1.2f)}, {l(1.5f), l(2.2f), l(1.2f)})) &&
         Write(m / "smoke.prt", smoke.str()) &&
-        Write(m / "Machine.mdl", "Machine\n" + bounds.str() + "skeleton .\\Entity\\machine.skel\nmesh .\\Entity\\body.mesh\n"
-                                 "mesh .\\Entity\\piston.mesh\nmesh .\\Entity\\lamp.mesh\nshadowmesh .\\Entity\\body.shadow\n"
-                                 "keyframe start .\\Entity\\start.anim\nparticle smoke1 .\\Entity\\smoke.prt\n");
+        Write(m / "Machine.mdl", "Machine\n" + bounds.str() +
+                                     "skeleton .\\Entity\\machine.skel\nmesh .\\Entity\\body.mesh\n"
+                                     "mesh .\\Entity\\piston.mesh\nmesh .\\Entity\\lamp.mesh\nshadowmesh .\\Entity\\body.shadow\n"
+                                     "keyframe start .\\Entity\\start.anim\nparticle smoke1 .\\Entity\\smoke.prt\n");
     if (!ok) error = "cannot write the test model under " + folder;
     return ok;
 }

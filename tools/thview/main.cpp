@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ConfigHandOff.h"
 #include "TestModel.h"
 #include "ViewerFolder.h"
+#include "app/ConfigHandOff.h"
 #include "core/CEngine.h"
 #include "core/CSystem.h"
 #include "core/math/MathLib.h"
@@ -57,7 +57,6 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-
 th::Matrix4 Orbit(float yaw, float pitch, float distance, const th::Vector3& target, th::Vector3& eye) {
     eye = {target.x + distance * std::cos(pitch) * std::sin(yaw), target.y + distance * std::sin(pitch),
            target.z + distance * std::cos(pitch) * std::cos(yaw)};
@@ -98,7 +97,8 @@ int main(int argc, char** argv) {
             append = true;
             continue;
         }
-        if (arg.rfind("--", 0) == 0 && !(value = next())) return std::fprintf(stderr, "thview: %s needs a value\n", arg.c_str()), 2;
+        if (arg.rfind("--", 0) == 0 && !(value = next()))
+            return std::fprintf(stderr, "thview: %s needs a value\n", arg.c_str()), 2;
         if (arg == "--root") root = value;
         else if (arg == "--out") out = value;
         else if (arg == "--clip") clip = value;
@@ -166,7 +166,8 @@ int main(int argc, char** argv) {
         th::SceneLight light;
         light.direction = {0.4242641f, -0.5656855f, -0.7071068f, 0}; // the game's light
         std::string settingsError;
-        if (!fileSystem.Mount() || !th::HandOnConfig(fileSystem, &renderer, &config, nullptr, settingsError) || !renderer.Init() || !system.Init() || !renderer.CreateDevice()) {
+        if (!fileSystem.Mount() || !th::HandOnConfig(fileSystem, &renderer, &config, nullptr, settingsError) ||
+            !renderer.Init() || !system.Init() || !renderer.CreateDevice()) {
             status = Fail("no OpenGL window (is there a display?)");
         } else if (!renderer.CreateFont("Tahoma", true, false) || !scene.Init() || !config.Init()) {
             status = Fail("the render system did not start (is .\\Effect\\PostProcess.txt there?)");
@@ -175,7 +176,8 @@ int main(int argc, char** argv) {
         const int cellWidth = width / 2, cellHeight = height / 2;
         const int rowsBefore = grid.height / std::max(1, cellHeight);
         if (!sheet.empty() && status == 0) {
-            const int rows = rowsBefore + static_cast<int>((models.size() + static_cast<size_t>(columns) - 1) / static_cast<size_t>(columns));
+            const int rows =
+                rowsBefore + static_cast<int>((models.size() + static_cast<size_t>(columns) - 1) / static_cast<size_t>(columns));
             th::RgbaImage bigger;
             bigger.width = std::max(grid.width, cellWidth * columns);
             bigger.height = rows * cellHeight;
@@ -207,8 +209,10 @@ int main(int argc, char** argv) {
             object.physics = body;
             th::SceneEntry* entry = scene.AddObject(&object);
             const th::Vector3* bounds = loaded->GetBounds();
-            const th::Vector3 centre{(bounds[0].x + bounds[1].x) / 2, (bounds[0].y + bounds[1].y) / 2, (bounds[0].z + bounds[1].z) / 2};
-            const float size = std::fmax(1.0f, std::fmax(bounds[1].x - bounds[0].x, std::fmax(bounds[1].y - bounds[0].y, bounds[1].z - bounds[0].z)));
+            const th::Vector3 centre{(bounds[0].x + bounds[1].x) / 2, (bounds[0].y + bounds[1].y) / 2,
+                                     (bounds[0].z + bounds[1].z) / 2};
+            const float size = std::fmax(
+                1.0f, std::fmax(bounds[1].x - bounds[0].x, std::fmax(bounds[1].y - bounds[0].y, bounds[1].z - bounds[0].z)));
             float yaw = 0.6f, pitch = 0.55f, distance = size * (sheet.empty() ? 2.6f : 2.2f);
 
             float clock = engine.GetTime();
@@ -220,7 +224,8 @@ int main(int argc, char** argv) {
                 for (const std::string& name : emitters)
                     loaded->PlayEmitter(name.c_str(), name != "Stop", body->GetWorldMatrix());
             } else {
-                for (const char* name : kWorkingEmitters) loaded->PlayEmitter(name, true, body->GetWorldMatrix());
+                for (const char* name : kWorkingEmitters)
+                    loaded->PlayEmitter(name, true, body->GetWorldMatrix());
             }
             th::ViewRecord camera;
             camera.projection = th::Matrix4{};
@@ -255,17 +260,23 @@ int main(int argc, char** argv) {
                     for (int y = 0; y < cellHeight && 2 * y + 1 < image.height; ++y)
                         for (int x = 0; x < cellWidth && 2 * x + 1 < image.width; ++x)
                             for (int c = 0; c < 4; ++c) {
-                                auto at = [&](int px, int py) { return image.pixels[static_cast<size_t>(py * image.width + px) * 4 + static_cast<size_t>(c)]; };
-                                grid.pixels[static_cast<size_t>((cy + y) * grid.width + cx + x) * 4 + static_cast<size_t>(c)] = static_cast<uint8_t>(
-                                    (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) + 2) / 4);
+                                auto at = [&](int px, int py) {
+                                    return image.pixels[static_cast<size_t>(py * image.width + px) * 4 + static_cast<size_t>(c)];
+                                };
+                                grid.pixels[static_cast<size_t>((cy + y) * grid.width + cx + x) * 4 + static_cast<size_t>(c)] =
+                                    static_cast<uint8_t>((at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) +
+                                                          at(2 * x + 1, 2 * y + 1) + 2) /
+                                                         4);
                             }
                 } else {
                     std::vector<uint8_t> png;
                     std::ofstream file(out, std::ios::binary | std::ios::trunc);
-                    if (th::EncodePng(image, png)) file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+                    if (th::EncodePng(image, png))
+                        file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
                     if (png.empty() || !file) status = Fail("cannot write " + out);
-                    else std::printf("%s: %dx%d, tier %s, quality %d\n", out.c_str(), image.width, image.height,
-                                     renderer.GetCaps()->technique.c_str(), quality);
+                    else
+                        std::printf("%s: %dx%d, tier %s, quality %d\n", out.c_str(), image.width, image.height,
+                                    renderer.GetCaps()->technique.c_str(), quality);
                 }
                 renderer.EndFrame();
             } else {
@@ -295,7 +306,8 @@ int main(int argc, char** argv) {
         if (!sheet.empty() && status == 0) {
             std::vector<uint8_t> png;
             std::ofstream file(sheet, std::ios::binary | std::ios::trunc);
-            if (th::EncodePng(grid, png)) file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+            if (th::EncodePng(grid, png))
+                file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
             if (png.empty() || !file) status = Fail("cannot write " + sheet);
             else std::printf("%s: %dx%d\n", sheet.c_str(), grid.width, grid.height);
         }

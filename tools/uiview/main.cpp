@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ConfigHandOff.h"
 #include "ViewerFolder.h"
+#include "app/ConfigHandOff.h"
 #include "core/CEngine.h"
 #include "core/CSystem.h"
 #include "core/IConsole.h"
@@ -66,7 +66,6 @@ private:
     th::Text* m_output = nullptr;
 };
 
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -96,9 +95,9 @@ int main(int argc, char** argv) {
     if (!std::filesystem::is_directory(root + "/UIFiles")) return Fail("no UIFiles folder in " + root);
     setenv("TARNHOLT_UNATTENDED", "1", 1);
     // The screen size goes in a private Config.cfg: a temporary program folder that links to the rest.
-    const std::string folder = th::MakeViewerFolder(root, "uiview", "fullscreen 0\r\nverticalsync 0\r\nresolution " +
-                                                                         std::to_string(resolution) +
-                                                                         "\r\nantialiasing 0\r\nbrightness 1.000000\r\n");
+    const std::string folder = th::MakeViewerFolder(root, "uiview",
+                                                    "fullscreen 0\r\nverticalsync 0\r\nresolution " + std::to_string(resolution) +
+                                                        "\r\nantialiasing 0\r\nbrightness 1.000000\r\n");
     if (folder.empty()) return Fail("cannot make a temporary folder");
     int status = 0;
     {
@@ -119,7 +118,8 @@ int main(int argc, char** argv) {
         th::g_script = &script;
         th::g_uiManager = &ui;
         std::string settingsError;
-        if (!fileSystem.Mount() || !th::HandOnConfig(fileSystem, &renderer, nullptr, nullptr, settingsError) || !renderer.Init() || !system.Init() || !renderer.CreateDevice()) {
+        if (!fileSystem.Mount() || !th::HandOnConfig(fileSystem, &renderer, nullptr, nullptr, settingsError) ||
+            !renderer.Init() || !system.Init() || !renderer.CreateDevice()) {
             status = Fail("no OpenGL window (is there a display?)");
         } else if (!renderer.CreateFont("Tahoma", true, false) || !script.Init()) {
             status = Fail("the fonts or the script system did not start");
@@ -136,7 +136,8 @@ int main(int argc, char** argv) {
             fileSystem.FreeList(layouts);
             console.SetOutput(dynamic_cast<th::Text*>(ui.FindUI("ConsoleText")));
             if (shown.empty())
-                for (size_t i = 0; i < ui.GetWindowCount(); ++i) ui.GetWindow(i)->SetVisible(true);
+                for (size_t i = 0; i < ui.GetWindowCount(); ++i)
+                    ui.GetWindow(i)->SetVisible(true);
             for (const std::string& name : shown) {
                 th::UI* window = ui.FindUI(name.c_str());
                 if (!window) status = Fail("no window " + name);

@@ -36,9 +36,7 @@ Plane Normalised(Plane p) {
 
 Plane Column(const Matrix4& m, int j) { return {m.At(0, j), m.At(1, j), m.At(2, j), m.At(3, j)}; }
 
-Plane Combine(const Plane& p, float k, const Plane& q) {
-    return {p.a + k * q.a, p.b + k * q.b, p.c + k * q.c, p.d + k * q.d};
-}
+Plane Combine(const Plane& p, float k, const Plane& q) { return {p.a + k * q.a, p.b + k * q.b, p.c + k * q.c, p.d + k * q.d}; }
 
 bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -89,9 +87,9 @@ Vector3 TransformPoint(const Vector3& p, const Matrix4& m) {
 
 Matrix3 QuaternionToMatrix3(const Quaternion& q) {
     const float w = q.w, x = q.x, y = q.y, z = q.z;
-    return Matrix3{{1 - 2 * (y * y + z * z), 2 * (x * y - w * z), 2 * (x * z + w * y),
-                    2 * (x * y + w * z), 1 - 2 * (x * x + z * z), 2 * (y * z - w * x),
-                    2 * (x * z - w * y), 2 * (y * z + w * x), 1 - 2 * (x * x + y * y)}};
+    return Matrix3{{1 - 2 * (y * y + z * z), 2 * (x * y - w * z), 2 * (x * z + w * y), 2 * (x * y + w * z),
+                    1 - 2 * (x * x + z * z), 2 * (y * z - w * x), 2 * (x * z - w * y), 2 * (y * z + w * x),
+                    1 - 2 * (x * x + y * y)}};
 }
 
 Quaternion QuaternionSlerp(const Quaternion& a, const Quaternion& b, float t) {

@@ -86,9 +86,7 @@ void SmallFree(void* memory) {
     g_classes[k].freeList = item;
 }
 
-void SmallAllocInit() {
-    SmallAllocRelease();
-}
+void SmallAllocInit() { SmallAllocRelease(); }
 
 void SmallAllocRelease() {
     for (SizeClass& sc : g_classes) {

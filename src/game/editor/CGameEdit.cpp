@@ -303,16 +303,22 @@ void CGameEdit::DrawOverlay(const ViewRecord* camera) {
             r.DrawLine3D({-edge, y, w}, {edge, y, w}, color);
         }
     }
-    const Vector3 corners[4] = {{cx - kHalfCell, y, cz - kHalfCell}, {cx + kHalfCell, y, cz - kHalfCell},
-                                {cx + kHalfCell, y, cz + kHalfCell}, {cx - kHalfCell, y, cz + kHalfCell}};
-    for (int i = 0; i < 4; ++i) r.DrawLine3D(corners[i], corners[(i + 1) % 4], kCursorMagenta);
+    const Vector3 corners[4] = {{cx - kHalfCell, y, cz - kHalfCell},
+                                {cx + kHalfCell, y, cz - kHalfCell},
+                                {cx + kHalfCell, y, cz + kHalfCell},
+                                {cx - kHalfCell, y, cz + kHalfCell}};
+    for (int i = 0; i < 4; ++i)
+        r.DrawLine3D(corners[i], corners[(i + 1) % 4], kCursorMagenta);
     if (m_problemShown) {
         // Where the map does not link: a vermillion square with a dark edge round the cell, over the pieces.
         BeginWorldOverlay(r, *camera, true);
         const float px = m_problemX, pz = m_problemZ, h = m_problemHalf + 2, ph = 5;
-        const Vector3 sides[4][2] = {{{px - h, ph, pz - h}, {px + h, ph, pz - h}}, {{px + h, ph, pz - h}, {px + h, ph, pz + h}},
-                                     {{px + h, ph, pz + h}, {px - h, ph, pz + h}}, {{px - h, ph, pz + h}, {px - h, ph, pz - h}}};
-        for (const auto& side : sides) DrawOutlinedStroke(r, side[0], side[1], 1.5f, kProblemRed);
+        const Vector3 sides[4][2] = {{{px - h, ph, pz - h}, {px + h, ph, pz - h}},
+                                     {{px + h, ph, pz - h}, {px + h, ph, pz + h}},
+                                     {{px + h, ph, pz + h}, {px - h, ph, pz + h}},
+                                     {{px - h, ph, pz + h}, {px - h, ph, pz - h}}};
+        for (const auto& side : sides)
+            DrawOutlinedStroke(r, side[0], side[1], 1.5f, kProblemRed);
         EndWorldOverlay(r);
     }
 }

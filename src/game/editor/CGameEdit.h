@@ -81,7 +81,7 @@ private:
     Matrix3 m_turn;
     std::unique_ptr<MapEntity> m_hand;
     std::string m_shownTool = "-"; // the tool the panel marks; none shown yet
-    std::string m_lastDescriptor; // the descriptor of the entity in hand or just placed
+    std::string m_lastDescriptor;  // the descriptor of the entity in hand or just placed
     EditHistory m_history;
     bool m_problemShown = false; // where the map last failed to link is marked
     float m_problemX = 0, m_problemZ = 0, m_problemHalf = 0;

@@ -53,7 +53,8 @@ bool CGameEdit::TestRun() {
     const std::string time = PanelText("TimeEditBox"), cars = PanelText("CarEditBox");
     // The same checks as saving, with a name that passes them; what stops it is said on the panel.
     std::string message = CheckMapForSave("test", time, cars, {});
-    while (!message.empty() && message.back() == '\n') message.pop_back();
+    while (!message.empty() && message.back() == '\n')
+        message.pop_back();
     if (!message.empty()) message[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(message[0])));
     if (message.empty()) message = PlayProblem(time, cars);
     if (!message.empty()) {
@@ -102,8 +103,8 @@ bool CGameEdit::WriteCustomMap(const std::string& name) {
     const int target = ParseInt(cars.c_str());
     const std::string path = std::string(kCustomMapFolder) + "\\" + name + ".fct";
     std::string failure;
-    if (!SafeWriteFile(*g_fileSystem, path.c_str(), [&](IFile& file) { return WriteMap(file, minutes, target, entities); },
-                       &failure)) {
+    if (!SafeWriteFile(
+            *g_fileSystem, path.c_str(), [&](IFile& file) { return WriteMap(file, minutes, target, entities); }, &failure)) {
         m_host.ShowNotice(failure.c_str());
         return false;
     }
@@ -184,7 +185,8 @@ std::string CGameEdit::CopyMissionCode() {
     const std::string time = PanelText("TimeEditBox"), cars = PanelText("CarEditBox");
     std::string message = CheckMapForSave("code", time, cars, {});
     if (!message.empty()) {
-        while (!message.empty() && message.back() == '\n') message.pop_back();
+        while (!message.empty() && message.back() == '\n')
+            message.pop_back();
         return "Not copied: " + message;
     }
     // A code is only worth sharing when the map plays: the reader of the code checks the same.

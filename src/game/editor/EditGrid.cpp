@@ -20,8 +20,7 @@ float EditGrid::AngleOf(int rotation) { return static_cast<float>(rotation - 1) 
 
 Matrix3 EditGrid::TurnMatrix(float angle) {
     const Matrix4 r = RotationY(angle);
-    return Matrix3{{r.At(0, 0), r.At(0, 1), r.At(0, 2), r.At(1, 0), r.At(1, 1), r.At(1, 2), r.At(2, 0), r.At(2, 1),
-                    r.At(2, 2)}};
+    return Matrix3{{r.At(0, 0), r.At(0, 1), r.At(0, 2), r.At(1, 0), r.At(1, 1), r.At(1, 2), r.At(2, 0), r.At(2, 1), r.At(2, 2)}};
 }
 
 bool EditGrid::MakeEntity(MapEntity& e) {
@@ -72,7 +71,8 @@ void EditGrid::Rebuild() {
     std::vector<std::pair<int, int>> cells;
     for (MapEntity& e : m_entities)
         if (Footprint(e.x, e.z, e.size == 1, cells))
-            for (const auto& [row, column] : cells) m_cells[static_cast<size_t>(row * kSize + column)] = &e;
+            for (const auto& [row, column] : cells)
+                m_cells[static_cast<size_t>(row * kSize + column)] = &e;
 }
 
 bool EditGrid::Place(const MapEntity& record) {
@@ -89,7 +89,8 @@ bool EditGrid::Place(const MapEntity& record) {
         m_entities.pop_back();
         return false;
     }
-    for (const auto& [row, column] : cells) m_cells[static_cast<size_t>(row * kSize + column)] = &e;
+    for (const auto& [row, column] : cells)
+        m_cells[static_cast<size_t>(row * kSize + column)] = &e;
     return true;
 }
 
@@ -112,7 +113,8 @@ bool EditGrid::RemoveAt(float x, float z, MapEntity* removed) {
 }
 
 void EditGrid::Clear() {
-    for (MapEntity& e : m_entities) ReleaseEntity(e);
+    for (MapEntity& e : m_entities)
+        ReleaseEntity(e);
     m_entities.clear();
     m_cells.fill(nullptr);
 }

@@ -12,8 +12,8 @@ namespace th {
 // One undoable step: an entity placed or deleted (its record as it was), or the rotation turned.
 struct EditStep {
     enum Kind { Place, Delete, Rotate } kind = Place;
-    MapEntity record;   // kind, size, rotation, position, descriptor and model path
-    int rotation = 1;   // Rotate: the rotation before the turn
+    MapEntity record; // kind, size, rotation, position, descriptor and model path
+    int rotation = 1; // Rotate: the rotation before the turn
 };
 
 class EditHistory {

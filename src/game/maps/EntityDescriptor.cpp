@@ -19,8 +19,8 @@ bool NextLine(std::string_view& text, std::string_view& line) {
 } // namespace
 
 DescriptorResult ParseEntityDescriptor(std::string_view text, EntityDescriptor& out) {
-    static constexpr std::string_view kKinds[] = {"none", "path", "turnpoint", "start", "end",
-                                                  "engine", "color", "body", "assembly"};
+    static constexpr std::string_view kKinds[] = {"none",   "path",  "turnpoint", "start",   "end",
+                                                  "engine", "color", "body",      "assembly"};
     out = EntityDescriptor{};
     std::string_view kind, size, model;
     if (!NextLine(text, kind)) return DescriptorResult::Malformed;

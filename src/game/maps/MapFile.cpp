@@ -90,8 +90,7 @@ float CellCentre(int index) { return static_cast<float>(index) * 25.0f - 387.5f;
 
 bool ReadMapHeader(IFile& file, MapHeader& header) {
     MapHeader h;
-    if (!ReadFloat(file, h.timeLimitMinutes) || !ReadI32(file, h.carTarget) || !ReadI32(file, h.entityCount))
-        return false;
+    if (!ReadFloat(file, h.timeLimitMinutes) || !ReadI32(file, h.carTarget) || !ReadI32(file, h.entityCount)) return false;
     if (h.entityCount < 0) h.entityCount = 0;
     header = h;
     return true;

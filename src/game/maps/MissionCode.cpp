@@ -54,7 +54,9 @@ public:
     void Rewind() override { m_at = 0; }
     void SeekEnd() override { m_at = m_bytes.size(); }
     void Seek(int offset, int origin) override {
-        const int64_t base = origin == SeekCurrent ? static_cast<int64_t>(m_at) : origin == SeekFromEnd ? static_cast<int64_t>(m_bytes.size()) : 0;
+        const int64_t base = origin == SeekCurrent   ? static_cast<int64_t>(m_at)
+                             : origin == SeekFromEnd ? static_cast<int64_t>(m_bytes.size())
+                                                     : 0;
         m_at = static_cast<size_t>(std::clamp<int64_t>(base + offset, 0, static_cast<int64_t>(m_bytes.size())));
     }
     void* GetHandle() override { return m_bytes.data(); }
@@ -66,12 +68,14 @@ private:
 };
 
 void PutU32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>((v >> (8 * i)) & 0xff);
 }
 
 uint32_t GetU32(std::string_view in, size_t at) {
     uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(in[at + static_cast<size_t>(i)]);
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(in[at + static_cast<size_t>(i)]);
     return v;
 }
 
@@ -83,7 +87,8 @@ std::string Base64Url(std::string_view bytes) {
         if (i + 1 < bytes.size()) chunk |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
         if (i + 2 < bytes.size()) chunk |= static_cast<unsigned char>(bytes[i + 2]);
         const size_t letters = std::min<size_t>(4, (bytes.size() - i) * 4 / 3 + ((bytes.size() - i) < 3 ? 1 : 0));
-        for (size_t k = 0; k < letters; ++k) out += kAlphabet[(chunk >> (18 - 6 * k)) & 63];
+        for (size_t k = 0; k < letters; ++k)
+            out += kAlphabet[(chunk >> (18 - 6 * k)) & 63];
     }
     return out;
 }
@@ -118,7 +123,8 @@ bool IsModelPath(const std::string& path) {
     if (path.compare(path.size() - kModelExtension.size(), kModelExtension.size(), kModelExtension) != 0) return false;
     if (path.find("\\..") != std::string::npos || path.find("\\\\") != std::string::npos) return false;
     return std::all_of(path.begin(), path.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '\\' || c == '.' || c == '_' || c == '-' || c == ' ';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '\\' || c == '.' || c == '_' ||
+               c == '-' || c == ' ';
     });
 }
 
@@ -157,8 +163,8 @@ bool CompactBody(const MapDocument& map, std::string& body) {
     body += static_cast<char>(map.entities.size() >> 8);
     for (const MapEntity& e : map.entities) {
         int cell = 0;
-        if (e.kind < KindPath || e.kind > KindAssembly || e.rotation < 1 || e.rotation > 4 ||
-            e.size != (IsBig(e.kind) ? 1 : 0) || e.modelPath != ShippedModelPath(e.kind) || !CompactCell(e, cell))
+        if (e.kind < KindPath || e.kind > KindAssembly || e.rotation < 1 || e.rotation > 4 || e.size != (IsBig(e.kind) ? 1 : 0) ||
+            e.modelPath != ShippedModelPath(e.kind) || !CompactCell(e, cell))
             return false;
         body += static_cast<char>(cell & 0xff);
         body += static_cast<char>(cell >> 8);
@@ -221,8 +227,7 @@ bool ReadMapBytes(const std::string& bytes, MapDocument& map, std::string& error
     for (int32_t i = 0; i < map.header.entityCount; ++i) {
         MapEntity e;
         if (!ReadMapRecord(file, e)) return error = "it ends inside record " + std::to_string(i + 1), false;
-        if (!IsModelPath(e.modelPath))
-            return error = "record " + std::to_string(i + 1) + " names no model of the game", false;
+        if (!IsModelPath(e.modelPath)) return error = "record " + std::to_string(i + 1) + " names no model of the game", false;
         std::string reason;
         if (!CheckMapRecord(e, reason)) return error = "record " + std::to_string(i + 1) + ": " + reason, false;
         map.entities.push_back(std::move(e));
@@ -267,7 +272,8 @@ std::string CheckPlayableMap(const MapDocument& map, MissionLine& line, bool& li
     std::string error;
     if (!line.Build(map.entities, error)) {
         if (error.empty()) return line.failure.Describe();
-        while (!error.empty() && error.back() == '\n') error.pop_back();
+        while (!error.empty() && error.back() == '\n')
+            error.pop_back();
         return error == "No memory" ? "an entity of kind none (or unknown) has no node" : error;
     }
     if (!line.Link()) return line.failure.Describe();
@@ -335,13 +341,16 @@ bool ReadMissionCode(std::string_view code, std::string& mapBytes, std::string& 
 std::string MissionCodeRefusal(const std::string& reason) {
     if (reason == "not a mission code")
         return "This is not a mission code. A code starts with THM and comes from the editor's Copy code.";
-    if (reason == "made by a newer version") return "This code comes from a newer version of the game: update it to play this mission.";
+    if (reason == "made by a newer version")
+        return "This code comes from a newer version of the game: update it to play this mission.";
     if (reason == "damaged: checksum" || reason == "damaged: cut short" || reason == "damaged: not a map")
         return "This code is damaged (a letter is missing or changed). Copy it again, whole.";
     if (reason == "too large") return "This code is longer than any mission can be.";
     const std::string map = "the map is not valid: ", link = "the map does not link: ";
-    if (reason.rfind(map, 0) == 0) return "The mission in this code is broken and cannot be played (" + reason.substr(map.size()) + ").";
-    if (reason.rfind(link, 0) == 0) return "The mission in this code has a line that does not connect (" + reason.substr(link.size()) + ").";
+    if (reason.rfind(map, 0) == 0)
+        return "The mission in this code is broken and cannot be played (" + reason.substr(map.size()) + ").";
+    if (reason.rfind(link, 0) == 0)
+        return "The mission in this code has a line that does not connect (" + reason.substr(link.size()) + ").";
     return "This code cannot be opened (" + reason + ").";
 }
 

@@ -2,8 +2,8 @@
 // its probes, walks and dead ends.
 #include "game/maps/MissionLine.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <span>
 
@@ -24,8 +24,7 @@ struct Probe {
     int dx, dz; // in units of 12.5
     int side;   // 0 -x, 1 +x, 2 -z, 3 +z
 };
-constexpr Probe kBigProbes[] = {{-3, -1, 0}, {-3, 1, 0}, {3, -1, 1}, {3, 1, 1},
-                                {-1, -3, 2}, {1, -3, 2}, {-1, 3, 3}, {1, 3, 3}};
+constexpr Probe kBigProbes[] = {{-3, -1, 0}, {-3, 1, 0}, {3, -1, 1}, {3, 1, 1}, {-1, -3, 2}, {1, -3, 2}, {-1, 3, 3}, {1, 3, 3}};
 constexpr Probe kSmallProbes[] = {{-2, 0, 0}, {2, 0, 1}, {0, -2, 2}, {0, 2, 3}};
 
 // A path on a side of a node leads away from it when it points outwards.
@@ -77,8 +76,8 @@ std::string LineFailure::Describe() const {
 }
 
 std::string LineFailure::Brief() const {
-    static const char* const kNodeNames[] = {"", "path", "turn point", "start", "end", "engine machine", "colour machine",
-                                             "body machine", "assembly"};
+    static const char* const kNodeNames[] = {
+        "", "path", "turn point", "start", "end", "engine machine", "colour machine", "body machine", "assembly"};
     const std::string node = nodeKind > 0 && nodeKind <= 8 ? std::string("the ") + kNodeNames[nodeKind] : "a piece";
     struct Short {
         const char* rule;
@@ -131,8 +130,7 @@ void MissionLine::Clear() {
 
 void MissionLine::Register(CNode* node) {
     nodes.push_back(node);
-    if (node->kind == KindStart && startCount < kMaxStartNodes)
-        startNodes[startCount++] = static_cast<CStartNode*>(node);
+    if (node->kind == KindStart && startCount < kMaxStartNodes) startNodes[startCount++] = static_cast<CStartNode*>(node);
     if (node->kind == KindAssembly) {
         if (Model* m = node->model) {
             if (!m->HasIcon() && m->CreateIcon(15, 5, 30))
@@ -201,8 +199,7 @@ bool MissionLine::LinkFrom(CNode* node) {
     for (const Probe& p : big ? std::span<const Probe>(kBigProbes) : std::span<const Probe>(kSmallProbes)) {
         const int row = CellIndex(node->z + 12.5f * static_cast<float>(p.dz));
         const int col = CellIndex(node->x + 12.5f * static_cast<float>(p.dx));
-        if (!IsCellIndex(row) || !IsCellIndex(col))
-            return Fail("a neighbouring cell lies outside the grid", node, row, col);
+        if (!IsCellIndex(row) || !IsCellIndex(col)) return Fail("a neighbouring cell lies outside the grid", node, row, col);
         const GridCell& c = grid[row][col];
         if (c.occupied && !c.node)
             cells.push_back({CellCentre(col), CellCentre(row), c.rotation, Outgoing(p.side, c.rotation) ? 1 : 0});
@@ -229,8 +226,7 @@ bool MissionLine::LinkFrom(CNode* node) {
                 found = c.node;
                 break;
             }
-            if (c.rotation != cell.direction)
-                return Fail("a path changes direction without a turn point", node, row, col);
+            if (c.rotation != cell.direction) return Fail("a path changes direction without a turn point", node, row, col);
         }
         node->AddLink(found);
         ++successors;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "game/objects/NodeKinds.h"
 #include "game/maps/MapFile.h"
+#include "game/objects/NodeKinds.h"
 
 namespace th {
 

@@ -13,7 +13,7 @@ namespace th {
 
 namespace {
 
-constexpr float kZoomSpeed = 120.0f;   // units per second along forward
+constexpr float kZoomSpeed = 120.0f; // units per second along forward
 constexpr float kZoomStepMs = 500.0f;
 constexpr int kMaxZoomLevel = 3;
 constexpr float kDiagonalBoost = 1.4142135f;
@@ -47,10 +47,14 @@ void Drag(CClass* t, const EventArgs& a) { static_cast<CCameraView*>(t)->OnDrag(
 
 extern const EventMapEntry kCCameraViewEventMap[];
 const EventMapEntry kCCameraViewEventMap[] = {
-    {&g_evCameraMouseMoveEdge, GameEdgeScroll}, {&g_evCameraMouseMoveKey, GameKeyScroll},
-    {&g_evCameraStopMove, StopMove},            {&g_evCameraWheel, Wheel},
-    {&g_evCameraRotation, Rotation},            {&g_evCameraDefault, Default},
-    {&g_evCameraDrag, Drag},                    {},
+    {&g_evCameraMouseMoveEdge, GameEdgeScroll},
+    {&g_evCameraMouseMoveKey, GameKeyScroll},
+    {&g_evCameraStopMove, StopMove},
+    {&g_evCameraWheel, Wheel},
+    {&g_evCameraRotation, Rotation},
+    {&g_evCameraDefault, Default},
+    {&g_evCameraDrag, Drag},
+    {},
 };
 
 ClassInfo* CCamera::GetClass() { return &g_classCCamera; }
@@ -67,8 +71,7 @@ void CCameraView::SetView(const ViewRecord& view) {
     m_view = view;
     m_view.forward = Normalise(Sub(m_view.eye, m_view.target));
     RebuildView();
-    if (g_renderer)
-        g_renderer->BuildProjectionMatrix(m_view.projection, m_view.fieldOfView, m_view.aspect, m_view.nearPlane);
+    if (g_renderer) g_renderer->BuildProjectionMatrix(m_view.projection, m_view.fieldOfView, m_view.aspect, m_view.nearPlane);
 }
 
 void CCameraView::SetEye(const Vector3& eye) {

@@ -17,7 +17,7 @@ namespace th {
 namespace {
 
 constexpr const char* kItemModels[kItemKindCount] = {
-    ".\\Entity\\Crucible\\Crucible.mdl", ".\\Entity\\Armor\\Armor.mdl",   ".\\Entity\\Misc\\Misc.mdl",
+    ".\\Entity\\Crucible\\Crucible.mdl", ".\\Entity\\Armor\\Armor.mdl",     ".\\Entity\\Misc\\Misc.mdl",
     ".\\Entity\\Motor\\Motor.mdl",       ".\\Entity\\CarBody\\CarBody.mdl", ".\\Entity\\Car\\Car.mdl",
     ".\\Entity\\RedCar\\RedCar.mdl",
 };
@@ -129,9 +129,9 @@ void CItem::Update(float t) {
     // The distance along the way the item runs. Lanes between big nodes run half a cell beside the next node's
     // centre; summing both differences would take that half cell off (or add it), and an item leaving a
     // machine on the wrong side of the next node's centre would count as queued before it and never move.
-    distance = direction == 1 || direction == 3 ? std::fabs(node->x - itemPosition.x)
+    distance = direction == 1 || direction == 3   ? std::fabs(node->x - itemPosition.x)
                : direction == 2 || direction == 4 ? std::fabs(node->z - itemPosition.z)
-                                                   : std::fabs((node->x - itemPosition.x) + (node->z - itemPosition.z));
+                                                  : std::fabs((node->x - itemPosition.x) + (node->z - itemPosition.z));
     if (waiting && distance <= kQueueGap) {
         if (t - waitStart < waitDuration) {
             lastUpdate = t;

@@ -9,13 +9,21 @@ namespace th {
 
 class CNode;
 
-enum ItemKind { ItemCrucible = 0, ItemArmor = 1, ItemMisc = 2, ItemMotor = 3, ItemCarBody = 4, ItemCar = 5,
-                ItemRedCar = 6, kItemKindCount = 7 };
+enum ItemKind {
+    ItemCrucible = 0,
+    ItemArmor = 1,
+    ItemMisc = 2,
+    ItemMotor = 3,
+    ItemCarBody = 4,
+    ItemCar = 5,
+    ItemRedCar = 6,
+    kItemKindCount = 7
+};
 
-inline constexpr float kItemSpeed = 25.0f;  // units per second: one cell
+inline constexpr float kItemSpeed = 25.0f; // units per second: one cell
 inline constexpr float kPlatformHeight = 4.0f;
 inline constexpr float kItemHeight = 8.0f;
-inline constexpr float kQueueGap = 25.0f;    // a queued item waits one cell before its node
+inline constexpr float kQueueGap = 25.0f; // a queued item waits one cell before its node
 inline constexpr const char* kPlatformModel = ".\\Entity\\Platform\\Platform.mdl";
 
 // The model file of an item kind, or null outside 0-6.

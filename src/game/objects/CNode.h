@@ -10,9 +10,17 @@ namespace th {
 class CItem;
 class Model;
 
-
-enum NodeKind { KindNone = 0, KindPath = 1, KindTurn = 2, KindStart = 3, KindEnd = 4, KindEngine = 5,
-                KindColor = 6, KindBody = 7, KindAssembly = 8 };
+enum NodeKind {
+    KindNone = 0,
+    KindPath = 1,
+    KindTurn = 2,
+    KindStart = 3,
+    KindEnd = 4,
+    KindEngine = 5,
+    KindColor = 6,
+    KindBody = 7,
+    KindAssembly = 8
+};
 enum ArrivalMode { ArriveAtCentre = 0, ArriveEarly = 1 };
 inline constexpr float kEarlyArrival = 37.5f;
 

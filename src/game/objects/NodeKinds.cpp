@@ -31,10 +31,8 @@ template <int N>
 bool TakeBorder(NodeExits<N>& exits, const BorderCell* cells, int count) {
     bool incoming = false;
     for (int i = 0; cells && i < count; ++i) {
-        if (cells[i].outgoing == 1)
-            exits.Add(cells[i]);
-        else
-            incoming = true;
+        if (cells[i].outgoing == 1) exits.Add(cells[i]);
+        else incoming = true;
     }
     return incoming;
 }
@@ -273,7 +271,8 @@ void CAssemblyNode::EmitCar() {
         *part = nullptr;
     }
     m_hasMotor = m_hasCarBody = m_hasMisc = false;
-    for (int kind : {ItemMotor, ItemCarBody, ItemMisc}) SetHeldLamp(kind, false);
+    for (int kind : {ItemMotor, ItemCarBody, ItemMisc})
+        SetHeldLamp(kind, false);
     const int a = m_exits.Draw();
     if (a >= 0) {
         m_chosenExit = a;
@@ -290,12 +289,16 @@ void CAssemblyNode::ResetSlots() {
     for (CItem** part : {&m_motor, &m_carBody, &m_misc})
         *part = nullptr; // the game destroys every item on a restart, parked ones included
     m_hasMotor = m_hasCarBody = m_hasMisc = false;
-    for (int kind : {ItemMotor, ItemCarBody, ItemMisc}) SetHeldLamp(kind, false);
+    for (int kind : {ItemMotor, ItemCarBody, ItemMisc})
+        SetHeldLamp(kind, false);
     if (model) model->SetIconTexture(0);
 }
 
 void CAssemblyNode::SetHeldLamp(int itemKind, bool on) {
-    const char* lamp = itemKind == ItemMotor ? "motor" : itemKind == ItemCarBody ? "body" : itemKind == ItemMisc ? "misc" : nullptr;
+    const char* lamp = itemKind == ItemMotor     ? "motor"
+                       : itemKind == ItemCarBody ? "body"
+                       : itemKind == ItemMisc    ? "misc"
+                                                 : nullptr;
     if (!model || !lamp) return;
     const Matrix4 identity;
     model->PlayEmitter(lamp, on, worldMatrix ? *worldMatrix : identity);

@@ -92,7 +92,7 @@ private:
 struct MachineRecipe {
     int accepts;
     int makes;
-    const char* animation; // null: none
+    const char* animation;   // null: none
     const char* emitters[3]; // played while the machine works; the lamps among them shine for its two seconds
     const char* sound;
 };

@@ -22,12 +22,11 @@ extern const EventMapEntry kCEndNodeEventMap[];
 extern const EventMapEntry kCStartNodeEventMap[];
 extern const EventMapEntry kCCameraViewEventMap[];
 
-GameEvent g_evNodeClick, g_evNodeReached, g_evCameraMouseMoveEdge, g_evCameraMouseMoveKey, g_evCameraStopMove,
-    g_evCameraWheel, g_evCameraRotation, g_evCameraDefault, g_evCameraDrag;
+GameEvent g_evNodeClick, g_evNodeReached, g_evCameraMouseMoveEdge, g_evCameraMouseMoveKey, g_evCameraStopMove, g_evCameraWheel,
+    g_evCameraRotation, g_evCameraDefault, g_evCameraDrag;
 
-ClassInfo g_classCClass, g_classCEntity, g_classCNode, g_classCItem, g_classCAssemblyNode, g_classCBodyNode,
-    g_classCColorNode, g_classCEndNode, g_classCEngineNode, g_classCStartNode, g_classCTurnNode, g_classCCamera,
-    g_classCCameraView;
+ClassInfo g_classCClass, g_classCEntity, g_classCNode, g_classCItem, g_classCAssemblyNode, g_classCBodyNode, g_classCColorNode,
+    g_classCEndNode, g_classCEngineNode, g_classCStartNode, g_classCTurnNode, g_classCCamera, g_classCCameraView;
 
 namespace {
 
@@ -132,10 +131,8 @@ void RegisterEvent(GameEvent& event, const char* name, const char* signature) {
     }
     event.argumentSize = offset;
     if (g_eventCount > kMaxGameEvents - 1) {
-        if (g_system)
-            g_system->ErrorBox("Too many game events!");
-        else
-            std::fputs("Too many game events!\n", stderr);
+        if (g_system) g_system->ErrorBox("Too many game events!");
+        else std::fputs("Too many game events!\n", stderr);
         std::exit(1);
     }
     event.index = g_eventCount;
@@ -148,8 +145,7 @@ void BuildDispatchTables() {
         c->dispatchTable = new EventHandler[static_cast<size_t>(g_eventCount)]();
         for (ClassInfo* k = c; k; k = k->base)
             for (const EventMapEntry* e = k->eventMap; e && e->event; ++e)
-                if (e->event->index >= 0 && !c->dispatchTable[e->event->index])
-                    c->dispatchTable[e->event->index] = e->handler;
+                if (e->event->index >= 0 && !c->dispatchTable[e->event->index]) c->dispatchTable[e->event->index] = e->handler;
     }
 }
 
@@ -200,8 +196,7 @@ void DispatchGameEvents() {
         // A copy: handlers may send events, which can move the queue's storage.
         const QueuedEvent q = g_queue[g_queueHead++];
         ClassInfo* cls = q.target ? q.target->GetClass() : nullptr;
-        EventHandler handler =
-            cls && cls->dispatchTable && q.event->index >= 0 ? cls->dispatchTable[q.event->index] : nullptr;
+        EventHandler handler = cls && cls->dispatchTable && q.event->index >= 0 ? cls->dispatchTable[q.event->index] : nullptr;
         if (handler) handler(q.target, EventArgs(q.event, q.arguments));
         SmallFree(q.arguments);
     }
@@ -225,10 +220,8 @@ void ClearNodeAndItemEvents() {
     size_t kept = 0;
     for (size_t i = g_queueHead; i < g_queue.size(); ++i) {
         // The class recorded at send time: the target itself may already be gone.
-        if (aimedAtNodeOrItem(g_queue[i].targetClass))
-            SmallFree(g_queue[i].arguments);
-        else
-            g_queue[kept++] = g_queue[i];
+        if (aimedAtNodeOrItem(g_queue[i].targetClass)) SmallFree(g_queue[i].arguments);
+        else g_queue[kept++] = g_queue[i];
     }
     g_queue.resize(kept);
     g_queueHead = 0;

@@ -119,8 +119,8 @@ extern GameEvent g_evCameraDefault;
 extern GameEvent g_evCameraDrag;
 
 // The class records, registered base first.
-extern ClassInfo g_classCClass, g_classCEntity, g_classCNode, g_classCItem, g_classCAssemblyNode,
-    g_classCBodyNode, g_classCColorNode, g_classCEndNode, g_classCEngineNode, g_classCStartNode,
-    g_classCTurnNode, g_classCCamera, g_classCCameraView;
+extern ClassInfo g_classCClass, g_classCEntity, g_classCNode, g_classCItem, g_classCAssemblyNode, g_classCBodyNode,
+    g_classCColorNode, g_classCEndNode, g_classCEngineNode, g_classCStartNode, g_classCTurnNode, g_classCCamera,
+    g_classCCameraView;
 
 } // namespace th

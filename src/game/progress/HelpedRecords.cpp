@@ -5,8 +5,8 @@
 #include "fs/SafeWrite.h"
 #include "game/GameTypes.h"
 #include "game/progress/KeptAside.h"
-#include "game/progress/Replay.h"
 #include "game/progress/MissionName.h"
+#include "game/progress/Replay.h"
 
 namespace th {
 

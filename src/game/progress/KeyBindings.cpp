@@ -35,13 +35,34 @@ struct NamedKey {
     const char* name;
 };
 constexpr NamedKey kNamedKeys[] = {
-    {KEY_BACKSPACE, "Backspace"}, {KEY_TAB, "Tab"},         {KEY_ENTER, "Enter"},      {KEY_SHIFT, "Shift"},
-    {KEY_CONTROL, "Ctrl"},        {KEY_ALT, "Alt"},         {KEY_SPACE, "Space"},      {KEY_PAGE_UP, "PageUp"},
-    {KEY_PAGE_DOWN, "PageDown"},  {KEY_END, "End"},         {KEY_HOME, "Home"},        {KEY_LEFT, "Left"},
-    {KEY_UP, "Up"},               {KEY_RIGHT, "Right"},     {KEY_DOWN, "Down"},        {KEY_INSERT, "Insert"},
-    {KEY_DELETE, "Delete"},       {KEY_NUMPAD0, "`"},       {186, ";"},                {187, "="},
-    {188, ","},                   {189, "-"},               {190, "."},                {191, "/"},
-    {219, "["},                   {220, "\\"},              {221, "]"},                {222, "'"},
+    {KEY_BACKSPACE, "Backspace"},
+    {KEY_TAB, "Tab"},
+    {KEY_ENTER, "Enter"},
+    {KEY_SHIFT, "Shift"},
+    {KEY_CONTROL, "Ctrl"},
+    {KEY_ALT, "Alt"},
+    {KEY_SPACE, "Space"},
+    {KEY_PAGE_UP, "PageUp"},
+    {KEY_PAGE_DOWN, "PageDown"},
+    {KEY_END, "End"},
+    {KEY_HOME, "Home"},
+    {KEY_LEFT, "Left"},
+    {KEY_UP, "Up"},
+    {KEY_RIGHT, "Right"},
+    {KEY_DOWN, "Down"},
+    {KEY_INSERT, "Insert"},
+    {KEY_DELETE, "Delete"},
+    {KEY_NUMPAD0, "`"},
+    {186, ";"},
+    {187, "="},
+    {188, ","},
+    {189, "-"},
+    {190, "."},
+    {191, "/"},
+    {219, "["},
+    {220, "\\"},
+    {221, "]"},
+    {222, "'"},
 };
 
 } // namespace
@@ -50,7 +71,8 @@ const KeyActionInfo& KeyActionOf(int action) { return kActions[action >= 0 && ac
 
 KeyTable DefaultKeys() {
     KeyTable keys{};
-    for (int i = 0; i < KeyActionCount; ++i) keys[static_cast<size_t>(i)] = kActions[i].defaultKey;
+    for (int i = 0; i < KeyActionCount; ++i)
+        keys[static_cast<size_t>(i)] = kActions[i].defaultKey;
     return keys;
 }
 
@@ -86,14 +108,16 @@ std::string SharedKeysLine(const KeyTable& keys) {
     bool consoleShares = false;
     for (int i = 0; i < KeyActionCount; ++i) {
         bool first = true;
-        for (int j = 0; j < i; ++j) first = first && keys[static_cast<size_t>(j)] != keys[static_cast<size_t>(i)];
+        for (int j = 0; j < i; ++j)
+            first = first && keys[static_cast<size_t>(j)] != keys[static_cast<size_t>(i)];
         if (!first || ConflictOf(keys, i) < 0) continue;
         groups.emplace_back();
         for (int j = i; j < KeyActionCount; ++j)
             if (keys[static_cast<size_t>(j)] == keys[static_cast<size_t>(i)]) groups.back().push_back(j);
     }
     for (const auto& group : groups)
-        for (int action : group) consoleShares = consoleShares || action == KeyActionConsole;
+        for (int action : group)
+            consoleShares = consoleShares || action == KeyActionConsole;
     if (groups.empty()) return "";
     std::string line;
     if (groups.size() > 1) {
@@ -103,7 +127,9 @@ std::string SharedKeysLine(const KeyTable& keys) {
         line = KeyName(keys[static_cast<size_t>(group.front())]) + " is used by ";
         // Two names fit the Controls page's line; more are counted.
         if (group.size() > 2) line += std::to_string(group.size()) + " actions";
-        else line += std::string(kActions[static_cast<size_t>(group[0])].label) + " and " + kActions[static_cast<size_t>(group[1])].label;
+        else
+            line += std::string(kActions[static_cast<size_t>(group[0])].label) + " and " +
+                    kActions[static_cast<size_t>(group[1])].label;
     }
     return consoleShares ? line + "; the console keeps its key" : line;
 }

@@ -15,9 +15,21 @@ inline constexpr const char* kKeysPath = ".\\Keys.cfg";
 inline constexpr size_t kMaxKeysBytes = 16 * 1024;
 
 enum KeyAction {
-    KeyActionScrollLeft, KeyActionScrollRight, KeyActionScrollUp, KeyActionScrollDown, KeyActionTurnCamera,
-    KeyActionDefaultView, KeyActionHold, KeyActionSpeed1, KeyActionSpeed2, KeyActionSpeed4, KeyActionHint,
-    KeyActionConsole, KeyActionScreenshot, KeyActionEditRotate, KeyActionEditDelete,
+    KeyActionScrollLeft,
+    KeyActionScrollRight,
+    KeyActionScrollUp,
+    KeyActionScrollDown,
+    KeyActionTurnCamera,
+    KeyActionDefaultView,
+    KeyActionHold,
+    KeyActionSpeed1,
+    KeyActionSpeed2,
+    KeyActionSpeed4,
+    KeyActionHint,
+    KeyActionConsole,
+    KeyActionScreenshot,
+    KeyActionEditRotate,
+    KeyActionEditDelete,
     KeyActionCount
 };
 

@@ -6,8 +6,8 @@
 #include "core/TextFields.h"
 #include "fs/SafeWrite.h"
 #include "game/progress/KeptAside.h"
-#include "game/progress/Replay.h"
 #include "game/progress/MissionName.h"
+#include "game/progress/Replay.h"
 
 namespace th {
 
@@ -34,10 +34,14 @@ std::string ClockText(int seconds) {
 
 bool GoalReached(const MissionGoal& goal, const WonRun& run) {
     switch (goal.kind) {
-    case GoalKind::Clicks: return run.clicks <= goal.clicks;
-    case GoalKind::NoLoss: return run.lost == 0;
-    case GoalKind::NoHints: return run.hints == 0;
-    case GoalKind::None: break;
+    case GoalKind::Clicks:
+        return run.clicks <= goal.clicks;
+    case GoalKind::NoLoss:
+        return run.lost == 0;
+    case GoalKind::NoHints:
+        return run.hints == 0;
+    case GoalKind::None:
+        break;
     }
     return false;
 }
@@ -66,8 +70,10 @@ std::string MarksLine(const ParTime& par, unsigned earnedNow, unsigned earnedBef
     else add(open, parText + (measured ? " (" + ClockText(run.seconds) + " this run)" : ""));
     if (par.goal.kind != GoalKind::None) {
         if (all & kMarkGoal) add(done, goalText);
-        else if (measured && par.goal.kind == GoalKind::Clicks) add(open, goalText + " (" + std::to_string(run.clicks) + " this run)");
-        else if (measured && par.goal.kind == GoalKind::NoLoss) add(open, goalText + " (" + std::to_string(run.lost) + " lost this run)");
+        else if (measured && par.goal.kind == GoalKind::Clicks)
+            add(open, goalText + " (" + std::to_string(run.clicks) + " this run)");
+        else if (measured && par.goal.kind == GoalKind::NoLoss)
+            add(open, goalText + " (" + std::to_string(run.lost) + " lost this run)");
         else add(open, goalText);
     }
     std::string line = "Marks " + std::to_string(MarkCount(all)) + " of " + std::to_string(kMarkCount);

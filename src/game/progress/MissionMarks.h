@@ -23,10 +23,10 @@ enum Mark : unsigned { kMarkWon = 1, kMarkPar = 2, kMarkGoal = 4, kAllMarks = 7 
 
 // What a won run did, as far as the marks ask.
 struct WonRun {
-    int seconds = 0; // the clock at the win
-    int clicks = 0;  // turn points clicked
-    int lost = 0;    // parts lost
-    int hints = 0;   // hints asked for
+    int seconds = 0;       // the clock at the win
+    int clicks = 0;        // turn points clicked
+    int lost = 0;          // parts lost
+    int hints = 0;         // hints asked for
     bool autoplay = false; // the strategy played some of it
 };
 

@@ -37,20 +37,28 @@ bool ParseMissionGoal(std::string_view text, MissionGoal& goal) {
 
 std::string FormatMissionGoal(const MissionGoal& goal) {
     switch (goal.kind) {
-    case GoalKind::Clicks: return "clicks " + std::to_string(goal.clicks);
-    case GoalKind::NoLoss: return "nolost";
-    case GoalKind::NoHints: return "nohints";
-    case GoalKind::None: break;
+    case GoalKind::Clicks:
+        return "clicks " + std::to_string(goal.clicks);
+    case GoalKind::NoLoss:
+        return "nolost";
+    case GoalKind::NoHints:
+        return "nohints";
+    case GoalKind::None:
+        break;
     }
     return "";
 }
 
 std::string DescribeMissionGoal(const MissionGoal& goal) {
     switch (goal.kind) {
-    case GoalKind::Clicks: return "At most " + std::to_string(goal.clicks) + (goal.clicks == 1 ? " click" : " clicks");
-    case GoalKind::NoLoss: return "No part lost";
-    case GoalKind::NoHints: return "No hints";
-    case GoalKind::None: break;
+    case GoalKind::Clicks:
+        return "At most " + std::to_string(goal.clicks) + (goal.clicks == 1 ? " click" : " clicks");
+    case GoalKind::NoLoss:
+        return "No part lost";
+    case GoalKind::NoHints:
+        return "No hints";
+    case GoalKind::None:
+        break;
     }
     return "";
 }
@@ -77,7 +85,8 @@ bool ParseParTimes(std::string_view text, ParTable& table, std::string& error) {
                      {"card", "a card needs NAME|PICTURE|TEXT", "a card for a mission with no par line"}};
         for (const auto& more : kMore) {
             if (keyword != more.keyword) continue;
-            while (pos < line.size() && line[pos] == ' ') ++pos;
+            while (pos < line.size() && line[pos] == ' ')
+                ++pos;
             const size_t bar = line.find('|', pos);
             if (bar == std::string_view::npos) return fail(more.needs);
             const auto entry = read.find(std::string(line.substr(pos, bar - pos)));
@@ -107,7 +116,8 @@ bool ParseParTimes(std::string_view text, ParTable& table, std::string& error) {
         if (keyword != "par") return fail("not a par line");
         if (!ParseWholeNumber(NextWord(line, pos), 1, 24 * 3600, par.seconds)) return fail("bad time");
         if (!ParseWholeNumber(NextWord(line, pos), 0, 100000, par.cars)) return fail("bad car count");
-        while (pos < line.size() && line[pos] == ' ') ++pos;
+        while (pos < line.size() && line[pos] == ' ')
+            ++pos;
         const std::string_view name = line.substr(pos);
         if (!IsMissionName(name)) return fail("bad mission name");
         if (read.count(std::string(name))) return fail("mission named twice");
@@ -121,7 +131,8 @@ bool ParseParTimes(std::string_view text, ParTable& table, std::string& error) {
 }
 
 std::string FormatParTimes(const ParTable& table) {
-    std::string text = "# The strategy's winning time (seconds) and survival cars for each official mission, made by the build.\r\n";
+    std::string text =
+        "# The strategy's winning time (seconds) and survival cars for each official mission, made by the build.\r\n";
     for (const auto& [name, par] : table)
         text += "par " + std::to_string(par.seconds) + " " + std::to_string(par.cars) + " " + name + "\r\n";
     for (const auto& [name, par] : table)

@@ -41,10 +41,10 @@ inline constexpr size_t kMaxCardLength = 200;
 inline constexpr size_t kMaxCardPictureLength = 24;
 
 struct ParTime {
-    int seconds = 0; // the strategy's winning time in normal play
-    int cars = 0;    // the strategy's cars in survival
-    std::string note; // the mission list's line for it; empty for none
-    MissionGoal goal; // its second goal; GoalKind::None for none
+    int seconds = 0;   // the strategy's winning time in normal play
+    int cars = 0;      // the strategy's cars in survival
+    std::string note;  // the mission list's line for it; empty for none
+    MissionGoal goal;  // its second goal; GoalKind::None for none
     RuleCardText card; // its card; none when the picture is empty
     bool operator==(const ParTime&) const = default;
 };
@@ -52,8 +52,8 @@ struct ParTime {
 using ParTable = std::map<std::string, ParTime>;
 
 // One "par SECONDS CARS NAME" line a mission, then any "note NAME|TEXT", "goal NAME|GOAL" and
-// "card NAME|PICTURE|TEXT" lines for missions already named (a goal as ParseMissionGoal reads it); blank lines and lines starting with "#" are skipped. False with "line N: reason" at the first bad line (the
-// table is then left empty).
+// "card NAME|PICTURE|TEXT" lines for missions already named (a goal as ParseMissionGoal reads it); blank lines and lines starting
+// with "#" are skipped. False with "line N: reason" at the first bad line (the table is then left empty).
 bool ParseParTimes(std::string_view text, ParTable& table, std::string& error);
 std::string FormatParTimes(const ParTable& table);
 

@@ -42,9 +42,11 @@ std::vector<std::string_view> Words(std::string_view line) {
     std::vector<std::string_view> words;
     size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && line[i] == ' ') ++i;
+        while (i < line.size() && line[i] == ' ')
+            ++i;
         const size_t start = i;
-        while (i < line.size() && line[i] != ' ') ++i;
+        while (i < line.size() && line[i] != ' ')
+            ++i;
         if (i > start) words.push_back(line.substr(start, i - start));
     }
     return words;
@@ -88,7 +90,8 @@ bool ParseReplay(std::string_view text, Replay& out, std::string& error) {
     if (endLine == std::string_view::npos || (endLine > 0 && text[endLine - 1] != '\n'))
         return error = "cut short: no end line", false;
     std::string_view last = text.substr(endLine + 4);
-    while (!last.empty() && (last.back() == '\n' || last.back() == '\r')) last.remove_suffix(1);
+    while (!last.empty() && (last.back() == '\n' || last.back() == '\r'))
+        last.remove_suffix(1);
     if (last.size() != 8) return error = "damaged: checksum", false;
     char hex[9];
     std::memcpy(hex, last.data(), 8);
@@ -137,7 +140,8 @@ bool ParseReplay(std::string_view text, Replay& out, std::string& error) {
             r.seed = static_cast<uint32_t>(a);
             seen[3] = true;
         } else if (w[0] == "result") {
-            if (seen[4] || w.size() != 3 || !ParseWholeNumber(w[1], 0, kMaxReplayTimeMs / 1000, a) || !ParseWholeNumber(w[2], 0, 100000, b))
+            if (seen[4] || w.size() != 3 || !ParseWholeNumber(w[1], 0, kMaxReplayTimeMs / 1000, a) ||
+                !ParseWholeNumber(w[2], 0, 100000, b))
                 return fail("bad result");
             r.seconds = static_cast<int>(a), r.cars = static_cast<int>(b);
             seen[4] = true;

@@ -19,20 +19,20 @@ inline constexpr size_t kMaxReplayClicks = 100000;
 inline constexpr int kMaxReplayTimeMs = 24 * 3600 * 1000;
 
 struct ReplayClick {
-    int timeMs = 0; // the game time of the simulation step the click takes effect in
+    int timeMs = 0;     // the game time of the simulation step the click takes effect in
     float x = 0, z = 0; // the turn point's cell centre
     bool operator==(const ReplayClick&) const = default;
 };
 
 struct Replay {
-    std::string mission;     // the mission's name (the map file's name without ".fct")
-    uint32_t mapHash = 0;    // the CRC-32 of the map file's bytes: a run plays back only on the map it was made on
-    int mode = 1;            // GameModeNormal or GameModeSurvival
-    uint32_t seed = 0;       // the factory's random seed at the start
-    int seconds = 0;         // the clock when the run ended (normal: the winning time)
-    int cars = 0;            // red cars built
-    int hints = 0;           // hints the player asked for
-    bool autoplay = false;   // the strategy played ("autoplay") for some of the run
+    std::string mission;             // the mission's name (the map file's name without ".fct")
+    uint32_t mapHash = 0;            // the CRC-32 of the map file's bytes: a run plays back only on the map it was made on
+    int mode = 1;                    // GameModeNormal or GameModeSurvival
+    uint32_t seed = 0;               // the factory's random seed at the start
+    int seconds = 0;                 // the clock when the run ended (normal: the winning time)
+    int cars = 0;                    // red cars built
+    int hints = 0;                   // hints the player asked for
+    bool autoplay = false;           // the strategy played ("autoplay") for some of the run
     std::vector<ReplayClick> clicks; // in time order
     bool operator==(const Replay&) const = default;
 };

@@ -17,7 +17,8 @@ namespace {
 bool TakeI32(const std::string& bytes, size_t& at, int32_t& value) {
     if (bytes.size() - at < 4) return false;
     uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
     value = static_cast<int32_t>(v);
     at += 4;
     return true;
@@ -76,7 +77,8 @@ bool SaveWithBackups(IFileSystem& fs, const std::function<bool(IFile&)>& write, 
 }
 
 bool SaveProgress(IFileSystem& fs, const MissionRecords& records, std::string* failure) {
-    return SaveWithBackups(fs, [&](IFile& file) { return records.Write(file); }, failure);
+    return SaveWithBackups(
+        fs, [&](IFile& file) { return records.Write(file); }, failure);
 }
 
 SaveRecovery RecoverSaveFile(IFileSystem& fs) {

@@ -87,7 +87,8 @@ bool ReadConfigFile(IFileSystem& fileSystem, ConfigValues& values) {
 }
 
 bool WriteConfigFile(IFileSystem& fileSystem, const ConfigValues& values, std::string* failure) {
-    return SafeWriteFile(fileSystem, kConfigPath, [&values](IFile& f) { return WriteConfigValues(f, values); }, failure);
+    return SafeWriteFile(
+        fileSystem, kConfigPath, [&values](IFile& f) { return WriteConfigValues(f, values); }, failure);
 }
 
 void ReadGameConfig(IFile& file, GameOptions& options, bool help[kHelpPanelCount]) {
@@ -96,8 +97,7 @@ void ReadGameConfig(IFile& file, GameOptions& options, bool help[kHelpPanelCount
         else if (std::strcmp(key, "keyboard") == 0) options.keyboardSpeed = SettingInt(value);
         else if (std::strcmp(key, "tooltip") == 0) options.tooltip = SettingInt(value) != 0;
         else if (std::strcmp(key, "help") == 0) options.help = SettingInt(value) != 0;
-        else if (key[0] == 'h' && key[1] >= '0' && key[1] <= '8' && key[2] == '\0')
-            help[key[1] - '0'] = SettingInt(value) != 0;
+        else if (key[0] == 'h' && key[1] >= '0' && key[1] <= '8' && key[2] == '\0') help[key[1] - '0'] = SettingInt(value) != 0;
     });
 }
 

@@ -18,9 +18,9 @@
 #include "core/math/SmallAlloc.h"
 #include "fs/IFileSystem.h"
 #include "fs/SafeWrite.h"
+#include "game/editor/IGameEdit.h"
 #include "game/objects/GameRandom.h"
 #include "game/progress/SaveBackups.h"
-#include "game/editor/IGameEdit.h"
 #include "game/update/UpdateCheck.h"
 #include "render/Renderer.h"
 #include "render/Screenshot.h"
@@ -36,7 +36,7 @@ namespace th {
 namespace {
 
 constexpr const char* kItemModelPaths[kItemModelCount] = {
-    ".\\Entity\\Crucible\\Crucible.mdl", ".\\Entity\\Armor\\Armor.mdl",   ".\\Entity\\Misc\\Misc.mdl",
+    ".\\Entity\\Crucible\\Crucible.mdl", ".\\Entity\\Armor\\Armor.mdl",     ".\\Entity\\Misc\\Misc.mdl",
     ".\\Entity\\Motor\\Motor.mdl",       ".\\Entity\\CarBody\\CarBody.mdl", ".\\Entity\\Car\\Car.mdl",
     ".\\Entity\\RedCar\\RedCar.mdl",
 };
@@ -53,7 +53,8 @@ std::string RecoveryText(const SaveRecovery& r, const Path& path) {
     const std::string save = path(kSavePath), backup = path(SaveBackupPath(r.backup)), aside = path(r.keptAside);
     if (!r.damaged) return save + " was missing or empty: your progress comes from its backup " + backup;
     if (r.backup > 0)
-        return save + " could not be read: your progress comes from its backup " + backup + "; the damaged file is kept as " + aside;
+        return save + " could not be read: your progress comes from its backup " + backup + "; the damaged file is kept as " +
+               aside;
     if (!r.keptAside.empty()) return save + " could not be read and no backup reads; the damaged file is kept as " + aside;
     return save + " could not be read and cannot be kept aside; it is read as far as it goes";
 }
@@ -90,8 +91,7 @@ void CGame::Init() {
     g_sceneManager->SetLight(&m_light);
     RestoreDamagedSave();
     std::string cardsError;
-    if (!m_help.LoadSeen(cardsError))
-        ShowNotice(("Cards.txt: " + cardsError + "; the cards it names may come again").c_str());
+    if (!m_help.LoadSeen(cardsError)) ShowNotice(("Cards.txt: " + cardsError + "; the cards it names may come again").c_str());
     m_export.RemoveStaleFiles();
     m_lists.LoadParTimes();
     if (!BuildMissionLists(kSavePath)) g_engine->Error("Failed to load file: .\\Save.save");
@@ -280,7 +280,8 @@ bool CGame::SaveRecords(const char* path) {
     std::string failure;
     const bool saved = std::strcmp(path, kSavePath) == 0
                            ? SaveProgress(*g_fileSystem, m_records, &failure)
-                           : SafeWriteFile(*g_fileSystem, path, [this](IFile& file) { return m_records.Write(file); }, &failure);
+                           : SafeWriteFile(
+                                 *g_fileSystem, path, [this](IFile& file) { return m_records.Write(file); }, &failure);
     if (!saved) ShowNotice(failure.c_str());
     return saved;
 }
@@ -305,7 +306,8 @@ EndedRun CGame::EndedNow() const {
     ended.official = m_official && HasMission(m_play.Purpose());
     ended.officialRow = m_official ? m_row : -1;
     ended.mapChecksum = m_loader.Checksum();
-    ended.clock = m_play.Clock(), ended.cars = m_play.CarsBuilt(), ended.carTarget = m_play.CarTarget(), ended.lost = m_losses.Total();
+    ended.clock = m_play.Clock(), ended.cars = m_play.CarsBuilt(), ended.carTarget = m_play.CarTarget(),
+    ended.lost = m_losses.Total();
     ended.replay = PlaysBack(m_play.Purpose());
     // Records and marks come from playing a mission, not from watching one or testing a map in the editor.
     ended.keepsRecords = KeepsRecords(m_play.Purpose());
@@ -333,9 +335,7 @@ void CGame::ShowGameSpeed() {
     }
 }
 
-void CGame::AddTime(int seconds) {
-    m_play.AddTime(seconds);
-}
+void CGame::AddTime(int seconds) { m_play.AddTime(seconds); }
 
 void CGame::ShowHelp(int panel) {
     if (m_help.Want(panel, ShowsCards(ActiveRun().Purpose()))) ShowDueCard();

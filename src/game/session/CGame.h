@@ -14,35 +14,35 @@
 #include <vector>
 
 #include "game/editor/EditorHost.h"
-#include "game/objects/CCameraView.h"
-#include "game/objects/CItem.h"
 #include "game/maps/MapFile.h"
 #include "game/maps/MissionLine.h"
+#include "game/objects/CCameraView.h"
+#include "game/objects/CItem.h"
 #include "game/progress/KeyBindings.h"
 #include "game/progress/Records.h"
 #include "game/progress/Replay.h"
 #include "game/progress/Settings.h"
 #include "game/session/CardQueue.h"
 #include "game/session/HintOverlay.h"
-#include "game/session/LossCrosses.h"
-#include "game/session/run/LossTally.h"
-#include "game/session/RuleCards.h"
 #include "game/session/IGame.h"
+#include "game/session/LossCrosses.h"
 #include "game/session/MenuBackdrop.h"
 #include "game/session/MissionLists.h"
 #include "game/session/Notices.h"
-#include "game/session/run/RunClock.h"
+#include "game/session/RuleCards.h"
 #include "game/session/TurnPointLook.h"
-#include "game/session/run/FactoryRun.h"
-#include "game/session/run/MissionLoader.h"
+#include "game/session/custom/CustomMissions.h"
 #include "game/session/export/AnimationHost.h"
 #include "game/session/export/AnimationSession.h"
-#include "game/session/custom/CustomMissions.h"
+#include "game/session/input/KeyInput.h"
 #include "game/session/outcome/RunOutcome.h"
+#include "game/session/run/FactoryRun.h"
+#include "game/session/run/LossTally.h"
+#include "game/session/run/MissionLoader.h"
+#include "game/session/run/RunClock.h"
 #include "game/session/screens/HelpCards.h"
 #include "game/session/screens/SessionAudio.h"
 #include "game/session/screens/SessionWindows.h"
-#include "game/session/input/KeyInput.h"
 #include "game/session/view/CameraScroll.h"
 #include "game/session/view/FactoryOverlay.h"
 #include "game/session/view/MapFraming.h"
@@ -64,7 +64,7 @@ class UI;
 
 inline constexpr int kItemModelCount = 7;
 inline constexpr int kSurvivalBonus = 10;
-inline constexpr float kCelebrationMs = 1300;       // the win burst and chime before the Win window
+inline constexpr float kCelebrationMs = 1300; // the win burst and chime before the Win window
 
 class CGame final : public IGame, private RunSignals, private AnimationHost, private EditorHost {
 public:
@@ -302,7 +302,7 @@ private:
     // State machine and mode.
     int m_state = GamePaused;
     bool m_official = false;
-    bool m_autoplay = false; // the turn-point strategy plays (console command "autoplay")
+    bool m_autoplay = false;   // the turn-point strategy plays (console command "autoplay")
     bool m_windowSeen = false; // the game's window has been shown (a headless game never pauses as hidden)
     int m_row = -1;
 

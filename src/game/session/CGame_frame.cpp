@@ -6,15 +6,15 @@
 #include "core/IConsole.h"
 #include "core/IEngine.h"
 #include "core/ISystem.h"
+#include "game/editor/IGameEdit.h"
 #include "game/session/CGame.h"
 #include "game/strategy/Steering.h"
-#include "game/editor/IGameEdit.h"
 #include "game/update/UpdateCheck.h"
 #include "render/Renderer.h"
 #include "render/Screenshot.h"
 #include "scene/SceneManager.h"
-#include "sound/ISound.h"
 #include "script/IScript.h"
+#include "sound/ISound.h"
 #include "ui/IUIManager.h"
 #include "ui/Widgets.h"
 
@@ -118,10 +118,8 @@ bool CGame::RunKeyCommand(KeyCommand command, int pressed) {
         return true;
     case KeyCommand::EscapeEdit:
         if (!pressed) return true;
-        if (g_gameEdit->GetHeldDescriptor())
-            g_gameEdit->Cancel();
-        else
-            g_script->DoString("EditQuit:Show()");
+        if (g_gameEdit->GetHeldDescriptor()) g_gameEdit->Cancel();
+        else g_script->DoString("EditQuit:Show()");
         return true;
     case KeyCommand::CancelExport:
         if (pressed) CancelAnimation();
@@ -233,7 +231,8 @@ void CGame::OnStepEnd() { m_hint.Expire(); }
 
 bool CGame::ShowHint() {
     if (m_state != GameWorking || !TakesInput(m_play.Purpose())) return false;
-    const HintOverlay::Ask ask = m_hint.Next(m_play.Line().nodes, m_play.Items(), g_engine->GetTime()); // answered on the screen too
+    const HintOverlay::Ask ask =
+        m_hint.Next(m_play.Line().nodes, m_play.Items(), g_engine->GetTime()); // answered on the screen too
     if (ask == HintOverlay::Ask::None) {
         g_engine->Print("Hint: every turn point points the right way\n");
         return false;
@@ -245,8 +244,7 @@ bool CGame::ShowHint() {
     ScreenPoint({next.turn->x, 0.0f, next.turn->z}, sx, sy);
     if (next.turn->CurrentExit() == next.exit)
         g_engine->Print("Hint: the marked turn point (at %d,%d on the screen) already points the right way\n", sx, sy);
-    else
-        g_engine->Print("Hint: click the marked turn point (at %d,%d on the screen)\n", sx, sy);
+    else g_engine->Print("Hint: click the marked turn point (at %d,%d on the screen)\n", sx, sy);
     return true;
 }
 

@@ -22,8 +22,6 @@ void CGame::FrameMapCentredIn(float left, float right, float bottom, float top) 
     FrameMapIn(region, m_play.Entities());
 }
 
-void CGame::HideRunWindows() {
-    m_windows.HideRunWindows();
-}
+void CGame::HideRunWindows() { m_windows.HideRunWindows(); }
 
 } // namespace th

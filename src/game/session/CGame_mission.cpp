@@ -7,15 +7,15 @@
 
 #include "core/Crc32.h"
 #include "core/IEngine.h"
-#include "core/math/MathLib.h"
 #include "core/ISystem.h"
+#include "core/math/MathLib.h"
 #include "fs/IFileSystem.h"
 #include "fs/SafeWrite.h"
-#include "game/objects/GameRandom.h"
+#include "game/editor/IGameEdit.h"
 #include "game/maps/MissionCode.h"
+#include "game/objects/GameRandom.h"
 #include "game/objects/Grid.h"
 #include "game/session/CGame.h"
-#include "game/editor/IGameEdit.h"
 #include "game/session/run/MissionLoader.h"
 #include "scene/Model.h"
 #include "scene/Physics.h"
@@ -25,10 +25,7 @@
 
 namespace th {
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 // A row's mission: its name, whether it is official, and its map file.
 std::string CGame::MapPathOf(int row, std::string& name, bool& official) const {
@@ -121,8 +118,8 @@ void CGame::FinishLoading() {
     FrameMap(m_play.Entities());
     StartMission(false);
     m_state = GameWorking;
-    m_windows.Hide({SessionWindows::Load, SessionWindows::Start, SessionWindows::Win, SessionWindows::Lose, SessionWindows::Survival,
-                    SessionWindows::Edit, SessionWindows::Menu});
+    m_windows.Hide({SessionWindows::Load, SessionWindows::Start, SessionWindows::Win, SessionWindows::Lose,
+                    SessionWindows::Survival, SessionWindows::Edit, SessionWindows::Menu});
     ShowGameWindow();
     if (m_play.Mode() == GameModeNormal) m_windows.ShowGoal(m_play.TimeLimit(), m_play.CarTarget());
     else if (m_play.Mode() == GameModeSurvival) m_windows.HideGoal();
@@ -160,14 +157,12 @@ bool CGame::StartMission(bool editorTest) {
     m_turntables = m_turnLook.DressMerges(m_play.Entities(), m_play.Line());
     m_state = GameWorking;
     // What this run is for: the one place the kind of run is decided.
-    BeginRun(editorTest               ? RunPurpose::EditorTest
-             : m_export.Active()      ? RunPurpose::Export
+    BeginRun(editorTest                   ? RunPurpose::EditorTest
+             : m_export.Active()          ? RunPurpose::Export
              : m_play.Timing().Watching() ? RunPurpose::Replay
-                                      : RunPurpose::Play);
-    if (editorTest)
-        g_engine->Print("Start mission: Editor Test\n");
-    else
-        g_engine->Print("Start mission: %s\n", MissionName().c_str());
+                                          : RunPurpose::Play);
+    if (editorTest) g_engine->Print("Start mission: Editor Test\n");
+    else g_engine->Print("Start mission: %s\n", MissionName().c_str());
     return true;
 }
 
@@ -183,9 +178,9 @@ void CGame::BeginRun(RunPurpose purpose) {
     m_turnLook.Clear();
     // A new factory each run: unless a best run or a set seed gives it, the seed comes from the clock, and the
     // replay keeps it.
-    const uint32_t fresh = m_play.Timing().NeedsFreshSeed()
-                               ? static_cast<uint32_t>(g_system ? g_system->GetCounter() : 0) ^ static_cast<uint32_t>(g_engine->GetTime() * 1000)
-                               : 0;
+    const uint32_t fresh = m_play.Timing().NeedsFreshSeed() ? static_cast<uint32_t>(g_system ? g_system->GetCounter() : 0) ^
+                                                                  static_cast<uint32_t>(g_engine->GetTime() * 1000)
+                                                            : 0;
     GameSeed(m_play.Begin(purpose, HasMission(purpose) ? MissionName() : std::string(), fresh));
     m_play.Timing().Recording().mapHash = m_loader.Checksum();
     m_play.Timing().Recording().autoplay = m_autoplay;
@@ -287,7 +282,8 @@ void CGame::TimeOver() {
 void CGame::Celebrate() {
     const Matrix4 identity;
     for (CNode* node : m_play.Line().nodes)
-        if (node->kind == KindEnd && node->model) node->model->PlayEmitter("burst", true, node->worldMatrix ? *node->worldMatrix : identity);
+        if (node->kind == KindEnd && node->model)
+            node->model->PlayEmitter("burst", true, node->worldMatrix ? *node->worldMatrix : identity);
     m_sound.PlayWin();
     m_celebrationEnd = g_engine->GetTime() + kCelebrationMs;
 }
@@ -330,8 +326,8 @@ void CGame::RestartMission() {
     EndAutoplay();
     m_play.ClearParts();
     ResetMissionCounters();
-    m_windows.Hide({SessionWindows::Load, SessionWindows::Start, SessionWindows::Win, SessionWindows::Lose, SessionWindows::Survival,
-                    SessionWindows::Edit, SessionWindows::Menu});
+    m_windows.Hide({SessionWindows::Load, SessionWindows::Start, SessionWindows::Win, SessionWindows::Lose,
+                    SessionWindows::Survival, SessionWindows::Edit, SessionWindows::Menu});
     ShowGameWindow();
     ShowClock();
     ShowCars();

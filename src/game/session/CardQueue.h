@@ -40,7 +40,7 @@ private:
     std::array<int, kHelpPanelCount> m_waiting{};
     int m_waitingCount = 0;
     UI* m_onScreen = nullptr;
-    float m_lastHold = -1e9f; // game time of the last hold; long ago when there was none this run
+    float m_lastHold = -1e9f;       // game time of the last hold; long ago when there was none this run
     bool m_lastWasRuleCard = false; // that hold was a rule card on screen
 };
 

@@ -5,8 +5,8 @@
 
 #include "game/objects/CItem.h"
 #include "game/objects/NodeKinds.h"
-#include "render/WorldOverlay.h"
 #include "render/Renderer.h"
+#include "render/WorldOverlay.h"
 
 namespace th {
 
@@ -36,18 +36,25 @@ void HintOverlay::Draw(Renderer& r, const ViewRecord& camera, float timeMs) cons
     const float pulse = 0.5f + 0.5f * std::sin(timeMs * 0.008f);
     const bool set = m_hint.turn->CurrentExit() == m_hint.exit;
     const float glow = 0.75f + 0.25f * pulse;
-    const Color colour = set ? Color{0.0f, 0.62f * glow + 0.15f, 0.45f * glow + 0.1f, 1} : Color{0.94f * glow, 0.89f * glow, 0.26f * glow, 1};
+    const Color colour =
+        set ? Color{0.0f, 0.62f * glow + 0.15f, 0.45f * glow + 0.1f, 1} : Color{0.94f * glow, 0.89f * glow, 0.26f * glow, 1};
     const float x = m_hint.turn->x, z = m_hint.turn->z, y = 5.0f;
     const float h = 15.0f + pulse * 1.5f, band = 1.6f;
     // Each side runs on past its corners by the band's width, so that the corners are closed.
     const float e = h + band;
-    const Vector3 sides[4][2] = {{{x - e, y, z - h}, {x + e, y, z - h}}, {{x + h, y, z - e}, {x + h, y, z + e}},
-                                 {{x + e, y, z + h}, {x - e, y, z + h}}, {{x - h, y, z + e}, {x - h, y, z - e}}};
-    for (const auto& side : sides) DrawStroke(r, side[0], side[1], band, kOverlayOutline);
+    const Vector3 sides[4][2] = {{{x - e, y, z - h}, {x + e, y, z - h}},
+                                 {{x + h, y, z - e}, {x + h, y, z + e}},
+                                 {{x + e, y, z + h}, {x - e, y, z + h}},
+                                 {{x - h, y, z + e}, {x - h, y, z - e}}};
+    for (const auto& side : sides)
+        DrawStroke(r, side[0], side[1], band, kOverlayOutline);
     const float inner = band - 0.8f, ei = h + inner;
-    const Vector3 cores[4][2] = {{{x - ei, y, z - h}, {x + ei, y, z - h}}, {{x + h, y, z - ei}, {x + h, y, z + ei}},
-                                 {{x + ei, y, z + h}, {x - ei, y, z + h}}, {{x - h, y, z + ei}, {x - h, y, z - ei}}};
-    for (const auto& side : cores) DrawStroke(r, side[0], side[1], inner, colour);
+    const Vector3 cores[4][2] = {{{x - ei, y, z - h}, {x + ei, y, z - h}},
+                                 {{x + h, y, z - ei}, {x + h, y, z + ei}},
+                                 {{x + ei, y, z + h}, {x - ei, y, z + h}},
+                                 {{x - h, y, z + ei}, {x - h, y, z - ei}}};
+    for (const auto& side : cores)
+        DrawStroke(r, side[0], side[1], inner, colour);
     const CNode* next = m_hint.turn->ExitSuccessor(m_hint.exit);
     if (next) {
         float dx = next->x - x, dz = next->z - z;
@@ -60,9 +67,11 @@ void HintOverlay::Draw(Renderer& r, const ViewRecord& camera, float timeMs) cons
                                       {x + dx * (tip - 9) + dz * 8, lift, z + dz * (tip - 9) - dx * 8}};
             // The edges first, then the colour, so that no edge crosses the arrow where its strokes meet.
             DrawOutlinedStroke(r, from, point, 2.0f, kOverlayOutline, 1.2f);
-            for (const Vector3& b : barbs) DrawOutlinedStroke(r, b, point, 2.0f, kOverlayOutline, 1.2f);
+            for (const Vector3& b : barbs)
+                DrawOutlinedStroke(r, b, point, 2.0f, kOverlayOutline, 1.2f);
             DrawStroke(r, from, point, 2.0f, colour);
-            for (const Vector3& b : barbs) DrawStroke(r, b, point, 2.0f, colour);
+            for (const Vector3& b : barbs)
+                DrawStroke(r, b, point, 2.0f, colour);
         }
     }
     EndWorldOverlay(r);

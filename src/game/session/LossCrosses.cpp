@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "render/WorldOverlay.h"
 #include "render/Renderer.h"
+#include "render/WorldOverlay.h"
 
 namespace th {
 
@@ -37,21 +37,27 @@ void LossCrosses::Draw(Renderer& r, const ViewRecord& camera, float timeMs) cons
         // engine machine, the dark floor and the light start node alike.
         const Color colour = toward(kVermillion), core = toward(kWhiteCore);
         const float y = 30.0f + 20.0f * t, h = 9.0f;
-        const Vector3 cross[2][2] = {{{m.x - h, y, m.z - h}, {m.x + h, y, m.z + h}}, {{m.x - h, y, m.z + h}, {m.x + h, y, m.z - h}}};
-        for (const auto& stroke : cross) DrawStroke(r, stroke[0], stroke[1], 2.4f, kOverlayOutline);
-        for (const auto& stroke : cross) DrawStroke(r, stroke[0], stroke[1], 1.5f, colour);
-        for (const auto& stroke : cross) DrawStroke(r, stroke[0], stroke[1], 0.4f, core);
+        const Vector3 cross[2][2] = {{{m.x - h, y, m.z - h}, {m.x + h, y, m.z + h}},
+                                     {{m.x - h, y, m.z + h}, {m.x + h, y, m.z - h}}};
+        for (const auto& stroke : cross)
+            DrawStroke(r, stroke[0], stroke[1], 2.4f, kOverlayOutline);
+        for (const auto& stroke : cross)
+            DrawStroke(r, stroke[0], stroke[1], 1.5f, colour);
+        for (const auto& stroke : cross)
+            DrawStroke(r, stroke[0], stroke[1], 0.4f, core);
         const float ring = 14.0f + 4.0f * t;
         for (int k = 0; k < 16; ++k) {
             const float a0 = static_cast<float>(k) * 0.3926991f, a1 = static_cast<float>(k + 1) * 0.3926991f;
-            const Vector3 p0{m.x + ring * std::cos(a0), y, m.z + ring * std::sin(a0)}, p1{m.x + ring * std::cos(a1), y, m.z + ring * std::sin(a1)};
+            const Vector3 p0{m.x + ring * std::cos(a0), y, m.z + ring * std::sin(a0)},
+                p1{m.x + ring * std::cos(a1), y, m.z + ring * std::sin(a1)};
             // Each piece runs a little past its ends, so that the ring has no gaps between them.
             const float dx = (p1.x - p0.x) * 0.08f, dz = (p1.z - p0.z) * 0.08f;
             DrawStroke(r, {p0.x - dx, y, p0.z - dz}, {p1.x + dx, y, p1.z + dz}, 2.0f, kOverlayOutline);
         }
         for (int k = 0; k < 16; ++k) {
             const float a0 = static_cast<float>(k) * 0.3926991f, a1 = static_cast<float>(k + 1) * 0.3926991f;
-            const Vector3 p0{m.x + ring * std::cos(a0), y, m.z + ring * std::sin(a0)}, p1{m.x + ring * std::cos(a1), y, m.z + ring * std::sin(a1)};
+            const Vector3 p0{m.x + ring * std::cos(a0), y, m.z + ring * std::sin(a0)},
+                p1{m.x + ring * std::cos(a1), y, m.z + ring * std::sin(a1)};
             const float dx = (p1.x - p0.x) * 0.08f, dz = (p1.z - p0.z) * 0.08f;
             DrawStroke(r, {p0.x - dx, y, p0.z - dz}, {p1.x + dx, y, p1.z + dz}, 1.1f, colour);
         }

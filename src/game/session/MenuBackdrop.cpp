@@ -102,7 +102,8 @@ bool MenuBackdrop::Start(CCameraView* camera, uint32_t pick, TurnPointLook& look
     }
     look.DressMerges(m_run.Entities(), m_run.Line());
     look.Clear();
-    const uint32_t fresh = static_cast<uint32_t>(g_system ? g_system->GetCounter() : 0) ^ static_cast<uint32_t>(g_engine->GetTime() * 1000);
+    const uint32_t fresh =
+        static_cast<uint32_t>(g_system ? g_system->GetCounter() : 0) ^ static_cast<uint32_t>(g_engine->GetTime() * 1000);
     GameSeed(m_run.Begin(RunPurpose::Backdrop, std::string(), fresh));
     if (camera) {
         frame(m_run.Entities());

@@ -102,7 +102,7 @@ private:
     bool m_enabled = false, m_running = false, m_finished = false, m_failed = false;
     std::string m_mission;
     float m_lastTime = 0;
-    float m_angle = 0;        // the camera's turn round the factory, in radians
+    float m_angle = 0;          // the camera's turn round the factory, in radians
     Vector3 m_target, m_offset; // what the camera looks at, and its eye from there at angle 0
 };
 

@@ -10,8 +10,8 @@
 #include "fs/SafeWrite.h"
 #include "game/GameTypes.h"
 #include "game/maps/MapFile.h"
-#include "game/progress/Records.h"
 #include "game/progress/HelpedRecords.h"
+#include "game/progress/Records.h"
 #include "game/progress/Replay.h"
 #include "game/session/Notices.h"
 #include "ui/IUIManager.h"
@@ -74,7 +74,8 @@ T* Find(const char* name) {
 
 } // namespace
 
-bool FillMissionLists(MissionRecords& records, IFileSystem& fs, List* normal, List* survival, std::vector<std::string>* notListed) {
+bool FillMissionLists(MissionRecords& records, IFileSystem& fs, List* normal, List* survival,
+                      std::vector<std::string>* notListed) {
     ResetList(normal, true);
     ResetList(survival, false);
     std::vector<std::string> official, custom, refused;
@@ -193,12 +194,13 @@ void MissionLists::Decorate(IFileSystem& fs) {
                 continue;
             }
             std::string bytes;
-            if (ReadCappedFile(fs, ReplayPath(name, normal ? GameModeNormal : GameModeSurvival).c_str(), kMaxReplayBytes, bytes) !=
-                CappedRead::Read)
+            if (ReadCappedFile(fs, ReplayPath(name, normal ? GameModeNormal : GameModeSurvival).c_str(), kMaxReplayBytes,
+                               bytes) != CappedRead::Read)
                 continue;
             Replay best;
             std::string error;
-            if (ParseReplay(bytes, best, error) && (best.hints > 0 || best.autoplay)) list->SetItemText(row, kRecordColumn, (std::string(record) + "*").c_str());
+            if (ParseReplay(bytes, best, error) && (best.hints > 0 || best.autoplay))
+                list->SetItemText(row, kRecordColumn, (std::string(record) + "*").c_str());
         }
     }
 }
@@ -236,7 +238,8 @@ void MissionLists::ShowNotes() {
         if (locked) {
             char why[96];
             int open = selected - 1;
-            while (open >= 0 && line.list->IsItemDisabled(open)) --open;
+            while (open >= 0 && line.list->IsItemDisabled(open))
+                --open;
             if (line.list == m_survival || open < 0)
                 std::snprintf(why, sizeof why, "Locked: win this mission in normal play first.");
             else std::snprintf(why, sizeof why, "Locked: the missions open one by one; win mission %d next.", open + 1);

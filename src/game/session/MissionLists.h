@@ -68,7 +68,7 @@ private:
     Text *m_parText = nullptr, *m_marksText = nullptr, *m_marksGoalText = nullptr;
     UI* m_deleteButton = nullptr;
     ParTable m_pars;
-    MissionMarks m_marks; // as last read or written
+    MissionMarks m_marks;                  // as last read or written
     std::set<std::string> m_notListedSaid; // the maps left out of the lists that were said on the console
     struct NoteLine {
         List* list = nullptr;

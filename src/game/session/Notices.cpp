@@ -25,7 +25,8 @@ void Notices::Show(const std::string& message) {
     if (std::find(m_messages.begin(), m_messages.end(), message) == m_messages.end()) m_messages.push_back(message);
     if (m_messages.size() > static_cast<size_t>(kMaxNotices)) m_messages.erase(m_messages.begin());
     std::string text;
-    for (const std::string& m : m_messages) text += (text.empty() ? "" : " ") + m + ".";
+    for (const std::string& m : m_messages)
+        text += (text.empty() ? "" : " ") + m + ".";
     if (m_text) m_text->SetText(text.c_str());
     if (!m_window) return;
     m_window->SetVisible(false); // shown again, so that it is drawn over the windows shown since

@@ -18,9 +18,12 @@ constexpr const char* kPictures[] = {"Clock", "Turn", "Start", "Assemblies", "Ex
 
 const char* MachineTakes(int nodeKind) {
     switch (nodeKind) {
-    case KindEngine: return "The engine machine takes only crucibles";
-    case KindBody: return "The body machine takes only armor";
-    default: return "The colour machine takes only grey cars";
+    case KindEngine:
+        return "The engine machine takes only crucibles";
+    case KindBody:
+        return "The body machine takes only armor";
+    default:
+        return "The colour machine takes only grey cars";
     }
 }
 
@@ -48,17 +51,18 @@ bool RuleCards::CardForLoss(int itemKind, int nodeKind, Card& card) {
         return true;
     case LossCause::NoUse:
         card = {"unused", "No use at the assembly",
-                "An assembly takes a motor, a car body and a misc crate, nothing else, so that " + part +
-                    " was lost there. " + belongs,
+                "An assembly takes a motor, a car body and a misc crate, nothing else, so that " + part + " was lost there. " +
+                    belongs,
                 "Assembly"};
         return true;
     case LossCause::SecondOfAKind:
         card = {"assembly", "One of each kind",
-                "An assembly holds one motor, one car body and one misc crate; its lamps show which it has. It had a " +
-                    part + " already, so the second was lost: send it another way, or round again.",
+                "An assembly holds one motor, one car body and one misc crate; its lamps show which it has. It had a " + part +
+                    " already, so the second was lost: send it another way, or round again.",
                 "Assembly"};
         return true;
-    default: return false; // the exit's throwing away has no card
+    default:
+        return false; // the exit's throwing away has no card
     }
 }
 

@@ -58,11 +58,11 @@ private:
 
     UI* m_window = nullptr;
     Text *m_title = nullptr, *m_text = nullptr;
-    std::string m_mission;  // the open mission
-    RuleCardText m_card;    // its card; none when the picture is empty
-    bool m_missionReady = false; // its card waits to be shown
+    std::string m_mission;                  // the open mission
+    RuleCardText m_card;                    // its card; none when the picture is empty
+    bool m_missionReady = false;            // its card waits to be shown
     int m_waiting = -1, m_waitingNode = -1; // the kind of part, and where, whose loss's card waits
-    SeenCards m_seen;       // "mission NAME" and the factory rules' names read by this player
+    SeenCards m_seen;                       // "mission NAME" and the factory rules' names read by this player
 };
 
 } // namespace th

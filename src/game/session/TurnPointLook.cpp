@@ -9,9 +9,9 @@
 #include "game/maps/MissionLine.h"
 #include "game/objects/CItem.h"
 #include "game/objects/NodeKinds.h"
-#include "render/WorldOverlay.h"
 #include "render/Renderer.h"
 #include "render/ViewRecord.h"
+#include "render/WorldOverlay.h"
 #include "scene/SceneManager.h"
 
 namespace th {
@@ -34,9 +34,12 @@ CTurnNode* TurnAt(MissionLine& line, const MapEntity& e) {
 // past the corners so that they close.
 void Ring(Renderer& r, float x, float y, float z, float h, float band, const Color& colour) {
     const float e = h + band;
-    const Vector3 sides[4][2] = {{{x - e, y, z - h}, {x + e, y, z - h}}, {{x + h, y, z - e}, {x + h, y, z + e}},
-                                 {{x + e, y, z + h}, {x - e, y, z + h}}, {{x - h, y, z + e}, {x - h, y, z - e}}};
-    for (const auto& side : sides) DrawStroke(r, side[0], side[1], band, colour);
+    const Vector3 sides[4][2] = {{{x - e, y, z - h}, {x + e, y, z - h}},
+                                 {{x + h, y, z - e}, {x + h, y, z + e}},
+                                 {{x + e, y, z + h}, {x - e, y, z + h}},
+                                 {{x - h, y, z + e}, {x - h, y, z - e}}};
+    for (const auto& side : sides)
+        DrawStroke(r, side[0], side[1], band, colour);
 }
 
 void OutlinedRing(Renderer& r, float x, float y, float z, float h, float band, const Color& colour) {

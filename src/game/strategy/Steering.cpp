@@ -56,13 +56,15 @@ int Distance(CNode* from, Goal goal) {
         open.pop_front();
         if (!node) continue;
         bool visited = false;
-        for (CNode* s : seen) visited = visited || s == node;
+        for (CNode* s : seen)
+            visited = visited || s == node;
         if (visited) continue;
         seen.push_back(node);
         if (goal(*node)) return hops;
         if (node->kind != KindTurn) continue;
         const auto* turn = static_cast<CTurnNode*>(node);
-        for (int e = 0; e < turn->ExitCount(); ++e) open.emplace_back(turn->ExitSuccessor(e), hops + 1);
+        for (int e = 0; e < turn->ExitCount(); ++e)
+            open.emplace_back(turn->ExitSuccessor(e), hops + 1);
     }
     return -1;
 }

@@ -17,8 +17,8 @@ class CNode;
 class CTurnNode;
 
 struct SteerClick {
-    float time;    // the engine time of the click, in ms
-    float x, z;    // the turn point clicked
+    float time; // the engine time of the click, in ms
+    float x, z; // the turn point clicked
 };
 
 // The exit of `turn` for a part of `itemKind` (see above), or -1 when no exit leads anywhere useful. `items`

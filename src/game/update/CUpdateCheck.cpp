@@ -55,7 +55,8 @@ void StartProgress(Download& d, CURL* curl) {
 // The bar steps once for every block of 4,094 bytes, the last one counted even when it is short.
 void StepProgress(Download& d, bool finished) {
     const size_t due = finished ? (d.bytes + kUpdateBlock - 1) / kUpdateBlock : d.bytes / kUpdateBlock;
-    for (; d.steps < due; ++d.steps) d.ui->Push({UpdateUiChange::Step, kUpdateProgress});
+    for (; d.steps < due; ++d.steps)
+        d.ui->Push({UpdateUiChange::Step, kUpdateProgress});
 }
 
 // --- Transfers ------------------------------------------------------------------------------------------------
@@ -64,7 +65,7 @@ enum class Fetch { Ok, CannotOpen, Broken, Stopped };
 
 struct Transfer {
     const std::atomic<bool>* stop = nullptr;
-    size_t limit = 0;       // bytes kept in `bytes`
+    size_t limit = 0;          // bytes kept in `bytes`
     bool refuseLarger = false; // past the limit the transfer fails (the executable); otherwise it just ends
     bool full = false;         // the limit was reached and the rest was not read
     bool begun = false;        // bytes have come
@@ -181,7 +182,8 @@ bool CopyFile(const std::string& from, const std::string& to) {
     const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755);
     bool ok = out >= 0;
     char buffer[65536];
-    for (ssize_t n; ok && (n = read(in, buffer, sizeof buffer)) != 0;) ok = n > 0 && WriteAll(out, buffer, static_cast<size_t>(n));
+    for (ssize_t n; ok && (n = read(in, buffer, sizeof buffer)) != 0;)
+        ok = n > 0 && WriteAll(out, buffer, static_cast<size_t>(n));
     if (out >= 0) ok = fsync(out) == 0 && close(out) == 0 && ok;
     close(in);
     if (!ok) unlink(to.c_str());
@@ -245,12 +247,13 @@ bool ReadUpdateSettings(IFile& file, std::string& baseUrl, std::array<uint8_t, 3
         if (std::strcmp(k, "updateurl") == 0) url = v;
         else if (std::strcmp(k, "updatekey") == 0) hex = v;
     });
-    while (!hex.empty() && (hex.back() == ' ' || hex.back() == '\t')) hex.pop_back();
-    while (!url.empty() && (url.back() == ' ' || url.back() == '\t')) url.pop_back();
+    while (!hex.empty() && (hex.back() == ' ' || hex.back() == '\t'))
+        hex.pop_back();
+    while (!url.empty() && (url.back() == ' ' || url.back() == '\t'))
+        url.pop_back();
     if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return false;
     size_t length = 0;
-    if (hex.size() != 64 ||
-        sodium_hex2bin(key.data(), key.size(), hex.c_str(), hex.size(), nullptr, &length, nullptr) != 0 ||
+    if (hex.size() != 64 || sodium_hex2bin(key.data(), key.size(), hex.c_str(), hex.size(), nullptr, &length, nullptr) != 0 ||
         length != key.size())
         return false;
     if (url.back() != '/') url += '/';
@@ -303,10 +306,9 @@ int CheckForUpdate(const UpdateJob& job, UpdateUiQueue& ui) {
     sig.limit = kMaxSignatureBytes;
     if (Get(job.baseUrl + name + ".sig", sig) != Fetch::Ok || sig.full || sig.bytes.size() != crypto_sign_BYTES)
         return fail(UpdateDownloadFailed);
-    if (sodium_init() < 0 ||
-        crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(sig.bytes.data()),
-                                    reinterpret_cast<const unsigned char*>(exe.bytes.data()), exe.bytes.size(),
-                                    job.key.data()) != 0)
+    if (sodium_init() < 0 || crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(sig.bytes.data()),
+                                                         reinterpret_cast<const unsigned char*>(exe.bytes.data()),
+                                                         exe.bytes.size(), job.key.data()) != 0)
         return fail(UpdateDownloadFailed);
 
     if (!ReplaceExecutable(job.executablePath, std::string_view(exe.bytes).substr(programStart), stop))
@@ -324,8 +326,7 @@ void RemoveStaleStagedFiles(const std::string& folder) {
     closedir(dir);
 }
 
-bool ReplaceExecutable(const std::string& current, std::string_view fresh, const std::atomic<bool>* stop,
-                       RenameFunction move) {
+bool ReplaceExecutable(const std::string& current, std::string_view fresh, const std::atomic<bool>* stop, RenameFunction move) {
     // The new program is written beside the executable first; the backup is a second name for the old
     // program; one rename within the folder then swaps the new one in. At every moment a whole program
     // stands under the executable's name.
@@ -392,7 +393,8 @@ void CUpdateCheck::Start() {
 
 void CUpdateCheck::ApplyUiChanges() {
     if (!m_shared) return;
-    for (const UpdateUiChange& change : m_shared->ui.Take()) ApplyUpdateUiChange(change);
+    for (const UpdateUiChange& change : m_shared->ui.Take())
+        ApplyUpdateUiChange(change);
 }
 
 void CUpdateCheck::Stop() {

@@ -9,9 +9,9 @@
 #pragma once
 
 #include <array>
-#include <cstdio>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -68,9 +68,9 @@ void ApplyUpdateUiChange(const UpdateUiChange& change);
 
 // Everything the check needs, handed to the thread at its start.
 struct UpdateJob {
-    std::string baseUrl;                 // the update folder's address, ending in "/"
-    std::array<uint8_t, 32> key{};       // the Ed25519 public key
-    std::string executablePath;          // the running executable
+    std::string baseUrl;           // the update folder's address, ending in "/"
+    std::array<uint8_t, 32> key{}; // the Ed25519 public key
+    std::string executablePath;    // the running executable
     size_t maxExecutableBytes = kMaxUpdateExecutableBytes;
     std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
 };

@@ -26,8 +26,7 @@ bool ParseVersion(std::string_view text, std::array<unsigned, 4>& parts) {
         const size_t dot = text.find('.', at);
         const std::string_view piece = text.substr(at, dot == std::string_view::npos ? std::string_view::npos : dot - at);
         if (!piece.empty()) {
-            if (count == 4 || piece.size() > 9 || piece.find_first_not_of("0123456789") != std::string_view::npos)
-                return false;
+            if (count == 4 || piece.size() > 9 || piece.find_first_not_of("0123456789") != std::string_view::npos) return false;
             parts[count++] = static_cast<unsigned>(std::stoul(std::string(piece)));
         }
         if (dot == std::string_view::npos) break;

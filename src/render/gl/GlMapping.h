@@ -11,16 +11,23 @@ namespace th {
 inline constexpr GLuint kBlendWeightAttribute = 6, kBlendIndicesAttribute = 7;
 
 inline GLenum GlCompare(int code) {
-    static constexpr GLenum kCompare[] = {GL_ALWAYS, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL,
+    static constexpr GLenum kCompare[] = {GL_ALWAYS,  GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
                                           GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
     return code >= 1 && code <= 8 ? kCompare[code] : GL_ALWAYS;
 }
 
 inline GLenum GlBlendFactor(int code) {
-    static constexpr GLenum kFactor[] = {GL_ONE,       GL_ZERO,      GL_ONE,
-                                         GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA,
-                                         GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA,
-                                         GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR};
+    static constexpr GLenum kFactor[] = {GL_ONE,
+                                         GL_ZERO,
+                                         GL_ONE,
+                                         GL_SRC_COLOR,
+                                         GL_ONE_MINUS_SRC_COLOR,
+                                         GL_SRC_ALPHA,
+                                         GL_ONE_MINUS_SRC_ALPHA,
+                                         GL_DST_ALPHA,
+                                         GL_ONE_MINUS_DST_ALPHA,
+                                         GL_DST_COLOR,
+                                         GL_ONE_MINUS_DST_COLOR};
     return code >= 1 && code <= 10 ? kFactor[code] : GL_ONE;
 }
 
@@ -40,7 +47,7 @@ inline GLenum GlBlendOp(int code) {
 }
 
 inline GLenum GlStencilOp(int code) {
-    static constexpr GLenum kOp[] = {GL_KEEP, GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR,
+    static constexpr GLenum kOp[] = {GL_KEEP, GL_KEEP,   GL_ZERO,      GL_REPLACE,  GL_INCR,
                                      GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
     return code >= 1 && code <= 8 ? kOp[code] : GL_KEEP;
 }

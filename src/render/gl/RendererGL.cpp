@@ -57,7 +57,6 @@ bool GlslAtLeast120() {
 RendererGL::RendererGL() = default;
 RendererGL::~RendererGL() = default;
 
-
 // --- Start-up and the device ----------------------------------------------------------------------------
 
 bool RendererGL::Init() {

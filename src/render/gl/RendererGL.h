@@ -35,8 +35,7 @@ public:
     void OnDeviceLost() override;
     void ResetDevice() override;
     void DrawText(float x, float y, const char* text, const Color& color, int font) override;
-    TextureHandle CreateTexture(int width, int height, bool mipmaps, int format, int usage,
-                                const void* pixels) override;
+    TextureHandle CreateTexture(int width, int height, bool mipmaps, int format, int usage, const void* pixels) override;
     void ReleaseTexture(TextureHandle texture) override;
     void SetTextureAddress(int stage, int u, int v, int w) override;
     void SetTextureFilter(int stage, int minFilter, int magFilter, int mipFilter) override;
@@ -152,8 +151,7 @@ private:
     void ResetSurface();
     // Screen quads of the same texture are gathered and drawn in one call; any other call draws them first.
     void Flush2D();
-    void Queue2D(const float* positions, const float* uvs, int vertexCount, uint32_t color, GpuTexture* texture,
-                 bool textured);
+    void Queue2D(const float* positions, const float* uvs, int vertexCount, uint32_t color, GpuTexture* texture, bool textured);
     void ApplySampler(int stage);
     void ApplyStencilOps();
     void ApplyStencilFunc();
@@ -190,7 +188,7 @@ private:
     SDL_GLContext m_context = nullptr;
     int m_drawableWidth = 0, m_drawableHeight = 0;
     bool m_forceFixed = false;
-    bool m_shaders = false; // the context compiles GLSL 1.20
+    bool m_shaders = false;     // the context compiles GLSL 1.20
     bool m_modulateAdd = false; // the combiners have a0 * a2 + a1 (for AddSmooth and ModulateAlpha_AddColor)
 
     // Current state the interface sets, kept because OpenGL splits or merges it differently.
@@ -230,8 +228,14 @@ private:
     GpuPixelShader* m_pixelShader = nullptr;
     std::map<std::pair<GpuVertexShader*, GpuPixelShader*>, Program> m_programs;
     unsigned m_currentProgram = 0;
-    enum : unsigned { kArrayVertex = 1, kArrayNormal = 2, kArrayColor = 4, kArrayWeight = 8, kArrayIndices = 16,
-                      kArrayTexCoord = 32 };
+    enum : unsigned {
+        kArrayVertex = 1,
+        kArrayNormal = 2,
+        kArrayColor = 4,
+        kArrayWeight = 8,
+        kArrayIndices = 16,
+        kArrayTexCoord = 32
+    };
     unsigned m_enabledArrays = 0;
     // What the vertex arrays point at since the last PrepareDraw; pointers are set again only when another
     // buffer, declaration or stride is drawn, or after screen drawing has pointed them elsewhere.
@@ -265,8 +269,8 @@ private:
     bool m_brightnessPass = false;
     unsigned m_brightnessProgram = 0;
     float m_brightnessExponent = 1;
-    int m_brightnessExponentAt = -1;     // the exponent's uniform in the pass's program
-    float m_brightnessExponentSet = -1;  // the exponent that program holds; -1 before the first frame
+    int m_brightnessExponentAt = -1;    // the exponent's uniform in the pass's program
+    float m_brightnessExponentSet = -1; // the exponent that program holds; -1 before the first frame
     // Antialiasing: the back buffer is a multisampled framebuffer of the renderer's while the settings ask
     // for samples (full screen, 2 or 4) and the device has them; a count it lacks is written back as 0.
     // Made by the device's creation and by every reset, so a changed setting applies without a restart.

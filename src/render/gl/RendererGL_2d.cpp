@@ -62,18 +62,14 @@ void RendererGL::BeginScreenSpace() {
     // Back-buffer pixels with the top-left origin and pixel centres on whole numbers, as the interface
     // has them; a texture target keeps its rows top-down.
     const double w = m_targetWidth, h = m_targetHeight;
-    if (m_targetFlipped)
-        glOrtho(-0.5, w - 0.5, -0.5, h - 0.5, -1, 1);
-    else
-        glOrtho(-0.5, w - 0.5, h - 0.5, -0.5, -1, 1);
+    if (m_targetFlipped) glOrtho(-0.5, w - 0.5, -0.5, h - 0.5, -1, 1);
+    else glOrtho(-0.5, w - 0.5, h - 0.5, -0.5, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
     std::copy(m_viewport, m_viewport + 4, m_savedViewport);
-    if (m_targetFlipped)
-        glViewport(0, 0, m_targetWidth, m_targetHeight);
-    else
-        glViewport(0, 0, m_drawableWidth, m_drawableHeight);
+    if (m_targetFlipped) glViewport(0, 0, m_targetWidth, m_targetHeight);
+    else glViewport(0, 0, m_drawableWidth, m_drawableHeight);
     m_savedLighting = m_lighting;
     glDisable(GL_LIGHTING);
 }
@@ -100,8 +96,8 @@ void RendererGL::BindStage0(GpuTexture* texture) {
     ApplySampler(0);
 }
 
-void RendererGL::Queue2D(const float* positions, const float* uvs, int vertexCount, uint32_t color,
-                         GpuTexture* texture, bool textured) {
+void RendererGL::Queue2D(const float* positions, const float* uvs, int vertexCount, uint32_t color, GpuTexture* texture,
+                         bool textured) {
     if (m_recording || !m_context) return;
     if (!m_batchPositions.empty() && (texture != m_batchTexture || textured != m_batchTextured)) Flush2D();
     m_batchTexture = texture;
@@ -195,8 +191,7 @@ void RendererGL::DrawLines(const float* points, int components, const Color& col
 }
 
 void RendererGL::DrawLine2D(const Vector2& from, const Vector2& to, const Color& color) {
-    const float points[4] = {from.x * m_scale.scaleX, from.y * m_scale.scaleY, to.x * m_scale.scaleX,
-                             to.y * m_scale.scaleY};
+    const float points[4] = {from.x * m_scale.scaleX, from.y * m_scale.scaleY, to.x * m_scale.scaleX, to.y * m_scale.scaleY};
     DrawLines(points, 2, color, true);
 }
 

@@ -169,8 +169,8 @@ GLuint RendererGL::ResolveBackBuffer() {
         m_resolveWidth = m_drawableWidth;
         m_resolveHeight = m_drawableHeight;
     }
-    glBlitFramebuffer(0, 0, m_drawableWidth, m_drawableHeight, 0, 0, m_drawableWidth, m_drawableHeight,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, m_drawableWidth, m_drawableHeight, 0, 0, m_drawableWidth, m_drawableHeight, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
     return m_resolveColor;
 }
 
@@ -220,8 +220,8 @@ void RendererGL::PresentMultisample() {
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_multisampleFramebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, m_drawableWidth, m_drawableHeight, 0, 0, m_drawableWidth, m_drawableHeight,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, m_drawableWidth, m_drawableHeight, 0, 0, m_drawableWidth, m_drawableHeight, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
     glPopAttrib();
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
 }

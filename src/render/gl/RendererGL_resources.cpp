@@ -53,22 +53,51 @@ bool InRange(int offset, int count, size_t size) {
 }
 
 // Element usages of a vertex declaration.
-enum Usage { UsagePosition = 0, UsageBlendWeight = 1, UsageBlendIndices = 2, UsageNormal = 3, UsageTexCoord = 5,
-             UsageTangent = 6, UsageBinormal = 7, UsagePositionT = 9, UsageColor = 10 };
+enum Usage {
+    UsagePosition = 0,
+    UsageBlendWeight = 1,
+    UsageBlendIndices = 2,
+    UsageNormal = 3,
+    UsageTexCoord = 5,
+    UsageTangent = 6,
+    UsageBinormal = 7,
+    UsagePositionT = 9,
+    UsageColor = 10
+};
 // Data types of an element: components and OpenGL type.
 void TypeOf(int type, GLint& components, GLenum& glType, bool& normalized) {
     normalized = false;
     switch (type) {
-    case 0: components = 1, glType = GL_FLOAT; return;
-    case 1: components = 2, glType = GL_FLOAT; return;
-    case 2: components = 3, glType = GL_FLOAT; return;
-    case 3: components = 4, glType = GL_FLOAT; return;
-    case 4: components = GL_BGRA, glType = GL_UNSIGNED_BYTE, normalized = true; return; // a packed ARGB colour
-    case 5: components = 4, glType = GL_UNSIGNED_BYTE; return;
-    case 6: components = 2, glType = GL_SHORT; return;
-    case 7: components = 4, glType = GL_SHORT; return;
-    case 8: components = 4, glType = GL_UNSIGNED_BYTE, normalized = true; return;
-    default: components = 4, glType = GL_FLOAT; return;
+    case 0:
+        components = 1, glType = GL_FLOAT;
+        return;
+    case 1:
+        components = 2, glType = GL_FLOAT;
+        return;
+    case 2:
+        components = 3, glType = GL_FLOAT;
+        return;
+    case 3:
+        components = 4, glType = GL_FLOAT;
+        return;
+    case 4:
+        components = GL_BGRA, glType = GL_UNSIGNED_BYTE, normalized = true;
+        return; // a packed ARGB colour
+    case 5:
+        components = 4, glType = GL_UNSIGNED_BYTE;
+        return;
+    case 6:
+        components = 2, glType = GL_SHORT;
+        return;
+    case 7:
+        components = 4, glType = GL_SHORT;
+        return;
+    case 8:
+        components = 4, glType = GL_UNSIGNED_BYTE, normalized = true;
+        return;
+    default:
+        components = 4, glType = GL_FLOAT;
+        return;
     }
 }
 
@@ -227,10 +256,9 @@ void RendererGL::SetTextureStage(int stage, const TextureStageBlend& b) {
     auto setup = [stage, modulateAdd = m_modulateAdd](int op, const int arg[2], bool alpha) {
         const GLenum combine = alpha ? GL_COMBINE_ALPHA : GL_COMBINE_RGB;
         const GLint source[3] = {alpha ? GL_SRC0_ALPHA : GL_SRC0_RGB, alpha ? GL_SRC1_ALPHA : GL_SRC1_RGB,
-                                  alpha ? GL_SRC2_ALPHA : GL_SRC2_RGB};
-        const GLint operand[3] = {alpha ? GL_OPERAND0_ALPHA : GL_OPERAND0_RGB,
-                                   alpha ? GL_OPERAND1_ALPHA : GL_OPERAND1_RGB,
-                                   alpha ? GL_OPERAND2_ALPHA : GL_OPERAND2_RGB};
+                                 alpha ? GL_SRC2_ALPHA : GL_SRC2_RGB};
+        const GLint operand[3] = {alpha ? GL_OPERAND0_ALPHA : GL_OPERAND0_RGB, alpha ? GL_OPERAND1_ALPHA : GL_OPERAND1_RGB,
+                                  alpha ? GL_OPERAND2_ALPHA : GL_OPERAND2_RGB};
         const GLint plain = alpha ? GL_SRC_ALPHA : GL_SRC_COLOR;
         const GLint inverse = alpha ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE_MINUS_SRC_COLOR;
         GLint mode = GL_MODULATE, third = GL_PREVIOUS;
@@ -238,11 +266,21 @@ void RendererGL::SetTextureStage(int stage, const TextureStageBlend& b) {
         float scale = 1;
         int first = arg[0], second = arg[1];
         switch (op) {
-        case 2: mode = GL_REPLACE; break;
-        case 3: mode = GL_REPLACE, first = arg[1]; break;
-        case 5: scale = 2; break;
-        case 6: scale = 4; break;
-        case 7: mode = GL_ADD; break;
+        case 2:
+            mode = GL_REPLACE;
+            break;
+        case 3:
+            mode = GL_REPLACE, first = arg[1];
+            break;
+        case 5:
+            scale = 2;
+            break;
+        case 6:
+            scale = 4;
+            break;
+        case 7:
+            mode = GL_ADD;
+            break;
         case 11: // AddSmooth, arg1 + arg2 - arg1 * arg2 = arg2 * (1 - arg1) + arg1
             if (!modulateAdd) {
                 mode = GL_ADD; // the nearest the plain combiners come
@@ -259,15 +297,32 @@ void RendererGL::SetTextureStage(int stage, const TextureStageBlend& b) {
             mode = GL_MODULATE_ADD_ATI, first = arg[1], second = arg[0], third = GlStageSource(arg[0], stage);
             operands[2] = GL_SRC_ALPHA;
             break;
-        case 8: mode = GL_ADD_SIGNED; break;
-        case 10: mode = GL_SUBTRACT; break;
-        case 12: mode = GL_INTERPOLATE, third = GL_PRIMARY_COLOR; break;
-        case 13: mode = GL_INTERPOLATE, third = GL_TEXTURE; break;
-        case 14: mode = GL_INTERPOLATE, third = GL_CONSTANT; break;
-        case 16: mode = GL_INTERPOLATE, third = stage == 0 ? GL_PRIMARY_COLOR : GL_PREVIOUS; break;
-        case 24: mode = alpha ? GL_MODULATE : GL_DOT3_RGBA; break;
-        case 1: mode = GL_REPLACE, first = 1; break; // a disabled stage passes the current value on
-        default: break;
+        case 8:
+            mode = GL_ADD_SIGNED;
+            break;
+        case 10:
+            mode = GL_SUBTRACT;
+            break;
+        case 12:
+            mode = GL_INTERPOLATE, third = GL_PRIMARY_COLOR;
+            break;
+        case 13:
+            mode = GL_INTERPOLATE, third = GL_TEXTURE;
+            break;
+        case 14:
+            mode = GL_INTERPOLATE, third = GL_CONSTANT;
+            break;
+        case 16:
+            mode = GL_INTERPOLATE, third = stage == 0 ? GL_PRIMARY_COLOR : GL_PREVIOUS;
+            break;
+        case 24:
+            mode = alpha ? GL_MODULATE : GL_DOT3_RGBA;
+            break;
+        case 1:
+            mode = GL_REPLACE, first = 1;
+            break; // a disabled stage passes the current value on
+        default:
+            break;
         }
         glTexEnvi(GL_TEXTURE_ENV, combine, mode);
         glTexEnvi(GL_TEXTURE_ENV, static_cast<GLenum>(source[0]), GlStageSource(first, stage));
@@ -505,9 +560,11 @@ void RendererGL::EnableArrays(unsigned wanted) {
         }
     glClientActiveTexture(GL_TEXTURE0);
     if (change & kArrayWeight)
-        (wanted & kArrayWeight) ? glEnableVertexAttribArray(kBlendWeightAttribute) : glDisableVertexAttribArray(kBlendWeightAttribute);
+        (wanted & kArrayWeight) ? glEnableVertexAttribArray(kBlendWeightAttribute)
+                                : glDisableVertexAttribArray(kBlendWeightAttribute);
     if (change & kArrayIndices)
-        (wanted & kArrayIndices) ? glEnableVertexAttribArray(kBlendIndicesAttribute) : glDisableVertexAttribArray(kBlendIndicesAttribute);
+        (wanted & kArrayIndices) ? glEnableVertexAttribArray(kBlendIndicesAttribute)
+                                 : glDisableVertexAttribArray(kBlendIndicesAttribute);
     m_enabledArrays = wanted;
 }
 

@@ -145,8 +145,10 @@ RendererGL::Program* RendererGL::LinkProgram() {
         GLint size = 0;
         GLenum type = 0;
         glGetActiveUniform(program.id, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
-        if (std::strncmp(name, "vc", 2) == 0 && (name[2] == '\0' || name[2] == '[')) program.vcCount = std::min(size, kVertexConstants);
-        if (std::strncmp(name, "pc", 2) == 0 && (name[2] == '\0' || name[2] == '[')) program.pcCount = std::min(size, kPixelConstants);
+        if (std::strncmp(name, "vc", 2) == 0 && (name[2] == '\0' || name[2] == '['))
+            program.vcCount = std::min(size, kVertexConstants);
+        if (std::strncmp(name, "pc", 2) == 0 && (name[2] == '\0' || name[2] == '['))
+            program.pcCount = std::min(size, kPixelConstants);
     }
     program.vc = glGetUniformLocation(program.id, "vc");
     program.pc = glGetUniformLocation(program.id, "pc");

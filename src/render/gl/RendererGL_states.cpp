@@ -242,9 +242,7 @@ void RendererGL::SetStencilMask(int mask) {
     ApplyStencilFunc();
 }
 
-void RendererGL::ApplyStencilFunc() {
-    glStencilFunc(GlCompare(m_stencilFunc), m_stencilRef, static_cast<GLuint>(m_stencilMask));
-}
+void RendererGL::ApplyStencilFunc() { glStencilFunc(GlCompare(m_stencilFunc), m_stencilRef, static_cast<GLuint>(m_stencilMask)); }
 
 // --- State blocks ---------------------------------------------------------------------------------------------
 

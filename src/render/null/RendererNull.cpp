@@ -31,8 +31,7 @@ void RendererNull::Record(const char* operation, const Args&... args) {
 int RendererNull::CountCalls(const std::string& operation) const {
     int n = 0;
     for (const std::string& c : m_calls)
-        if (c.compare(0, operation.size(), operation) == 0 && (c.size() == operation.size() || c[operation.size()] == ' '))
-            ++n;
+        if (c.compare(0, operation.size(), operation) == 0 && (c.size() == operation.size() || c[operation.size()] == ' ')) ++n;
     return n;
 }
 
@@ -138,7 +137,9 @@ void RendererNull::SetMaxAnisotropy(int stage, int value) { Record("SetMaxAnisot
 void RendererNull::SetTextureStage(int stage, const TextureStageBlend& b) {
     Record("SetTextureStage", stage, b.colorOp, b.colorArg1, b.colorArg2, b.alphaOp, b.alphaArg1, b.alphaArg2, b.factor);
 }
-void RendererNull::SetTexture(int stage, TextureHandle texture) { Record("SetTexture", stage, static_cast<const void*>(texture)); }
+void RendererNull::SetTexture(int stage, TextureHandle texture) {
+    Record("SetTexture", stage, static_cast<const void*>(texture));
+}
 void RendererNull::CopyRenderTarget(TextureHandle texture, const PixelRect*, const PixelRect*) {
     Record("CopyRenderTarget", static_cast<const void*>(texture));
 }
@@ -204,15 +205,21 @@ void RendererNull::ReleaseVertexDeclaration(VertexDeclHandle d) {
     if (d) Record("ReleaseVertexDeclaration");
 }
 void RendererNull::SetVertexDeclaration(VertexDeclHandle d) { Record("SetVertexDeclaration", static_cast<const void*>(d)); }
-void RendererNull::SetVertexBuffer(VertexBufferHandle b, int stride) { Record("SetVertexBuffer", static_cast<const void*>(b), stride); }
+void RendererNull::SetVertexBuffer(VertexBufferHandle b, int stride) {
+    Record("SetVertexBuffer", static_cast<const void*>(b), stride);
+}
 void RendererNull::SetIndexBuffer(IndexBufferHandle b) { Record("SetIndexBuffer", static_cast<const void*>(b)); }
 void RendererNull::DrawTriangles(int first, int count) { Record("DrawTriangles", first, count); }
-void RendererNull::DrawIndexedTriangles(int minIndex, int vertices, int count) { Record("DrawIndexedTriangles", minIndex, vertices, count); }
+void RendererNull::DrawIndexedTriangles(int minIndex, int vertices, int count) {
+    Record("DrawIndexedTriangles", minIndex, vertices, count);
+}
 void RendererNull::DrawRect(const ScreenRect& r, const Color& c) { Record("DrawRect", r, c); }
 void RendererNull::DrawTexturedRect(const ScreenRect& r, TextureHandle t, const Color& c) {
     Record("DrawTexturedRect", r, static_cast<const void*>(t), c);
 }
-void RendererNull::DrawLine3D(const Vector3& a, const Vector3& b, const Color& c) { Record("DrawLine3D", a.x, a.y, a.z, b.x, b.y, b.z, c); }
+void RendererNull::DrawLine3D(const Vector3& a, const Vector3& b, const Color& c) {
+    Record("DrawLine3D", a.x, a.y, a.z, b.x, b.y, b.z, c);
+}
 void RendererNull::DrawLine2D(const Vector2& a, const Vector2& b, const Color& c) { Record("DrawLine2D", a.x, a.y, b.x, b.y, c); }
 void RendererNull::SetLighting(bool on) { Record("SetLighting", on); }
 void RendererNull::EnableLight(int index, bool on) { Record("EnableLight", index, on); }
@@ -261,10 +268,8 @@ void RendererNull::SetStencilBackOps(int f, int d, int p) { Record("SetStencilBa
 void RendererNull::SetStencilRef(int r) { Record("SetStencilRef", r); }
 void RendererNull::SetStencilMask(int m) { Record("SetStencilMask", m); }
 void RendererNull::SetScissor(const PixelRect* r) {
-    if (r)
-        Record("SetScissor", r->left, r->top, r->right, r->bottom);
-    else
-        Record("SetScissor", "off");
+    if (r) Record("SetScissor", r->left, r->top, r->right, r->bottom);
+    else Record("SetScissor", "off");
 }
 void RendererNull::ReleaseStateBlock(StateBlockHandle b) {
     if (b) Record("ReleaseStateBlock");

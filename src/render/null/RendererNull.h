@@ -51,8 +51,7 @@ public:
     void OnDeviceLost() override;
     void ResetDevice() override;
     void DrawText(float x, float y, const char* text, const Color& color, int font) override;
-    TextureHandle CreateTexture(int width, int height, bool mipmaps, int format, int usage,
-                                const void* pixels) override;
+    TextureHandle CreateTexture(int width, int height, bool mipmaps, int format, int usage, const void* pixels) override;
     void ReleaseTexture(TextureHandle texture) override;
     void SetTextureAddress(int stage, int u, int v, int w) override;
     void SetTextureFilter(int stage, int minFilter, int magFilter, int mipFilter) override;

@@ -8,9 +8,9 @@
 #include "core/IEngine.h"
 #include "core/ISystem.h"
 #include "fs/IFileSystem.h"
-#include "render/ViewRecord.h"
 #include "game/session/IGame.h"
 #include "render/Renderer.h"
+#include "render/ViewRecord.h"
 #include "render/resources/Effect.h"
 #include "render/resources/Geometry.h"
 #include "render/resources/Material.h"
@@ -108,10 +108,10 @@ bool CRenderConfig::SameStill(const StillKey& a, const StillKey& b) {
         for (int j = 0; j < 4; ++j)
             if (a.view.At(i, j) != b.view.At(i, j) || a.projection.At(i, j) != b.projection.At(i, j)) return false;
     const RenderSettings &s = a.settings, &t = b.settings;
-    return a.time == b.time && a.light.x == b.light.x && a.light.y == b.light.y && a.light.z == b.light.z &&
-           a.width == b.width && a.height == b.height && a.generation == b.generation && s.shadow == t.shadow &&
-           s.textureResolution == t.textureResolution && s.textureFilter == t.textureFilter &&
-           s.material == t.material && s.effect == t.effect;
+    return a.time == b.time && a.light.x == b.light.x && a.light.y == b.light.y && a.light.z == b.light.z && a.width == b.width &&
+           a.height == b.height && a.generation == b.generation && s.shadow == t.shadow &&
+           s.textureResolution == t.textureResolution && s.textureFilter == t.textureFilter && s.material == t.material &&
+           s.effect == t.effect;
 }
 
 // The copy of a still picture drawn over the whole screen, when it shows what this frame would draw.
@@ -213,7 +213,8 @@ void CRenderConfig::DrawItem(const RenderItem& item, const ViewRecord* camera, c
     const bool viewSpace = item.pass->kind == PassBlend || !item.entry;
     SetEffectTransform(*item.pass, viewSpace ? Matrix4{} : BaseSceneManager::ItemWorld(item), camera);
     if (triangles <= 0 || !vb) return;
-    const int vertices = item.mesh->GetType() == ResShadowMesh ? static_cast<ShadowMesh*>(item.mesh)->GetVertexCount() : vb->count;
+    const int vertices =
+        item.mesh->GetType() == ResShadowMesh ? static_cast<ShadowMesh*>(item.mesh)->GetVertexCount() : vb->count;
     r.DrawIndexedTriangles(0, vertices, triangles);
     ++m_drawCalls;
 }
@@ -249,8 +250,9 @@ void CRenderConfig::DrawScene(float time, const ViewRecord* camera) {
     if (still) {
         int lights = 0;
         const SceneLight* light = scene->GetLights(lights);
-        key = StillKey{editorIdle ? 0.0f : time, camera->view, camera->projection, light ? light->direction : Vector4{},
-                       m_settings, 0, 0, scene->Generation()};
+        key = StillKey{
+            editorIdle ? 0.0f : time, camera->view, camera->projection, light ? light->direction : Vector4{}, m_settings, 0, 0,
+            scene->Generation()};
         r.GetResolution(key.width, key.height);
         if (DrawStill(key)) {
             m_drawCalls = m_triangles = m_shadowFaces = 0;

@@ -105,8 +105,12 @@ void PostProcessBase::DrawPasses(TextureHandle source, bool perPassQuads) {
 
 bool PostProcessGlowDetect::Init(const char* effectFile, int w, int h) {
     if (!LoadEffect(effectFile)) return false;
-    VertexBuffer* quad = MakeQuad("GlowDetectQuad", w, h, [](int, float u, float v, int) { return Vector2{u, v}; },
-                                  [](int) { return 0; });
+    VertexBuffer* quad = MakeQuad(
+        "GlowDetectQuad", w, h,
+        [](int, float u, float v, int) {
+            return Vector2{u, v};
+        },
+        [](int) { return 0; });
     if (quad) m_quads.push_back(quad);
     return quad != nullptr;
 }
@@ -117,8 +121,12 @@ bool PostProcessCombine::Init(const char* effectFile, int, int) {
     if (!LoadEffect(effectFile)) return false;
     int w = 0, h = 0;
     g_renderer->GetResolution(w, h); // the combine draws over the whole frame
-    VertexBuffer* quad = MakeQuad("CombineQuad", w, h, [](int, float u, float v, int) { return Vector2{u, v}; },
-                                  [](int) { return 0; });
+    VertexBuffer* quad = MakeQuad(
+        "CombineQuad", w, h,
+        [](int, float u, float v, int) {
+            return Vector2{u, v};
+        },
+        [](int) { return 0; });
     if (quad) m_quads.push_back(quad);
     return quad != nullptr;
 }
@@ -151,21 +159,22 @@ bool PostProcessBlur::Init(const char* effectFile, int w, int h) {
         VertexBuffer* quad = nullptr;
         if (m_fixed) {
             const float k = kBlurWeights[std::min(3 + p, 6)] * 0.75f * 255;
-            quad = MakeQuad("BlurHQuad", w, h,
-                            [&](int set, float u, float v, int) { return offsetCoordinate(u, v, set == 0 ? -p : p); },
-                            [&](int) {
-                                const int a = static_cast<int>(carry + k + 0.5f);
-                                carry = k - std::floor(k);
-                                return std::min(a, 255);
-                            });
+            quad = MakeQuad(
+                "BlurHQuad", w, h, [&](int set, float u, float v, int) { return offsetCoordinate(u, v, set == 0 ? -p : p); },
+                [&](int) {
+                    const int a = static_cast<int>(carry + k + 0.5f);
+                    carry = k - std::floor(k);
+                    return std::min(a, 255);
+                });
         } else {
             const int samples = std::max(0, m_effect->passes[p]->samples);
-            quad = MakeQuad("BlurHQuad", w, h,
-                            [&](int set, float u, float v, int) {
-                                const int tap = firstTap + set;
-                                return set < sets && tap <= 6 ? offsetCoordinate(u, v, tap - 3) : Vector2{u, v};
-                            },
-                            [](int) { return 0; });
+            quad = MakeQuad(
+                "BlurHQuad", w, h,
+                [&](int set, float u, float v, int) {
+                    const int tap = firstTap + set;
+                    return set < sets && tap <= 6 ? offsetCoordinate(u, v, tap - 3) : Vector2{u, v};
+                },
+                [](int) { return 0; });
             std::vector<float> constants;
             for (int s = 0; s < samples && firstTap + s <= 6; ++s)
                 constants.insert(constants.end(), {0, 0, 0, kBlurWeights[firstTap + s]});

@@ -34,7 +34,7 @@ protected:
     void DrawPasses(TextureHandle source, bool perPassStages);
 
     Effect* m_effect = nullptr;
-    std::vector<VertexBuffer*> m_quads; // one, or one per pass
+    std::vector<VertexBuffer*> m_quads;          // one, or one per pass
     std::vector<std::vector<float>> m_constants; // per pass, four floats a sample (shader blur only)
 };
 

@@ -78,8 +78,7 @@ bool Skin::Load(const char* fileName, bool cached) {
         Vector3 p, n, t;
         float uv[2];
         Influence influence;
-        ok = lines.ReadVector(p, "a position") && lines.ReadVector(n, "a normal") &&
-             lines.Expect(line, "a texture coordinate");
+        ok = lines.ReadVector(p, "a position") && lines.ReadVector(n, "a normal") && lines.Expect(line, "a texture coordinate");
         if (ok && !ParseFloats(line, uv, 2)) ok = lines.Fail("a texture coordinate is two finite numbers");
         ok = ok && lines.ReadVector(t, "a tangent") && lines.ReadCount(influence.count, 0, 4, "the influence count");
         for (int k = 0; ok && k < influence.count; ++k) {

@@ -58,8 +58,7 @@ bool ReadStageBlend(TextLines& lines, int stage) {
         else if (keyword == "Factor") {
             // An ARGB word written as a number: anything else has no colour to give.
             blend.factor = LeadingFloat(rest);
-            if (blend.factor < 0 || blend.factor > 4294967295.0f)
-                return lines.Fail("a Factor is an ARGB word, 0 to 4294967295");
+            if (blend.factor < 0 || blend.factor > 4294967295.0f) return lines.Fail("a Factor is an ARGB word, 0 to 4294967295");
         }
     }
     return lines.Fail("the file ends inside a Blend block");
@@ -134,10 +133,14 @@ bool ReadVertexShader(TextLines& lines, VertexShaderBinding& binding) {
             const int reg = LeadingInt(rest.substr(0, blank));
             if (reg < -1 || reg >= kMaxVertexRegister) return lines.Fail("a vertex shader register is -1 (unused) or 0 to 255");
             const std::string name = rest.substr(blank + 1);
-            int32_t* slot = name == "World" ? &binding.world : name == "InvWorld" ? &binding.invWorld
-                          : name == "WorldViewProj" ? &binding.worldViewProj : name == "ViewProj" ? &binding.viewProj
-                          : name == "Proj" ? &binding.proj : name == "ViewPos" ? &binding.viewPos
-                          : name == "Position" ? &binding.position : nullptr;
+            int32_t* slot = name == "World"           ? &binding.world
+                            : name == "InvWorld"      ? &binding.invWorld
+                            : name == "WorldViewProj" ? &binding.worldViewProj
+                            : name == "ViewProj"      ? &binding.viewProj
+                            : name == "Proj"          ? &binding.proj
+                            : name == "ViewPos"       ? &binding.viewPos
+                            : name == "Position"      ? &binding.position
+                                                      : nullptr;
             if (slot) *slot = reg;
         }
     }
@@ -176,19 +179,19 @@ bool FindTechnique(TextLines& lines, const std::string& tier) {
 } // namespace
 
 int BlendFactorCode(const std::string& n) {
-    static const NameCode t[] = {{"Zero", 1}, {"One", 2}, {"SrcColor", 3}, {"InvSrcColor", 4}, {"SrcAlpha", 5},
-                                 {"InvSrcAlpha", 6}, {"DestAlpha", 7}, {"InvDestAlpha", 8}, {"DestColor", 9},
-                                 {"InvDestColor", 10}};
+    static const NameCode t[] = {{"Zero", 1},      {"One", 2},          {"SrcColor", 3},  {"InvSrcColor", 4},
+                                 {"SrcAlpha", 5},  {"InvSrcAlpha", 6},  {"DestAlpha", 7}, {"InvDestAlpha", 8},
+                                 {"DestColor", 9}, {"InvDestColor", 10}};
     return Lookup(t, n, 1);
 }
 int CompareCode(const std::string& n) {
-    static const NameCode t[] = {{"Never", 1}, {"Less", 2}, {"Equal", 3}, {"LessEqual", 4},
+    static const NameCode t[] = {{"Never", 1},   {"Less", 2},     {"Equal", 3},        {"LessEqual", 4},
                                  {"Greater", 5}, {"NotEqual", 6}, {"GreaterEqual", 7}, {"Always", 8}};
     return Lookup(t, n, 1);
 }
 int StencilOpCode(const std::string& n) {
-    static const NameCode t[] = {{"Keep", 1}, {"Zero", 2}, {"Replace", 3}, {"IncrSat", 4},
-                                 {"DecrSat", 5}, {"Invert", 6}, {"Incr", 7}, {"Decr", 8}};
+    static const NameCode t[] = {{"Keep", 1},    {"Zero", 2},   {"Replace", 3}, {"IncrSat", 4},
+                                 {"DecrSat", 5}, {"Invert", 6}, {"Incr", 7},    {"Decr", 8}};
     return Lookup(t, n, 1);
 }
 int FilterCode(const std::string& n) {
@@ -200,10 +203,21 @@ int AddressCode(const std::string& n) {
     return Lookup(t, n, 1);
 }
 int StageOpCode(const std::string& n) {
-    static const NameCode t[] = {{"Src1", 2}, {"Src2", 3}, {"Modulate", 4}, {"Modulate2x", 5}, {"Modulate4x", 6},
-                                 {"Add", 7}, {"AddSigned", 8}, {"Subtract", 10}, {"AddSmooth", 11},
-                                 {"BlendDiffuseAlpha", 12}, {"BlendTextureAlpha", 13}, {"BlendFactorAlpha", 14},
-                                 {"BlendCurrentAlpha", 16}, {"ModulateAlpha_AddColor", 18}, {"DotProduct", 24},
+    static const NameCode t[] = {{"Src1", 2},
+                                 {"Src2", 3},
+                                 {"Modulate", 4},
+                                 {"Modulate2x", 5},
+                                 {"Modulate4x", 6},
+                                 {"Add", 7},
+                                 {"AddSigned", 8},
+                                 {"Subtract", 10},
+                                 {"AddSmooth", 11},
+                                 {"BlendDiffuseAlpha", 12},
+                                 {"BlendTextureAlpha", 13},
+                                 {"BlendFactorAlpha", 14},
+                                 {"BlendCurrentAlpha", 16},
+                                 {"ModulateAlpha_AddColor", 18},
+                                 {"DotProduct", 24},
                                  {"Disable", 1}};
     return Lookup(t, n, 1);
 }
@@ -257,8 +271,11 @@ void Effect::ReleasePass(EffectPass* pass) {
 bool Effect::ReadPass(TextLines& lines, EffectPass& pass) {
     std::string line, keyword, rest;
     if (!lines.Expect(line, "the pass kind")) return false;
-    pass.kind = line == "Shadow" ? PassShadow : line == "Light" ? PassLight : line == "Blend" ? PassBlend
-              : line == "PostProcess" ? PassPostProcess : PassAmbient;
+    pass.kind = line == "Shadow"        ? PassShadow
+                : line == "Light"       ? PassLight
+                : line == "Blend"       ? PassBlend
+                : line == "PostProcess" ? PassPostProcess
+                                        : PassAmbient;
     if (!lines.Expect(line, "the pass priority")) return false;
     pass.priority = LeadingInt(line);
     if (pass.priority < 0 || pass.priority > 255) return lines.Fail("a priority is 0 to 255");
@@ -392,8 +409,7 @@ void SetEffectTransform(const EffectPass& pass, const Matrix4& world, const View
         r.SetVertexConstant3x3(vs->invWorld, m);
     }
     if (vs->worldViewProj != -1 && camera)
-        r.SetVertexConstantMatrix(vs->worldViewProj,
-                                  Matrix4Multiply(Matrix4Multiply(world, camera->view), camera->projection));
+        r.SetVertexConstantMatrix(vs->worldViewProj, Matrix4Multiply(Matrix4Multiply(world, camera->view), camera->projection));
 }
 
 } // namespace th

@@ -37,11 +37,16 @@ int32_t UsageCode(const std::string& name) {
 
 int DeclTypeSize(int32_t type) {
     switch (type) {
-    case DeclFloat1: return 4;
-    case DeclFloat2: return 8;
-    case DeclFloat3: return 12;
-    case DeclFloat4: return 16;
-    default: return 4;
+    case DeclFloat1:
+        return 4;
+    case DeclFloat2:
+        return 8;
+    case DeclFloat3:
+        return 12;
+    case DeclFloat4:
+        return 16;
+    default:
+        return 4;
     }
 }
 

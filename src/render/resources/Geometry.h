@@ -13,8 +13,16 @@ namespace th {
 
 // Declaration codes of the element lines (the renderer's codes).
 enum DeclType : int32_t { DeclFloat1 = 0, DeclFloat2 = 1, DeclFloat3 = 2, DeclFloat4 = 3, DeclColor = 4, DeclUnknownType = 5 };
-enum DeclUsage : int32_t { UsagePosition = 0, UsageNormal = 3, UsageTexCoord = 5, UsageTangent = 6, UsageBitangent = 7,
-                           UsagePositionT = 9, UsageColor = 10, UsageUnknown = 11 };
+enum DeclUsage : int32_t {
+    UsagePosition = 0,
+    UsageNormal = 3,
+    UsageTexCoord = 5,
+    UsageTangent = 6,
+    UsageBitangent = 7,
+    UsagePositionT = 9,
+    UsageColor = 10,
+    UsageUnknown = 11
+};
 
 class VertexDecl final : public Resource {
 public:

@@ -35,10 +35,8 @@ bool ReadPass(TextLines& lines, MaterialPass& pass, int resolution) {
             Resource* texture = nullptr;
             if (keyword == "texture")
                 texture = g_resourceManager->CreateResource(TextureVariantName(rest, resolution).c_str(), ResTexture, true);
-            else if (keyword == "stexture")
-                texture = g_resourceManager->CreateResource(rest.c_str(), ResTexture, true);
-            else
-                texture = g_resourceManager->CreateResource(rest.c_str(), ResVideoTexture, false);
+            else if (keyword == "stexture") texture = g_resourceManager->CreateResource(rest.c_str(), ResTexture, true);
+            else texture = g_resourceManager->CreateResource(rest.c_str(), ResVideoTexture, false);
             if (!texture) return lines.Fail("texture " + rest + " cannot be loaded");
             pass.textures[pass.textureCount++] = static_cast<BaseTexture*>(texture);
         }

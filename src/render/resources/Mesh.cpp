@@ -41,8 +41,7 @@ bool ReadTriangles(TextLines& lines, int triangles, int vertices, std::vector<ui
 // Whether the declaration's first element is a position of `type` at offset 0.
 bool HasLeadingPosition(const VertexDecl& decl, int32_t type) {
     for (int e = 0; e < decl.elementCount; ++e)
-        if (decl.elements[e].offset == 0)
-            return decl.elements[e].usage == UsagePosition && decl.elements[e].type == type;
+        if (decl.elements[e].offset == 0) return decl.elements[e].usage == UsagePosition && decl.elements[e].type == type;
     return false;
 }
 
@@ -106,7 +105,8 @@ bool Mesh::Load(const char* fileName, bool cached) {
     if (ok && line != "none") {
         const std::string bone = line;
         ok = lines.Expect(line, "the skeleton");
-        const auto* skeleton = ok ? static_cast<const Skeleton*>(g_resourceManager->FindResource(line.c_str(), ResSkeleton)) : nullptr;
+        const auto* skeleton =
+            ok ? static_cast<const Skeleton*>(g_resourceManager->FindResource(line.c_str(), ResSkeleton)) : nullptr;
         if (ok && !skeleton) ok = lines.Fail("skeleton " + line + " is not loaded");
         if (ok) boneIndex = skeleton->FindBone(bone);
     }
@@ -130,7 +130,8 @@ bool Mesh::Load(const char* fileName, bool cached) {
     if (!ok) return false;
 
     // The buffers are shared by name: a second mesh of the same name reuses what the first uploaded.
-    vertexBuffer = static_cast<VertexBuffer*>(g_resourceManager->CreateNamedResource((name + "VB").c_str(), ResVertexBuffer, true));
+    vertexBuffer =
+        static_cast<VertexBuffer*>(g_resourceManager->CreateNamedResource((name + "VB").c_str(), ResVertexBuffer, true));
     indexBuffer = static_cast<IndexBuffer*>(g_resourceManager->CreateNamedResource((name + "IB").c_str(), ResIndexBuffer, true));
     if (!vertexBuffer || !indexBuffer) return false;
     if (!vertexBuffer->handle) {
@@ -187,7 +188,8 @@ bool SkinMesh::Load(const char* fileName, bool cached) {
     ok = ok && lines.ReadVector(boundsMin, "the lower bound") && lines.ReadVector(boundsMax, "the upper bound") &&
          lines.ReadCount(vertices, 1, kMaxVertices, "the vertex count") &&
          lines.ReadCount(triangles, 1, kMaxVertices / 3, "the triangle count");
-    if (ok && static_cast<size_t>(vertices) > skin->positions.size()) ok = lines.Fail("the skin has fewer vertices than the mesh");
+    if (ok && static_cast<size_t>(vertices) > skin->positions.size())
+        ok = lines.Fail("the skin has fewer vertices than the mesh");
     std::vector<uint16_t> indices;
     ok = ok && ReadTriangles(lines, triangles, vertices, indices) && lines.Expect(line, "the shadow mesh name");
     // Shadow meshes are registered nowhere, so a named one can never be found: only "none" loads.
@@ -195,7 +197,8 @@ bool SkinMesh::Load(const char* fileName, bool cached) {
     g_fileSystem->Close(file);
     if (!ok) return false;
 
-    vertexBuffer = static_cast<VertexBuffer*>(g_resourceManager->CreateNamedResource((name + "VB").c_str(), ResVertexBuffer, false));
+    vertexBuffer =
+        static_cast<VertexBuffer*>(g_resourceManager->CreateNamedResource((name + "VB").c_str(), ResVertexBuffer, false));
     indexBuffer = static_cast<IndexBuffer*>(g_resourceManager->CreateNamedResource((name + "IB").c_str(), ResIndexBuffer, true));
     if (!vertexBuffer || !indexBuffer) return false;
     vertexBuffer->count = vertices;
@@ -224,8 +227,7 @@ void SkinMesh::UpdateSkin(const std::vector<Matrix4>& bones) {
     g_renderer->UnlockVertexBuffer(vertexBuffer->handle);
 }
 
-void SkinVertices(const Skin& skin, const std::vector<Matrix4>& bones, const VertexDecl& decl, uint8_t* bytes,
-                  size_t count) {
+void SkinVertices(const Skin& skin, const std::vector<Matrix4>& bones, const VertexDecl& decl, uint8_t* bytes, size_t count) {
     count = std::min(count, skin.positions.size());
     // Where each vertex gets what (a discarding lock loses everything, so texture coordinates are written
     // again too), each write bounded by its element's size.
@@ -272,7 +274,7 @@ void SkinVertices(const Skin& skin, const std::vector<Matrix4>& bones, const Ver
                 continue;
             }
             const Vector3 v = slot.usage == UsagePosition ? transform(skin.positions[j], 1)
-                            : slot.usage == UsageNormal   ? transform(skin.normals[j], 0)
+                              : slot.usage == UsageNormal ? transform(skin.normals[j], 0)
                                                           : transform(skin.tangents[j], 0);
             std::memcpy(vertex + slot.offset, &v, std::min<size_t>(12, slot.room));
         }
@@ -338,8 +340,8 @@ bool ShadowMesh::Load(const char* fileName, bool cached) {
             ok = lines.Fail("an edge is \"faceA faceB vertex0 vertex1\"");
             break;
         }
-        if (v[0] < 0 || v[0] >= faceCount || v[1] < 0 || v[1] >= faceCount || v[2] < 0 || v[2] >= vertexCount ||
-            v[3] < 0 || v[3] >= vertexCount) {
+        if (v[0] < 0 || v[0] >= faceCount || v[1] < 0 || v[1] >= faceCount || v[2] < 0 || v[2] >= vertexCount || v[3] < 0 ||
+            v[3] >= vertexCount) {
             ok = lines.Fail("an edge names a face or vertex that does not exist");
             break;
         }
@@ -359,7 +361,8 @@ bool ShadowMesh::Load(const char* fileName, bool cached) {
 bool ShadowMesh::MakeBuffers(const std::string& base) {
     const VertexDecl& decl = *effect->declaration;
     if (cpuExtrusion) {
-        vertexBuffer = static_cast<VertexBuffer*>(g_resourceManager->CreateNamedResource((base + "VB").c_str(), ResVertexBuffer, false));
+        vertexBuffer =
+            static_cast<VertexBuffer*>(g_resourceManager->CreateNamedResource((base + "VB").c_str(), ResVertexBuffer, false));
         if (!vertexBuffer) return false;
         vertexBuffer->count = 2 * vertexCount;
         if (!BuildVertexBuffer(*vertexBuffer, decl, true)) return false;
@@ -367,7 +370,8 @@ bool ShadowMesh::MakeBuffers(const std::string& base) {
         // Each instance owns its buffer: the apex holds this instance's object-space light, and volumes are
         // built while the scene is walked but drawn after it, so a shared apex would give every copy the
         // light of the last one.
-        vertexBuffer = static_cast<VertexBuffer*>(g_resourceManager->CreateNamedResource((base + "VB").c_str(), ResVertexBuffer, false));
+        vertexBuffer =
+            static_cast<VertexBuffer*>(g_resourceManager->CreateNamedResource((base + "VB").c_str(), ResVertexBuffer, false));
         if (!vertexBuffer) return false;
         vertexBuffer->Resize(vertexCount + 1);
         for (int v = 0; v < vertexCount; ++v) {
@@ -397,12 +401,14 @@ void ShadowMesh::OnDeviceRestore() {
         vertexBuffer->OnDeviceRestore();
         const int stride = effect && effect->declaration ? effect->declaration->stride : 12;
         if (vertexBuffer->handle && stride >= 4 * positionFloats) {
-            auto* bytes = static_cast<uint8_t*>(g_renderer->LockVertexBuffer(vertexBuffer->handle, 0, stride * 2 * vertexCount, 0));
+            auto* bytes =
+                static_cast<uint8_t*>(g_renderer->LockVertexBuffer(vertexBuffer->handle, 0, stride * 2 * vertexCount, 0));
             if (bytes) {
                 for (int v = 0; v < vertexCount; ++v) {
                     const Vector3& p = positions[static_cast<size_t>(v)];
                     const float q[4] = {p.x, p.y, p.z, 1};
-                    std::memcpy(bytes + static_cast<size_t>(v) * static_cast<size_t>(stride), q, 4 * static_cast<size_t>(positionFloats));
+                    std::memcpy(bytes + static_cast<size_t>(v) * static_cast<size_t>(stride), q,
+                                4 * static_cast<size_t>(positionFloats));
                 }
                 g_renderer->UnlockVertexBuffer(vertexBuffer->handle);
             }
@@ -424,17 +430,18 @@ void ShadowMesh::BuildShadowVolume(const Vector4& light, const Matrix4& world, f
     if (!std::isfinite(l.x) || !std::isfinite(l.y) || !std::isfinite(l.z)) return; // a world matrix without inverse
     // A volume that ends at the ground changes with the caster's height as well as with the light: the
     // world matrix's column that gives world y, with the ground height, is kept beside the light.
-    const Vector4 height = cpuExtrusion ? Vector4{world.At(0, 1), world.At(1, 1), world.At(2, 1), world.At(3, 1) - groundHeight}
-                                        : Vector4{};
-    if (l.x == lastLight.x && l.y == lastLight.y && l.z == lastLight.z && height.x == lastHeight.x &&
-        height.y == lastHeight.y && height.z == lastHeight.z && height.w == lastHeight.w)
+    const Vector4 height =
+        cpuExtrusion ? Vector4{world.At(0, 1), world.At(1, 1), world.At(2, 1), world.At(3, 1) - groundHeight} : Vector4{};
+    if (l.x == lastLight.x && l.y == lastLight.y && l.z == lastLight.z && height.x == lastHeight.x && height.y == lastHeight.y &&
+        height.z == lastHeight.z && height.w == lastHeight.w)
         return;
     lastLight = l;
     lastHeight = height;
     for (Face& f : faces)
         f.lit = l.x * f.normal.x + l.y * f.normal.y + l.z * f.normal.z < 0;
 
-    auto* index = static_cast<uint16_t*>(g_renderer->LockIndexBuffer(indexBuffer->handle, 0, 2 * indexBuffer->count, kLockDiscard));
+    auto* index =
+        static_cast<uint16_t*>(g_renderer->LockIndexBuffer(indexBuffer->handle, 0, 2 * indexBuffer->count, kLockDiscard));
     if (!index) return;
     builtTriangles = 0;
     const size_t indexRoom = static_cast<size_t>(indexBuffer->count);
@@ -466,7 +473,8 @@ void ShadowMesh::BuildShadowVolume(const Vector4& light, const Matrix4& world, f
             extruded[static_cast<size_t>(v)] = 1;
             const Vector3 p = TransformPoint(positions[static_cast<size_t>(v)], world);
             const float distance = std::max(0.0f, (p.y - groundHeight + kGroundMargin) / -fall);
-            const Vector3 q = TransformPoint({p.x + distance * light.x, p.y + distance * fall, p.z + distance * light.z}, inverse);
+            const Vector3 q =
+                TransformPoint({p.x + distance * light.x, p.y + distance * fall, p.z + distance * light.z}, inverse);
             const float out[4] = {q.x, q.y, q.z, 1};
             std::memcpy(bytes + static_cast<size_t>(v + vertexCount) * static_cast<size_t>(stride), out, positionBytes);
         };
@@ -493,7 +501,8 @@ void ShadowMesh::BuildShadowVolume(const Vector4& light, const Matrix4& world, f
     // The apex: a point at infinity along the light, kept on screen by the infinite projection.
     const int stride = effect->declaration->stride;
     if (stride >= 16) {
-        auto* apex = static_cast<uint8_t*>(g_renderer->LockVertexBuffer(vertexBuffer->handle, apexIndex * stride, 16, kLockDiscard));
+        auto* apex =
+            static_cast<uint8_t*>(g_renderer->LockVertexBuffer(vertexBuffer->handle, apexIndex * stride, 16, kLockDiscard));
         if (apex) {
             const float q[4] = {l.x, l.y, l.z, 0};
             std::memcpy(apex, q, 16);

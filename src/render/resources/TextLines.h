@@ -14,7 +14,8 @@ class IFile;
 
 class TextLines {
 public:
-    TextLines(IFile& file, const char* fileName, int lineSize = 256) : m_file(file), m_fileName(fileName ? fileName : ""), m_lineSize(lineSize) {}
+    TextLines(IFile& file, const char* fileName, int lineSize = 256)
+        : m_file(file), m_fileName(fileName ? fileName : ""), m_lineSize(lineSize) {}
 
     // The next line (without its line end); false at the end of the file.
     bool Next(std::string& line);

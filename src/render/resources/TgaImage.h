@@ -20,9 +20,9 @@ struct TgaImage {
 };
 
 enum class TgaResult {
-    Ok,          // pixels read
-    NoPixels,    // a depth this reader does not decode: no pixels, not an error
-    Error,       // the file is too short or lies about its sizes
+    Ok,       // pixels read
+    NoPixels, // a depth this reader does not decode: no pixels, not an error
+    Error,    // the file is too short or lies about its sizes
 };
 
 // Reads header and pixels. For 8, 16, 24 and 32 bits the pixels are read; other depths give NoPixels.

@@ -87,7 +87,7 @@ struct ParseCase {
 
 TEST(ParseTest, ParseFloatCases) {
     const ParseCase cases[] = {
-        {"  -12.50xyz", -12.5f}, {".5", 0.5f}, {"7.", 7.0f},  {"1e5", 1.0f},
+        {"  -12.50xyz", -12.5f}, {".5", 0.5f},  {"7.", 7.0f}, {"1e5", 1.0f},
         {"+3.25", 3.25f},        {"abc", 0.0f}, {"\t42", 42}, {"", 0.0f},
     };
     for (const ParseCase& c : cases)
@@ -107,7 +107,7 @@ TEST(ParseTest, ParseIntCases) {
 
 TEST(BoxPlaneTest, SidesOfAUnitBox) {
     const Aabb box{0, 0, 0, 1, 1, 1};
-    EXPECT_EQ(BoxPlaneSide(box, {1, 0, 0, 0}), kBoxInside);  // touches x = 0 from the positive side
+    EXPECT_EQ(BoxPlaneSide(box, {1, 0, 0, 0}), kBoxInside);   // touches x = 0 from the positive side
     EXPECT_EQ(BoxPlaneSide(box, {1, 0, 0, -2}), kBoxOutside); // keeps x >= 2
     EXPECT_EQ(BoxPlaneSide(box, {1, 0, 0, -0.5f}), kBoxCut);
     EXPECT_EQ(BoxPlaneSide(box, {-1, 0, 0, 1}), kBoxInside); // touches x = 1 from the negative normal side

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "game/session/SessionFixture.h"
 #include "game/editor/CGameEdit.h"
 #include "game/maps/MissionCode.h"
+#include "game/session/SessionFixture.h"
 
 namespace th {
 namespace {
@@ -19,14 +19,13 @@ protected:
         SessionTest::SetUp();
         // One descriptor per kind; the models are recording fakes, so any path serves.
         // The model paths are those of the map texts, so a built map reads back the same.
-        const std::pair<const char*, const char*> kinds[] = {{"path", "Path"},   {"turnpoint", "TurnPoint"},
-                                                             {"start", "Start"}, {"end", "End"},
-                                                             {"engine", "Engine"}, {"color", "Color"},
-                                                             {"body", "Body"},   {"assembly", "Assembly"}};
+        const std::pair<const char*, const char*> kinds[] = {{"path", "Path"}, {"turnpoint", "TurnPoint"}, {"start", "Start"},
+                                                             {"end", "End"},   {"engine", "Engine"},       {"color", "Color"},
+                                                             {"body", "Body"}, {"assembly", "Assembly"}};
         for (const auto& [kind, model] : kinds) {
             const bool big = std::string(kind) != "path" && std::string(kind) != "turnpoint";
             dir.Write(std::string("Entity/") + kind + ".ent", std::string(kind) + "\r\n" + (big ? "big" : "small") +
-                                                                   "\r\n.\\Entity\\" + model + "\\" + model + ".mdl\r\n");
+                                                                  "\r\n.\\Entity\\" + model + "\\" + model + ".mdl\r\n");
         }
         dir.Write("Entity/wrongsize.ent", "path\r\nhuge\r\n.\\Entity\\path.mdl\r\n");
         dir.Write("CustomMap/.keep", "");
@@ -42,7 +41,8 @@ protected:
         if (!edit.GetHeldDescriptor() || Descriptor(kind) != edit.GetHeldDescriptor()) {
             EXPECT_TRUE(edit.TakeEntity(Descriptor(kind).c_str()));
         }
-        while (edit.GetRotation() != rotation) edit.RotateHeld();
+        while (edit.GetRotation() != rotation)
+            edit.RotateHeld();
         const size_t before = game.MapEntities().size();
         edit.MoveCursor(x, z);
         edit.Click();
@@ -104,18 +104,21 @@ TEST_F(EditorTest, PlacesTurnsAndDeletesOnTheGridsEdgesAndCorners) {
         EXPECT_EQ(std::fabs(edit.GetCursorZ()), 387.5f);
     }
     for (int row : {0, 31})
-        for (int column : {0, 31}) EXPECT_NE(edit.CellAt(row, column), nullptr) << row << "," << column;
+        for (int column : {0, 31})
+            EXPECT_NE(edit.CellAt(row, column), nullptr) << row << "," << column;
     // An occupied cell refuses a second entity.
     EXPECT_FALSE(Place("turnpoint", 1, -900, -900));
     // Four turns come back to rotation 1 and angle 0 exactly; the placed entity keeps the turn it had.
     ASSERT_TRUE(Place("path", 3, 0, 0));
     EXPECT_EQ(game.MapEntities().back().rotation, 3);
     EXPECT_EQ(edit.GetRotation(), 3); // the next one in hand keeps it
-    for (int i = 0; i < 2; ++i) edit.RotateHeld();
+    for (int i = 0; i < 2; ++i)
+        edit.RotateHeld();
     EXPECT_EQ(edit.GetRotation(), 1);
     EXPECT_EQ(edit.GetAngle(), 0.0f);
     // Another descriptor starts at rotation 1 again.
-    for (int i = 0; i < 2; ++i) edit.RotateHeld();
+    for (int i = 0; i < 2; ++i)
+        edit.RotateHeld();
     ASSERT_TRUE(edit.TakeEntity(Descriptor("turnpoint").c_str()));
     EXPECT_EQ(edit.GetRotation(), 1);
     // Delete mode drops the entity in hand and removes what the cursor points at.
@@ -166,7 +169,8 @@ TEST_F(EditorTest, BigEntitiesCoverFourCellsAndNeedThemAllFree) {
     const MapEntity* engine = &game.MapEntities().back();
     int covered = 0;
     for (int row = 0; row < 32; ++row)
-        for (int column = 0; column < 32; ++column) covered += edit.CellAt(row, column) == engine;
+        for (int column = 0; column < 32; ++column)
+            covered += edit.CellAt(row, column) == engine;
     EXPECT_EQ(covered, 4);
     // Near the map's edge a big node's corner can snap onto the border, and its footprint would leave the
     // grid: refused. A ground point beyond the edge clamps to the last cell centre, which stays on the grid.
@@ -179,7 +183,8 @@ TEST_F(EditorTest, BigEntitiesCoverFourCellsAndNeedThemAllFree) {
     edit.Click();
     covered = 0;
     for (int row = 0; row < 32; ++row)
-        for (int column = 0; column < 32; ++column) covered += edit.CellAt(row, column) != nullptr;
+        for (int column = 0; column < 32; ++column)
+            covered += edit.CellAt(row, column) != nullptr;
     EXPECT_EQ(covered, 1); // the turn point
 }
 
@@ -313,7 +318,8 @@ TEST_F(EditorTest, ATestRunThatCannotStartSaysWhyOnThePanelAndMarksWhere) {
         EXPECT_EQ(said, "");
         renderer.lines3D.clear();
         edit.DrawOverlay(game.GetActiveCamera()->GetViewRecord());
-        for (const auto& l : renderer.lines3D) EXPECT_TRUE(l.depthTest);
+        for (const auto& l : renderer.lines3D)
+            EXPECT_TRUE(l.depthTest);
     }
 }
 
@@ -409,10 +415,14 @@ TEST_F(EditorTest, NamesThatWouldLeaveTheCustomMapFolderAreRefused) {
     const struct {
         const char* name;
         const char* message;
-    } refused[] = {{"../x", "Invalid map name"}, {"a/b", "Invalid map name"}, {"a\\b", "Invalid map name"},
-                   {"tab\there", "Invalid map name"}, {"..", "Invalid map name"},
+    } refused[] = {{"../x", "Invalid map name"},
+                   {"a/b", "Invalid map name"},
+                   {"a\\b", "Invalid map name"},
+                   {"tab\there", "Invalid map name"},
+                   {"..", "Invalid map name"},
                    // NAME.fct would be listed under another name, or hidden, or not at all.
-                   {"v1.2", "A map name cannot contain '.': v1.2"}, {".hidden", "cannot contain '.'"},
+                   {"v1.2", "A map name cannot contain '.': v1.2"},
+                   {".hidden", "cannot contain '.'"},
                    {"end.", "cannot contain '.'"}};
     for (const auto& r : refused) {
         engine.errors.clear();

@@ -48,8 +48,7 @@ TEST(MissionCodeTest, EveryOfficialMapComesBackBitForBitFromAShortLine) {
         // One short message in a chat, even for a factory across the floor: the editor's maps code compactly.
         EXPECT_EQ(code.rfind("THM2.", 0), 0u) << entry.path();
         EXPECT_LT(code.size(), 1000u) << entry.path();
-        EXPECT_EQ(code.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_."),
-                  std::string::npos);
+        EXPECT_EQ(code.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_."), std::string::npos);
         std::string back, error;
         ASSERT_TRUE(ReadMissionCode(code, back, error)) << entry.path() << ": " << error;
         EXPECT_EQ(back, bytes) << entry.path();
@@ -118,8 +117,10 @@ TEST(MissionCodeTest, BadCodesAreRefusedWithTheirReason) {
     // Records no editor makes: each field out of its range, in the first record (a path or turn point) or in
     // the first machine.
     size_t machine = 0, path = 0;
-    while (machine < outOfTime.entities.size() && outOfTime.entities[machine].size != 1) ++machine;
-    while (path < outOfTime.entities.size() && outOfTime.entities[path].size != 0) ++path;
+    while (machine < outOfTime.entities.size() && outOfTime.entities[machine].size != 1)
+        ++machine;
+    while (path < outOfTime.entities.size() && outOfTime.entities[path].size != 0)
+        ++path;
     ASSERT_LT(machine, outOfTime.entities.size());
     ASSERT_LT(path, outOfTime.entities.size());
     auto changed = [&](size_t record, auto change) {
@@ -139,7 +140,8 @@ TEST(MissionCodeTest, BadCodesAreRefusedWithTheirReason) {
     auto cellOf = [](float x, float z) {
         return "(row " + std::to_string(CellIndex(z) + 1) + ", column " + std::to_string(CellIndex(x) + 1) + ")";
     };
-    const std::string at1 = "the map is not valid: record 1: ", atPath = "the map is not valid: record " + std::to_string(path + 1) + ": ",
+    const std::string at1 = "the map is not valid: record 1: ",
+                      atPath = "the map is not valid: record " + std::to_string(path + 1) + ": ",
                       atMachine = "the map is not valid: record " + std::to_string(machine + 1) + ": ";
 
     const struct {
@@ -164,8 +166,10 @@ TEST(MissionCodeTest, BadCodesAreRefusedWithTheirReason) {
          "the map is not valid: it ends inside record " + std::to_string(LineRecords())},
         {EncodeMissionCode(MapBytes(escaping)), "the map is not valid: record 1 names no model of the game"},
         {EncodeMissionCode(MapBytes(outOfTime)), "the map is not valid: time limit of 61.000000 minutes is not within 0-60"},
-        {whole([](MapDocument& m) { m.header.timeLimitMinutes = 0.01f; }), "the map is not valid: time limit of 0 s is under 10 s"},
-        {whole([](MapDocument& m) { m.header.timeLimitMinutes = 0.16f; }), "the map is not valid: time limit of 9 s is under 10 s"},
+        {whole([](MapDocument& m) { m.header.timeLimitMinutes = 0.01f; }),
+         "the map is not valid: time limit of 0 s is under 10 s"},
+        {whole([](MapDocument& m) { m.header.timeLimitMinutes = 0.16f; }),
+         "the map is not valid: time limit of 9 s is under 10 s"},
         {changed(0, [](MapEntity& e) { e.rotation = INT32_MIN; }), at1 + "rotation -2147483648 is not within 1-4"},
         {changed(0, [](MapEntity& e) { e.rotation = 0; }), at1 + "rotation 0 is not within 1-4"},
         {changed(0, [](MapEntity& e) { e.rotation = 7; }), at1 + "rotation 7 is not within 1-4"},
@@ -188,13 +192,16 @@ TEST(MissionCodeTest, BadCodesAreRefusedWithTheirReason) {
          "the map is not valid: record " + next + " stands on a cell of record " + std::to_string(machine + 1) + " " +
              cellOf(base.entities[machine].x + 12.5f, base.entities[machine].z - 12.5f)},
         {whole([&](MapDocument& m) {
-             while (m.entities.size() <= 1024) m.entities.push_back(m.entities[path]);
+             while (m.entities.size() <= 1024)
+                 m.entities.push_back(m.entities[path]);
          }),
          "the map is not valid: 1025 records, more than the grid's 1024 cells"},
         {whole([&](MapDocument& m) { m.entities[path].modelPath = ".\\Entity\\Start\\Start.mdl"; }),
-         "the map is not valid: record " + std::to_string(path + 1) + " names .\\Entity\\Start\\Start.mdl, not a model the game ships for its kind"},
+         "the map is not valid: record " + std::to_string(path + 1) +
+             " names .\\Entity\\Start\\Start.mdl, not a model the game ships for its kind"},
         {whole([&](MapDocument& m) { m.entities[machine].modelPath = ".\\Entity\\Crane\\Crane.mdl"; }),
-         "the map is not valid: record " + std::to_string(machine + 1) + " names .\\Entity\\Crane\\Crane.mdl, not a model the game ships for its kind"},
+         "the map is not valid: record " + std::to_string(machine + 1) +
+             " names .\\Entity\\Crane\\Crane.mdl, not a model the game ships for its kind"},
         {EncodeMissionCode(FixtureBytes("deadend.txt")),
          "the map does not link: a path ends in an empty cell at the turnpoint node (-37.5, -12.5), cell row 15 column 16"},
     };
@@ -221,7 +228,8 @@ TEST(MissionCodeTest, BadCodesAreRefusedWithTheirReason) {
          "The mission in this code is broken and cannot be played (record 1: it lies off the grid)."},
         {"something new", "This code cannot be opened (something new)."},
     };
-    for (const auto& w : words) EXPECT_EQ(MissionCodeRefusal(w.reason), w.told);
+    for (const auto& w : words)
+        EXPECT_EQ(MissionCodeRefusal(w.reason), w.told);
 }
 
 } // namespace

@@ -14,8 +14,8 @@ TEST_F(ItemTest, ArrivalThresholdsByModeAndDirection) {
         float nodeX, nodeZ, startX, startZ;
         float arrivesAt; // the moving coordinate at the reached frame
     } cases[] = {
-        {3, false, 100, 0, 0, 0, 62.5f},  {3, true, 100, 0, 0, 0, 100},  {1, false, -100, 0, 0, 0, -62.5f},
-        {1, true, -100, 0, 0, 0, -100},   {2, false, 0, 100, 0, 0, 62.5f}, {2, true, 0, 100, 0, 0, 100},
+        {3, false, 100, 0, 0, 0, 62.5f},   {3, true, 100, 0, 0, 0, 100},    {1, false, -100, 0, 0, 0, -62.5f},
+        {1, true, -100, 0, 0, 0, -100},    {2, false, 0, 100, 0, 0, 62.5f}, {2, true, 0, 100, 0, 0, 100},
         {4, false, 0, -100, 0, 0, -62.5f}, {4, true, 0, -100, 0, 0, -100},
     };
     for (const auto& c : cases) {

@@ -85,12 +85,11 @@ TEST_F(LineTest, RawPartsBecomeRedCarsCountedAtTheEnd) {
     EXPECT_LT(firstCar, 50000);
     // From then on one car every 15 s of clock: none is lost on the way.
     const int emitted = game.itemsAdded - game.carsBuilt; // items added = parts + cars
-    EXPECT_EQ(emitted, 60); // clock 5, 10, ... 300
+    EXPECT_EQ(emitted, 60);                               // clock 5, 10, ... 300
     EXPECT_GE(game.carsBuilt, emitted / 3 - 2);
     EXPECT_EQ(game.typeCounts[ItemRedCar], 0); // red cars vanish at the end node
-    EXPECT_EQ(game.typeCounts[ItemCar] + game.typeCounts[ItemRedCar] + game.typeCounts[ItemMotor] +
-                  game.typeCounts[ItemCarBody] + game.typeCounts[ItemCrucible] + game.typeCounts[ItemArmor] +
-                  game.typeCounts[ItemMisc],
+    EXPECT_EQ(game.typeCounts[ItemCar] + game.typeCounts[ItemRedCar] + game.typeCounts[ItemMotor] + game.typeCounts[ItemCarBody] +
+                  game.typeCounts[ItemCrucible] + game.typeCounts[ItemArmor] + game.typeCounts[ItemMisc],
               static_cast<int>(game.items.size()));
 }
 

@@ -51,8 +51,8 @@ TEST_F(NodeKindsTest, TurnQueueOrdersByDistanceAndHandsOnTheLead) {
     const BorderCell cells[] = {In(75, 0, 3), Out(100, 25, 2)};
     ASSERT_TRUE(turn->SetBorder(cells, 2));
     turn->AddLink(far);
-    CItem* a = AddItem(ItemMisc, 40, 0, turn, 3);  // 60 away
-    CItem* b = AddItem(ItemMisc, 70, 0, turn, 3);  // 30
+    CItem* a = AddItem(ItemMisc, 40, 0, turn, 3);   // 60 away
+    CItem* b = AddItem(ItemMisc, 70, 0, turn, 3);   // 30
     CItem* c = AddItem(ItemMisc, 100, 30, turn, 4); // 30, arrived later
     EXPECT_EQ(turn->QueueHead(), b);
     EXPECT_EQ(b->nextInQueue, c);
@@ -148,7 +148,8 @@ TEST_F(NodeKindsTest, AssemblyCollectsThreePartsAndEmitsACar) {
     // The beam's lamps: each comes on with its part (not for the refused ones) and all go off with the car.
     std::vector<std::string> lamps;
     for (const std::string& call : model->calls)
-        if (call.find("body") != std::string::npos || call.find("misc") != std::string::npos || call.find("motor") != std::string::npos)
+        if (call.find("body") != std::string::npos || call.find("misc") != std::string::npos ||
+            call.find("motor") != std::string::npos)
             lamps.push_back(call);
     EXPECT_EQ(lamps, (std::vector<std::string>{"emit:body", "emit:misc", "emit:motor", "off:motor", "off:body", "off:misc"}));
     ASSERT_EQ(game.items.size(), 1u);

@@ -105,13 +105,14 @@ TEST_F(ObjectModelTest, ArgumentsArePackedByTheSignature) {
     const Vector3 v{1, 2, 3};
     const std::string forty(40, 'k');
     SendGameEvent(&derived, g_evTestArgs, {7, 2.5f, forty.c_str(), &v, &derived});
-    SendGameEvent(&derived, g_evTestArgs, {-1, 0.0f, static_cast<const char*>(nullptr),
-                                           static_cast<const Vector3*>(nullptr), static_cast<CClass*>(nullptr)});
+    SendGameEvent(
+        &derived, g_evTestArgs,
+        {-1, 0.0f, static_cast<const char*>(nullptr), static_cast<const Vector3*>(nullptr), static_cast<CClass*>(nullptr)});
     EXPECT_EQ(GetQueuedEventCount(), 2);
     DispatchGameEvents();
     ASSERT_EQ(g_calls.size(), 2u);
     EXPECT_EQ(g_calls[0], "7|2.500000|" + std::string(31, 'k') + "|3.000000|1"); // cut to 31 characters
-    EXPECT_EQ(g_calls[1], "-1|0.000000||0.000000|0");                           // null text and vector: zeros
+    EXPECT_EQ(g_calls[1], "-1|0.000000||0.000000|0");                            // null text and vector: zeros
 }
 
 TEST_F(ObjectModelTest, EventsSentDuringDispatchAreHandledBeforeItReturns) {

@@ -50,7 +50,9 @@ TEST(HelpedRecordsTest, LinesThatDoNotReadAreLeftOutWithTheirReason) {
         {header + "normal ..\\Save\r\n", true, "line 2: bad mission name", {}},
         {header + "normal a/b\r\n", true, "line 2: bad mission name", {}},
         {header + "survival " + std::string(65, 'x') + "\r\n", true, "line 2: bad mission name", {}},
-        {header + "normal ok\r\nnormal tab\there\r\nnormal fine\r\n", true, "line 3: bad mission name",
+        {header + "normal ok\r\nnormal tab\there\r\nnormal fine\r\n",
+         true,
+         "line 3: bad mission name",
          {{GameModeNormal, "ok"}, {GameModeNormal, "fine"}}},
         // Blank lines and LF line ends are fine.
         {"tarnholt-helped 1\n\nsurvival 06 Two Starts\n", true, "", {{GameModeSurvival, "06 Two Starts"}}},

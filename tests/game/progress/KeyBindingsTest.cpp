@@ -68,7 +68,8 @@ TEST(KeyBindingsTest, BrokenFilesAreRefusedWithTheirLineAndTheDefaultsHold) {
 TEST(KeyBindingsTest, SharedKeysAreSaidInOneLine) {
     const auto with = [](std::initializer_list<std::pair<int, int>> changes) {
         KeyTable keys = DefaultKeys();
-        for (const auto& [action, key] : changes) keys[static_cast<size_t>(action)] = key;
+        for (const auto& [action, key] : changes)
+            keys[static_cast<size_t>(action)] = key;
         return keys;
     };
     KeyTable all{};
@@ -84,7 +85,8 @@ TEST(KeyBindingsTest, SharedKeysAreSaidInOneLine) {
         {with({{KeyActionHint, 'R'}, {KeyActionSpeed1, '2'}}), "2 keys are each used by more than one action (see Also used by)"},
         {all, "H is used by 15 actions; the console keeps its key"},
     };
-    for (const auto& c : cases) EXPECT_EQ(SharedKeysLine(c.keys), c.line);
+    for (const auto& c : cases)
+        EXPECT_EQ(SharedKeysLine(c.keys), c.line);
 }
 
 } // namespace

@@ -25,11 +25,12 @@ TEST(MissionMarksTest, AWonRunEarnsWhatItReached) {
         {&noLoss, {60, 5, 1, 0, false}, kMarkWon | kMarkPar},
         {&noHints, {120, 5, 0, 1, false}, kMarkWon},
         {&noHints, {120, 5, 9, 0, false}, kMarkWon | kMarkGoal},
-        {&clicks, {10, 0, 0, 0, true}, 0u}, // the strategy played: nothing earned
+        {&clicks, {10, 0, 0, 0, true}, 0u},  // the strategy played: nothing earned
         {nullptr, {10, 0, 0, 0, false}, 0u}, // a mission without a par (a custom one)
     };
     for (const auto& c : cases)
-        EXPECT_EQ(EarnMarks(c.par, c.run), c.marks) << c.run.seconds << " s, " << c.run.clicks << " clicks, " << c.run.lost << " lost";
+        EXPECT_EQ(EarnMarks(c.par, c.run), c.marks)
+            << c.run.seconds << " s, " << c.run.clicks << " clicks, " << c.run.lost << " lost";
 }
 
 TEST(MissionMarksTest, MarksAddUpOverRunsAndTheLinesSayWhatIsLeft) {
@@ -45,11 +46,14 @@ TEST(MissionMarksTest, MarksAddUpOverRunsAndTheLinesSayWhatIsLeft) {
 
     const ParTime par{90, 10, "", {GoalKind::Clicks, 20}, {}};
     const WonRun run{95, 24, 0, 0, false};
-    EXPECT_EQ(MarksLine(par, kMarkWon, 0, run), "Marks 1 of 3: won. Not yet: within par 01:30 (01:35 this run), at most 20 clicks (24 this run).");
-    EXPECT_EQ(MarksLine(par, kMarkWon, kMarkGoal, run), "Marks 2 of 3: won, at most 20 clicks. Not yet: within par 01:30 (01:35 this run).");
+    EXPECT_EQ(MarksLine(par, kMarkWon, 0, run),
+              "Marks 1 of 3: won. Not yet: within par 01:30 (01:35 this run), at most 20 clicks (24 this run).");
+    EXPECT_EQ(MarksLine(par, kMarkWon, kMarkGoal, run),
+              "Marks 2 of 3: won, at most 20 clicks. Not yet: within par 01:30 (01:35 this run).");
     EXPECT_EQ(MarksLine(par, kAllMarks, 0, run), "Marks 3 of 3: won, within par 01:30, at most 20 clicks.");
     const ParTime noLoss{90, 10, "", {GoalKind::NoLoss, 0}, {}};
-    EXPECT_EQ(MarksLine(noLoss, kMarkWon | kMarkPar, 0, {80, 5, 2, 0, false}), "Marks 2 of 3: won, within par 01:30. Not yet: no part lost (2 lost this run).");
+    EXPECT_EQ(MarksLine(noLoss, kMarkWon | kMarkPar, 0, {80, 5, 2, 0, false}),
+              "Marks 2 of 3: won, within par 01:30. Not yet: no part lost (2 lost this run).");
     EXPECT_EQ(MarksGoalsLine(par, kMarkWon), "Marks: win, par 01:30, at most 20 clicks (1 of 3 earned)");
     // A run the strategy played is not measured against the marks it cannot earn.
     EXPECT_EQ(MarksLine(noLoss, 0, kMarkWon | kMarkPar, {80, 5, 0, 0, true}),
@@ -83,12 +87,17 @@ TEST(MissionMarksTest, TheFileReadsBackAndLinesThatDoNotReadAreLeftOutWithTheirR
         {std::string(kMaxMissionMarksBytes + 1, 'x'), false, "too large", {}},
         {header + "111\r\n", true, "line 2: bad marks", {}},
         {header + "11 01 First Turn\r\n100 B\r\n", true, "line 2: bad marks", {{"B", kMarkWon}}},
-        {header + "110 A\r\n121 01 First Turn\r\n011 C\r\n", true, "line 3: bad marks", {{"A", kMarkWon | kMarkPar}, {"C", kMarkPar | kMarkGoal}}},
+        {header + "110 A\r\n121 01 First Turn\r\n011 C\r\n",
+         true,
+         "line 3: bad marks",
+         {{"A", kMarkWon | kMarkPar}, {"C", kMarkPar | kMarkGoal}}},
         {header + "1111 01 First Turn\r\n", true, "line 2: bad marks", {}},
         {header + "111 ..\\Save\r\n100 A\r\n", true, "line 2: bad mission name", {{"A", kMarkWon}}},
         {header + "111 " + std::string(65, 'x') + "\r\n", true, "line 2: bad mission name", {}},
         {header + "111 A\r\n100 A\r\n", true, "line 3: mission named twice", {{"A", kAllMarks}}},
-        {header + "x\r\ny\r\n111 A\r\nz\r\nw\r\nv\r\n", true, "line 2: bad marks; line 3: bad marks; line 5: bad marks and 2 more lines",
+        {header + "x\r\ny\r\n111 A\r\nz\r\nw\r\nv\r\n",
+         true,
+         "line 2: bad marks; line 3: bad marks; line 5: bad marks and 2 more lines",
          {{"A", kAllMarks}}},
     };
     for (const auto& c : cases) {

@@ -23,10 +23,10 @@ TEST(MissionNameTest, NamesAreShortUtf8TextThatCannotNameAPath) {
         {"", "it is empty"},
         {sixtyFour + "x", "it is longer than 64 bytes"},
         {std::string(63, 'x') + "\xc3\xa9", "it is longer than 64 bytes"},
-        {"Caf\xe9", "it is not UTF-8 text"},         // Latin-1
-        {"Caf\xc3", "it is not UTF-8 text"},         // cut inside a character
-        {"\xc0\xaf", "it is not UTF-8 text"},        // an overlong "/"
-        {"\xed\xa0\x80", "it is not UTF-8 text"},    // a surrogate
+        {"Caf\xe9", "it is not UTF-8 text"},          // Latin-1
+        {"Caf\xc3", "it is not UTF-8 text"},          // cut inside a character
+        {"\xc0\xaf", "it is not UTF-8 text"},         // an overlong "/"
+        {"\xed\xa0\x80", "it is not UTF-8 text"},     // a surrogate
         {"\xf4\x90\x80\x80", "it is not UTF-8 text"}, // past U+10FFFF
         {"tab\there", "it holds a control character"},
         {"del\x7f", "it holds a control character"},
@@ -50,10 +50,7 @@ TEST(MissionNameTest, ATypedNameIsKeptAsUtf8) {
     const struct {
         std::string typed, kept;
     } cases[] = {
-        {"Plain", "Plain"},
-        {"Caf\xe9", "Caf\xc3\xa9"},
-        {"Caf\xc3\xa9", "Caf\xc3\xa9"},
-        {"\xff\xa0", "\xc3\xbf\xc2\xa0"},
+        {"Plain", "Plain"}, {"Caf\xe9", "Caf\xc3\xa9"}, {"Caf\xc3\xa9", "Caf\xc3\xa9"}, {"\xff\xa0", "\xc3\xbf\xc2\xa0"},
         {"", ""},
     };
     for (const auto& c : cases) {

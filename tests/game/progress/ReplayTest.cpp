@@ -29,7 +29,8 @@ std::string Resealed(const std::string& body) {
     uint32_t crc = 0xFFFFFFFFu;
     for (unsigned char c : body) {
         crc ^= c;
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
     }
     char end[32];
     std::snprintf(end, sizeof end, "end %08x\r\n", ~crc);
@@ -76,7 +77,13 @@ TEST(ReplayTest, DamagedFilesAreRefusedWithTheirReason) {
     } cases[] = {
         {"empty", "", "cut short: no end line"},
         {"cut short", good.substr(0, good.size() / 2), "cut short: no end line"},
-        {"one byte changed", [&] { std::string t = good; t[30] ^= 1; return t; }(), "damaged: checksum"},
+        {"one byte changed",
+         [&] {
+             std::string t = good;
+             t[30] ^= 1;
+             return t;
+         }(),
+         "damaged: checksum"},
         {"checksum not hex", body + "end zzzzzzzz\r\n", "damaged: checksum"},
         {"not a replay", Resealed("something else 1\r\n"), "not a replay"},
         {"newer version", Resealed("tarnholt-replay 3\r\n"), "made by a newer version"},

@@ -29,8 +29,8 @@ TEST(SaveBackupsTest, OnlyAWholeSaveFileReads) {
         {"", true}, // a fresh game's empty file
         {good, true},
         {SaveBytes(0, {}), true},
-        {good + "x", false},                          // something left over
-        {good.substr(0, good.size() - 1), false},     // cut short
+        {good + "x", false},                      // something left over
+        {good.substr(0, good.size() - 1), false}, // cut short
         {good.substr(0, 6), false},
         {SaveBytes(-1, {}), false},
         {SaveBytes(1, {{"A", -5, 0}}), false},
@@ -38,14 +38,17 @@ TEST(SaveBackupsTest, OnlyAWholeSaveFileReads) {
         {hugeName, false},
         {std::string("\x01\x00\x00\x00\xff\xff\xff\xff", 8), false}, // a negative count
     };
-    for (const auto& c : cases) EXPECT_EQ(SaveFileReads(c.bytes), c.reads) << c.bytes.size() << " bytes";
+    for (const auto& c : cases)
+        EXPECT_EQ(SaveFileReads(c.bytes), c.reads) << c.bytes.size() << " bytes";
 }
 
 class SaveFolderTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(fs.Mount()); }
     void Save(const std::string& bytes) { // as the game saves: the backups move, and the file is replaced
-        ASSERT_TRUE(SaveWithBackups(fs, [&](IFile& f) { return f.Write(bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size()); }));
+        ASSERT_TRUE(SaveWithBackups(fs, [&](IFile& f) {
+            return f.Write(bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size());
+        }));
     }
     TempDir dir;
     FileSystem fs{dir.Path()};
@@ -56,7 +59,8 @@ TEST_F(SaveFolderTest, EachWriteKeepsThePreviousFileAndTheLastThreeStay) {
                               SaveBytes(2, {{"A", 30, 0}}), SaveBytes(3, {{"A", 30, 0}, {"B", 9, 0}})};
     Save(v[0]);
     EXPECT_EQ(dir.Read("Save.save.1"), ""); // nothing to keep before the first save
-    for (int i = 1; i < 5; ++i) Save(v[i]);
+    for (int i = 1; i < 5; ++i)
+        Save(v[i]);
     EXPECT_EQ(dir.Read("Save.save"), v[4]);
     EXPECT_EQ(dir.Read("Save.save.1"), v[3]);
     EXPECT_EQ(dir.Read("Save.save.2"), v[2]);
@@ -72,23 +76,27 @@ TEST_F(SaveFolderTest, EachWriteKeepsThePreviousFileAndTheLastThreeStay) {
 // that fits while the copy of the old one as backup 1 does not (a file limit of 4,096 bytes) changes nothing.
 TEST_F(SaveFolderTest, ABackupThatCannotBeWrittenLeavesTheSaveAndEveryBackupAsTheyWere) {
     std::vector<SavedRecord> many;
-    for (int i = 0; i < 300; ++i) many.push_back({"Mission " + std::to_string(i), 60 + i, 0});
+    for (int i = 0; i < 300; ++i)
+        many.push_back({"Mission " + std::to_string(i), 60 + i, 0});
     const std::string large = SaveBytes(3, many), small = SaveBytes(4, {{"A", 30, 0}});
     ASSERT_GT(large.size(), 4096u);
     dir.Write("Save.save", large);
-    for (int n = 1; n <= kSaveBackupCount; ++n) dir.Write("Save.save." + std::to_string(n), SaveBytes(n, {}));
+    for (int n = 1; n <= kSaveBackupCount; ++n)
+        dir.Write("Save.save." + std::to_string(n), SaveBytes(n, {}));
     ASSERT_TRUE(fs.Rescan());
     std::string failure;
     bool saved = true;
     {
         const FileSizeLimit full(4096);
-        saved = SaveWithBackups(fs, [&](IFile& f) { return f.Write(small.data(), static_cast<int>(small.size())) == static_cast<int>(small.size()); },
-                                &failure);
+        saved = SaveWithBackups(
+            fs, [&](IFile& f) { return f.Write(small.data(), static_cast<int>(small.size())) == static_cast<int>(small.size()); },
+            &failure);
     }
     EXPECT_FALSE(saved);
     EXPECT_EQ(failure, "Cannot write Save.save.1: the file is larger than the system allows");
     EXPECT_EQ(dir.Read("Save.save"), large);
-    for (int n = 1; n <= kSaveBackupCount; ++n) EXPECT_EQ(dir.Read("Save.save." + std::to_string(n)), SaveBytes(n, {})) << n;
+    for (int n = 1; n <= kSaveBackupCount; ++n)
+        EXPECT_EQ(dir.Read("Save.save." + std::to_string(n)), SaveBytes(n, {})) << n;
     for (const char* left : {"Save.save.tmp", "Save.save.1.tmp", "Save.save.2.tmp", "Save.save.3.tmp"})
         EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/" + left)) << left;
 }
@@ -148,7 +156,8 @@ TEST_F(SaveFolderTest, AMissingOrEmptySaveComesBackFromItsNewestBackupWithProgre
         {"a new install", nullptr, {"", "", ""}, 0, ""},
     };
     for (const auto& c : cases) {
-        for (const char* name : {"Save.save", "Save.save.1", "Save.save.2", "Save.save.3"}) dir.Remove(name);
+        for (const char* name : {"Save.save", "Save.save.1", "Save.save.2", "Save.save.3"})
+            dir.Remove(name);
         if (c.save) dir.Write("Save.save", c.save);
         for (int n = 0; n < 3; ++n)
             if (!c.backups[n].empty()) dir.Write("Save.save." + std::to_string(n + 1), c.backups[n]);

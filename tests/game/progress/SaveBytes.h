@@ -16,7 +16,8 @@ struct SavedRecord {
 inline std::string SaveBytes(int32_t progress, const std::vector<SavedRecord>& records) {
     std::string out;
     auto i32 = [&](int32_t v) {
-        for (int i = 0; i < 4; ++i) out += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xff);
+        for (int i = 0; i < 4; ++i)
+            out += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xff);
     };
     i32(progress);
     i32(static_cast<int32_t>(records.size()));

@@ -53,8 +53,7 @@ ConfigValues Config(int version) {
 bool Save(FileSystem& fs, int version) {
     const MissionRecords records = Records(version);
     const ConfigValues config = Config(version);
-    return SaveProgress(fs, records) &&
-           WriteConfigFile(fs, config, nullptr);
+    return SaveProgress(fs, records) && WriteConfigFile(fs, config, nullptr);
 }
 
 int Kills() {
@@ -91,7 +90,8 @@ TEST(SaveCrashTest, EveryKillLeavesTheOldOrTheNewFileWhole) {
         if (child == 0) {
             const char go = 1;
             if (write(ready[1], &go, 1) != 1) _exit(1);
-            for (int v = 1 - k % 2;; v ^= 1) Save(fs, v);
+            for (int v = 1 - k % 2;; v ^= 1)
+                Save(fs, v);
         }
         char go = 0;
         const bool started = read(ready[0], &go, 1) == 1;
@@ -111,8 +111,8 @@ TEST(SaveCrashTest, EveryKillLeavesTheOldOrTheNewFileWhole) {
             ASSERT_TRUE(b == save[0] || b == save[1]) << "kill " << k << ": Save.save." << n << " is neither version";
         }
         ++seen[s == save[1]];
-        midWrite += std::filesystem::exists(dir.Path() + "/Save.save.tmp") ||
-                    std::filesystem::exists(dir.Path() + "/Config.cfg.tmp");
+        midWrite +=
+            std::filesystem::exists(dir.Path() + "/Save.save.tmp") || std::filesystem::exists(dir.Path() + "/Config.cfg.tmp");
     }
     std::printf("%d kills (a save of both files takes %ld us): %d left a write half done (its temporary file); "
                 "Save.save held the first version %d times and the second %d times, always whole\n",

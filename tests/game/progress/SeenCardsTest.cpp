@@ -16,7 +16,10 @@ TEST(SeenCardsTest, KeepsTheCardsReadSkipsLinesThatAreNoCardAndRefusesAnotherFil
     } cases[] = {
         {"tarnholt-cards 1\r\nassembly\r\nmission 01 First Turn\r\n", true, 0, "", {"assembly", "mission 01 First Turn"}},
         {"tarnholt-cards 1\n\nunused\n", true, 0, "", {"unused"}},
-        {"tarnholt-cards 1\r\ndestroyed\r\nmission \x01\r\nnonsense\r\nunused\r\n", false, 2, "line 3: not a card",
+        {"tarnholt-cards 1\r\ndestroyed\r\nmission \x01\r\nnonsense\r\nunused\r\n",
+         false,
+         2,
+         "line 3: not a card",
          {"destroyed", "unused"}},
         {"tarnholt-cards 2\r\nunused\r\n", false, 0, "not a file of cards read", {"before"}},
         {"", false, 0, "not a file of cards read", {"before"}},

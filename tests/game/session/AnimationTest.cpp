@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "SessionFixture.h"
 #include "core/InputEvent.h"
 #include "render/post/RenderConfig.h"
-#include "SessionFixture.h"
 
 namespace th {
 namespace {
@@ -31,8 +31,10 @@ class AnimationSessionTest : public SessionTest {
 protected:
     void SetUp() override {
         SessionTest::SetUp();
-        for (const char* name : {"AnimationWindow", "AnimationCancel", "AnimationOk"}) ui.widgets[name] = &windows[name];
-        for (const char* name : {"AnimationTitle", "AnimationText"}) ui.widgets[name] = &texts[name];
+        for (const char* name : {"AnimationWindow", "AnimationCancel", "AnimationOk"})
+            ui.widgets[name] = &windows[name];
+        for (const char* name : {"AnimationTitle", "AnimationText"})
+            ui.widgets[name] = &texts[name];
         ui.widgets["AnimationProgress"] = &animationProgress;
         pictures = dir.Path() + "/Pictures";
         fs::create_directories(pictures);
@@ -49,7 +51,8 @@ protected:
         game.Init();
         Load(0, GameModeNormal);
         game.SetAutoplay(true);
-        while (game.GetState() == GameWorking && t < 400000) Frame(t += 20);
+        while (game.GetState() == GameWorking && t < 400000)
+            Frame(t += 20);
         ASSERT_TRUE(windows["Win"].visible);
         game.SetAutoplay(false);
         ASSERT_FALSE(dir.Read("Replay/A Line.rpl").empty());
@@ -148,7 +151,8 @@ TEST_F(AnimationSessionTest, TheFramesFollowTheRunsClockShowItsClicksAndItsWin) 
                 continue;
             }
             size_t white = 0;
-            for (const auto& line : renderer.lines3D) white += line.color.r == line.color.g && line.color.g == line.color.b;
+            for (const auto& line : renderer.lines3D)
+                white += line.color.r == line.color.g && line.color.g == line.color.b;
             frames.push_back({effects.sceneTimes.back(), renderer.lines3D.size(), white});
         }
         EXPECT_EQ(game.AnimationError(), "");

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "render/post/RenderConfig.h"
 #include "SessionFixture.h"
+#include "render/post/RenderConfig.h"
 
 namespace th {
 namespace {
@@ -93,7 +93,8 @@ TEST_F(SessionTest, TheMenusShowALiveMissionThatStandsStillWhenNobodyLooks) {
     system.shown = system.focused = true, system.idleMs = 0, effects.settings.effect = 1;
 
     // Its run over (its cars built, or four minutes), another mission follows.
-    while (game.BackdropMission() == first && t < 600000) Frame(t += 20);
+    while (game.BackdropMission() == first && t < 600000)
+        Frame(t += 20);
     EXPECT_NE(game.BackdropMission(), first);
     EXPECT_EQ(game.BackdropRun().Entities().size(), 48u);
     for (const std::string& path : sound.PlayedPaths())

@@ -49,8 +49,10 @@ TEST_F(SessionTest, RuleCardsComeWhenTheirRuleFirstMatters) {
                                 "h0 1\r\nh1 1\r\nh2 1\r\nh3 1\r\nh4 1\r\nh5 1\r\nh6 1\r\nh7 1\r\nh8 1\r\n");
     dir.Write("Map/Par.txt", "par 100 3 A Line\r\ncard A Line|Ring|Round it goes.\r\n");
     ASSERT_TRUE(fs.Rescan());
-    for (const char* name : {"RuleCard", "RuleCardRing", "RuleCardDestroyed", "RuleCardAssembly"}) ui.widgets[name] = &windows[name];
-    for (const char* name : {"RuleCardTitle", "RuleCardText"}) ui.widgets[name] = &texts[name];
+    for (const char* name : {"RuleCard", "RuleCardRing", "RuleCardDestroyed", "RuleCardAssembly"})
+        ui.widgets[name] = &windows[name];
+    for (const char* name : {"RuleCardTitle", "RuleCardText"})
+        ui.widgets[name] = &texts[name];
     game.Init();
     Load(0, GameModeNormal);
     EXPECT_EQ(game.GetState(), GameWorking);
@@ -71,7 +73,8 @@ TEST_F(SessionTest, RuleCardsComeWhenTheirRuleFirstMatters) {
         const char* picture;
         const char* says; // in its text
     } losses[] = {
-        {ItemArmor, KindEngine, "Wrong machine: destroyed", "RuleCardDestroyed", "so it destroyed that armor. Armor belongs in the body machine."},
+        {ItemArmor, KindEngine, "Wrong machine: destroyed", "RuleCardDestroyed",
+         "so it destroyed that armor. Armor belongs in the body machine."},
         {ItemCrucible, KindBody, nullptr, nullptr, nullptr}, // the same rule: met already
         {ItemMotor, KindEnd, nullptr, nullptr, nullptr},     // the exit's throwing away has no card
         {ItemCrucible, KindAssembly, "No use at the assembly", "RuleCardAssembly", "Crucibles belong in the engine machine."},
@@ -109,11 +112,13 @@ TEST_F(SessionTest, RuleCardsComeWhenTheirRuleFirstMatters) {
         }
         Load(0, GameModeNormal);
         RunUntil(t, t + 80000, [&] {
-            for (const char* help : {"Help", "Crucible", "Armor", "Misc", "Motor", "Carbody", "Car", "Redcar"}) // the help cards come again too
+            for (const char* help :
+                 {"Help", "Crucible", "Armor", "Misc", "Motor", "Carbody", "Car", "Redcar"}) // the help cards come again too
                 if (windows[help].visible) windows[help].visible = false, game.SetState(GameWorking);
             return game.GetState() != GameWorking;
         });
-        EXPECT_EQ(windows["RuleCard"].visible, reset) << "at " << game.GetGameTime() << " " << testing::PrintToString(engine.prints);
+        EXPECT_EQ(windows["RuleCard"].visible, reset)
+            << "at " << game.GetGameTime() << " " << testing::PrintToString(engine.prints);
         windows["RuleCard"].visible = false;
     }
 }

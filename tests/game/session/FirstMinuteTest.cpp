@@ -11,7 +11,8 @@
 namespace th {
 namespace {
 
-constexpr const char* kCards[] = {"Crucible", "Armor", "Misc", "Motor", "Carbody", "Car", "Redcar", "Help", "SurHelp", "RuleCard"};
+constexpr const char* kCards[] = {"Crucible", "Armor",  "Misc", "Motor",   "Carbody",
+                                  "Car",      "Redcar", "Help", "SurHelp", "RuleCard"};
 
 class FirstMinuteTest : public SessionTest {
 protected:
@@ -21,8 +22,10 @@ protected:
         dir.Write("Map/01 First Turn.fct", {std::istreambuf_iterator<char>(in), {}});
         dir.Write("GameConfig.cfg", "mouse 5\r\nkeyboard 5\r\ntooltip 1\r\nhelp 1\r\n");
         ASSERT_TRUE(fs.Rescan());
-        for (const char* name : {"RuleCard", "RuleCardDestroyed", "RuleCardAssembly"}) ui.widgets[name] = &windows[name];
-        for (const char* name : {"RuleCardTitle", "RuleCardText"}) ui.widgets[name] = &texts[name];
+        for (const char* name : {"RuleCard", "RuleCardDestroyed", "RuleCardAssembly"})
+            ui.widgets[name] = &windows[name];
+        for (const char* name : {"RuleCardTitle", "RuleCardText"})
+            ui.widgets[name] = &texts[name];
     }
 
     struct Hold {
@@ -43,7 +46,8 @@ protected:
             session.Update(at);
         };
         frame(t);
-        while (session.GetState() == GameLoading) frame(t);
+        while (session.GetState() == GameLoading)
+            frame(t);
         for (int frames = 0; session.GetGameTime() < ms && !windows["Win"].visible && !windows["Lose"].visible; ++frames) {
             if (frames > 8000) { // 60 s of game time is 3,000 frames
                 ADD_FAILURE() << "the factory stands at " << session.GetGameTime() << " ms";
@@ -54,11 +58,13 @@ protected:
                 if (windows[card].visible) {
                     ++up;
                     if (holds.empty() || holds.back().card != card || holds.back().at != session.GetGameTime())
-                        holds.push_back({session.GetGameTime(), card, card == std::string("RuleCard") ? texts["RuleCardTitle"].text : card});
+                        holds.push_back(
+                            {session.GetGameTime(), card, card == std::string("RuleCard") ? texts["RuleCardTitle"].text : card});
                 }
             EXPECT_LE(up, 1) << "two cards on screen at " << session.GetGameTime();
             if (up > 0) {
-                for (const char* card : kCards) windows[card].visible = false; // OK
+                for (const char* card : kCards)
+                    windows[card].visible = false; // OK
                 session.SetState(GameWorking);
             }
             if (session.GetGameTime() >= idleMs && !session.IsAutoplay()) session.SetAutoplay(true);
@@ -85,7 +91,8 @@ TEST_F(FirstMinuteTest, CardsComeOneAtATimeSpacedOutAndOncePerPlayer) {
     ASSERT_FALSE(holds.empty());
     EXPECT_EQ(holds.front().card, "Help");
     std::string said;
-    for (const Hold& h : holds) said += " " + h.card + "@" + std::to_string(static_cast<int>(h.at));
+    for (const Hold& h : holds)
+        said += " " + h.card + "@" + std::to_string(static_cast<int>(h.at));
     bool rule = false;
     for (size_t i = 1; i < holds.size(); ++i) {
         const float gap = holds[i].at - holds[i - 1].at;
@@ -121,10 +128,13 @@ TEST_F(FirstMinuteTest, CardsComeOneAtATimeSpacedOutAndOncePerPlayer) {
     ASSERT_TRUE(second.OpenMission(0));
     const std::vector<Hold> again = Play(second, 60000, 15000);
     std::string saidAgain;
-    for (const Hold& h : again) saidAgain += " " + h.card + "@" + std::to_string(static_cast<int>(h.at));
     for (const Hold& h : again)
-        for (const Hold& before : holds) EXPECT_NE(h.title, before.title) << "came again:" << saidAgain;
-    for (const Hold& h : again) saidAgain += " (" + h.title + ")";
+        saidAgain += " " + h.card + "@" + std::to_string(static_cast<int>(h.at));
+    for (const Hold& h : again)
+        for (const Hold& before : holds)
+            EXPECT_NE(h.title, before.title) << "came again:" << saidAgain;
+    for (const Hold& h : again)
+        saidAgain += " (" + h.title + ")";
     std::cout << "holds at the second start:" << (saidAgain.empty() ? " none" : saidAgain) << "\n";
     second.Quit();
 }

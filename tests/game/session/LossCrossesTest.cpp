@@ -24,7 +24,8 @@ TEST(LossCrossesTest, CrossesFadeAfterTheirTimeAndTheNewestReplacesTheOldest) {
     ASSERT_TRUE(crosses.Newest(x, z));
     EXPECT_EQ(x, 30);
     EXPECT_EQ(z, 40);
-    for (int i = 0; i < LossCrosses::kMost + 3; ++i) crosses.Add(static_cast<float>(i), 0, 5000);
+    for (int i = 0; i < LossCrosses::kMost + 3; ++i)
+        crosses.Add(static_cast<float>(i), 0, 5000);
     EXPECT_EQ(crosses.Live(5000), LossCrosses::kMost);
     ASSERT_TRUE(crosses.Newest(x, z));
     EXPECT_EQ(x, LossCrosses::kMost + 2);
@@ -53,7 +54,8 @@ TEST(LossCrossesTest, TheCrossReadsOnEveryMachineAndOnTheFloor) {
     crosses.Add(0, 0, 1000);
     crosses.Draw(renderer, ViewRecord{}, 1000);
     ASSERT_FALSE(renderer.lines3D.empty());
-    for (const auto& line : renderer.lines3D) EXPECT_FALSE(line.depthTest) << "over the machine below it";
+    for (const auto& line : renderer.lines3D)
+        EXPECT_FALSE(line.depthTest) << "over the machine below it";
     struct Ground {
         const char* name;
         unsigned colour;
@@ -62,7 +64,8 @@ TEST(LossCrossesTest, TheCrossReadsOnEveryMachineAndOnTheFloor) {
                            Ground{"assembly", 0x009E73}, Ground{"start", 0xD8DEE5}, Ground{"end", 0x56B4E9},
                            Ground{"floor", 0x3A3F47}, Ground{"belt", 0x2B2F35}, Ground{"steel", 0x8A939E}}) {
         float best = 0;
-        for (const auto& line : renderer.lines3D) best = std::max(best, contrast(line.color, hex(g.colour)));
+        for (const auto& line : renderer.lines3D)
+            best = std::max(best, contrast(line.color, hex(g.colour)));
         EXPECT_GE(best, 3.0f) << "on the " << g.name;
     }
 }

@@ -1,7 +1,7 @@
 // The rule cards' words on the shipped card at 800 x 600: every title on one line inside its box, every text
 // wrapped inside the card and above its OK, for every loss that has a card and every official mission's own
-// card (the game folder's par table); and every mission's note on its line under the mission lists' titles. The real interface (layouts, ui.lua, UI manager) on the recording
-// renderer.
+// card (the game folder's par table); and every mission's note on its line under the mission lists' titles. The real interface
+// (layouts, ui.lua, UI manager) on the recording renderer.
 #include <fstream>
 
 #include "../../ui/ShippedUiFixture.h"

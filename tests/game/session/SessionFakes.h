@@ -172,7 +172,8 @@ public:
     std::string PathOf(int source) const { return loaded[static_cast<size_t>(sourceSounds[static_cast<size_t>(source)])]; }
     std::vector<std::string> PlayedPaths() const {
         std::vector<std::string> paths;
-        for (int p : plays) paths.push_back(PathOf(p < 0 ? -p : p));
+        for (int p : plays)
+            paths.push_back(PathOf(p < 0 ? -p : p));
         return paths;
     }
     int SourceOf(const std::string& path) const {
@@ -239,7 +240,7 @@ public:
     alignas(16) unsigned char targetStorage[16] = {};
     bool targetsOk = true;
     bool readBackOk = true; // off: the picture drawn cannot be read back
-    int targets = 0; // alive
+    int targets = 0;        // alive
     std::vector<Color> rects;
     std::vector<std::pair<Vector2, Vector2>> lines;
     bool fontOk = true;

@@ -2,8 +2,8 @@
 // the mission lists, and safe replacement of rewritten files.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -18,16 +18,15 @@
 #include "fs/SafeWrite.h"
 #include "game/GameTypes.h"
 #include "game/maps/MapFile.h"
+#include "game/progress/HelpedRecords.h"
 #include "game/progress/KeptAside.h"
 #include "game/progress/KeyBindings.h"
-#include "game/progress/SeenCards.h"
-#include "game/GameTypes.h"
 #include "game/progress/MissionMarks.h"
-#include "game/progress/HelpedRecords.h"
 #include "game/progress/Records.h"
 #include "game/progress/Replay.h"
 #include "game/progress/SaveBackups.h"
 #include "game/progress/SaveBytes.h"
+#include "game/progress/SeenCards.h"
 #include "game/progress/Settings.h"
 #include "game/session/MissionLists.h"
 #include "render/Screenshot.h"
@@ -137,8 +136,8 @@ TEST_F(SessionFilesTest, TimeLimitConvertsOnlyNumbersInRange) {
         float minutes;
         bool ok;
         int seconds;
-    } cases[] = {{0.5f, true, 30}, {0.99f, true, 59}, {60.0f, true, 3600}, {0.0f, true, 0},
-                 {NAN, false, 0},  {INFINITY, false, 0}, {-1.0f, false, 0}, {1e30f, false, 0}};
+    } cases[] = {{0.5f, true, 30}, {0.99f, true, 59},    {60.0f, true, 3600}, {0.0f, true, 0},
+                 {NAN, false, 0},  {INFINITY, false, 0}, {-1.0f, false, 0},   {1e30f, false, 0}};
     for (const auto& c : cases) {
         int seconds = -7;
         EXPECT_EQ(TimeLimitSeconds(c.minutes, seconds), c.ok) << c.minutes;
@@ -303,11 +302,13 @@ TEST_F(SessionFilesTest, MissionListsAndRecordRules) {
 // Progress counts official missions won: a hand-edited save file cannot put it past them or below none, and
 // the next first win neither overflows it nor passes the official count.
 TEST_F(SessionFilesTest, ProgressFromTheSaveFileIsHeldToTheOfficialMissions) {
-    for (const char* map : {"Map/A First.fct", "Map/B Second.fct", "CustomMap/Mine.fct"}) dir.Write(map, "");
+    for (const char* map : {"Map/A First.fct", "Map/B Second.fct", "CustomMap/Mine.fct"})
+        dir.Write(map, "");
     const struct {
         int32_t saved;
         int listed, afterWin;
-    } cases[] = {{2147483647, 2, 2}, {-2147483647 - 1, 0, 1}, {-1, 0, 1}, {1, 1, 1}, {3, 2, 2}}; // a win of mission 1 opens mission 2 only
+    } cases[] = {
+        {2147483647, 2, 2}, {-2147483647 - 1, 0, 1}, {-1, 0, 1}, {1, 1, 1}, {3, 2, 2}}; // a win of mission 1 opens mission 2 only
     for (const auto& c : cases) {
         dir.Write("Save.save", SaveBytes(c.saved, {{"B Second", 80, 0}}));
         ASSERT_TRUE(fs.Rescan());
@@ -338,13 +339,14 @@ TEST_F(SessionFilesTest, TheListingTheEditorAndThePlayersFilesShareOneNameRule) 
         std::string name;
         bool mission;
     } cases[] = {
-        {"Caf\xc3\xa9", true},           // UTF-8
+        {"Caf\xc3\xa9", true}, // UTF-8
         {std::string(64, 'x'), true},
-        {std::string(80, 'y'), false},    // too long to read back
-        {"Caf\xe9", false},               // Latin-1 bytes
+        {std::string(80, 'y'), false}, // too long to read back
+        {"Caf\xe9", false},            // Latin-1 bytes
         {"a|b", false},
     };
-    for (const auto& c : cases) dir.Write("CustomMap/" + c.name + ".fct", "");
+    for (const auto& c : cases)
+        dir.Write("CustomMap/" + c.name + ".fct", "");
     ASSERT_TRUE(fs.Rescan());
     std::vector<std::string> listed, refused;
     ASSERT_TRUE(ListMissionNames(fs, kCustomMapFolder, listed, &refused));
@@ -358,9 +360,11 @@ TEST_F(SessionFilesTest, TheListingTheEditorAndThePlayersFilesShareOneNameRule) 
         helped.Set(GameModeNormal, c.name, true);
     }
     EXPECT_EQ(refused.size(), 3u);
-    EXPECT_NE(std::find(refused.begin(), refused.end(), ".\\CustomMap\\" + std::string(80, 'y') + ".fct: it is longer than 64 bytes"),
-              refused.end());
-    EXPECT_EQ(CheckMapForSave(std::string(80, 'y'), "5", "3", {}), "A map name is at most 64 characters long (this one has 80)\n");
+    EXPECT_NE(
+        std::find(refused.begin(), refused.end(), ".\\CustomMap\\" + std::string(80, 'y') + ".fct: it is longer than 64 bytes"),
+        refused.end());
+    EXPECT_EQ(CheckMapForSave(std::string(80, 'y'), "5", "3", {}),
+              "A map name is at most 64 characters long (this one has 80)\n");
     // The writers leave out what their readers would refuse, and keep the rest.
     MissionMarks marksBack;
     HelpedRecords helpedBack;
@@ -411,7 +415,8 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
 // keys, the settings, a best run and a custom map.
 void WriteOldFiles(const TempDir& dir) {
     dir.Write("Save.save", SaveBytes(2, {{"Old", 40, 0}}));
-    for (int n = 1; n <= kSaveBackupCount; ++n) dir.Write("Save.save." + std::to_string(n), SaveBytes(1, {{"Old", 40 + n, 0}}));
+    for (int n = 1; n <= kSaveBackupCount; ++n)
+        dir.Write("Save.save." + std::to_string(n), SaveBytes(1, {{"Old", 40 + n, 0}}));
     for (const char* name : {"Marks.txt", "Helped.txt", "Keys.cfg", "Config.cfg", "GameConfig.cfg", "FrameRate.cfg",
                              "Replay/A.rpl", "CustomMap/Mine.fct", "Cards.txt"})
         dir.Write(name, std::string("the old ") + name);
@@ -443,7 +448,8 @@ TEST_F(SessionFilesTest, OnAFullDiskEveryWriterOfThePlayersFilesLeavesEveryFileA
     KeyTable keys = DefaultKeys();
     keys[KeyActionHint] = 'J';
     SeenCards cards{{"assembly", "destroyed", "unused"}};
-    for (int i = 0; i < 200; ++i) cards.cards.insert("mission Mission " + std::to_string(i));
+    for (int i = 0; i < 200; ++i)
+        cards.cards.insert("mission Mission " + std::to_string(i));
     ConfigValues config;
     const GameOptions options{3, 6, false, true};
     const bool help[kHelpPanelCount] = {true};
@@ -456,19 +462,22 @@ TEST_F(SessionFilesTest, OnAFullDiskEveryWriterOfThePlayersFilesLeavesEveryFileA
         {"Marks.txt", [&](IFileSystem& f, std::string* why) { return SaveMissionMarks(f, marks, why); }},
         {"Helped.txt", [&](IFileSystem& f, std::string* why) { return SaveHelpedRecords(f, helped, why); }},
         {"Keys.cfg", [&](IFileSystem& f, std::string* why) { return SaveKeysFile(f, keys, why); }},
-        {"Config.cfg",
-         [&](IFileSystem& f, std::string* why) { return WriteConfigFile(f, config, why); }},
+        {"Config.cfg", [&](IFileSystem& f, std::string* why) { return WriteConfigFile(f, config, why); }},
         {"GameConfig.cfg",
          [&](IFileSystem& f, std::string* why) {
-             return SafeWriteFile(f, kGameConfigPath, [&](IFile& file) { return WriteGameConfig(file, options, help); }, why);
+             return SafeWriteFile(
+                 f, kGameConfigPath, [&](IFile& file) { return WriteGameConfig(file, options, help); }, why);
          }},
         {"FrameRate.cfg",
          [&](IFileSystem& f, std::string* why) { return SafeWriteBytes(f, kFrameRatePath, FormatFrameRateSettings({30}), why); }},
         {"Replay/A.rpl",
-         [&](IFileSystem& f, std::string* why) { return SafeWriteBytes(f, ReplayPath("A", GameModeNormal).c_str(), FormatReplay(replay), why); }},
+         [&](IFileSystem& f, std::string* why) {
+             return SafeWriteBytes(f, ReplayPath("A", GameModeNormal).c_str(), FormatReplay(replay), why);
+         }},
         {"CustomMap/Mine.fct",
          [&](IFileSystem& f, std::string* why) {
-             return SafeWriteFile(f, ".\\CustomMap\\Mine.fct", [&](IFile& file) { return WriteMap(file, 2, 3, entities); }, why);
+             return SafeWriteFile(
+                 f, ".\\CustomMap\\Mine.fct", [&](IFile& file) { return WriteMap(file, 2, 3, entities); }, why);
          }},
         {"Cards.txt", [&](IFileSystem& f, std::string* why) { return SaveSeenCards(f, cards, why); }},
         {"Marks.txt.damaged",
@@ -504,7 +513,8 @@ TEST_F(SessionFilesTest, OnAFullDiskEveryWriterOfThePlayersFilesLeavesEveryFileA
             EXPECT_EQ(done, fits) << w.shown << " at " << limit << " bytes";
             EXPECT_EQ(Snapshot(dir.Path()), fits ? written : old) << w.shown << " at " << limit << " bytes";
             if (!fits) {
-                EXPECT_EQ(failure, std::string("Cannot write ") + w.shown + ": the file is larger than the system allows") << limit;
+                EXPECT_EQ(failure, std::string("Cannot write ") + w.shown + ": the file is larger than the system allows")
+                    << limit;
             }
         }
     }
@@ -522,7 +532,8 @@ TEST_F(SessionFilesTest, AScreenshotOnAFullDiskLeavesNoPicture) {
     const auto pictures = [&] {
         std::vector<std::string> names;
         std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(dir.Path() + "/Screenshots", ec)) names.push_back(e.path().filename().string());
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path() + "/Screenshots", ec))
+            names.push_back(e.path().filename().string());
         return names;
     };
     std::string path, failure;

@@ -35,14 +35,16 @@ protected:
         WriteMap("Map/B Short.fct", "line.txt", "1", "50");
         WriteMap("CustomMap/Broken.fct", "deadend.txt", "5", "2");
         ASSERT_TRUE(fs.Mount());
-        for (const char* name : {"Load", "Start", "Game", "Win", "Lose", "Survival", "Edit", "Menu", "Console",
-                                 "Crucible", "Armor", "Misc", "Motor", "Carbody", "Car", "Redcar", "Help", "SurHelp", "ReplaySign", "LostSign", "Notice"})
+        for (const char* name :
+             {"Load", "Start", "Game",    "Win", "Lose",   "Survival", "Edit",    "Menu",       "Console",  "Crucible", "Armor",
+              "Misc", "Motor", "Carbody", "Car", "Redcar", "Help",     "SurHelp", "ReplaySign", "LostSign", "Notice"})
             ui.widgets[name] = &windows[name];
-        for (const char* name : {"GameTimeText", "GameCarText", "MapTimeText", "MapCarText", "MapInfoText",
-                                 "RecordText", "ParText", "MarksText", "MarksGoalText", "GameVersion", "ConsoleText", "GameBonusText",
+        for (const char* name : {"GameTimeText", "GameCarText", "MapTimeText", "MapCarText", "MapInfoText", "RecordText",
+                                 "ParText", "MarksText", "MarksGoalText", "GameVersion", "ConsoleText", "GameBonusText",
                                  "GameLostText", "LoseText", "GameSpeed4TipText", "GameHintTipText", "HelpLine3", "NoticeText"})
             ui.widgets[name] = &texts[name];
-        for (const char* name : {"GameSpeed4Tip", "GameHintTip"}) ui.widgets[name] = &toolTips[name];
+        for (const char* name : {"GameSpeed4Tip", "GameHintTip"})
+            ui.widgets[name] = &toolTips[name];
         ui.widgets["TimeEditBox"] = &timeBox;
         ui.widgets["CarEditBox"] = &carBox;
         ui.widgets["MapListList"] = &mapList;

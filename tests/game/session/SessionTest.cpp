@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "script/CScript.h"
 #include "SessionFixture.h"
+#include "script/CScript.h"
 
 namespace th {
 namespace {
@@ -22,8 +22,8 @@ TEST_F(SessionTest, StartUpShowsTheMenuWithBothMissionLists) {
     EXPECT_TRUE(windows["Menu"].visible);
     EXPECT_EQ(texts["GameVersion"].text, "Ver 1.0");
     EXPECT_EQ(ui.layouts, (std::vector<std::string>{".\\UIFiles\\Game.xml", ".\\UIFiles\\Menu.xml"}));
-    EXPECT_EQ(console.commands,
-              (std::vector<std::string>{"quit", "exit", "showfps", "shader", "frame", "drawdetail", "screenshot", "autoplay", "framecap", "condump", "where"}));
+    EXPECT_EQ(console.commands, (std::vector<std::string>{"quit", "exit", "showfps", "shader", "frame", "drawdetail",
+                                                          "screenshot", "autoplay", "framecap", "condump", "where"}));
     EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/Save.save")); // nothing written until there is progress
     ASSERT_EQ(mapList.rows.size(), 3u);
     EXPECT_EQ(mapList.rows[0].cells[1], "A Line");
@@ -60,7 +60,8 @@ TEST_F(SessionTest, ConsoleCommandsOfTheGame) {
     where.text = "0 0"; // the ground's centre: in the middle of the view of a fresh camera
     console.handlers["where"](where);
     int sx = -1, sy = -1;
-    ASSERT_EQ(std::sscanf(engine.prints.back().c_str(), "Ground 0,0 is at %d,%d on the screen", &sx, &sy), 2) << engine.prints.back();
+    ASSERT_EQ(std::sscanf(engine.prints.back().c_str(), "Ground 0,0 is at %d,%d on the screen", &sx, &sy), 2)
+        << engine.prints.back();
     EXPECT_TRUE(sx > 0 && sx < 800 && sy > 0 && sy < 600) << sx << "," << sy;
 }
 
@@ -104,7 +105,8 @@ TEST_F(SessionTest, AutoplayFromTheConsoleWinsTheLine) {
     EXPECT_TRUE(game.IsAutoplay());
     EXPECT_EQ(engine.prints.back(), "Autoplay on\n");
     float t = 0;
-    while (t < 200000 && game.GetState() == GameWorking) Frame(t += 20);
+    while (t < 200000 && game.GetState() == GameWorking)
+        Frame(t += 20);
     EXPECT_TRUE(windows["Win"].visible) << "cars " << game.CarsBuilt();
     ConsoleArg off{};
     off.text = "0";

@@ -3,8 +3,8 @@
 // missions.
 #include <gtest/gtest.h>
 
-#include "game/progress/SaveBytes.h"
 #include "SessionFixture.h"
+#include "game/progress/SaveBytes.h"
 
 namespace th {
 namespace {
@@ -29,8 +29,11 @@ TEST_F(SessionTest, TheMissionListSaysWhatIsNewInTheSelectedMission) {
         int row;
         const char* line;
         bool deletable;
-    } cases[] = {{0, "New: a line.", false}, {1, lockedNormal.c_str(), false}, {-1, "Pick a mission", false},
-                 {2, "Pick a mission", true},  {0, "New: a line.", false}};
+    } cases[] = {{0, "New: a line.", false},
+                 {1, lockedNormal.c_str(), false},
+                 {-1, "Pick a mission", false},
+                 {2, "Pick a mission", true},
+                 {0, "New: a line.", false}};
     float t = 0;
     for (const auto& c : cases) {
         mapList.SetCurSel(c.row);
@@ -103,7 +106,8 @@ TEST_F(SessionTest, TheSurvivalBonusFlashesAndTheMenuMusicFadesIntoTheMissions) 
     EXPECT_EQ(sound.states[static_cast<size_t>(menu)], SourceStopped);
 
     game.SetAutoplay(true);
-    while (game.CarsBuilt() == 0 && t < 400000) Frame(t += 20);
+    while (game.CarsBuilt() == 0 && t < 400000)
+        Frame(t += 20);
     ASSERT_EQ(game.CarsBuilt(), 1);
     EXPECT_EQ(texts["GameBonusText"].text, "+10 s");
     int shown = 0;

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
+#include "SessionFixture.h"
 #include "core/InputEvent.h"
 #include "game/session/CGame.h"
 #include "game/session/SessionFakes.h"
-#include "SessionFixture.h"
 
 namespace th {
 namespace {
@@ -60,9 +60,11 @@ TEST_F(ShippedTurnPointsTest, OnlyTurnPointsThatDecideAreTurntables) {
         ASSERT_GE(row, 0);
         game.SetMode(GameModeNormal);
         ASSERT_TRUE(game.OpenMission(row));
-        for (int frames = 0; game.GetState() == GameLoading && frames < 10000; ++frames) Frame(0);
+        for (int frames = 0; game.GetState() == GameLoading && frames < 10000; ++frames)
+            Frame(0);
         ASSERT_EQ(game.GetState(), GameWorking);
-        for (const char* help : {"Help", "Crucible", "Armor", "Misc", "Motor", "Carbody", "Car", "Redcar"}) windows[help].visible = false;
+        for (const char* help : {"Help", "Crucible", "Armor", "Misc", "Motor", "Carbody", "Car", "Redcar"})
+            windows[help].visible = false;
         game.SetState(GameWorking);
         int decide = 0, turnPoints = 0;
         for (const MapEntity& e : game.MapEntities()) {
@@ -158,12 +160,14 @@ TEST_F(SessionTest, EveryClickCountsAndOneTooLateForItsPartSaysSo) {
         renderer.lines3D.clear();
         game.DrawOverlay(game.GetActiveCamera()->GetViewRecord());
         bool said = false;
-        for (const auto& [text, at] : renderer.texts2D) said |= text == TurnPointLook::kTooLate;
+        for (const auto& [text, at] : renderer.texts2D)
+            said |= text == TurnPointLook::kTooLate;
         EXPECT_EQ(said, m.late) << "the caption is on the screen";
         EXPECT_EQ(engine.Printed(std::string(TurnPointLook::kTooLate) + "\n"), m.late) << "and on the console";
         if (m.late) {
             EXPECT_FALSE(renderer.lines3D.empty()) << "the turn point flashes";
-            for (const auto& line : renderer.lines3D) EXPECT_FALSE(line.depthTest) << "over the part on it";
+            for (const auto& line : renderer.lines3D)
+                EXPECT_FALSE(line.depthTest) << "over the part on it";
         }
         // The flash goes by itself.
         Frame(t += TurnPointLook::kLateMs + 20);
@@ -177,7 +181,8 @@ TEST_F(SessionTest, EveryClickCountsAndOneTooLateForItsPartSaysSo) {
         const size_t recorded = game.Recording().clicks.size();
         click();
         if (gap > 0) {
-            for (float waited = 0; waited < gap; waited += 20) Frame(t += 20);
+            for (float waited = 0; waited < gap; waited += 20)
+                Frame(t += 20);
         }
         click();
         Frame(t += 20);
@@ -199,7 +204,8 @@ TEST_F(SessionTest, EveryHintAnswerIsOnTheScreenAndItsMarkOverThePart) {
         renderer.lines3D.clear();
         game.DrawOverlay(game.GetActiveCamera()->GetViewRecord());
         std::string text;
-        for (const auto& [s, at] : renderer.texts2D) text += s;
+        for (const auto& [s, at] : renderer.texts2D)
+            text += s;
         return text;
     };
 
@@ -221,7 +227,8 @@ TEST_F(SessionTest, EveryHintAnswerIsOnTheScreenAndItsMarkOverThePart) {
     float reach = 0;
     for (const auto& line : renderer.lines3D) {
         EXPECT_FALSE(line.depthTest) << "the part on the turntable hides no part of the hint";
-        for (const Vector3& p : {line.from, line.to}) reach = std::max(reach, (p.x - turn->x) * dx + (p.z - turn->z) * dz);
+        for (const Vector3& p : {line.from, line.to})
+            reach = std::max(reach, (p.x - turn->x) * dx + (p.z - turn->z) * dz);
     }
     EXPECT_GT(reach, 30.0f) << "the arrow runs out past the turntable (12.5 across its half) along the exit";
 
@@ -235,9 +242,10 @@ TEST_F(SessionTest, EveryHintAnswerIsOnTheScreenAndItsMarkOverThePart) {
     const std::string said = drawn();
     // The screen says what the console says: the marked one is set, or there is nothing left to do.
     EXPECT_EQ(said, more && game.Hint().turn == turn ? HintOverlay::kMarkedIsSet
-                    : more                         ? HintOverlay::kClickMarked
-                                                   : HintOverlay::kNothingToDo);
-    EXPECT_NE(engine.prints.back().find(more ? "the marked turn point" : "every turn point points the right way"), std::string::npos);
+                    : more                           ? HintOverlay::kClickMarked
+                                                     : HintOverlay::kNothingToDo);
+    EXPECT_NE(engine.prints.back().find(more ? "the marked turn point" : "every turn point points the right way"),
+              std::string::npos);
 
     // The caption goes by itself.
     Frame(t += Caption::kLifeMs + 20);

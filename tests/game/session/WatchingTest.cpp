@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "SessionFixture.h"
 #include "core/Crc32.h"
 #include "game/strategy/Steering.h"
-#include "SessionFixture.h"
 
 namespace th {
 namespace {
@@ -163,7 +163,8 @@ TEST_F(SessionTest, WatchingABestRunSetsNoRecordAndUnlocksNothing) {
     ASSERT_FALSE(friendsRun.empty());
     std::filesystem::remove_all(dir.Path() + "/Replay");
     std::filesystem::remove(dir.Path() + "/Save.save");
-    for (int i = 1; i <= 3; ++i) std::filesystem::remove(dir.Path() + "/Save.save." + std::to_string(i));
+    for (int i = 1; i <= 3; ++i)
+        std::filesystem::remove(dir.Path() + "/Save.save." + std::to_string(i));
     dir.Write("Replay/A Line.rpl", friendsRun);
     ASSERT_TRUE(fs.Rescan());
     windows["Win"].visible = false;

@@ -28,7 +28,8 @@ protected:
 
     void Link(CNode* node, std::vector<BorderCell> cells, std::vector<CNode*> successors) {
         ASSERT_TRUE(node->SetBorder(cells.data(), static_cast<int>(cells.size())));
-        for (CNode* s : successors) node->AddLink(s);
+        for (CNode* s : successors)
+            node->AddLink(s);
     }
 
     CTurnNode* turn = nullptr;
@@ -38,7 +39,7 @@ protected:
 };
 
 TEST_F(SteeringTest, APartTheAssemblyCannotUseNowGoesRoundTheLoop) {
-    EXPECT_EQ(BestExit(*turn, ItemMisc, &game.items), 0);    // the assembly lacks a misc
+    EXPECT_EQ(BestExit(*turn, ItemMisc, &game.items), 0);      // the assembly lacks a misc
     EXPECT_EQ(BestExit(*turn, ItemCrucible, &game.items), -1); // nothing on this line takes a crucible
     // A misc already on its way to the assembly: a second would be lost there.
     CItem* onItsWay = AddItem(ItemMisc, 200, 0, assembly, 3);

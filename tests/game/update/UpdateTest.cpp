@@ -13,11 +13,11 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <functional>
-#include <thread>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <thread>
 
 #include "game/session/SessionFixture.h"
 #include "game/update/CUpdateCheck.h"
@@ -41,8 +41,11 @@ void Write(const std::string& path, const std::string& bytes) {
 
 // An "executable": some bytes around a version mark.
 std::string Program(const std::string& version, size_t size) {
-    std::string bytes = "\x7f" "ELF program " + std::string("\x7f") + "TH-VERSION:" + version + std::string(1, '\0');
-    for (size_t i = bytes.size(); i < size; ++i) bytes.push_back(static_cast<char>('a' + i % 23));
+    std::string bytes = "\x7f"
+                        "ELF program " +
+                        std::string("\x7f") + "TH-VERSION:" + version + std::string(1, '\0');
+    for (size_t i = bytes.size(); i < size; ++i)
+        bytes.push_back(static_cast<char>('a' + i % 23));
     return bytes;
 }
 
@@ -145,10 +148,9 @@ TEST_F(UpdateTest, ANewerSignedVersionIsInstalledWithABackupAndItsProgressShown)
 }
 
 TEST_F(UpdateTest, VersionsThatAreNotHigherOrNotWellFormedChangeNothing) {
-    const std::pair<const char*, int> cases[] = {{"1.0.0", UpdateNotNewer},      {"1.0", UpdateNotNewer},
-                                                 {"0.9.9", UpdateNotNewer},      {"1.2\n", UpdateNotNewer},
-                                                 {"1.2.0.0.1", UpdateNotNewer},  {"1.2a", UpdateNotNewer},
-                                                 {"", UpdateNoVersionFile}};
+    const std::pair<const char*, int> cases[] = {
+        {"1.0.0", UpdateNotNewer},     {"1.0", UpdateNotNewer},  {"0.9.9", UpdateNotNewer}, {"1.2\n", UpdateNotNewer},
+        {"1.2.0.0.1", UpdateNotNewer}, {"1.2a", UpdateNotNewer}, {"", UpdateNoVersionFile}};
     Server server(dir.Path() + "/www");
     for (const auto& [version, code] : cases) {
         Publish(version, Program("9.9.9", 5000));
@@ -173,24 +175,28 @@ TEST_F(UpdateTest, ADownloadThatDoesNotVerifyReplacesNothingAndIsDeleted) {
         const char* name;
         std::function<void()> publish;
     } cases[] = {
-        {"flipped byte", [&] {
+        {"flipped byte",
+         [&] {
              Publish("1.2", fresh);
              std::string changed = fresh;
              changed[3000] ^= 1;
              Write(dir.Path() + "/www/patches/tarnholt", changed);
          }},
-        {"wrong key", [&] {
+        {"wrong key",
+         [&] {
              unsigned char otherPub[32], otherSecret[64];
              crypto_sign_keypair(otherPub, otherSecret);
              std::memcpy(secret, otherSecret, 64);
              Publish("1.2", fresh);
          }},
         {"signed for another version", [&] { Publish("1.3", fresh, true, "1.2"); }},
-        {"no signature", [&] {
+        {"no signature",
+         [&] {
              Publish("1.2", fresh, false);
              std::filesystem::remove(dir.Path() + "/www/patches/tarnholt.sig");
          }},
-        {"cut off half-way", [&] {
+        {"cut off half-way",
+         [&] {
              Publish("1.2", fresh);
              Write(dir.Path() + "/www/.cut", "patches/tarnholt");
          }},
@@ -273,7 +279,8 @@ TEST_F(UpdateTest, OnlyAWholeAnswerOf200WithinItsSizeIsTaken) {
                  {"larger than the cap, no length", ".nolength", 5000, UpdateDownloadFailed},
                  {"a redirection's body", ".redirect", kMaxUpdateExecutableBytes, UpdateCannotOpen}};
     for (const auto& c : cases) {
-        for (const char* mode : {".nolength", ".redirect"}) std::filesystem::remove(dir.Path() + "/www/" + mode);
+        for (const char* mode : {".nolength", ".redirect"})
+            std::filesystem::remove(dir.Path() + "/www/" + mode);
         Publish("1.2", fresh);
         if (c.special) Write(dir.Path() + "/www/" + c.special, "patches/tarnholt");
         EXPECT_EQ(Check(server.port, c.cap), c.result) << c.name;
@@ -282,7 +289,8 @@ TEST_F(UpdateTest, OnlyAWholeAnswerOf200WithinItsSizeIsTaken) {
         ui.Take();
     }
     // A version file past its 4,094 bytes is read no further: its first bytes are the version.
-    for (const char* mode : {".nolength", ".redirect"}) std::filesystem::remove(dir.Path() + "/www/" + mode);
+    for (const char* mode : {".nolength", ".redirect"})
+        std::filesystem::remove(dir.Path() + "/www/" + mode);
     Publish("1.2" + std::string(8000, ' '), fresh, true, "1.2" + std::string(4094 - 3, ' '));
     EXPECT_NE(Check(server.port), UpdateCannotOpen);
 }
@@ -299,12 +307,13 @@ TEST_F(UpdateSessionTest, WindowChangesAreAppliedInOrderOnTheMainThread) {
     UpdateUiQueue queue;
     for (const UpdateUiChange& c :
          {UpdateUiChange{UpdateUiChange::Show, "UpdateWindow"}, UpdateUiChange{UpdateUiChange::SetRange, "UpdateProgress", 0, 7},
-          UpdateUiChange{UpdateUiChange::SetPos, "UpdateProgress", 0}, UpdateUiChange{UpdateUiChange::SetStep, "UpdateProgress", 1},
-          UpdateUiChange{UpdateUiChange::Step, "UpdateProgress"}, UpdateUiChange{UpdateUiChange::Step, "UpdateProgress"},
-          UpdateUiChange{UpdateUiChange::Hide, "UpdateWindow"}, UpdateUiChange{UpdateUiChange::Show, "DownloadError"},
-          UpdateUiChange{UpdateUiChange::Show, "Nobody"}})
+          UpdateUiChange{UpdateUiChange::SetPos, "UpdateProgress", 0},
+          UpdateUiChange{UpdateUiChange::SetStep, "UpdateProgress", 1}, UpdateUiChange{UpdateUiChange::Step, "UpdateProgress"},
+          UpdateUiChange{UpdateUiChange::Step, "UpdateProgress"}, UpdateUiChange{UpdateUiChange::Hide, "UpdateWindow"},
+          UpdateUiChange{UpdateUiChange::Show, "DownloadError"}, UpdateUiChange{UpdateUiChange::Show, "Nobody"}})
         queue.Push(c);
-    for (const UpdateUiChange& c : queue.Take()) ApplyUpdateUiChange(c);
+    for (const UpdateUiChange& c : queue.Take())
+        ApplyUpdateUiChange(c);
     EXPECT_FALSE(updateWindow.visible);
     EXPECT_TRUE(downloadError.visible);
     EXPECT_EQ(progress.maximum, 7);
@@ -341,7 +350,8 @@ TEST_F(UpdateSessionTest, TheCheckRunsOnlyWithItsSettingsAndNeverHoldsUpTheGame)
     const auto started = std::chrono::steady_clock::now();
     check.Start();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
-    for (int i = 0; i < 300 && check.GetResult() < 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 300 && check.GetResult() < 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(check.GetResult(), UpdateCannotOpen);
     game.Update(20); // the session applies what the check asked for: nothing
     EXPECT_FALSE(updateWindow.visible || downloadError.visible || update.visible);

@@ -7,8 +7,8 @@
 #include <cstdarg>
 #include <string>
 
-#include "game/session/IGame.h"
 #include "game/objects/IFactoryHost.h"
+#include "game/session/IGame.h"
 #include "support/Format.h"
 
 namespace th {

@@ -7,8 +7,8 @@
 #include <cstdarg>
 #include <string>
 
-#include "ui/IUIManager.h"
 #include "support/Format.h"
+#include "ui/IUIManager.h"
 
 namespace th {
 

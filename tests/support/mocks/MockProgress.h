@@ -7,9 +7,9 @@
 #include <cstdarg>
 #include <string>
 
-#include "ui/Widgets.h"
-#include "ui/UI.h"
 #include "support/Format.h"
+#include "ui/UI.h"
+#include "ui/Widgets.h"
 
 namespace th {
 

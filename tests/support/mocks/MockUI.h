@@ -7,8 +7,8 @@
 #include <cstdarg>
 #include <string>
 
-#include "ui/UI.h"
 #include "support/Format.h"
+#include "ui/UI.h"
 
 namespace th {
 

@@ -55,8 +55,10 @@ std::string CustomMissions::AddPastedMission(const char* name) {
         if (!refused.empty()) return refused;
     }
     std::string mapName = TypedMissionName(name ? name : "");
-    while (!mapName.empty() && mapName.back() == ' ') mapName.pop_back();
-    while (!mapName.empty() && mapName.front() == ' ') mapName.erase(mapName.begin());
+    while (!mapName.empty() && mapName.back() == ' ')
+        mapName.pop_back();
+    while (!mapName.empty() && mapName.front() == ' ')
+        mapName.erase(mapName.begin());
     std::vector<std::string> existing;
     for (List* list : {m_lists.Normal(), m_lists.Survival()})
         for (int row = 0; list && row < list->GetItemCount(); ++row)
@@ -64,7 +66,8 @@ std::string CustomMissions::AddPastedMission(const char* name) {
     // The editor's rules for a map's name; the code's own time and cars were checked with the map.
     std::string message = CheckMapForSave(mapName, "1", "1", existing);
     if (message == "-") return "Give the mission a name";
-    while (!message.empty() && message.back() == '\n') message.pop_back();
+    while (!message.empty() && message.back() == '\n')
+        message.pop_back();
     if (!message.empty()) return message;
     const std::string path = std::string(kCustomMapFolder) + "\\" + mapName + ".fct";
     std::string failure;
@@ -90,7 +93,8 @@ void CustomMissions::ForgetResults(const std::string& name) {
     if (m_records.records.erase(name) > 0 && !SaveProgress(*g_fileSystem, m_records, &failure)) m_notices.Show(failure);
     HelpedRecords helped;
     std::string error;
-    if (LoadHelpedRecords(*g_fileSystem, helped, error) && helped.Forget(name) && !SaveHelpedRecords(*g_fileSystem, helped, &failure))
+    if (LoadHelpedRecords(*g_fileSystem, helped, error) && helped.Forget(name) &&
+        !SaveHelpedRecords(*g_fileSystem, helped, &failure))
         m_notices.Show(failure);
 }
 

@@ -30,8 +30,11 @@ void ScaleRegion(const RgbaImage& from, const AnimationCrop& region, int width, 
     to.assign(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 4, 255);
     const int x0 = std::clamp(region.x, 0, std::max(from.width, 0)), y0 = std::clamp(region.y, 0, std::max(from.height, 0));
     const int w = std::min(region.width, from.width - x0), h = std::min(region.height, from.height - y0);
-    if (w < 1 || h < 1 || width < 1 || height < 1 || from.pixels.size() < static_cast<size_t>(from.width) * from.height * 4) return;
-    const auto pixel = [&](int x, int y) { return &from.pixels[(static_cast<size_t>(y) * static_cast<size_t>(from.width) + static_cast<size_t>(x)) * 4]; };
+    if (w < 1 || h < 1 || width < 1 || height < 1 || from.pixels.size() < static_cast<size_t>(from.width) * from.height * 4)
+        return;
+    const auto pixel = [&](int x, int y) {
+        return &from.pixels[(static_cast<size_t>(y) * static_cast<size_t>(from.width) + static_cast<size_t>(x)) * 4];
+    };
     for (int ty = 0; ty < height; ++ty) {
         // The source rows and columns whose centres fall in this target pixel (at least one).
         const int sy0 = y0 + ty * h / height, sy1 = std::max(sy0 + 1, y0 + (ty + 1) * h / height);
@@ -44,7 +47,8 @@ void ScaleRegion(const RgbaImage& from, const AnimationCrop& region, int width, 
                     sum[0] += p[0], sum[1] += p[1], sum[2] += p[2], ++count;
                 }
             uint8_t* out = &to[(static_cast<size_t>(ty) * static_cast<size_t>(width) + static_cast<size_t>(tx)) * 4];
-            for (int c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>((sum[c] + count / 2) / count);
+            for (int c = 0; c < 3; ++c)
+                out[c] = static_cast<uint8_t>((sum[c] + count / 2) / count);
         }
     }
 }
@@ -64,7 +68,8 @@ std::string UserDirsPictures(std::string_view text, const std::string& home) {
         std::string_view line = text.substr(at, end - at);
         at = end + 1;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
         if (line.substr(0, kKey.size()) != kKey) continue;
         line.remove_prefix(kKey.size());
         // The quoted value, its escapes undone; a line without its closing quote is not of the form.
@@ -98,7 +103,8 @@ std::string AnimationPath(const std::string& folder, const std::string& mission,
         if (kept) name += c;
         else if (!name.empty() && name.back() != ' ') name += ' ';
     }
-    while (!name.empty() && name.back() == ' ') name.pop_back();
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
     if (name.empty()) name = "mission";
     char tail[48];
     if (survival) std::snprintf(tail, sizeof tail, "%d cars", std::max(cars, 0));
@@ -106,7 +112,8 @@ std::string AnimationPath(const std::string& folder, const std::string& mission,
     const std::string stem = (std::filesystem::path(folder) / ("Tarnholt " + name + " " + tail)).string();
     std::error_code ec;
     std::string path = stem + ".gif";
-    for (int n = 2; n < 1000 && std::filesystem::exists(path, ec); ++n) path = stem + " (" + std::to_string(n) + ").gif";
+    for (int n = 2; n < 1000 && std::filesystem::exists(path, ec); ++n)
+        path = stem + " (" + std::to_string(n) + ").gif";
     return path;
 }
 
@@ -207,7 +214,9 @@ float AnimationExport::Progress() const {
     constexpr float kPaletteShare = 0.2f;
     if (m_pass == Pass::Palette) return kPaletteShare * std::clamp(m_lastMs / m_expectedMs, 0.0f, 1.0f);
     if (m_pass == Pass::Frames)
-        return kPaletteShare + (1 - kPaletteShare) * std::clamp(static_cast<float>(m_frame) / static_cast<float>(std::max(m_frameCount, 1)), 0.0f, 1.0f);
+        return kPaletteShare +
+               (1 - kPaletteShare) *
+                   std::clamp(static_cast<float>(m_frame) / static_cast<float>(std::max(m_frameCount, 1)), 0.0f, 1.0f);
     return 0;
 }
 

@@ -22,8 +22,8 @@ struct RgbaImage;
 
 inline constexpr int kAnimationFps = 15;
 inline constexpr int kAnimationMaxSeconds = 30;
-inline constexpr int kAnimationHold = 200;          // the last frame's extra hundredths
-inline constexpr float kPaletteSampleMs = 1500;     // game time between the palette pass's frames
+inline constexpr int kAnimationHold = 200;                         // the last frame's extra hundredths
+inline constexpr float kPaletteSampleMs = 1500;                    // game time between the palette pass's frames
 inline constexpr float kAnimationLongestRunMs = 40 * 60 * 1000.0f; // a run played back no longer than this
 // The strip under the picture, in the 640 x 480 units of the drawn frame.
 inline constexpr float kAnimationStripHeight = 30;

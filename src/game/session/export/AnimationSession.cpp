@@ -12,8 +12,8 @@
 #include "game/progress/MissionMarks.h"
 #include "game/session/IGame.h"
 #include "game/session/MissionLists.h"
-#include "game/session/run/RunClock.h"
 #include "game/session/export/AnimationHost.h"
+#include "game/session/run/RunClock.h"
 #include "render/Renderer.h"
 #include "render/Screenshot.h"
 #include "render/post/RenderConfig.h"
@@ -36,8 +36,8 @@ ScreenRect PictureRect() {
     if (w <= 0 || h <= 0) return ScreenRect{};
     const AnimationCrop crop = CropFor(w, h);
     const float sx = vw / static_cast<float>(w), sy = vh / static_cast<float>(h);
-    return ScreenRect{static_cast<float>(crop.x) * sx, static_cast<float>(crop.y) * sy, static_cast<float>(crop.x + crop.width) * sx,
-                      static_cast<float>(crop.y + crop.height) * sy};
+    return ScreenRect{static_cast<float>(crop.x) * sx, static_cast<float>(crop.y) * sy,
+                      static_cast<float>(crop.x + crop.width) * sx, static_cast<float>(crop.y + crop.height) * sy};
 }
 
 // The player's pictures folder, else the game's screenshots beside its other files.
@@ -71,7 +71,8 @@ void AnimationSession::Bind() {
 void AnimationSession::RemoveStaleFiles() {
     const std::string folder = AnimationFolder();
     const int removed = folder.empty() ? 0 : RemoveStaleAnimationParts(folder);
-    if (removed > 0) g_engine->Print("Removed %d unfinished animation file%s from %s\n", removed, removed == 1 ? "" : "s", folder.c_str());
+    if (removed > 0)
+        g_engine->Print("Removed %d unfinished animation file%s from %s\n", removed, removed == 1 ? "" : "s", folder.c_str());
 }
 
 float AnimationSession::OverlayClock() const {
@@ -86,7 +87,8 @@ bool AnimationSession::Save(int row, int width, int playedRow, bool editorTest) 
     const bool fromList = row >= 0;
     if (!fromList && editorTest) { // the editor's test run is nobody's best run
         g_engine->Print("A test run of the editor is not kept: there is no run to save\n");
-        ShowResult("The animation was not saved", "A test run of the editor is not kept. Save the map, then win it as a mission.");
+        ShowResult("The animation was not saved",
+                   "A test run of the editor is not kept. Save the map, then win it as a mission.");
         return false;
     }
     if (!fromList) row = playedRow;
@@ -106,7 +108,8 @@ bool AnimationSession::Save(int row, int width, int playedRow, bool editorTest) 
     std::filesystem::create_directories(folder, ec); // a missing folder is said by the export's first open
     const bool survival = mode == GameModeSurvival;
     const bool large = width >= 640;
-    if (Begin(row, replay, AnimationPath(folder, name, survival, replay.seconds, replay.cars), large ? 640 : 480, large ? 480 : 360))
+    if (Begin(row, replay, AnimationPath(folder, name, survival, replay.seconds, replay.cars), large ? 640 : 480,
+              large ? 480 : 360))
         return true;
     if (fromList) m_host.SetRunMode(GameModeNone);
     return false;
@@ -182,7 +185,8 @@ void AnimationSession::OnRunLoaded() {
     g_renderer->GetResolution(w, h);
     const AnimationCrop crop = CropFor(w, h);
     if (w > 0 && h > 0) {
-        const float cx = static_cast<float>(crop.width) / static_cast<float>(w), cy = static_cast<float>(crop.height) / static_cast<float>(h);
+        const float cx = static_cast<float>(crop.width) / static_cast<float>(w),
+                    cy = static_cast<float>(crop.height) / static_cast<float>(h);
         m_host.FrameMapCentredIn(-0.96f * cx, 0.96f * cx, -cy + 2 * cy * (kAnimationStripHeight + 8) / 480, 0.96f * cy);
     }
     HideAllButProgress();
@@ -265,7 +269,8 @@ void AnimationSession::ShowProgress() {
     if (m_plan.CurrentPass() == AnimationExport::Pass::Palette)
         std::snprintf(text, sizeof text, "%s: choosing its colours", m_played.mission.c_str());
     else
-        std::snprintf(text, sizeof text, "%s: frame %d of about %d", m_played.mission.c_str(), m_plan.FramesTaken() + 1, m_plan.FrameCount());
+        std::snprintf(text, sizeof text, "%s: frame %d of about %d", m_played.mission.c_str(), m_plan.FramesTaken() + 1,
+                      m_plan.FrameCount());
     SetText(m_text, text);
     if (m_progress) {
         m_progress->SetRange(0, kProgressRange);
@@ -289,8 +294,8 @@ void AnimationSession::DrawStrip() {
     const float room = cw - 24 * unit;
     size_t kept = mission.size();
     for (;;) {
-        std::snprintf(text, sizeof text, "%.*s%s   %s   %s", static_cast<int>(kept), mission.c_str(), kept < mission.size() ? "..." : "",
-                      clock.c_str(), m_strip.c_str());
+        std::snprintf(text, sizeof text, "%.*s%s   %s   %s", static_cast<int>(kept), mission.c_str(),
+                      kept < mission.size() ? "..." : "", clock.c_str(), m_strip.c_str());
         float width = 0, height = 0;
         g_renderer->MeasureText(text, -1, width, height, kCaptionFont);
         if (width <= room || kept == 0) break;

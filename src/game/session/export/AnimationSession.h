@@ -26,7 +26,8 @@ class UI;
 
 class AnimationSession {
 public:
-    AnimationSession(AnimationHost& host, RunClock& clock, const MissionLists& lists) : m_host(host), m_clock(clock), m_lists(lists) {}
+    AnimationSession(AnimationHost& host, RunClock& clock, const MissionLists& lists)
+        : m_host(host), m_clock(clock), m_lists(lists) {}
 
     // Finds the progress window and its parts among the interface's widgets.
     void Bind();

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "render/WorldOverlay.h"
 #include "render/Renderer.h"
+#include "render/WorldOverlay.h"
 
 namespace th {
 
@@ -24,7 +24,8 @@ void ClickMarks::Draw(Renderer& r, const ViewRecord& camera, float timeMs) const
             const float rr = ring + static_cast<float>(band) * 0.6f;
             for (int k = 0; k < 20; ++k) {
                 const float a0 = static_cast<float>(k) * 0.3141593f, a1 = static_cast<float>(k + 1) * 0.3141593f;
-                r.DrawLine3D({m.x + rr * std::cos(a0), y, m.z + rr * std::sin(a0)}, {m.x + rr * std::cos(a1), y, m.z + rr * std::sin(a1)}, colour);
+                r.DrawLine3D({m.x + rr * std::cos(a0), y, m.z + rr * std::sin(a0)},
+                             {m.x + rr * std::cos(a1), y, m.z + rr * std::sin(a1)}, colour);
             }
         }
     }

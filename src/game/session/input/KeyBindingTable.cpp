@@ -7,7 +7,8 @@ namespace th {
 
 void KeyBindingTable::Bind(const KeyTable& keys) {
     m_keys = keys;
-    for (auto& table : m_tables) table.clear();
+    for (auto& table : m_tables)
+        table.clear();
     auto bind = [this](int table, int code, KeyCommand command) { m_tables[table][code] = command; };
     auto key = [this](KeyAction action) { return m_keys[static_cast<size_t>(action)]; };
     bind(AnyState, key(KeyActionConsole), KeyCommand::Console);

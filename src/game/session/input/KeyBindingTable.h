@@ -36,8 +36,8 @@ enum class KeyCommand {
     EditUndo,
     EditRedo,
     EscapeEdit,
-    CancelExport,  // Escape while an animation is saved
-    ShowControls,  // a key was taken for the Controls page (or Escape kept the old one): the page shows it
+    CancelExport, // Escape while an animation is saved
+    ShowControls, // a key was taken for the Controls page (or Escape kept the old one): the page shows it
 };
 
 // What a key does: `first` is tried, and when it does not take the key (a click with no turn point under the

@@ -12,8 +12,8 @@
 #include "game/progress/Records.h"
 #include "game/progress/Replay.h"
 #include "game/progress/SaveBackups.h"
-#include "game/session/run/LossTally.h"
 #include "game/session/Notices.h"
+#include "game/session/run/LossTally.h"
 
 namespace th {
 
@@ -137,7 +137,8 @@ void RunOutcome::ParAndMarks(const EndedRun& ended, const Replay& run, IFileSyst
     MissionMarks kept;
     LoadMissionMarks(fs, kept, error);
     if (!error.empty()) m_notices.ShowOnce(error);
-    for (const auto& [name, bits] : kept.earned) m_marks.Add(name, bits);
+    for (const auto& [name, bits] : kept.earned)
+        m_marks.Add(name, bits);
     const WonRun won{ended.clock, static_cast<int>(run.clicks.size()), ended.lost, run.hints, run.autoplay};
     const unsigned before = m_marks.Of(run.mission);
     const unsigned now = EarnMarks(&par->second, won);

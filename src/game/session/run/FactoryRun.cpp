@@ -5,11 +5,11 @@
 
 #include "core/IEngine.h"
 #include "core/math/MathLib.h"
-#include "game/objects/Grid.h"
 #include "fs/IFileSystem.h"
 #include "game/objects/CItem.h"
 #include "game/objects/CNode.h"
 #include "game/objects/GameRandom.h"
+#include "game/objects/Grid.h"
 #include "game/objects/NodeKinds.h"
 #include "game/objects/ObjectModel.h"
 #include "scene/Model.h"
@@ -22,8 +22,7 @@ namespace {
 
 Matrix3 TurnOf(int rotation) {
     const Matrix4 r = RotationY(static_cast<float>(rotation - 1) * 3.14159265f / 2);
-    return Matrix3{{r.At(0, 0), r.At(0, 1), r.At(0, 2), r.At(1, 0), r.At(1, 1), r.At(1, 2), r.At(2, 0), r.At(2, 1),
-                    r.At(2, 2)}};
+    return Matrix3{{r.At(0, 0), r.At(0, 1), r.At(0, 2), r.At(1, 0), r.At(1, 1), r.At(1, 2), r.At(2, 0), r.At(2, 1), r.At(2, 2)}};
 }
 
 } // namespace
@@ -153,7 +152,8 @@ void FactoryRun::Step(bool autoplay, RunSignals& signals) {
     } else if (autoplay) {
         m_steerClicks.clear();
         Steer(m_line.nodes, m_items, static_cast<float>(t), &m_steerClicks);
-        for (const SteerClick& c : m_steerClicks) m_timing.RecordClick({t, c.x, c.z});
+        for (const SteerClick& c : m_steerClicks)
+            m_timing.RecordClick({t, c.x, c.z});
     }
     DispatchGameEvents();
     m_timing.EndStep(t);
@@ -177,8 +177,7 @@ void FactoryRun::TickClock(RunSignals& signals) {
     }
     m_clock += m_mode == GameModeSurvival ? -1 : m_mode == GameModeNormal ? 1 : 0;
     signals.OnSecond();
-    if ((m_mode == GameModeNormal && m_clock >= m_timeLimit) || (m_mode == GameModeSurvival && m_clock < 1))
-        signals.OnTimeOver();
+    if ((m_mode == GameModeNormal && m_clock >= m_timeLimit) || (m_mode == GameModeSurvival && m_clock < 1)) signals.OnTimeOver();
 }
 
 int FactoryRun::ChooseRawPart(int index) {

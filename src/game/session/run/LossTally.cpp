@@ -11,12 +11,18 @@ namespace {
 // A machine destroys a part it does not take; an assembly or the exit throws one away.
 const char* PlaceWords(int nodeKind) {
     switch (nodeKind) {
-    case KindEngine: return "destroyed at the engine machine";
-    case KindBody: return "destroyed at the body machine";
-    case KindColor: return "destroyed at the colour machine";
-    case KindAssembly: return "lost at the assembly";
-    case KindEnd: return "lost at the exit";
-    default: return "lost on the line";
+    case KindEngine:
+        return "destroyed at the engine machine";
+    case KindBody:
+        return "destroyed at the body machine";
+    case KindColor:
+        return "destroyed at the colour machine";
+    case KindAssembly:
+        return "lost at the assembly";
+    case KindEnd:
+        return "lost at the exit";
+    default:
+        return "lost on the line";
     }
 }
 
@@ -54,35 +60,51 @@ LossCause CauseOfLoss(int itemKind, int nodeKind) {
     switch (nodeKind) {
     case KindEngine:
     case KindBody:
-    case KindColor: return LossCause::WrongMachine;
+    case KindColor:
+        return LossCause::WrongMachine;
     case KindAssembly:
         return itemKind == ItemMotor || itemKind == ItemCarBody || itemKind == ItemMisc ? LossCause::SecondOfAKind
                                                                                         : LossCause::NoUse;
-    case KindEnd: return LossCause::NotRed;
-    default: return LossCause::OffTheLine;
+    case KindEnd:
+        return LossCause::NotRed;
+    default:
+        return LossCause::OffTheLine;
     }
 }
 
 const char* PartName(int kind, bool plural) {
     switch (kind) {
-    case ItemCrucible: return plural ? "crucibles" : "crucible";
-    case ItemArmor: return "armor";
-    case ItemMisc: return plural ? "misc crates" : "misc crate";
-    case ItemMotor: return plural ? "motors" : "motor";
-    case ItemCarBody: return plural ? "car bodies" : "car body";
-    case ItemCar: return plural ? "grey cars" : "grey car";
-    case ItemRedCar: return plural ? "red cars" : "red car";
-    default: return plural ? "parts" : "part";
+    case ItemCrucible:
+        return plural ? "crucibles" : "crucible";
+    case ItemArmor:
+        return "armor";
+    case ItemMisc:
+        return plural ? "misc crates" : "misc crate";
+    case ItemMotor:
+        return plural ? "motors" : "motor";
+    case ItemCarBody:
+        return plural ? "car bodies" : "car body";
+    case ItemCar:
+        return plural ? "grey cars" : "grey car";
+    case ItemRedCar:
+        return plural ? "red cars" : "red car";
+    default:
+        return plural ? "parts" : "part";
     }
 }
 
 const char* WherePartBelongs(int kind) {
     switch (kind) {
-    case ItemCrucible: return "the engine machine";
-    case ItemArmor: return "the body machine";
-    case ItemCar: return "the colour machine";
-    case ItemRedCar: return "the exit";
-    default: return "the assembly";
+    case ItemCrucible:
+        return "the engine machine";
+    case ItemArmor:
+        return "the body machine";
+    case ItemCar:
+        return "the colour machine";
+    case ItemRedCar:
+        return "the exit";
+    default:
+        return "the assembly";
     }
 }
 

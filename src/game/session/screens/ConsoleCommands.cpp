@@ -82,8 +82,7 @@ void ConsoleDump(ConsoleArg) {
     std::string failure;
     if (SafeWriteBytes(*g_fileSystem, kConsoleDumpPath, contents, &failure))
         g_engine->Print("Console written to %s\n", kConsoleDumpPath);
-    else
-        g_engine->Warning("%s\n", failure.c_str());
+    else g_engine->Warning("%s\n", failure.c_str());
 }
 
 } // namespace

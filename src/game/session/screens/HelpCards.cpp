@@ -11,7 +11,7 @@ namespace th {
 
 namespace {
 
-constexpr const char* kHelpPanelNames[kHelpPanelCount] = {"Crucible", "Armor", "Misc",    "Motor", "Carbody",
+constexpr const char* kHelpPanelNames[kHelpPanelCount] = {"Crucible", "Armor",  "Misc", "Motor",  "Carbody",
                                                           "Car",      "Redcar", "Help", "SurHelp"};
 
 } // namespace
@@ -67,8 +67,8 @@ HelpCards::Hold HelpCards::ShowDue(bool running, bool allowed, float now) {
 
 void HelpCards::SaveConfig() {
     std::string failure;
-    if (!SafeWriteFile(*g_fileSystem, kGameConfigPath, [this](IFile& f) { return WriteGameConfig(f, m_options, m_shown); },
-                       &failure))
+    if (!SafeWriteFile(
+            *g_fileSystem, kGameConfigPath, [this](IFile& f) { return WriteGameConfig(f, m_options, m_shown); }, &failure))
         m_notices.Show(failure);
 }
 

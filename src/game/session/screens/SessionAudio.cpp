@@ -13,8 +13,14 @@ namespace {
 constexpr const char* kTickPath = ".\\Sound\\Tick.wav";
 constexpr const char* kWinPath = ".\\Sound\\Win.wav";
 constexpr const char* kLosePath = ".\\Sound\\Lose.wav";
-constexpr const char* kEffectPaths[] = {".\\Sound\\Assembly.wav", ".\\Sound\\Body.wav", ".\\Sound\\Color.wav",
-                                        ".\\Sound\\End.wav", ".\\Sound\\Engine.wav", kTickPath, kWinPath, kLosePath};
+constexpr const char* kEffectPaths[] = {".\\Sound\\Assembly.wav",
+                                        ".\\Sound\\Body.wav",
+                                        ".\\Sound\\Color.wav",
+                                        ".\\Sound\\End.wav",
+                                        ".\\Sound\\Engine.wav",
+                                        kTickPath,
+                                        kWinPath,
+                                        kLosePath};
 constexpr const char* kMusicPath = ".\\Sound\\BGM.wav";
 constexpr const char* kMenuMusicPath = ".\\Sound\\Menu.wav";
 

@@ -69,8 +69,7 @@ private:
 
     UI* m_windows[kWindowCount] = {};
     Text *m_bonusText = nullptr, *m_gameTimeText = nullptr, *m_gameCarText = nullptr, *m_mapTimeText = nullptr,
-         *m_mapCarText = nullptr, *m_lostText = nullptr, *m_loseText = nullptr, *m_mapInfoText = nullptr,
-         *m_recordText = nullptr;
+         *m_mapCarText = nullptr, *m_lostText = nullptr, *m_loseText = nullptr, *m_mapInfoText = nullptr, *m_recordText = nullptr;
     EditBox *m_timeEditBox = nullptr, *m_carEditBox = nullptr;
     Progress* m_progress = nullptr;
     Color m_clockColour{1, 1, 1, 1};

@@ -23,8 +23,8 @@ void CameraScroll::Update(CCameraView* camera, int mouseX, int mouseY, int width
         SendGameEvent(camera, g_evCameraStopMove);
         m_keyScroll = false;
     }
-    const int bits = (mouseX == 0 ? kScrollLeft : 0) | (mouseX == width - 1 ? kScrollRight : 0) |
-                     (mouseY == 0 ? kScrollUp : 0) | (mouseY == height - 1 ? kScrollDown : 0);
+    const int bits = (mouseX == 0 ? kScrollLeft : 0) | (mouseX == width - 1 ? kScrollRight : 0) | (mouseY == 0 ? kScrollUp : 0) |
+                     (mouseY == height - 1 ? kScrollDown : 0);
     if (bits) {
         SendGameEvent(camera, g_evCameraMouseMoveEdge, {bits});
         m_edgeScroll = true;

@@ -70,12 +70,13 @@ void MinimapPicture::DrawView(Renderer& renderer, SceneManager& scene, const flo
     // ground still shows as a closed frame, not as the one side that crosses it.
     Vector2 clipped[8], next[8];
     int count = 4;
-    for (int i = 0; i < 4; ++i) clipped[i] = points[i];
+    for (int i = 0; i < 4; ++i)
+        clipped[i] = points[i];
     const float bounds[4] = {rect[0] + 1, rect[1] + 1, rect[2] - 1, rect[3] - 1};
     for (int side = 0; side < 4 && count > 0; ++side) {
         const bool vertical = side % 2 == 0; // left and right bound x, top and bottom bound y
         const float limit = bounds[side];
-        const bool low = side < 2;           // left, top: keep what is above the limit
+        const bool low = side < 2; // left, top: keep what is above the limit
         auto inside = [&](const Vector2& p) { return low ? (vertical ? p.x : p.y) >= limit : (vertical ? p.x : p.y) <= limit; };
         int kept = 0;
         for (int i = 0; i < count; ++i) {
@@ -90,7 +91,8 @@ void MinimapPicture::DrawView(Renderer& renderer, SceneManager& scene, const flo
             }
         }
         count = kept;
-        for (int i = 0; i < count; ++i) clipped[i] = next[i];
+        for (int i = 0; i < count; ++i)
+            clipped[i] = next[i];
     }
     for (int i = 0; i < count && count > 1; ++i)
         renderer.DrawLine2D(clipped[i], clipped[(i + 1) % count], colors::kWhite);

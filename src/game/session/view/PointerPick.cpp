@@ -13,10 +13,8 @@ namespace th {
 
 void PointerPick::ScreenSize(int& width, int& height) {
     width = height = 0;
-    if (g_renderer->IsFullscreen())
-        g_renderer->GetResolution(width, height);
-    else
-        g_system->GetClientSize(width, height);
+    if (g_renderer->IsFullscreen()) g_renderer->GetResolution(width, height);
+    else g_system->GetClientSize(width, height);
 }
 
 bool PointerPick::BuildRay(const CCameraView* camera, int mouseX, int mouseY, PickRay& ray) {

@@ -78,7 +78,8 @@ TEST_F(CustomMissionsTest, APastedCodeIsAddedUnderItsNameAndACustomMissionDelete
 // of its name starts afresh; the results of an official mission are never forgotten by its name.
 TEST_F(CustomMissionsTest, ADeletedMissionTakesItsResultsButNeverAnOfficialOnes) {
     dir.Write("Save.save", SaveBytes(1, {{"A Line", 70, 0}, {"Mine", 80, 4}}));
-    for (const char* run : {"Replay/Mine.rpl", "Replay/Mine.survival.rpl", "Replay/A Line.rpl"}) dir.Write(run, "kept");
+    for (const char* run : {"Replay/Mine.rpl", "Replay/Mine.survival.rpl", "Replay/A Line.rpl"})
+        dir.Write(run, "kept");
     dir.Write("Helped.txt", "tarnholt-helped 1\r\nnormal A Line\r\nsurvival Mine\r\n");
     ASSERT_TRUE(fs.Rescan());
     game.Init();

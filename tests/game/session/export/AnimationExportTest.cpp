@@ -21,8 +21,8 @@ TEST(AnimationPlanTest, ThePictureIsTheLargest43RectangleInTheMiddle) {
         AnimationCrop crop;
     } cases[] = {
         {640, 480, {0, 0, 640, 480}},
-        {1920, 1080, {240, 0, 1440, 1080}},  // wide: the middle of the width
-        {1280, 1024, {0, 32, 1280, 960}},    // narrow: the middle of the height
+        {1920, 1080, {240, 0, 1440, 1080}}, // wide: the middle of the width
+        {1280, 1024, {0, 32, 1280, 960}},   // narrow: the middle of the height
         {0, 600, {0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
@@ -67,18 +67,20 @@ TEST(AnimationPlanTest, ThePicturesFolderIsReadFromTheDesktopsUserDirs) {
         const char* text;
         const char* folder;
     } cases[] = {
-        {"# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Pictures\"\n", "/home/ann/Pictures"},
+        {"# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Pictures\"\n",
+         "/home/ann/Pictures"},
         {"XDG_PICTURES_DIR=\"/media/photos/My \\\"best\\\"\"\r\n", "/media/photos/My \"best\""},
         {"XDG_PICTURES_DIR=\"$HOME/A\"\nXDG_PICTURES_DIR=\"$HOME/B\"", "/home/ann/B"},
         {"  XDG_PICTURES_DIR=\"$HOME\"\n", "/home/ann"},
-        {"XDG_PICTURES_DIR=\"$HOMEWORK/x\"\n", ""},   // not $HOME
-        {"XDG_PICTURES_DIR=\"Pictures\"\n", ""},      // relative
-        {"XDG_PICTURES_DIR=\"$HOME/Pictures\n", ""},   // no closing quote
-        {"XDG_PICTURES_DIR=$HOME/Pictures\n", ""},      // not quoted
+        {"XDG_PICTURES_DIR=\"$HOMEWORK/x\"\n", ""},  // not $HOME
+        {"XDG_PICTURES_DIR=\"Pictures\"\n", ""},     // relative
+        {"XDG_PICTURES_DIR=\"$HOME/Pictures\n", ""}, // no closing quote
+        {"XDG_PICTURES_DIR=$HOME/Pictures\n", ""},   // not quoted
         {"#XDG_PICTURES_DIR=\"$HOME/Pictures\"\n", ""},
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(UserDirsPictures(c.text, "/home/ann"), c.folder) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(UserDirsPictures(c.text, "/home/ann"), c.folder) << c.text;
     EXPECT_EQ(UserDirsPictures("XDG_PICTURES_DIR=\"$HOME/Pictures\"", ""), ""); // no home to expand
 
     TempDir home;
@@ -120,7 +122,8 @@ TEST(AnimationPlanTest, TwoPassesMakeOneFileThatAppearsWhole) {
         ASSERT_TRUE(ex.Begin(path, 48, 36, runMs, error)) << error;
         EXPECT_EQ(ex.CurrentPass(), AnimationExport::Pass::Palette);
         float t = 0;
-        for (; t < runMs; t += ex.StepMs()) ASSERT_TRUE(ex.Take(frame.data(), t, error));
+        for (; t < runMs; t += ex.StepMs())
+            ASSERT_TRUE(ex.Take(frame.data(), t, error));
         ASSERT_TRUE(ex.Take(frame.data(), runMs, error));
         EXPECT_GT(ex.Progress(), 0.19f);
         EXPECT_LE(ex.Progress(), 0.2f);
@@ -180,7 +183,8 @@ TEST(AnimationPlanTest, StalePartialAnimationsAreRemovedAndNothingElse) {
     }
     fs::create_directories(dir.Path() + "/Tarnholt folder.gif.part"); // not a file: left alone
     EXPECT_EQ(RemoveStaleAnimationParts(dir.Path()), 2);
-    for (const auto& f : files) EXPECT_EQ(fs::exists(dir.Path() + "/" + f.name), f.stays) << f.name;
+    for (const auto& f : files)
+        EXPECT_EQ(fs::exists(dir.Path() + "/" + f.name), f.stays) << f.name;
     EXPECT_TRUE(fs::is_directory(dir.Path() + "/Tarnholt folder.gif.part"));
     EXPECT_EQ(RemoveStaleAnimationParts(dir.Path() + "/missing"), 0);
 }

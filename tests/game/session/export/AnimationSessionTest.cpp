@@ -9,10 +9,10 @@
 
 #include "game/GameTypes.h"
 #include "game/session/MissionLists.h"
-#include "game/session/run/RunClock.h"
 #include "game/session/SessionFakes.h"
 #include "game/session/export/AnimationHost.h"
 #include "game/session/export/AnimationSession.h"
+#include "game/session/run/RunClock.h"
 #include "render/post/RenderConfig.h"
 #include "support/ScopedGlobal.h"
 #include "support/TempDir.h"
@@ -51,8 +51,10 @@ public:
 class AnimationSessionHostTest : public testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"AnimationWindow", "AnimationCancel", "AnimationOk"}) ui.widgets[name] = &windows[name];
-        for (const char* name : {"AnimationTitle", "AnimationText"}) ui.widgets[name] = &texts[name];
+        for (const char* name : {"AnimationWindow", "AnimationCancel", "AnimationOk"})
+            ui.widgets[name] = &windows[name];
+        for (const char* name : {"AnimationTitle", "AnimationText"})
+            ui.widgets[name] = &texts[name];
         ui.widgets["AnimationProgress"] = &progress;
         session.Bind();
     }

@@ -101,7 +101,8 @@ TEST_F(SessionTest, ABrokenKeysFileLeavesTheDefaultsWithAMessage) {
 // opens and closes the console (Escape has no name a keys file could give it).
 TEST_F(SessionTest, AKeysFileSharingOneKeyIsSaidAndTheConsoleKeepsItsKey) {
     std::string keys;
-    for (int i = 0; i < KeyActionCount; ++i) keys += std::string(KeyActionOf(i).id) + " H\r\n";
+    for (int i = 0; i < KeyActionCount; ++i)
+        keys += std::string(KeyActionOf(i).id) + " H\r\n";
     dir.Write("Keys.cfg", keys);
     ASSERT_TRUE(fs.Rescan());
     game.Init();

@@ -138,7 +138,8 @@ TEST_F(SessionTest, ARecordThatCannotBeSavedIsSaidOnScreen) {
     std::snprintf(record, sizeof record, "New record: %.2d:%.2d (not saved)", game.Clock() / 60, game.Clock() % 60);
     EXPECT_EQ(texts["RecordText"].text, record);
     EXPECT_TRUE(windows["Notice"].visible);
-    EXPECT_NE(texts["NoticeText"].text.find("Cannot write Save.save: the file is larger than the system allows."), std::string::npos)
+    EXPECT_NE(texts["NoticeText"].text.find("Cannot write Save.save: the file is larger than the system allows."),
+              std::string::npos)
         << texts["NoticeText"].text;
     EXPECT_NE(texts["NoticeText"].text.find("Cannot write Replay/A Line.rpl: "), std::string::npos) << texts["NoticeText"].text;
     EXPECT_EQ(dir.Read("Save.save"), save);
@@ -159,7 +160,8 @@ TEST_F(SessionTest, MarksAreEarnedByThePlayersOwnWinAndKeptInAFileOfTheirOwn) {
     Load(0, GameModeNormal);
     float t = 0;
     while (game.GetState() == GameWorking && t < 400000) {
-        if (game.ShowHint() && game.Hint().turn->CurrentExit() != game.Hint().exit) SendGameEvent(game.Hint().turn, g_evNodeClick);
+        if (game.ShowHint() && game.Hint().turn->CurrentExit() != game.Hint().exit)
+            SendGameEvent(game.Hint().turn, g_evNodeClick);
         Frame(t += 20);
     }
     ASSERT_TRUE(windows["Win"].visible);
@@ -181,7 +183,8 @@ TEST_F(SessionTest, MarksAreEarnedByThePlayersOwnWinAndKeptInAFileOfTheirOwn) {
     game.SetAutoplay(false);
     ASSERT_TRUE(windows["Win"].visible);
     EXPECT_EQ(dir.Read("Marks.txt"), "tarnholt-marks 1\r\n110 A Line\r\n");
-    EXPECT_NE(texts["MarksText"].text.find("The strategy played this run, so it earns no marks."), std::string::npos) << texts["MarksText"].text;
+    EXPECT_NE(texts["MarksText"].text.find("The strategy played this run, so it earns no marks."), std::string::npos)
+        << texts["MarksText"].text;
 
     // A bad line is left out, the other lines still count, the file as it was is kept aside and the
     // player is told on screen (once, however often the lists are built).

@@ -14,9 +14,9 @@
 #include "game/objects/CNode.h"
 #include "game/progress/Records.h"
 #include "game/progress/Replay.h"
-#include "game/session/run/LossTally.h"
 #include "game/session/Notices.h"
 #include "game/session/outcome/RunOutcome.h"
+#include "game/session/run/LossTally.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
@@ -79,22 +79,39 @@ TEST_F(RunOutcomeTest, WhatAWonRunSetsAndWhatItSays) {
         {"a record that cannot be saved says so", NormalWin(), 0, false, true, "New record: 01:30 (not saved)", "", 1,
          "Par 01:40: beaten by 10 s!", true},
         {"a watched best run keeps no record and earns nothing",
-         [] { EndedRun e = NormalWin(); e.replay = true, e.keepsRecords = e.earnsMarks = false; return e; }(), 0, false, false,
-         kReplayNoRecord, "", 0, "Par 01:40: beaten by 10 s!", false},
+         [] {
+             EndedRun e = NormalWin();
+             e.replay = true, e.keepsRecords = e.earnsMarks = false;
+             return e;
+         }(),
+         0, false, false, kReplayNoRecord, "", 0, "Par 01:40: beaten by 10 s!", false},
         {"the editor's test keeps no record and has no par",
-         [] { EndedRun e = NormalWin(); e.official = false, e.keepsRecords = e.earnsMarks = false; return e; }(), 0, false,
-         false, "", "", 0, "", false},
+         [] {
+             EndedRun e = NormalWin();
+             e.official = false, e.keepsRecords = e.earnsMarks = false;
+             return e;
+         }(),
+         0, false, false, "", "", 0, "", false},
         {"a custom mission keeps its record and earns no marks",
-         [] { EndedRun e = NormalWin(); e.official = false, e.officialRow = -1; return e; }(), 0, false, false,
-         "New record: 01:30", "Replay/A Line.rpl", 1, "", false},
+         [] {
+             EndedRun e = NormalWin();
+             e.official = false, e.officialRow = -1;
+             return e;
+         }(),
+         0, false, false, "New record: 01:30", "Replay/A Line.rpl", 1, "", false},
         {"a survival record",
-         [] { EndedRun e = NormalWin(); e.mode = GameModeSurvival, e.clock = 0, e.cars = 7; return e; }(), 5, false, false,
-         "New record: 07", "Replay/A Line.survival.rpl", 1, "Par 5 cars: beaten!", false},
+         [] {
+             EndedRun e = NormalWin();
+             e.mode = GameModeSurvival, e.clock = 0, e.cars = 7;
+             return e;
+         }(),
+         5, false, false, "New record: 07", "Replay/A Line.survival.rpl", 1, "Par 5 cars: beaten!", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(dir.Path() + "/Replay");
-        for (const char* file : {"Save.save", "Marks.txt", "Helped.txt"}) std::filesystem::remove(dir.Path() + "/" + file);
+        for (const char* file : {"Save.save", "Marks.txt", "Helped.txt"})
+            std::filesystem::remove(dir.Path() + "/" + file);
         dir.Write("Replay/.keep", "");
         records = MissionRecords{};
         records.progress = 1, records.officialCount = 1;

@@ -23,27 +23,31 @@ TEST_F(SessionTest, TheLastSecondsTickInRedAndAWinCelebratesBeforeItsWindow) {
     const auto red = [&] { return texts["GameTimeText"].color.r == kClockRed.r && texts["GameTimeText"].color.g == kClockRed.g; };
     Load(0, GameModeNormal); // five minutes; no player, so the order is not built
     float t = 0;
-    while (game.GetState() == GameWorking && game.Clock() < 289) Frame(t += 20);
+    while (game.GetState() == GameWorking && game.Clock() < 289)
+        Frame(t += 20);
     EXPECT_FALSE(red());
     const auto ticks = [&] {
         const std::vector<std::string> played = sound.PlayedPaths();
         return std::count(played.begin(), played.end(), ".\\Sound\\Tick.wav");
     };
     EXPECT_EQ(ticks(), 0);
-    while (game.GetState() == GameWorking && game.Clock() < 290) Frame(t += 20);
+    while (game.GetState() == GameWorking && game.Clock() < 290)
+        Frame(t += 20);
     EXPECT_TRUE(red());
-    while (game.GetState() == GameWorking && t < 400000) Frame(t += 20);
+    while (game.GetState() == GameWorking && t < 400000)
+        Frame(t += 20);
     EXPECT_EQ(ticks(), 10); // with 10, 9, ... 1 seconds left
     EXPECT_TRUE(windows["Lose"].visible);
     EXPECT_EQ(sound.PlayedPaths().back(), ".\\Sound\\Lose.wav");
 
     game.StopMission();
     Load(0, GameModeNormal);
-    EXPECT_FALSE(red()); // a new game starts with the clock as it was
+    EXPECT_FALSE(red());                       // a new game starts with the clock as it was
     EXPECT_FALSE(windows["LostSign"].visible); // and with nothing lost
     EXPECT_EQ(game.Losses().Total(), 0);
     game.SetAutoplay(true);
-    while (game.CarsBuilt() < game.CarTarget() && t < 800000) Frame(t += 20);
+    while (game.CarsBuilt() < game.CarTarget() && t < 800000)
+        Frame(t += 20);
     const int clock = game.Clock();
     EXPECT_FALSE(windows["Win"].visible);
     EXPECT_EQ(sound.PlayedPaths().back(), ".\\Sound\\Win.wav");
@@ -53,7 +57,8 @@ TEST_F(SessionTest, TheLastSecondsTickInRedAndAWinCelebratesBeforeItsWindow) {
             EXPECT_NE(std::find(calls.begin(), calls.end(), "emit:burst"), calls.end()) << "the end node bursts";
         }
     const float won = t;
-    while (!windows["Win"].visible && t < won + 5000) Frame(t += 20);
+    while (!windows["Win"].visible && t < won + 5000)
+        Frame(t += 20);
     EXPECT_NEAR(t - won, kCelebrationMs, 40);
     EXPECT_EQ(game.Clock(), clock) << "the clock stands still while the order is celebrated";
     EXPECT_EQ(game.GetState(), GamePaused);
@@ -70,12 +75,9 @@ TEST_F(SessionTest, TheWinWindowSaysWhetherParWasBeatenEqualledOrMissed) {
         int mode, clock, cars, hints;
         const char* line;
     } cases[] = {
-        {GameModeNormal, 99, 2, 0, "Par 01:40: beaten by 1 s!"},
-        {GameModeNormal, 100, 2, 0, "Par 01:40: equalled!"},
-        {GameModeNormal, 101, 2, 1, "Par 01:40: 1 s over   1 hint"},
-        {GameModeSurvival, 0, 6, 0, "Par 5 cars: beaten!"},
-        {GameModeSurvival, 0, 5, 2, "Par 5 cars: equalled!   2 hints"},
-        {GameModeSurvival, 0, 4, 0, "Par 5 cars: 1 to go"},
+        {GameModeNormal, 99, 2, 0, "Par 01:40: beaten by 1 s!"},        {GameModeNormal, 100, 2, 0, "Par 01:40: equalled!"},
+        {GameModeNormal, 101, 2, 1, "Par 01:40: 1 s over   1 hint"},    {GameModeSurvival, 0, 6, 0, "Par 5 cars: beaten!"},
+        {GameModeSurvival, 0, 5, 2, "Par 5 cars: equalled!   2 hints"}, {GameModeSurvival, 0, 4, 0, "Par 5 cars: 1 to go"},
     };
     const ParTime& par = lists.Pars().at("A Line");
     for (const auto& c : cases) {

@@ -8,9 +8,9 @@
 
 #include "game/GameTypes.h"
 #include "game/objects/CItem.h"
-#include "game/session/run/RunClock.h"
 #include "game/session/SessionFixture.h"
 #include "game/session/run/FactoryRun.h"
+#include "game/session/run/RunClock.h"
 
 namespace th {
 namespace {

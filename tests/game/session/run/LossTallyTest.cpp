@@ -25,7 +25,11 @@ TEST(LossTallyTest, NamesTheLargestLossesFirstInAPlayersWords) {
         {{{ItemMotor, KindAssembly, 2}, {ItemMisc, KindAssembly, 1}, {ItemCar, KindEnd, 1}},
          "2 motors lost at the assembly (it held one already each time); 1 grey car lost at the exit (grey cars belong "
          "in the colour machine); 1 misc crate lost at the assembly (it held one already)"},
-        {{{ItemMisc, KindBody, 1}, {ItemMotor, KindColor, 1}, {ItemRedCar, KindAssembly, 1}, {ItemMisc, KindEnd, 2}, {ItemArmor, KindTurn, 5}},
+        {{{ItemMisc, KindBody, 1},
+          {ItemMotor, KindColor, 1},
+          {ItemRedCar, KindAssembly, 1},
+          {ItemMisc, KindEnd, 2},
+          {ItemArmor, KindTurn, 5}},
          "5 armor lost on the line; 2 misc crates lost at the exit (misc crates belong in the assembly); 1 motor "
          "destroyed at the colour machine (motors belong in the assembly); 2 more elsewhere"},
         {{{ItemRedCar, KindAssembly, 1}}, "1 red car lost at the assembly (red cars belong at the exit)"},
@@ -35,8 +39,10 @@ TEST(LossTallyTest, NamesTheLargestLossesFirstInAPlayersWords) {
         LossTally tally;
         int total = 0;
         for (const Loss& l : c.losses)
-            for (int i = 0; i < l.count; ++i) tally.Add(l.item, l.node);
-        for (const Loss& l : c.losses) total += tally.Count(l.item, l.node) > 0 ? l.count : 0;
+            for (int i = 0; i < l.count; ++i)
+                tally.Add(l.item, l.node);
+        for (const Loss& l : c.losses)
+            total += tally.Count(l.item, l.node) > 0 ? l.count : 0;
         EXPECT_EQ(tally.Describe(), c.said);
         EXPECT_EQ(tally.Total(), total) << c.said;
         tally.Clear();
@@ -52,7 +58,8 @@ TEST(LossTallyTest, TheLoseLineSaysWhatWasMissingAndWhy) {
     EXPECT_EQ(LostPartsLine(12), "12 parts lost");
     EXPECT_EQ(LoseSummary(tally, 2, 3), "1 red car short (2 of 3). Nothing was lost on the way: the route was too slow.");
     tally.Add(ItemCrucible, KindBody);
-    EXPECT_EQ(LoseSummary(tally, 0, 4), "4 red cars short (0 of 4). 1 crucible destroyed at the body machine (crucibles belong in the engine machine).");
+    EXPECT_EQ(LoseSummary(tally, 0, 4),
+              "4 red cars short (0 of 4). 1 crucible destroyed at the body machine (crucibles belong in the engine machine).");
 }
 
 } // namespace

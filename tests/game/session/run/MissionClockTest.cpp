@@ -16,7 +16,8 @@ TEST_F(SessionTest, ClockRunsOutAtTheLimitAndLongFramesAreCapped) {
     Frame(t += 2500); // a stall passes no more than the cap to the simulation
     EXPECT_EQ(game.GetGameTime(), kMaxFrameMs);
     EXPECT_EQ(game.Clock(), 0);
-    for (int i = 0; i < 9; ++i) Frame(t += 100);
+    for (int i = 0; i < 9; ++i)
+        Frame(t += 100);
     EXPECT_EQ(game.Clock(), 1);
     while (game.Clock() < 59)
         Frame(t += 100);
@@ -37,7 +38,8 @@ TEST_F(SessionTest, ClockRunsOutAtTheLimitAndLongFramesAreCapped) {
     // The last of them left its cross over the assembly.
     float crossX = 0, crossZ = 0;
     ASSERT_TRUE(game.LossCrossesOnShow().Newest(crossX, crossZ));
-    const auto assembly = std::find_if(game.Line().nodes.begin(), game.Line().nodes.end(), [](const CNode* n) { return n->kind == KindAssembly; });
+    const auto assembly =
+        std::find_if(game.Line().nodes.begin(), game.Line().nodes.end(), [](const CNode* n) { return n->kind == KindAssembly; });
     ASSERT_NE(assembly, game.Line().nodes.end());
     EXPECT_EQ(crossX, (*assembly)->x);
     EXPECT_EQ(crossZ, (*assembly)->z);
@@ -54,17 +56,20 @@ TEST_F(SessionTest, AMinimisedMissionPausesUntilThePlayerResumes) {
     game.Init();
     Load(1, GameModeNormal);
     float t = 0;
-    for (int i = 0; i < 10; ++i) Frame(t += 100);
+    for (int i = 0; i < 10; ++i)
+        Frame(t += 100);
     EXPECT_EQ(game.Clock(), 1);
     script.strings.clear();
     system.shown = false;
-    for (int i = 0; i < 6; ++i) Frame(t += 500); // an unseen window's frames
+    for (int i = 0; i < 6; ++i)
+        Frame(t += 500); // an unseen window's frames
     EXPECT_EQ(game.GetState(), GamePaused);
     EXPECT_EQ(game.Clock(), 1);
     EXPECT_EQ(std::count(script.strings.begin(), script.strings.end(), "GameQuit:Show()"), 1);
     system.shown = true;
     game.SetState(GameWorking); // Resume
-    for (int i = 0; i < 10; ++i) Frame(t += 100);
+    for (int i = 0; i < 10; ++i)
+        Frame(t += 100);
     EXPECT_EQ(game.Clock(), 2);
 }
 

@@ -8,8 +8,8 @@
 #include <list>
 #include <numbers>
 
-#include "game/session/view/MapFraming.h"
 #include "ViewFixture.h"
+#include "game/session/view/MapFraming.h"
 
 namespace th {
 namespace {

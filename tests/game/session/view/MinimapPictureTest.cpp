@@ -26,7 +26,8 @@ TEST(MinimapPictureTest, ViewOutlineGoesRoundTheGroundQuad) {
     // A view wider than the minimap's ground (a wide mission's opening view) is still a closed frame inside
     // the minimap, not the one side of it that crosses the minimap (the rest drawn outside, cut away).
     const Vector2 wide[4] = {{-300, -900}, {900, -900}, {600, 900}, {-600, 900}};
-    for (int i = 0; i < 4; ++i) scene.groundCorners[i] = wide[i];
+    for (int i = 0; i < 4; ++i)
+        scene.groundCorners[i] = wide[i];
     renderer.lines.clear();
     MinimapPicture::DrawView(renderer, scene, rect);
     ASSERT_GE(renderer.lines.size(), 3u);
@@ -35,7 +36,8 @@ TEST(MinimapPictureTest, ViewOutlineGoesRoundTheGroundQuad) {
         for (const Vector2& p : {from, to})
             EXPECT_TRUE(p.x >= 0 && p.x <= 80 && p.y >= 0 && p.y <= 80) << p.x << "," << p.y << " is off the minimap";
         const Vector2& start = renderer.lines[(i + 1) % renderer.lines.size()].first;
-        EXPECT_TRUE(std::fabs(to.x - start.x) < 0.01f && std::fabs(to.y - start.y) < 0.01f) << "the frame is open after line " << i;
+        EXPECT_TRUE(std::fabs(to.x - start.x) < 0.01f && std::fabs(to.y - start.y) < 0.01f)
+            << "the frame is open after line " << i;
     }
 }
 

@@ -3,11 +3,11 @@
 // the screen's edges, told to the camera once when it starts and once when it stops.
 #include <gtest/gtest.h>
 
+#include "ViewFixture.h"
 #include "core/math/SmallAlloc.h"
 #include "game/objects/ObjectModel.h"
 #include "game/session/view/CameraScroll.h"
 #include "game/session/view/PointerPick.h"
-#include "ViewFixture.h"
 
 namespace th {
 namespace {

@@ -20,7 +20,8 @@ TEST_F(SessionTest, MinimapDrawsEntitiesAndVisibleItems) {
     game.DrawMinimap(256, 256);
     // One mark per entity, then one per item on the move, each in its palette colour.
     size_t visibleItems = 0;
-    for (const CItem* item : game.Items()) visibleItems += !item->hidden;
+    for (const CItem* item : game.Items())
+        visibleItems += !item->hidden;
     ASSERT_EQ(renderer.rects.size(), game.MapEntities().size() + visibleItems);
     EXPECT_GT(visibleItems, 0u);
     auto near = [](const Color& c, float r, float g, float b) {
@@ -53,7 +54,8 @@ TEST_F(SessionTest, MinimapDrawsEntitiesAndVisibleItems) {
     }
     EXPECT_EQ(decides, 1); // the line's first turn point; the three before the assembly only join lanes
     EXPECT_EQ(merges, 3);
-    for (; at < renderer.rects.size(); ++at) EXPECT_FALSE(near(renderer.rects[at], 1, 0, 0)) << "no plain red dots";
+    for (; at < renderer.rects.size(); ++at)
+        EXPECT_FALSE(near(renderer.rects[at], 1, 0, 0)) << "no plain red dots";
 }
 
 TEST_F(SessionTest, TheOpeningViewShowsTheWholeMapClearOfTheBarAndTheMinimap) {
@@ -68,7 +70,8 @@ TEST_F(SessionTest, TheOpeningViewShowsTheWholeMapClearOfTheBarAndTheMinimap) {
         const float w = e.x * m[3] + e.z * m[11] + m[15];
         ASSERT_GT(w, 0);
         const float sx = (e.x * m[0] + e.z * m[8] + m[12]) / w, sy = (e.x * m[1] + e.z * m[9] + m[13]) / w;
-        EXPECT_TRUE(sx > -1 && sx < 1 && sy > -1 && sy < 1 - 2 * 40.0f / 480) << e.x << "," << e.z << " is off screen or under the bar";
+        EXPECT_TRUE(sx > -1 && sx < 1 && sy > -1 && sy < 1 - 2 * 40.0f / 480)
+            << e.x << "," << e.z << " is off screen or under the bar";
         EXPECT_FALSE(sx > 1 - 2 * 170.0f / 640 && sy < -1 + 2 * 190.0f / 480) << e.x << "," << e.z << " is under the minimap";
         left = std::min(left, sx), right = std::max(right, sx), bottom = std::min(bottom, sy), top = std::max(top, sy);
     }
@@ -129,7 +132,7 @@ Vector2 CellUnder(const ViewRecord& view, float sx, float sy) {
 TEST_F(SessionTest, PickRayUsesTheCameraAsDrawnBeforeThisFrameMovesIt) {
     game.Init();
     Load(0, GameModeNormal);
-    system.mouseX = 0; // the left edge: the camera scrolls every frame
+    system.mouseX = 0;   // the left edge: the camera scrolls every frame
     system.mouseY = 290; // off a cell boundary, where the test's arithmetic and the game's may round apart
     float t = 0;
     Frame(t += 20);
