@@ -18,42 +18,12 @@
 #include "scene/BasePhysics.h"
 #include "scene/ModelDef.h"
 #include "scene/ParticleSystem.h"
+#include "scene/ScenePartition.h"
 
 namespace th {
 
 constexpr const char* kTerrainMaterial = ".\\Effect\\Terrain.mtrl";
 constexpr float kCellHeight = 50.0f, kPortalHeight = 1000.0f;
-
-struct SceneCell {
-    Aabb box;
-    int tile = 0;
-    std::vector<SceneEntry*> entries;
-    std::vector<ScenePortal*> portals;
-};
-
-struct ScenePortal {
-    bool visited = false;
-    Plane plane;
-    Aabb box;
-    SceneCell* a = nullptr;
-    SceneCell* b = nullptr;
-    SceneCell* Other(const SceneCell* cell) const { return cell == a ? b : a; }
-};
-
-struct PartitionNode {
-    Plane plane;
-    std::unique_ptr<PartitionNode> front, back;
-    SceneCell* cell = nullptr;
-};
-
-struct SceneEntry {
-    bool queued = false;
-    bool released = false, restored = true;
-    Aabb box;
-    SceneCell* cells[4] = {};
-    int cellCount = 0;
-    SceneObject* object = nullptr;
-};
 
 namespace {
 
