@@ -133,7 +133,7 @@ void CGame::FinishLoading() {
     const auto par = m_lists.Pars().find(mission);
     m_help.Rules().MissionOpened(mission, par == m_lists.Pars().end() ? nullptr : &par->second);
     m_lastTimeStamp = g_engine->GetTime();
-    if (m_export.Active()) m_export.OnRunLoaded();
+    if (PacedByFrames(m_play.Purpose())) m_export.OnRunLoaded();
 }
 
 bool CGame::StartMission(bool editorTest) {
@@ -241,7 +241,7 @@ void CGame::SetAutoplay(bool on) {
 }
 
 void CGame::OnCarBuilt() {
-    if (m_backdrop.Running()) { // the menus' run: its cars built, another mission follows
+    if (!IsSeen(ActiveRun().Purpose())) { // the menus' run: its cars built, another mission follows
         m_backdrop.OnCarBuilt();
         return;
     }
