@@ -223,7 +223,7 @@ void CGame::OnSecond() {
 void CGame::OnTimeOver() { TimeOver(); }
 
 void CGame::OnPlayedClick(const ReplayClick& click, int time) {
-    if (PacedByFrames(m_play.Purpose())) m_export.MarkClick(click.x, click.z, static_cast<float>(time));
+    if (PacedByFrames(m_play.Purpose())) m_export.RingClick(click.x, click.z, static_cast<float>(time));
 }
 
 // A hint stays until its part has passed its turn point (or is gone).

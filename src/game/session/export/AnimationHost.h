@@ -41,7 +41,7 @@ public:
 
     // Frames the map in the middle of a part of the screen, in device coordinates.
     virtual void FrameMapCentredIn(float left, float right, float bottom, float top) = 0;
-    // The camera's view, and the marks the session draws over the factory (the hint, the losses, the turn
+    // The camera's view, and the signs the session draws over the factory (the hint, the losses, the turn
     // points) into the current target.
     virtual const ViewRecord* RunView() = 0;
     virtual void DrawRunOverlay(const ViewRecord* camera) = 0;

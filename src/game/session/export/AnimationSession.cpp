@@ -162,7 +162,7 @@ void AnimationSession::PlayRun() {
     m_opened = true;
     m_afterWinMs = 0;
     m_pictureTaken = false; // the last pass's picture is not shown under this pass's progress
-    m_clickMarks.Clear();
+    m_clickRings.Clear();
     if (!m_host.OpenRun(m_row, m_played)) {
         Finish("The mission could not be opened", false);
         return;
@@ -328,7 +328,7 @@ bool AnimationSession::DrawFrame() {
             // win's burst too, drawn on after the run has stopped).
             g_renderConfig->DrawScene(OverlayClock(), camera);
             m_host.DrawRunOverlay(camera);
-            if (camera) m_clickMarks.Draw(r, *camera, OverlayClock());
+            if (camera) m_clickRings.Draw(r, *camera, OverlayClock());
             r.Begin2D();
             DrawStrip();
             r.End2D();

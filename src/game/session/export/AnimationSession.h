@@ -11,7 +11,7 @@
 
 #include "game/progress/Replay.h"
 #include "game/session/export/AnimationExport.h"
-#include "game/session/export/ClickMarks.h"
+#include "game/session/export/ClickRings.h"
 #include "render/PngImage.h"
 #include "render/RenderTypes.h"
 
@@ -56,9 +56,9 @@ public:
     // The run moves on by the animation's step once the frame for this moment has been drawn.
     void PayForFrame();
     // A click of the run played back, at the turn point standing at (x, z), at `timeMs` of its game time.
-    void MarkClick(float x, float z, float timeMs) { m_clickMarks.Add(x, z, timeMs); }
-    // The clock the marks over the factory are timed by: the engine's in play, the run's while it is saved
-    // (so that the marks fall on the same frames at any frame rate).
+    void RingClick(float x, float z, float timeMs) { m_clickRings.Add(x, z, timeMs); }
+    // The clock the signs over the factory are timed by: the engine's in play, the run's while it is saved
+    // (so that the signs fall on the same frames at any frame rate).
     float OverlayClock() const;
     // Draws the run's frame for this moment off screen and takes it into the animation, then shows it dimmed
     // on the screen under the progress window; false when no export is under way.
@@ -104,7 +104,7 @@ private:
     bool m_opened = false, m_playing = false, m_frameDrawn = false, m_runOver = false;
     bool m_sound = false, m_music = false;
     // The run's clicks marked on their turn points, and the run time drawn since its win (the celebration).
-    ClickMarks m_clickMarks;
+    ClickRings m_clickRings;
     float m_afterWinMs = 0;
     bool m_pictureTaken = false; // the off-screen picture holds a frame of the pass under way
     UI *m_window = nullptr, *m_cancel = nullptr, *m_ok = nullptr;

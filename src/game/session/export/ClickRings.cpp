@@ -1,5 +1,5 @@
-// The marks of an animation's clicks (see ClickMarks.h).
-#include "game/session/export/ClickMarks.h"
+// The rings of an animation's clicks (see ClickRings.h).
+#include "game/session/export/ClickRings.h"
 
 #include <cmath>
 
@@ -8,11 +8,11 @@
 
 namespace th {
 
-void ClickMarks::Draw(Renderer& r, const ViewRecord& camera, float timeMs) const {
+void ClickRings::Draw(Renderer& r, const ViewRecord& camera, float timeMs) const {
     if (Live(timeMs) == 0) return;
     BeginWorldOverlay(r, camera);
-    for (int i = 0; i < m_marks.Count(); ++i) {
-        const auto& m = m_marks[i];
+    for (int i = 0; i < m_rings.Count(); ++i) {
+        const auto& m = m_rings[i];
         const float age = timeMs - m.startMs;
         if (age < 0 || age >= kLifeMs) continue;
         // White, widening from the turn point's edge and fading into the floor's grey.
