@@ -133,9 +133,13 @@ done
 click 629 19 # back to 1x
 close_card
 console_commands # the console's last line is now its own
+hinted() { console_commands; grep -v "^Console written" "$game/Console.txt" | tail -1 | grep -q "^Hint: "; }
 click 537 19 # Hint
-console_commands
-grep -v "^Console written" "$game/Console.txt" | tail -1 | grep -q "^Hint: " || fail "the Hint button gave no hint"
+if ! hinted; then
+    close_card # a card that came between holds the factory, and a held factory gives no hint
+    click 537 19
+    hinted || fail "the Hint button gave no hint"
+fi
 shot hint-button
 # Pause opens the Pause window (a card that falls due first is read and closed, then Pause again).
 paused=0
