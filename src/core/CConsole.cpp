@@ -34,7 +34,17 @@ void CConsole::Print(const char* text) {
         m_text.clear();
         m_messageCount = 0;
     }
-    if (text) m_text += text;
+    if (text) {
+        m_text += text;
+        m_history += text;
+        if (m_history.size() > kConsoleHistoryBytes) {
+            // Drops the oldest whole lines; one line longer than the limit keeps its last part.
+            std::size_t cut = m_history.size() - kConsoleHistoryBytes;
+            const std::size_t lineEnd = m_history.find('\n', cut);
+            if (lineEnd != std::string::npos && lineEnd + 1 < m_history.size()) cut = lineEnd + 1;
+            m_history.erase(0, cut);
+        }
+    }
     ShowText();
 }
 

@@ -27,6 +27,7 @@ public:
     void Print(const char* text) override;
     void Execute(char* line) override;
     const char* GetContents() override { return m_text.c_str(); }
+    const char* GetHistory() override { return m_history.c_str(); }
 
     const std::string& GetText() const { return m_text; }
 
@@ -36,6 +37,7 @@ private:
     bool m_open = false;
     std::vector<ConsoleCommand> m_commands;
     std::string m_text;
+    std::string m_history;
     int m_messageCount = 0;
     int m_messageLimit = 15;
     Text* m_output = nullptr;

@@ -2,6 +2,8 @@
 // Implemented by CConsole; reached through g_console.
 #pragma once
 
+#include <cstddef>
+
 namespace th {
 
 class Text;
@@ -17,6 +19,8 @@ union ConsoleArg {
 };
 
 using ConsoleHandler = void (*)(ConsoleArg arg);
+
+inline constexpr std::size_t kConsoleHistoryBytes = 64 * 1024;
 
 class IConsole {
 public:
@@ -37,8 +41,11 @@ public:
     virtual void Print(const char* text) = 0;
     // Runs "name[ argument]". The line may be modified (it is cut at its first blank).
     virtual void Execute(char* line) = 0;
-    // Everything printed since the text last started over, as shown while open ("condump" writes it out).
+    // Everything printed since the text last started over, as shown while open.
     virtual const char* GetContents() = 0;
+    // The last messages printed, across the text's start-overs: at most kConsoleHistoryBytes, the oldest
+    // whole lines dropped first ("condump" writes it out, for a bug report or a script).
+    virtual const char* GetHistory() = 0;
 };
 
 // The one IConsole of the program (see core/Globals.cpp).

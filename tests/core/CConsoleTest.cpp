@@ -61,6 +61,25 @@ TEST_F(CConsoleTest, SixteenMessagesKeptThenSeventeenthStartsOver) {
     EXPECT_EQ(console.GetText(), "again\n");
 }
 
+// The history behind "condump" outlives the start-overs, and past its bound drops the oldest whole lines.
+TEST_F(CConsoleTest, TheHistoryKeepsWhatTheStartOversDropUpToItsBound) {
+    for (int i = 0; i < 40; ++i)
+        console.Print(("m" + std::to_string(i) + "\n").c_str());
+    const std::string early = console.GetHistory();
+    EXPECT_EQ(early.rfind("m0\nm1\n", 0), 0u);
+    EXPECT_NE(early.find("m39\n"), std::string::npos);
+    EXPECT_EQ(std::string(console.GetContents()).find("m0\n"), std::string::npos);
+
+    const std::string line(999, 'x');
+    for (std::size_t i = 0; i < kConsoleHistoryBytes / 1000 + 5; ++i)
+        console.Print((line + "\n").c_str());
+    console.Print("last\n");
+    const std::string late = console.GetHistory();
+    EXPECT_LE(late.size(), kConsoleHistoryBytes);
+    EXPECT_EQ(late.find("m39"), std::string::npos);
+    EXPECT_EQ(late.rfind(line + "\n", 0), 0u) << "the first line kept is whole";
+    EXPECT_EQ(late.substr(late.size() - 5), "last\n");
+}
 TEST_F(CConsoleTest, BeforeInitTheLimitIsFifteen) {
     CConsole fresh;
     for (int i = 0; i < 15; ++i)

@@ -48,6 +48,7 @@ seen_every_card() { sed -i -E 's/^h([0-8]) 0/h\1 1/' "$game/GameConfig.cfg"; }
 declare -F fail >/dev/null || fail() {
     echo "e2e: $*" >&2
     [ -f "$game/Error.log" ] && cat "$game/Error.log" >&2
+    [ -f "$game/Console.txt" ] && cp "$game/Console.txt" "$out/failure-console.txt"
     import -window root "$out/failure.png" 2>/dev/null || true # the screen as it was, to see why
     exit 1
 }

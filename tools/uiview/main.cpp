@@ -60,6 +60,7 @@ public:
     }
     void Execute(char*) override {}
     const char* GetContents() override { return m_text.c_str(); }
+    const char* GetHistory() override { return m_text.c_str(); }
 
 private:
     std::string m_text;

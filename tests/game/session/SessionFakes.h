@@ -290,6 +290,7 @@ public:
     std::map<std::string, ConsoleHandler> handlers;
     void SetOpen(bool open) override { isOpen = open; }
     const char* GetContents() override { return contents.c_str(); }
+    const char* GetHistory() override { return contents.c_str(); }
     std::vector<std::string> commands;
     std::string contents;
     bool isOpen = false;

@@ -24,6 +24,7 @@ public:
     MOCK_METHOD(void, Print, (const char*), (override));
     MOCK_METHOD(void, Execute, (char*), (override));
     MOCK_METHOD(const char*, GetContents, (), (override));
+    MOCK_METHOD(const char*, GetHistory, (), (override));
 };
 
 } // namespace th

@@ -18,6 +18,7 @@ public:
     void Print(const char*) override {}
     void Execute(char*) override {}
     const char* GetContents() override { return {}; }
+    const char* GetHistory() override { return {}; }
 };
 
 } // namespace th

@@ -75,9 +75,10 @@ void ConsoleWhere(ConsoleArg arg) {
     else if (!game || !game->ScreenPoint({x, 0.0f, z}, sx, sy)) g_engine->Print("Ground %g,%g is off the screen\n", x, z);
     else g_engine->Print("Ground %g,%g is at %d,%d on the screen\n", x, z, sx, sy);
 }
-// "condump" writes the console's text to .\Console.txt, for a bug report (or a script that reads the hints).
+// "condump" writes the console's last messages to .\Console.txt, for a bug report (or a script that reads the
+// hints): more than the open console shows, which starts over every 16 messages.
 void ConsoleDump(ConsoleArg) {
-    const char* text = g_console->GetContents();
+    const char* text = g_console->GetHistory();
     const std::string contents = text ? text : "";
     std::string failure;
     if (SafeWriteBytes(*g_fileSystem, kConsoleDumpPath, contents, &failure))
