@@ -186,7 +186,7 @@ int RunQuality(const char* quality) {
         const double playFps = 1000 / MsSince(from, kPlayFrames);
         int parts = 0;
         for (int kind = 0; kind < th::kItemKindCount; ++kind)
-            parts += game->ItemCount(kind);
+            parts += game->PlayRun().ItemCount(kind);
         th::g_renderConfig->GetCounters(draws, triangles, shadowFaces);
         PrintLine("playing", playFps, MeasureParts(t), draws, shadowFaces);
         std::printf("             (%d parts on the line after %.1f s)\n", parts, th::g_game->GetGameTime() / 1000);

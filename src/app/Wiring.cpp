@@ -57,7 +57,7 @@ struct Wiring {
         g_script = &s_script;
         g_uiManager = &s_uiManager;
         g_sound = &s_sound;
-        s_game.EnableBackdrop(true);
+        s_game.Parts().backdrop.Enable(true);
         s_engine.SetSettingsStep(
             [](std::string& error) { return HandOnConfig(s_fileSystem, &s_renderer, &s_renderConfig, &s_sound, error); });
     }

@@ -308,7 +308,7 @@ bool OpenAndLoad(HeadlessGame& g, const Options& options) {
     game.SetMode(options.survival ? th::GameModeSurvival : th::GameModeNormal);
     if (g.engine.stopped || !game.OpenMission(0)) return false;
     // The run starts from a known seed, or from the replay's; the strategy plays unless a replay does.
-    game.SetNextRunSeed(static_cast<uint32_t>(options.seed));
+    game.PlayRun().Timing().SetNextSeed(static_cast<uint32_t>(options.seed));
     if (options.replay) game.PlayBack(*options.replay);
     game.SetAutoplay(!options.replay && !options.hints && !options.human);
     game.SetGameSpeed(options.speed);
@@ -334,8 +334,10 @@ void PlayFrames(HeadlessGame& g, const Options& options) {
         if (options.hints) {
             const auto now = static_cast<float>(game.GetGameTime());
             // A ring turned green has been followed: the player asks for the next one.
-            if (!game.Hint().turn || game.Hint().turn->CurrentExit() == game.Hint().exit) game.ShowHint();
-            const th::HintChoice& hint = game.Hint();
+            if (!game.Parts().hint.Current().turn ||
+                game.Parts().hint.Current().turn->CurrentExit() == game.Parts().hint.Current().exit)
+                game.ShowHint();
+            const th::HintChoice& hint = game.Parts().hint.Current();
             if (hint.turn != hintTurn || hint.exit != hintExit) hintTurn = hint.turn, hintExit = hint.exit, hintSince = now;
             if (hint.turn && hint.turn->CurrentExit() != hint.exit && now - hintSince >= kHumanReactMs &&
                 now - lastClick >= kHumanGapMs) {
@@ -345,7 +347,7 @@ void PlayFrames(HeadlessGame& g, const Options& options) {
         }
         if (options.human) {
             const auto now = static_cast<float>(game.GetGameTime());
-            if (th::CTurnNode* turn = paced.Next(game.Line().nodes, game.Items(), now)) {
+            if (th::CTurnNode* turn = paced.Next(game.PlayRun().Line().nodes, game.PlayRun().Items(), now)) {
                 game.ClickNode(turn);
                 paced.Clicked(now);
             }
@@ -363,42 +365,43 @@ std::string Stamp(int ms) {
 Outcome Report(HeadlessGame& g, const std::string& map, const Options& options) {
     th::CGame& game = g.game;
     Outcome outcome;
-    const std::vector<th::ReplayClick>& clicks = game.Recording().clicks;
+    const std::vector<th::ReplayClick>& clicks = game.PlayRun().Timing().Recording().clicks;
     if (!options.table) {
         for (const th::ReplayClick& c : clicks)
             std::printf("click %s at %g %g\n", Stamp(c.timeMs).c_str(), static_cast<double>(c.x), static_cast<double>(c.z));
-        for (size_t i = 0; i < game.CarTimes().size(); ++i)
-            std::printf("car %zu at %s\n", i + 1, Stamp(game.CarTimes()[i]).c_str());
+        for (size_t i = 0; i < game.PlayRun().Timing().CarTimes().size(); ++i)
+            std::printf("car %zu at %s\n", i + 1, Stamp(game.PlayRun().Timing().CarTimes()[i]).c_str());
     }
-    outcome.replay = game.Recording();
-    outcome.replay.seconds = game.Clock();
-    outcome.replay.cars = game.CarsBuilt();
+    outcome.replay = game.PlayRun().Timing().Recording();
+    outcome.replay.seconds = game.PlayRun().Clock();
+    outcome.replay.cars = game.PlayRun().CarsBuilt();
     if (!options.recordPath.empty()) std::ofstream(options.recordPath, std::ios::binary) << th::FormatReplay(outcome.replay);
     th::UI* win = g.ui.FindUI("Win");
     const bool won = win && win->IsVisible();
     g.engine.quiet = options.table; // the result line is printed even when quiet
     outcome.limit = game.GetTimeLimit();
-    outcome.cars = game.CarsBuilt();
+    outcome.cars = game.PlayRun().CarsBuilt();
     outcome.clicks = static_cast<int>(clicks.size());
-    outcome.lost = game.Losses().Total();
-    for (const th::CNode* n : game.Line().nodes)
+    outcome.lost = game.Parts().losses.Total();
+    for (const th::CNode* n : game.PlayRun().Line().nodes)
         outcome.turnPoints += n->kind == th::KindTurn && static_cast<const th::CTurnNode*>(n)->ExitCount() > 1;
     const std::string name = std::filesystem::path(map).stem().string();
     if (options.survival) {
         outcome.seconds = game.GetGameTime() / 1000;
-        outcome.status = game.CarsBuilt() > 0 ? 0 : 1;
+        outcome.status = game.PlayRun().CarsBuilt() > 0 ? 0 : 1;
         g.engine.Print("%s %s: %d cars in %s of play, %d clicks\n",
-                       won || game.GetState() == th::GameWorking ? "survived" : "lost", name.c_str(), game.CarsBuilt(),
+                       won || game.GetState() == th::GameWorking ? "survived" : "lost", name.c_str(), game.PlayRun().CarsBuilt(),
                        th::ClockText(outcome.seconds).c_str(), outcome.clicks);
     } else {
-        outcome.seconds = game.Clock();
+        outcome.seconds = game.PlayRun().Clock();
         outcome.status = won ? 0 : 1;
         if (won)
-            g.engine.Print("won %s at %s of %s: %d cars, %d clicks, %d lost\n", name.c_str(), th::ClockText(game.Clock()).c_str(),
-                           th::ClockText(game.GetTimeLimit()).c_str(), game.CarsBuilt(), outcome.clicks, outcome.lost);
+            g.engine.Print("won %s at %s of %s: %d cars, %d clicks, %d lost\n", name.c_str(),
+                           th::ClockText(game.PlayRun().Clock()).c_str(), th::ClockText(game.GetTimeLimit()).c_str(),
+                           game.PlayRun().CarsBuilt(), outcome.clicks, outcome.lost);
         else
-            g.engine.Print("lost %s: %d of %d cars at %s\n", name.c_str(), game.CarsBuilt(), game.CarTarget(),
-                           th::ClockText(game.Clock()).c_str());
+            g.engine.Print("lost %s: %d of %d cars at %s\n", name.c_str(), game.PlayRun().CarsBuilt(), game.PlayRun().CarTarget(),
+                           th::ClockText(game.PlayRun().Clock()).c_str());
     }
     return outcome;
 }
@@ -468,8 +471,9 @@ int ExportAnimation(const std::string& map, Options options) {
             status = Fail("no OpenGL window to draw the animation in (run it under xvfb-run)");
         } else {
             game.SetMode(options.survival ? th::GameModeSurvival : th::GameModeNormal);
-            if (!game.BeginAnimation(0, run.replay, path, options.gifWidth, options.gifHeight)) {
-                status = Fail(game.AnimationError().empty() ? "the run could not be drawn" : game.AnimationError());
+            if (!game.Parts().animation.Begin(0, run.replay, path, options.gifWidth, options.gifHeight)) {
+                status =
+                    Fail(game.Parts().animation.Error().empty() ? "the run could not be drawn" : game.Parts().animation.Error());
             } else {
                 // Each frame as the game's main loop draws it; the export moves the run on by itself.
                 for (int frames = 0; game.IsSavingAnimation() && frames < 200000; ++frames) {
@@ -480,12 +484,13 @@ int ExportAnimation(const std::string& map, Options options) {
                     g.renderer->EndFrame();
                 }
                 if (game.IsSavingAnimation()) game.CancelAnimation();
-                if (game.AnimationFile().empty())
-                    status = Fail(game.AnimationError().empty() ? "the run could not be drawn" : game.AnimationError());
+                if (game.Parts().animation.File().empty())
+                    status = Fail(game.Parts().animation.Error().empty() ? "the run could not be drawn"
+                                                                         : game.Parts().animation.Error());
                 else
-                    std::printf("animation: %s (%d frames, %dx%d, %s of play in %.1f s)\n", path.c_str(), game.AnimationFrames(),
-                                options.gifWidth, options.gifHeight, th::ClockText(run.seconds).c_str(),
-                                static_cast<double>(game.AnimationFrames()) / 15.0);
+                    std::printf("animation: %s (%d frames, %dx%d, %s of play in %.1f s)\n", path.c_str(),
+                                game.Parts().animation.Frames(), options.gifWidth, options.gifHeight,
+                                th::ClockText(run.seconds).c_str(), static_cast<double>(game.Parts().animation.Frames()) / 15.0);
             }
         }
     }

@@ -19,6 +19,7 @@
 #include "fs/IFileSystem.h"
 #include "fs/SafeWrite.h"
 #include "game/editor/IGameEdit.h"
+#include "game/objects/CCameraView.h"
 #include "game/objects/GameRandom.h"
 #include "game/progress/SaveBackups.h"
 #include "game/update/UpdateCheck.h"
@@ -80,20 +81,21 @@ void CGame::Init() {
         g_system->ErrorBox("Failed to create camera\n");
         return Quit();
     }
-    const std::string keysProblem = m_keyInput.Load();
+    const std::string keysProblem = m_parts.keyInput.Load();
     if (!ReadGameOptions()) return;
     if (!BuildInterface()) return;
-    if (!keysProblem.empty()) m_notices.Show(keysProblem); // once the notices window is there
-    m_windows.Show(SessionWindows::Menu, true);
+    if (!keysProblem.empty()) m_parts.notices.Show(keysProblem); // once the notices window is there
+    m_parts.windows.Show(SessionWindows::Menu, true);
     if (auto* version = Find<Text>("GameVersion")) version->SetText("Ver 1.0");
     m_state = GamePaused;
-    m_play.SetMode(GameModeNone);
+    m_parts.play.SetMode(GameModeNone);
     g_sceneManager->SetLight(&m_light);
     RestoreDamagedSave();
     std::string cardsError;
-    if (!m_help.LoadSeen(cardsError)) ShowNotice(("Cards.txt: " + cardsError + "; the cards it names may come again").c_str());
-    m_export.RemoveStaleFiles();
-    m_lists.LoadParTimes();
+    if (!m_parts.help.LoadSeen(cardsError))
+        ShowNotice(("Cards.txt: " + cardsError + "; the cards it names may come again").c_str());
+    m_parts.animation.RemoveStaleFiles();
+    m_parts.lists.LoadParTimes();
     if (!BuildMissionLists(kSavePath)) g_engine->Error("Failed to load file: .\\Save.save");
     LoadItemModels();
     if (g_updateCheck) g_updateCheck->Start();
@@ -126,7 +128,7 @@ bool CGame::ReadGameOptions() {
         g_engine->Shutdown();
         return false;
     }
-    m_help.ReadConfig(*file);
+    m_parts.help.ReadConfig(*file);
     g_fileSystem->Close(file);
     return true;
 }
@@ -152,16 +154,16 @@ bool CGame::BuildInterface() {
     g_fileSystem->FreeList(layouts);
     g_console->SetOutput(Find<Text>("ConsoleText"));
     BindControls();
-    m_keyInput.ShowNames();
+    m_parts.keyInput.ShowNames();
     return true;
 }
 
 void CGame::BindControls() {
-    m_windows.Bind();
-    m_notices.Bind();
-    m_lists.Bind(&m_notices);
-    m_export.Bind();
-    m_help.Bind();
+    m_parts.windows.Bind();
+    m_parts.notices.Bind();
+    m_parts.lists.Bind(&m_parts.notices);
+    m_parts.animation.Bind();
+    m_parts.help.Bind();
 }
 
 void CGame::RestoreDamagedSave() {
@@ -172,23 +174,23 @@ void CGame::RestoreDamagedSave() {
     const auto shown = [](const std::string& path) { return ShownPath(path.c_str()); };
     if (recovery.emptied) {
         g_engine->Print("%s\n", RecoveryText(recovery, program).c_str());
-        m_notices.Show(RecoveryText(recovery, shown));
+        m_parts.notices.Show(RecoveryText(recovery, shown));
     }
     if (!recovery.damaged) return;
     g_engine->Print("%s\n", RecoveryText(recovery, program).c_str());
-    m_notices.Show(RecoveryText(recovery, shown));
+    m_parts.notices.Show(RecoveryText(recovery, shown));
 }
 
 void CGame::Quit() {
     CancelAnimation(); // no partial file is left, and the sound is as the player set it
     if (g_updateCheck) g_updateCheck->Stop();
     if (g_gameEdit) g_gameEdit->QuitEditMode();
-    m_backdrop.Stop(nullptr);
-    DestroyItems();
+    m_parts.backdrop.Stop(nullptr);
+    m_parts.play.DestroyItems();
     ClearGameEvents();
-    m_play.Line().Clear();
+    m_parts.play.Line().Clear();
     DestroyEntities();
-    m_loader.Close();
+    m_parts.loader.Close();
     ReleaseItemModels();
     delete m_camera;
     m_camera = nullptr;
@@ -211,10 +213,10 @@ void CGame::LoadItemModels() {
     }
 }
 
-void CGame::ResetHelp() { m_help.Reset(); }
+void CGame::ResetHelp() { m_parts.help.Reset(); }
 
 void CGame::WriteHelpFlags(IFile* file) {
-    if (file) m_help.WriteFlags(*file);
+    if (file) m_parts.help.WriteFlags(*file);
 }
 
 void CGame::ResetProjection() {
@@ -249,14 +251,14 @@ void CGame::SetCameraPose(const Vector3& position, const Vector3& target) {
 }
 
 void CGame::SetState(int state) {
-    if (state == GamePaused) m_sound.HoldMusic();
-    if (state == GameWorking) m_sound.ResumeMusic();
+    if (state == GamePaused) m_parts.sound.HoldMusic();
+    if (state == GameWorking) m_parts.sound.ResumeMusic();
     m_state = state;
 }
 
 void CGame::ShowSurvival() {
-    m_windows.Show(SessionWindows::Survival, true);
-    m_windows.Show(SessionWindows::Menu, false);
+    m_parts.windows.Show(SessionWindows::Survival, true);
+    m_parts.windows.Show(SessionWindows::Menu, false);
     RefreshMissionLists();
 }
 
@@ -266,9 +268,9 @@ void CGame::ShowEditor() {
     g_gameEdit->EnterEditState();
     // Showing the window empties its boxes: what they held comes back, and a new map starts with a time and
     // an order a first mission might have, so that Test run works at once.
-    m_windows.ShowEditorKeepingItsBoxes();
-    m_windows.FillEmptyEditorBoxes();
-    m_windows.Show(SessionWindows::Menu, false);
+    m_parts.windows.ShowEditorKeepingItsBoxes();
+    m_parts.windows.FillEmptyEditorBoxes();
+    m_parts.windows.Show(SessionWindows::Menu, false);
 }
 
 void CGame::RefreshMissionLists() {
@@ -279,50 +281,50 @@ void CGame::RefreshMissionLists() {
 bool CGame::SaveRecords(const char* path) {
     std::string failure;
     const bool saved = std::strcmp(path, kSavePath) == 0
-                           ? SaveProgress(*g_fileSystem, m_records, &failure)
+                           ? SaveProgress(*g_fileSystem, m_parts.records, &failure)
                            : SafeWriteFile(
-                                 *g_fileSystem, path, [this](IFile& file) { return m_records.Write(file); }, &failure);
+                                 *g_fileSystem, path, [this](IFile& file) { return m_parts.records.Write(file); }, &failure);
     if (!saved) ShowNotice(failure.c_str());
     return saved;
 }
 
 void CGame::ShowNotice(const char* message) {
-    if (message) m_notices.Show(message);
+    if (message) m_parts.notices.Show(message);
 }
 
 bool CGame::BuildMissionLists(const char* path) {
     if (IFile* file = g_fileSystem->Open(path, FileRead)) {
-        m_records.Read(*file);
+        m_parts.records.Read(*file);
         g_fileSystem->Close(file);
     }
-    return m_lists.Build(m_records, *g_fileSystem);
+    return m_parts.lists.Build(m_parts.records, *g_fileSystem);
 }
 
 EndedRun CGame::EndedNow() const {
     EndedRun ended;
-    ended.mode = m_play.Mode();
-    ended.listName = RowName(m_lists.Of(m_play.Mode()));
+    ended.mode = m_parts.play.Mode();
+    ended.listName = MissionLists::RowName(m_parts.lists.Of(m_parts.play.Mode()), m_row);
     // Pars and marks are the official missions' own: a custom run never earns or shows them.
-    ended.official = m_official && HasMission(m_play.Purpose());
+    ended.official = m_official && HasMission(m_parts.play.Purpose());
     ended.officialRow = m_official ? m_row : -1;
-    ended.mapChecksum = m_loader.Checksum();
-    ended.clock = m_play.Clock(), ended.cars = m_play.CarsBuilt(), ended.carTarget = m_play.CarTarget(),
-    ended.lost = m_losses.Total();
-    ended.replay = PlaysBack(m_play.Purpose());
+    ended.mapChecksum = m_parts.loader.Checksum();
+    ended.clock = m_parts.play.Clock(), ended.cars = m_parts.play.CarsBuilt(), ended.carTarget = m_parts.play.CarTarget(),
+    ended.lost = m_parts.losses.Total();
+    ended.replay = PlaysBack(m_parts.play.Purpose());
     // Records and marks come from playing a mission, not from watching one or testing a map in the editor.
-    ended.keepsRecords = KeepsRecords(m_play.Purpose());
-    ended.earnsMarks = EarnsGoals(m_play.Purpose());
+    ended.keepsRecords = KeepsRecords(m_parts.play.Purpose());
+    ended.earnsMarks = EarnsGoals(m_parts.play.Purpose());
     return ended;
 }
 
 void CGame::ShowParResult(const WinLines& lines) {
-    m_windows.SetRecordLine(lines.record);
-    m_lists.ShowWinLines(lines.par, lines.marks);
-    if (lines.marksChanged) m_lists.MarksEarned();
+    m_parts.windows.SetRecordLine(lines.record);
+    m_parts.lists.ShowWinLines(lines.par, lines.marks);
+    if (lines.marksChanged) m_parts.lists.MarksEarned();
 }
 
 void CGame::SetGameSpeed(int speed) {
-    m_play.Timing().SetSpeed(speed);
+    m_parts.play.Timing().SetSpeed(speed);
     ShowGameSpeed();
 }
 
@@ -330,20 +332,20 @@ void CGame::SetGameSpeed(int speed) {
 void CGame::ShowGameSpeed() {
     if (g_script) {
         char call[48];
-        std::snprintf(call, sizeof call, "if ShowGameSpeed then ShowGameSpeed(%d) end", m_play.Timing().Speed());
+        std::snprintf(call, sizeof call, "if ShowGameSpeed then ShowGameSpeed(%d) end", m_parts.play.Timing().Speed());
         g_script->DoString(call);
     }
 }
 
-void CGame::AddTime(int seconds) { m_play.AddTime(seconds); }
+void CGame::AddTime(int seconds) { m_parts.play.AddTime(seconds); }
 
 void CGame::ShowHelp(int panel) {
-    if (m_help.Want(panel, ShowsCards(ActiveRun().Purpose()))) ShowDueCard();
+    if (m_parts.help.Want(panel, ShowsCards(ActiveRun().Purpose()))) ShowDueCard();
 }
 
 void CGame::ShowDueCard() {
-    const float now = static_cast<float>(m_play.Timing().GameTime());
-    switch (m_help.ShowDue(m_state == GameWorking && m_celebrationEnd == 0, ShowsCards(ActiveRun().Purpose()), now)) {
+    const float now = static_cast<float>(m_parts.play.Timing().GameTime());
+    switch (m_parts.help.ShowDue(m_state == GameWorking && m_celebrationEnd == 0, ShowsCards(ActiveRun().Purpose()), now)) {
     case HelpCards::Hold::None:
         break;
     case HelpCards::Hold::Factory:
@@ -359,12 +361,12 @@ void CGame::OnItemAdded(CItem* item) {
     FactoryRun& run = ActiveRun();
     const bool known = run.OnItemAdded(item);
     if (!IsSeen(run.Purpose())) return;
-    m_help.Rules().PartOnFloor();
+    m_parts.help.Rules().PartOnFloor();
     if (known) ShowHelp(item->kind);
 }
 
 void CGame::OnItemRemoved(CItem* item) {
-    m_hint.Forget(item);
+    m_parts.hint.Forget(item);
     ActiveRun().OnItemRemoved(item);
 }
 
@@ -374,33 +376,26 @@ void CGame::OnItemTypeChanged(int oldType, int newType) {
 
 int CGame::CreateEffectSource(const char* soundPath) {
     if (!PlaysSound(ActiveRun().Purpose())) return -1; // the menus' backdrop is silent
-    return m_sound.CreateEffectSource(soundPath);
+    return m_parts.sound.CreateEffectSource(soundPath);
 }
 
 int CGame::ChooseRawPart(int index) { return ActiveRun().ChooseRawPart(index); }
 
 void CGame::ShowClock() {
-    const int left = m_play.Mode() == GameModeSurvival ? m_play.Clock()
-                     : m_play.Mode() == GameModeNormal ? m_play.TimeLimit() - m_play.Clock()
-                                                       : kLastSeconds + 1;
-    m_windows.ShowClock(m_play.Clock(), left);
+    const int left = m_parts.play.Mode() == GameModeSurvival ? m_parts.play.Clock()
+                     : m_parts.play.Mode() == GameModeNormal ? m_parts.play.TimeLimit() - m_parts.play.Clock()
+                                                             : kLastSeconds + 1;
+    m_parts.windows.ShowClock(m_parts.play.Clock(), left);
 }
 
-void CGame::ShowCars() { m_windows.ShowCars(m_play.CarsBuilt(), m_losses.Total()); }
+void CGame::ShowCars() { m_parts.windows.ShowCars(m_parts.play.CarsBuilt(), m_parts.losses.Total()); }
 
 void CGame::OnItemLost(int itemKind, int nodeKind, float x, float z) {
     if (!IsSeen(ActiveRun().Purpose())) return; // the menus' run is nobody's
-    m_losses.Add(itemKind, nodeKind);
-    m_lossCrosses.Add(x, z, m_export.OverlayClock());
-    m_help.Rules().PartLost(itemKind, nodeKind);
+    m_parts.losses.Add(itemKind, nodeKind);
+    m_parts.lossCrosses.Add(x, z, m_parts.animation.OverlayClock());
+    m_parts.help.Rules().PartLost(itemKind, nodeKind);
     ShowCars();
-}
-
-std::string CGame::MissionName() const { return m_windows.MissionName(); }
-
-std::string CGame::RowName(List* list) const {
-    const char* name = list ? list->GetItemText(m_row, 1) : nullptr;
-    return name ? name : "";
 }
 
 } // namespace th

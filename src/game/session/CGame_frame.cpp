@@ -7,6 +7,7 @@
 #include "core/IEngine.h"
 #include "core/ISystem.h"
 #include "game/editor/IGameEdit.h"
+#include "game/objects/CCameraView.h"
 #include "game/session/CGame.h"
 #include "game/strategy/Steering.h"
 #include "game/update/UpdateCheck.h"
@@ -20,14 +21,14 @@
 
 namespace th {
 
-std::string CGame::ListKeys(const char* listName) { return m_keyInput.FillList(listName); }
+std::string CGame::ListKeys(const char* listName) { return m_parts.keyInput.FillList(listName); }
 
-bool CGame::CaptureKey(int action) { return m_keyInput.Capture(action); }
+bool CGame::CaptureKey(int action) { return m_parts.keyInput.Capture(action); }
 
-void CGame::ResetKeys() { m_keyInput.Reset(); }
+void CGame::ResetKeys() { m_parts.keyInput.Reset(); }
 
 void CGame::OnKey(int keyCode, int pressed) {
-    const KeyRoute route = m_keyInput.OnKey(keyCode, pressed != 0, m_state, m_export.Active());
+    const KeyRoute route = m_parts.keyInput.OnKey(keyCode, pressed != 0, m_state, m_parts.animation.Active());
     if (!RunKeyCommand(route.first, pressed)) RunKeyCommand(route.then, pressed);
 }
 
@@ -75,19 +76,19 @@ bool CGame::RunKeyCommand(KeyCommand command, int pressed) {
                               : command == KeyCommand::ScrollRight ? kScrollRight
                               : command == KeyCommand::ScrollUp    ? kScrollUp
                                                                    : kScrollDown;
-        m_scroll.Key(pressed != 0, direction);
+        m_parts.scroll.Key(pressed != 0, direction);
         return true;
     }
     case KeyCommand::NodeClick:
-        if (!m_pointer.HoveredNode()) return false;
-        if (!TakesInput(m_play.Purpose())) return true; // a replay plays itself
-        if (pressed) ClickNode(m_pointer.HoveredNode());
+        if (!m_parts.pointer.HoveredNode()) return false;
+        if (!TakesInput(m_parts.play.Purpose())) return true; // a replay plays itself
+        if (pressed) ClickNode(m_parts.pointer.HoveredNode());
         return true;
     case KeyCommand::EscapeGame:
         return KeyEscapeGame(pressed);
     case KeyCommand::Hold:
         // Space holds the factory and lets it go on at the speed it had.
-        if (pressed) SetGameSpeed(m_play.Timing().Speed() == 0 ? m_play.Timing().SpeedBeforeHold() : 0);
+        if (pressed) SetGameSpeed(m_parts.play.Timing().Speed() == 0 ? m_parts.play.Timing().SpeedBeforeHold() : 0);
         return true;
     case KeyCommand::Hint:
         if (pressed) ShowHint();
@@ -135,10 +136,10 @@ void CGame::ClickNode(CNode* node) {
     // Handled before the next step, which is when a replay makes the same click.
     SendGameEvent(node, g_evNodeClick);
     if (node->kind != KindTurn) return;
-    m_play.Timing().RecordClick({m_play.Timing().GameTime() + kSimStepMs, node->x, node->z});
+    m_parts.play.Timing().RecordClick({m_parts.play.Timing().GameTime() + kSimStepMs, node->x, node->z});
     // A part already leaving the turntable goes on its way: the turn point says so (and the console, for a
     // bug report or a script).
-    if (m_turnLook.OnClick(*static_cast<CTurnNode*>(node), m_play.Items(), g_engine->GetTime()))
+    if (m_parts.turnLook.OnClick(*static_cast<CTurnNode*>(node), m_parts.play.Items(), g_engine->GetTime()))
         g_engine->Print("%s\n", TurnPointLook::kTooLate);
 }
 
@@ -152,15 +153,15 @@ bool CGame::KeyEscapeGame(int pressed) {
 void CGame::Update(float time) {
     // An animation being saved: a pass whose run is over hands over (or ends the export); the progress window
     // follows it.
-    m_export.Update();
+    m_parts.animation.Update();
     if (g_updateCheck) g_updateCheck->ApplyUiChanges(); // the update check's window changes, in order
-    m_lists.ShowNotes();
+    m_parts.lists.ShowNotes();
     // The factory stands while a card is up, whatever else asked it to go on (the Pause window's Resume).
-    if (m_help.OnScreen() && m_state == GameWorking) m_state = GamePaused;
-    m_help.Watch(static_cast<float>(m_play.Timing().GameTime()), m_state == GamePaused);
+    if (m_parts.help.OnScreen() && m_state == GameWorking) m_state = GamePaused;
+    m_parts.help.Watch(static_cast<float>(m_parts.play.Timing().GameTime()), m_state == GamePaused);
     ShowDueCard();
     UpdateClockSignals(time);
-    m_sound.Update(time, m_play.Mode() == GameModeNone);
+    m_parts.sound.Update(time, m_parts.play.Mode() == GameModeNone);
     if (m_state == GamePaused) {
         m_lastTimeStamp = time;
         UpdateBackdrop(time);
@@ -175,7 +176,7 @@ void CGame::Update(float time) {
     // player finds on coming back. A game that never had a window shown (the solver's) runs on.
     const bool shown = g_system->IsWindowShown();
     m_windowSeen = m_windowSeen || shown;
-    if (m_state == GameWorking && m_celebrationEnd == 0 && m_windowSeen && !shown && !PacedByFrames(m_play.Purpose())) {
+    if (m_state == GameWorking && m_celebrationEnd == 0 && m_windowSeen && !shown && !PacedByFrames(m_parts.play.Purpose())) {
         KeyEscapeGame(1);
         m_lastTimeStamp = time;
         return;
@@ -184,15 +185,15 @@ void CGame::Update(float time) {
     const float elapsed = std::clamp(time - m_lastTimeStamp, 0.0f, kMaxFrameMs);
     m_lastTimeStamp = time;
     // An animation's run keeps the view it was framed with: no scrolling, no pointer.
-    if (PacedByFrames(m_play.Purpose())) DispatchGameEvents();
+    if (PacedByFrames(m_parts.play.Purpose())) DispatchGameEvents();
     else UpdateWorld(time);
     if (m_state == GameWorking && m_celebrationEnd == 0) {
         // The frame pays for game time at the chosen speed; the simulation spends it in whole steps, so a run
         // takes the same steps at 1x, 2x and 4x. An animation's run moves on by a frame of the animation once
         // that frame is drawn.
-        if (!PacedByFrames(m_play.Purpose())) m_play.Timing().PayAtSpeed(elapsed);
-        else m_export.PayForFrame();
-        while (m_state == GameWorking && m_celebrationEnd == 0 && m_play.Timing().TakeStep())
+        if (!PacedByFrames(m_parts.play.Purpose())) m_parts.play.Timing().PayAtSpeed(elapsed);
+        else m_parts.animation.PayForFrame();
+        while (m_state == GameWorking && m_celebrationEnd == 0 && m_parts.play.Timing().TakeStep())
             SimulationStep();
     }
     const double frequency = g_system->GetFrequency();
@@ -200,45 +201,32 @@ void CGame::Update(float time) {
 }
 
 void CGame::UpdateClockSignals(float time) {
-    m_windows.UpdateBonus(time);
+    m_parts.windows.UpdateBonus(time);
     // An animation's run celebrates by its own clock (see DrawAnimationFrame), not the engine's.
-    if (m_celebrationEnd > 0 && time >= m_celebrationEnd && !PacedByFrames(m_play.Purpose())) {
+    if (m_celebrationEnd > 0 && time >= m_celebrationEnd && !PacedByFrames(m_parts.play.Purpose())) {
         m_celebrationEnd = 0;
         m_state = GamePaused;
-        m_windows.Show(SessionWindows::Win, true);
-        m_notices.Raise(); // what could not be saved at the win stays in sight over the window
+        m_parts.windows.Show(SessionWindows::Win, true);
+        m_parts.notices.Raise(); // what could not be saved at the win stays in sight over the window
     }
 }
 
-void CGame::SimulationStep() { m_play.Step(m_autoplay, *this); }
+void CGame::SimulationStep() { m_parts.play.Step(m_autoplay, m_hosts); }
 
-bool CGame::Moving() { return m_state == GameWorking && m_celebrationEnd == 0; }
-
-void CGame::OnSecond() {
-    ShowClock();
-    const int left = m_play.Mode() == GameModeSurvival ? m_play.Clock() : m_play.TimeLimit() - m_play.Clock();
-    if (left > 0 && left <= kLastSeconds) m_sound.PlayTick();
+bool CGame::SaveAnimation(int row, int width) {
+    return m_parts.animation.Save(row, width, m_row, !HasMission(m_parts.play.Purpose()));
 }
-
-void CGame::OnTimeOver() { TimeOver(); }
-
-void CGame::OnPlayedClick(const ReplayClick& click, int time) {
-    if (PacedByFrames(m_play.Purpose())) m_export.RingClick(click.x, click.z, static_cast<float>(time));
-}
-
-// A hint stays until its part has passed its turn point (or is gone).
-void CGame::OnStepEnd() { m_hint.Expire(); }
 
 bool CGame::ShowHint() {
-    if (m_state != GameWorking || !TakesInput(m_play.Purpose())) return false;
+    if (m_state != GameWorking || !TakesInput(m_parts.play.Purpose())) return false;
     const HintOverlay::Ask ask =
-        m_hint.Next(m_play.Line().nodes, m_play.Items(), g_engine->GetTime()); // answered on the screen too
+        m_parts.hint.Next(m_parts.play.Line().nodes, m_parts.play.Items(), g_engine->GetTime()); // answered on the screen too
     if (ask == HintOverlay::Ask::None) {
         g_engine->Print("Hint: every turn point points the right way\n");
         return false;
     }
-    if (ask == HintOverlay::Ask::New) ++m_play.Timing().Recording().hints; // a new hint, not the one on show
-    const HintChoice& next = m_hint.Current();
+    if (ask == HintOverlay::Ask::New) ++m_parts.play.Timing().Recording().hints; // a new hint, not the one on show
+    const HintChoice& next = m_parts.hint.Current();
     // Also said on the console, with where the marked turn point is on the screen.
     int sx = -1, sy = -1;
     ScreenPoint({next.turn->x, 0.0f, next.turn->z}, sx, sy);
@@ -253,7 +241,8 @@ bool CGame::ScreenPoint(const Vector3& world, int& x, int& y) { return PointerPi
 void CGame::DrawOverlay(const ViewRecord* camera) {
     if (!camera || !g_renderer || (m_state != GameWorking && m_state != GamePaused)) return;
     // The marks are timed by the run's own clock while an animation is saved.
-    m_overlay.Draw(*g_renderer, *camera, m_export.OverlayClock(), m_state == GameWorking ? m_pointer.HoveredNode() : nullptr);
+    m_parts.overlay.Draw(*g_renderer, *camera, m_parts.animation.OverlayClock(),
+                         m_state == GameWorking ? m_parts.pointer.HoveredNode() : nullptr);
 }
 
 void CGame::UpdateWorld(float time) {
@@ -265,16 +254,16 @@ void CGame::UpdateWorld(float time) {
     const bool hasRay = PointerPick::BuildRay(m_camera, mx, my, ray);
     int w = 0, h = 0;
     PointerPick::ScreenSize(w, h);
-    m_scroll.Update(m_camera, mx, my, w, h);
+    m_parts.scroll.Update(m_camera, mx, my, w, h);
     if (m_camera) m_camera->Update(mx, my, time);
 
-    const Vector2 ground = m_pointer.Hover(hasRay ? &ray : nullptr, g_sceneManager->GetGridUnit());
+    const Vector2 ground = m_parts.pointer.Hover(hasRay ? &ray : nullptr, g_sceneManager->GetGridUnit());
     if (m_state == GameEditing) g_gameEdit->MoveCursor(ground.x, ground.y);
-    if (m_state == GameWorking) m_pointer.FindNode(m_play.Line().nodes);
+    if (m_state == GameWorking) m_parts.pointer.FindNode(m_parts.play.Line().nodes);
     DispatchGameEvents();
 }
 
-void CGame::DrawMinimap(int targetWidth, int) { m_minimap.Draw(*g_renderer, targetWidth); }
+void CGame::DrawMinimap(int targetWidth, int) { m_parts.minimap.Draw(*g_renderer, targetWidth); }
 
 void CGame::DrawMinimapView(const float rect[4]) { MinimapPicture::DrawView(*g_renderer, *g_sceneManager, rect); }
 

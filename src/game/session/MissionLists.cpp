@@ -260,4 +260,17 @@ void MissionLists::ShowWinLines(const std::string& par, const std::string& marks
     if (m_marksText) m_marksText->SetText(marks.c_str());
 }
 
+std::string MissionLists::MapPathOf(int row, std::string& name, bool& official) const {
+    const char* type = m_normal && row >= 0 ? m_normal->GetItemText(row, 2) : nullptr;
+    const char* text = m_normal && row >= 0 ? m_normal->GetItemText(row, 1) : nullptr;
+    name = text ? text : "";
+    official = type && std::string(type) == "Official";
+    return std::string(official ? kOfficialMapFolder : kCustomMapFolder) + "\\" + name + ".fct";
+}
+
+std::string MissionLists::RowName(List* list, int row) {
+    const char* name = list ? list->GetItemText(row, 1) : nullptr;
+    return name ? name : "";
+}
+
 } // namespace th

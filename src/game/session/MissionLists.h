@@ -49,6 +49,11 @@ public:
     // The marks held grew (a won run earned some): the list's cells and the marks line under it say so again.
     void MarksEarned();
 
+    // Row `row` of the normal list: its mission's name, whether it is official, and its map's path.
+    std::string MapPathOf(int row, std::string& name, bool& official) const;
+    // Row `row`'s mission name in `list` ("" when there is none).
+    static std::string RowName(List* list, int row);
+
     List* Normal() const { return m_normal; }
     List* Survival() const { return m_survival; }
     List* Of(int mode) const;

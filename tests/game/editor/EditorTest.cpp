@@ -43,10 +43,10 @@ protected:
         }
         while (edit.GetRotation() != rotation)
             edit.RotateHeld();
-        const size_t before = game.MapEntities().size();
+        const size_t before = game.PlayRun().Entities().size();
         edit.MoveCursor(x, z);
         edit.Click();
-        return game.MapEntities().size() == before + 1;
+        return game.PlayRun().Entities().size() == before + 1;
     }
     // Builds a map text's entities through the editor, in the text's order.
     void BuildFromText(const char* fixture) {
@@ -60,7 +60,7 @@ protected:
                 << KindKeyword(e.kind) << " " << e.x << " " << e.z;
         }
         edit.Cancel();
-        ASSERT_EQ(game.MapEntities().size(), map.entities.size());
+        ASSERT_EQ(game.PlayRun().Entities().size(), map.entities.size());
     }
     std::string SavedText(const std::string& name) {
         IFile* file = fs.Open((".\\CustomMap\\" + name + ".fct").c_str(), FileRead);
@@ -110,7 +110,7 @@ TEST_F(EditorTest, PlacesTurnsAndDeletesOnTheGridsEdgesAndCorners) {
     EXPECT_FALSE(Place("turnpoint", 1, -900, -900));
     // Four turns come back to rotation 1 and angle 0 exactly; the placed entity keeps the turn it had.
     ASSERT_TRUE(Place("path", 3, 0, 0));
-    EXPECT_EQ(game.MapEntities().back().rotation, 3);
+    EXPECT_EQ(game.PlayRun().Entities().back().rotation, 3);
     EXPECT_EQ(edit.GetRotation(), 3); // the next one in hand keeps it
     for (int i = 0; i < 2; ++i)
         edit.RotateHeld();
@@ -127,10 +127,10 @@ TEST_F(EditorTest, PlacesTurnsAndDeletesOnTheGridsEdgesAndCorners) {
     edit.MoveCursor(900, -900);
     edit.Click();
     EXPECT_EQ(edit.CellAt(0, 31), nullptr);
-    EXPECT_EQ(game.MapEntities().size(), 4u);
+    EXPECT_EQ(game.PlayRun().Entities().size(), 4u);
     edit.MoveCursor(100, 100); // nothing there
     edit.Click();
-    EXPECT_EQ(game.MapEntities().size(), 4u);
+    EXPECT_EQ(game.PlayRun().Entities().size(), 4u);
     edit.Cancel();
     EXPECT_FALSE(edit.IsDeleteMode());
     EXPECT_EQ(scene.liveEntries, 4); // no scene object left behind by the deletion or the dropped hand
@@ -166,7 +166,7 @@ TEST_F(EditorTest, BigEntitiesCoverFourCellsAndNeedThemAllFree) {
     ASSERT_TRUE(Place("engine", 1, 60, -60));
     EXPECT_EQ(edit.GetCursorX(), 75);
     EXPECT_EQ(edit.GetCursorZ(), -75);
-    const MapEntity* engine = &game.MapEntities().back();
+    const MapEntity* engine = &game.PlayRun().Entities().back();
     int covered = 0;
     for (int row = 0; row < 32; ++row)
         for (int column = 0; column < 32; ++column)
@@ -190,7 +190,7 @@ TEST_F(EditorTest, BigEntitiesCoverFourCellsAndNeedThemAllFree) {
 
 TEST_F(EditorTest, ABuiltLineTestRunsToRedCarsAndStopsBackInTheEditorIntact) {
     BuildFromText("line.txt");
-    const std::string before = MapToText(MapDocument{{}, {game.MapEntities().begin(), game.MapEntities().end()}});
+    const std::string before = MapToText(MapDocument{{}, {game.PlayRun().Entities().begin(), game.PlayRun().Entities().end()}});
     timeBox.text = "";
     EXPECT_FALSE(edit.TestRun());
     EXPECT_EQ(texts["EditMessage"].text, "No test run: time is empty"); // on the panel, the console left shut
@@ -198,11 +198,11 @@ TEST_F(EditorTest, ABuiltLineTestRunsToRedCarsAndStopsBackInTheEditorIntact) {
     carBox.text = "2";
     ASSERT_TRUE(edit.TestRun());
     EXPECT_EQ(game.GetMode(), GameModeNormal);
-    RunUntil(0, 300000, [&] { return game.CarsBuilt() >= 1; });
-    EXPECT_GE(game.CarsBuilt(), 1);
+    RunUntil(0, 300000, [&] { return game.PlayRun().CarsBuilt() >= 1; });
+    EXPECT_GE(game.PlayRun().CarsBuilt(), 1);
     game.StopMission();
     EXPECT_EQ(game.GetState(), GameEditing);
-    EXPECT_EQ(MapToText(MapDocument{{}, {game.MapEntities().begin(), game.MapEntities().end()}}), before);
+    EXPECT_EQ(MapToText(MapDocument{{}, {game.PlayRun().Entities().begin(), game.PlayRun().Entities().end()}}), before);
     // The editor still works on the same map.
     edit.EnterDeleteMode();
     edit.MoveCursor(-262.5f, -12.5f);
@@ -233,8 +233,8 @@ TEST_F(EditorTest, ASavedMapReadsBackTheSameAndIsWonAsAMission) {
     Load(row, GameModeNormal);
     ASSERT_EQ(game.GetState(), GameWorking);
     RunUntil(0, 400000, [&] { return game.GetState() != GameWorking; });
-    EXPECT_TRUE(windows["Win"].visible) << "cars " << game.CarsBuilt();
-    EXPECT_EQ(game.CarsBuilt(), 2);
+    EXPECT_TRUE(windows["Win"].visible) << "cars " << game.PlayRun().CarsBuilt();
+    EXPECT_EQ(game.PlayRun().CarsBuilt(), 2);
 }
 
 // A map shared as a code: copied in the editor and pasted back in the mission list under a new name as the
@@ -354,20 +354,20 @@ TEST_F(EditorTest, UndoAndRedoStepThroughPlacementsTurnsAndDeletions) {
     edit.EnterDeleteMode();
     edit.MoveCursor(0, 0);
     edit.Click();
-    ASSERT_EQ(game.MapEntities().size(), 1u);
+    ASSERT_EQ(game.PlayRun().Entities().size(), 1u);
     EXPECT_EQ(edit.UndoSteps(), 4u);
     // Undo brings the deleted path back, then the turn, then the second placement.
     ASSERT_TRUE(edit.Undo());
-    EXPECT_EQ(game.MapEntities().size(), 2u);
+    EXPECT_EQ(game.PlayRun().Entities().size(), 2u);
     EXPECT_NE(edit.CellAt(CellIndex(-12.5f), CellIndex(12.5f)), nullptr);
     ASSERT_TRUE(edit.Undo());
     EXPECT_EQ(edit.GetRotation(), 1);
     ASSERT_TRUE(edit.Undo());
-    EXPECT_EQ(game.MapEntities().size(), 1u);
+    EXPECT_EQ(game.PlayRun().Entities().size(), 1u);
     // Redo replays them; Ctrl+Y and Ctrl+Shift+Z through the session's keys.
     game.OnKey(KEY_CONTROL, 1);
     game.OnKey('Y', 1);
-    EXPECT_EQ(game.MapEntities().size(), 2u);
+    EXPECT_EQ(game.PlayRun().Entities().size(), 2u);
     game.OnKey(KEY_SHIFT, 1);
     game.OnKey('Z', 1);
     game.OnKey(KEY_SHIFT, 0);
@@ -399,9 +399,9 @@ TEST_F(EditorTest, UndoAndRedoStepThroughPlacementsTurnsAndDeletions) {
     carBox.text = "1";
     ASSERT_TRUE(edit.SaveMap("Undoable"));
     ASSERT_TRUE(edit.Undo());
-    EXPECT_EQ(game.MapEntities().size(), 2u);
+    EXPECT_EQ(game.PlayRun().Entities().size(), 2u);
     // The list keeps its order and every record its scene object after removals in the middle.
-    EXPECT_EQ(scene.liveEntries, static_cast<int>(game.MapEntities().size()) + (edit.GetHeldDescriptor() ? 1 : 0));
+    EXPECT_EQ(scene.liveEntries, static_cast<int>(game.PlayRun().Entities().size()) + (edit.GetHeldDescriptor() ? 1 : 0));
     // A new map starts with an empty history.
     ASSERT_TRUE(edit.StartEditMode());
     EXPECT_FALSE(edit.Undo());
@@ -458,7 +458,7 @@ TEST_F(EditorTest, DescriptorProblemsAreReportedAndLeaveNothingInHand) {
     EXPECT_EQ(edit.GetHeldDescriptor(), nullptr);
     EXPECT_EQ(scene.liveEntries, 0);
     edit.Click(); // holding nothing: nothing happens
-    EXPECT_TRUE(game.MapEntities().empty());
+    EXPECT_TRUE(game.PlayRun().Entities().empty());
 }
 
 TEST_F(EditorTest, TheOverlayDrawsTheGridWithAGapForTheCursorSquare) {
@@ -484,7 +484,7 @@ TEST_F(EditorTest, DeletingAndUndoingNeverLeaveTheSceneAStaleObject) {
         scene.ReadObjects();
         for (const auto& [entry, object] : scene.objects) {
             bool live = false;
-            for (const MapEntity& e : game.MapEntities())
+            for (const MapEntity& e : game.PlayRun().Entities())
                 live = live || &e.sceneObject == object;
             if (!live && edit.GetHeldDescriptor()) continue; // the entity in hand
             if (!live) return false;
@@ -499,7 +499,7 @@ TEST_F(EditorTest, DeletingAndUndoingNeverLeaveTheSceneAStaleObject) {
         edit.Click();
         ASSERT_TRUE(everyObjectIsLive()) << "deletion " << i;
     }
-    EXPECT_EQ(game.MapEntities().size(), 5u);
+    EXPECT_EQ(game.PlayRun().Entities().size(), 5u);
     ASSERT_TRUE(edit.Undo()); // a deletion undone: placed again
     ASSERT_TRUE(edit.Redo()); // and deleted again
     ASSERT_TRUE(everyObjectIsLive());
@@ -507,7 +507,7 @@ TEST_F(EditorTest, DeletingAndUndoingNeverLeaveTheSceneAStaleObject) {
         ASSERT_TRUE(edit.Undo());
     ASSERT_TRUE(edit.Undo()); // a placement undone: removed from the list
     ASSERT_TRUE(everyObjectIsLive());
-    EXPECT_EQ(scene.liveEntries, static_cast<int>(game.MapEntities().size()));
+    EXPECT_EQ(scene.liveEntries, static_cast<int>(game.PlayRun().Entities().size()));
 }
 
 TEST_F(EditorTest, AFreshProgramFolderTakesAMap) {
@@ -550,7 +550,7 @@ TEST_F(EditorTest, AnOpenedMapChangesUndoesAndSavesBackTheSameFile) {
     carBox.text = "2";
     ASSERT_TRUE(edit.SaveMap("Mine"));
     const std::string saved = dir.Read("CustomMap/Mine.fct");
-    const size_t entities = game.MapEntities().size();
+    const size_t entities = game.PlayRun().Entities().size();
 
     edit.ListCustomMaps("OpenMapList");
     ASSERT_EQ(openList.rows.size(), 2u);
@@ -559,7 +559,7 @@ TEST_F(EditorTest, AnOpenedMapChangesUndoesAndSavesBackTheSameFile) {
     ASSERT_TRUE(edit.StartEditMode()); // a fresh grid, as after leaving and coming back
     timeBox.text = carBox.text = "";
     ASSERT_TRUE(edit.OpenMap("Mine"));
-    EXPECT_EQ(game.MapEntities().size(), entities);
+    EXPECT_EQ(game.PlayRun().Entities().size(), entities);
     EXPECT_EQ(timeBox.text, "4.5");
     EXPECT_EQ(carBox.text, "2");
     EXPECT_EQ(nameBox.text, "Mine");
@@ -568,9 +568,9 @@ TEST_F(EditorTest, AnOpenedMapChangesUndoesAndSavesBackTheSameFile) {
 
     ASSERT_TRUE(Place("path", 1, -387.5f, 387.5f)); // a change, then undone
     edit.Cancel();
-    EXPECT_EQ(game.MapEntities().size(), entities + 1);
+    EXPECT_EQ(game.PlayRun().Entities().size(), entities + 1);
     ASSERT_TRUE(edit.Undo());
-    EXPECT_EQ(game.MapEntities().size(), entities);
+    EXPECT_EQ(game.PlayRun().Entities().size(), entities);
     EXPECT_TRUE(edit.IsCustomMap("Mine"));
     EXPECT_FALSE(edit.IsCustomMap("A Line")); // an official map is never saved over
     game.RefreshMissionLists();
@@ -589,7 +589,7 @@ TEST_F(EditorTest, AnOpenedMapChangesUndoesAndSavesBackTheSameFile) {
     dir.Write("CustomMap/Cut.fct", saved.substr(0, saved.size() - 3));
     EXPECT_FALSE(edit.OpenMap("Cut"));
     EXPECT_EQ(engine.errors.back().rfind("Can't open map: .\\CustomMap\\Cut.fct: it ends inside record", 0), 0u);
-    EXPECT_EQ(game.MapEntities().size(), entities); // a refused map leaves the grid as it was
+    EXPECT_EQ(game.PlayRun().Entities().size(), entities); // a refused map leaves the grid as it was
 }
 
 } // namespace

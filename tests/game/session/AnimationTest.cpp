@@ -78,7 +78,7 @@ protected:
 
 TEST_F(AnimationSessionTest, TheWinWindowSavesTheBestRunAndSaysWhere) {
     WinALine();
-    const int seconds = game.Clock();
+    const int seconds = game.PlayRun().Clock();
     ASSERT_TRUE(game.SaveAnimation(-1, 480));
     EXPECT_TRUE(game.IsSavingAnimation());
     EXPECT_FALSE(sound.soundOn); // the run plays silently
@@ -88,7 +88,7 @@ TEST_F(AnimationSessionTest, TheWinWindowSavesTheBestRunAndSaysWhere) {
     int lastProgress = -1;
     bool progressGrows = true;
     RunExport([&] {
-        watched = watched || game.IsWatchingReplay();
+        watched = watched || game.PlayRun().Timing().Watching();
         if (game.GetState() == GameWorking)
             onlyTheProgress = onlyTheProgress && !windows["Game"].visible && !windows["Win"].visible && !windows["Start"].visible;
         progressGrows = progressGrows && animationProgress.position >= lastProgress;
@@ -101,7 +101,7 @@ TEST_F(AnimationSessionTest, TheWinWindowSavesTheBestRunAndSaysWhere) {
     EXPECT_TRUE(progressGrows);
     char name[64];
     std::snprintf(name, sizeof name, "/Tarnholt A Line %02dm%02ds.gif", seconds / 60, seconds % 60);
-    EXPECT_EQ(game.AnimationFile(), pictures + name);
+    EXPECT_EQ(game.Parts().animation.File(), pictures + name);
     EXPECT_TRUE(fs::exists(pictures + name));
     EXPECT_FALSE(fs::exists(pictures + name + ".part"));
     int code = 0;
@@ -129,7 +129,7 @@ TEST_F(AnimationSessionTest, TheWinWindowSavesTheBestRunAndSaysWhere) {
 // clicks among them), and the frames go on through the win's celebration before the last one is held.
 TEST_F(AnimationSessionTest, TheFramesFollowTheRunsClockShowItsClicksAndItsWin) {
     WinALine();
-    const int lastCar = game.CarTimes().back();
+    const int lastCar = game.PlayRun().Timing().CarTimes().back();
     const auto exportAt = [&](float frameMs, bool fromWin) {
         struct Drawn {
             float time;
@@ -155,7 +155,7 @@ TEST_F(AnimationSessionTest, TheFramesFollowTheRunsClockShowItsClicksAndItsWin) 
                 white += line.color.r == line.color.g && line.color.g == line.color.b;
             frames.push_back({effects.sceneTimes.back(), renderer.lines3D.size(), white});
         }
-        EXPECT_EQ(game.AnimationError(), "");
+        EXPECT_EQ(game.Parts().animation.Error(), "");
         return frames;
     };
     const auto fast = exportAt(20, true);
@@ -185,7 +185,7 @@ TEST_F(AnimationSessionTest, EscapeStopsTheExportAndLeavesNoFile) {
     game.OnKey(KEY_ESCAPE, 1);
     EXPECT_FALSE(game.IsSavingAnimation());
     EXPECT_TRUE(fs::is_empty(pictures));
-    EXPECT_TRUE(game.AnimationFile().empty());
+    EXPECT_TRUE(game.Parts().animation.File().empty());
     EXPECT_TRUE(sound.soundOn);
     EXPECT_TRUE(windows["Start"].visible);
     EXPECT_FALSE(windows["AnimationWindow"].visible);

@@ -24,11 +24,11 @@ TEST_F(SessionTest, ANewBackdropCatchesUpOverSeveralFramesWithoutStallingTheMenu
     BackdropEffects effects;
     ScopedGlobal<RenderConfig> effectsSlot{g_renderConfig, &effects};
     system.frequency = 1000, system.counterStep = 1; // each look at the clock finds a millisecond gone
-    game.EnableBackdrop(true);
+    game.Parts().backdrop.Enable(true);
     game.Init();
     float t = 0;
     Frame(t);
-    ASSERT_FALSE(game.BackdropMission().empty());
+    ASSERT_FALSE(game.Parts().backdrop.Mission().empty());
     EXPECT_GT(game.GetGameTime(), 0);
     EXPECT_LT(game.GetGameTime(), kBackdropWarmUpMs / 10); // one slice, not the whole warm-up
     int frames = 1;
@@ -47,14 +47,14 @@ TEST_F(SessionTest, TheMenusShowALiveMissionThatStandsStillWhenNobodyLooks) {
     ScopedGlobal<RenderConfig> effectsSlot{g_renderConfig, &effects};
     dir.Write("GameConfig.cfg", "mouse 5\r\nkeyboard 5\r\ntooltip 1\r\nhelp 1\r\n");
     ASSERT_TRUE(fs.Rescan());
-    game.EnableBackdrop(true);
+    game.Parts().backdrop.Enable(true);
     game.Init();
     float t = 0;
     Frame(t);
-    const std::string first = game.BackdropMission();
+    const std::string first = game.Parts().backdrop.Mission();
     EXPECT_TRUE(first == "A Line" || first == "B Short") << first;
-    EXPECT_EQ(game.BackdropRun().Entities().size(), 48u);
-    EXPECT_FALSE(game.BackdropRun().Items().empty()) << "parts are on their way when it comes into view";
+    EXPECT_EQ(game.Parts().backdrop.Run().Entities().size(), 48u);
+    EXPECT_FALSE(game.Parts().backdrop.Run().Items().empty()) << "parts are on their way when it comes into view";
     EXPECT_TRUE(windows["Menu"].visible);
     EXPECT_FALSE(windows["Game"].visible);
     EXPECT_EQ(game.GetState(), GamePaused);
@@ -93,26 +93,26 @@ TEST_F(SessionTest, TheMenusShowALiveMissionThatStandsStillWhenNobodyLooks) {
     system.shown = system.focused = true, system.idleMs = 0, effects.settings.effect = 1;
 
     // Its run over (its cars built, or four minutes), another mission follows.
-    while (game.BackdropMission() == first && t < 600000)
+    while (game.Parts().backdrop.Mission() == first && t < 600000)
         Frame(t += 20);
-    EXPECT_NE(game.BackdropMission(), first);
-    EXPECT_EQ(game.BackdropRun().Entities().size(), 48u);
+    EXPECT_NE(game.Parts().backdrop.Mission(), first);
+    EXPECT_EQ(game.Parts().backdrop.Run().Entities().size(), 48u);
     for (const std::string& path : sound.PlayedPaths())
         EXPECT_EQ(path, ".\\Sound\\Menu.wav") << "the backdrop is silent";
 
     // A mission takes its place, and it comes back with the menus.
     Load(0, GameModeNormal);
     EXPECT_FALSE(game.IsBackdropLive());
-    EXPECT_EQ(scene.liveEntries, 48 + static_cast<int>(game.Items().size())) << "nothing of the backdrop is left";
-    EXPECT_EQ(game.Clock(), 0);
+    EXPECT_EQ(scene.liveEntries, 48 + static_cast<int>(game.PlayRun().Items().size())) << "nothing of the backdrop is left";
+    EXPECT_EQ(game.PlayRun().Clock(), 0);
     game.StopMission();
     Frame(t += 20);
     EXPECT_TRUE(game.IsBackdropLive());
     // So does the editor.
     game.ShowEditor();
-    EXPECT_TRUE(game.Line().nodes.empty());
-    EXPECT_TRUE(game.MapEntities().empty());
-    EXPECT_TRUE(game.Items().empty());
+    EXPECT_TRUE(game.PlayRun().Line().nodes.empty());
+    EXPECT_TRUE(game.PlayRun().Entities().empty());
+    EXPECT_TRUE(game.PlayRun().Items().empty());
 }
 
 } // namespace

@@ -37,9 +37,9 @@ TEST_F(SessionTest, HelpPanelsPauseOnFirstAppearanceOnly) {
         return false;
     });
     EXPECT_FALSE(shownAgain);
-    EXPECT_TRUE(game.HelpShown(std::string(first) == "Crucible" ? 0 : 2));
+    EXPECT_TRUE(game.Parts().help.Shown(std::string(first) == "Crucible" ? 0 : 2));
     game.ResetHelp();
-    EXPECT_FALSE(game.HelpShown(7));
+    EXPECT_FALSE(game.Parts().help.Shown(7));
 }
 
 // A mission's own card comes once its first part is on the floor, and a factory rule's card the first time a
@@ -59,7 +59,7 @@ TEST_F(SessionTest, RuleCardsComeWhenTheirRuleFirstMatters) {
     EXPECT_FALSE(windows["RuleCard"].visible) << "no card before a part is on the floor";
     float t = RunUntil(0, 20000, [&] { return game.GetState() != GameWorking; });
     ASSERT_TRUE(windows["RuleCard"].visible) << "at " << t;
-    EXPECT_FALSE(game.Items().empty());
+    EXPECT_FALSE(game.PlayRun().Items().empty());
     EXPECT_EQ(game.GetState(), GamePaused);
     EXPECT_EQ(texts["RuleCardTitle"].text, "New in this mission");
     EXPECT_EQ(texts["RuleCardText"].text, "Round it goes.");

@@ -69,7 +69,7 @@ protected:
             }
             if (session.GetGameTime() >= idleMs && !session.IsAutoplay()) session.SetAutoplay(true);
             // The first part's decision point: it reaches the first turn point's centre.
-            for (CNode* n : session.Line().nodes)
+            for (CNode* n : session.PlayRun().Line().nodes)
                 if (n->kind == KindTurn && static_cast<CTurnNode*>(n)->ExitCount() > 1 && firstDecision < 0) {
                     CItem* head = static_cast<CTurnNode*>(n)->QueueHead();
                     if (!first && head) first = head;

@@ -12,6 +12,7 @@
 
 #include "MapText.h"
 #include "fs/FileSystem.h"
+#include "game/objects/CCameraView.h"
 #include "game/session/CGame.h"
 #include "game/session/SessionFakes.h"
 #include "support/ScopedGlobal.h"
@@ -94,7 +95,7 @@ protected:
     // armor to the body, misc straight on).
     void Steer() {
         CTurnNode* t1 = nullptr;
-        for (CNode* n : game.Line().nodes)
+        for (CNode* n : game.PlayRun().Line().nodes)
             if (n->kind == KindTurn && n->x == -187.5f && n->z == -12.5f) t1 = static_cast<CTurnNode*>(n);
         if (!t1 || !t1->QueueHead() || t1->QueueHead()->kind > ItemMisc) return;
         // Exits in probe order: +x (to the merge), -z (body), +z (engine).

@@ -107,7 +107,7 @@ TEST_F(SessionTest, AutoplayFromTheConsoleWinsTheLine) {
     float t = 0;
     while (t < 200000 && game.GetState() == GameWorking)
         Frame(t += 20);
-    EXPECT_TRUE(windows["Win"].visible) << "cars " << game.CarsBuilt();
+    EXPECT_TRUE(windows["Win"].visible) << "cars " << game.PlayRun().CarsBuilt();
     ConsoleArg off{};
     off.text = "0";
     console.handlers["autoplay"](off);

@@ -80,7 +80,7 @@ TEST_F(SessionTest, ABrokenParFileGivesNoParsAndAMessage) {
     dir.Write("Map/Par.txt", "par 100 3 A Line\r\npar soon 3 B Short\r\n");
     ASSERT_TRUE(fs.Rescan());
     game.Init();
-    EXPECT_TRUE(game.ParTimes().empty());
+    EXPECT_TRUE(game.Parts().lists.Pars().empty());
     ASSERT_FALSE(engine.warnings.empty());
     EXPECT_EQ(engine.warnings.back(), "Par times refused: .\\Map\\Par.txt: line 2: bad time\n");
     EXPECT_EQ(mapList.rows[0].cells[kParColumn], "");
@@ -106,9 +106,9 @@ TEST_F(SessionTest, TheSurvivalBonusFlashesAndTheMenuMusicFadesIntoTheMissions) 
     EXPECT_EQ(sound.states[static_cast<size_t>(menu)], SourceStopped);
 
     game.SetAutoplay(true);
-    while (game.CarsBuilt() == 0 && t < 400000)
+    while (game.PlayRun().CarsBuilt() == 0 && t < 400000)
         Frame(t += 20);
-    ASSERT_EQ(game.CarsBuilt(), 1);
+    ASSERT_EQ(game.PlayRun().CarsBuilt(), 1);
     EXPECT_EQ(texts["GameBonusText"].text, "+10 s");
     int shown = 0;
     const float built = t;

@@ -17,7 +17,7 @@ namespace {
 
 // The first turn point of the fixture line: it decides (engine, body or straight on); the other three merge.
 CTurnNode* FirstTurn(CGame& game) {
-    for (CNode* n : game.Line().nodes)
+    for (CNode* n : game.PlayRun().Line().nodes)
         if (n->kind == KindTurn && n->x == -187.5f && n->z == -12.5f) return static_cast<CTurnNode*>(n);
     return nullptr;
 }
@@ -67,11 +67,11 @@ TEST_F(ShippedTurnPointsTest, OnlyTurnPointsThatDecideAreTurntables) {
             windows[help].visible = false;
         game.SetState(GameWorking);
         int decide = 0, turnPoints = 0;
-        for (const MapEntity& e : game.MapEntities()) {
+        for (const MapEntity& e : game.PlayRun().Entities()) {
             if (e.kind != KindTurn) continue;
             ++turnPoints;
             CTurnNode* turn = nullptr;
-            for (CNode* n : game.Line().nodes)
+            for (CNode* n : game.PlayRun().Line().nodes)
                 if (n->kind == KindTurn && n->x == e.x && n->z == e.z) turn = static_cast<CTurnNode*>(n);
             ASSERT_NE(turn, nullptr);
             decide += turn->Decides();
@@ -81,10 +81,10 @@ TEST_F(ShippedTurnPointsTest, OnlyTurnPointsThatDecideAreTurntables) {
             EXPECT_EQ(turn->model, e.sceneObject.model) << "the node turns the model that is drawn";
             PointAt(e.x, e.z, 0);
             EXPECT_EQ(game.GetHoveredNode(), turn->Decides() ? turn : nullptr) << e.x << "," << e.z;
-            const size_t clicks = game.Recording().clicks.size();
+            const size_t clicks = game.PlayRun().Timing().Recording().clicks.size();
             game.OnKey(KEY_MOUSE_LEFT, 1);
             game.OnKey(KEY_MOUSE_LEFT, 0);
-            EXPECT_EQ(game.Recording().clicks.size(), clicks + (turn->Decides() ? 1 : 0)) << e.x << "," << e.z;
+            EXPECT_EQ(game.PlayRun().Timing().Recording().clicks.size(), clicks + (turn->Decides() ? 1 : 0)) << e.x << "," << e.z;
         }
         EXPECT_GT(decide, 0);
         EXPECT_LT(decide, turnPoints) << "each of these maps has merges";
@@ -105,7 +105,7 @@ TEST_F(SessionTest, AnEditorTestRunGivesItsMergesBackTheirOwnModel) {
     ASSERT_EQ(game.TurntablesDrawn(), 1);
     auto junctions = [&] {
         int n = 0;
-        for (const MapEntity& e : game.MapEntities())
+        for (const MapEntity& e : game.PlayRun().Entities())
             if (const auto* m = dynamic_cast<const RecordingModel*>(e.sceneObject.model)) n += m->path == kJunctionModel;
         return n;
     };
@@ -147,15 +147,15 @@ TEST_F(SessionTest, EveryClickCountsAndOneTooLateForItsPartSaysSo) {
     for (const Moment m : {Moment{"coming in", false}, Moment{"leaving", true}}) {
         SCOPED_TRACE(m.when);
         t = RunUntil(t, t + 20000, [&] {
-            const CItem* leaving = TurnPointLook::CommittedPart(*turn, game.Items());
+            const CItem* leaving = TurnPointLook::CommittedPart(*turn, game.PlayRun().Items());
             return m.late ? leaving != nullptr : turn->QueueHead() != nullptr && leaving == nullptr;
         });
-        ASSERT_EQ(TurnPointLook::CommittedPart(*turn, game.Items()) != nullptr, m.late);
+        ASSERT_EQ(TurnPointLook::CommittedPart(*turn, game.PlayRun().Items()) != nullptr, m.late);
         const int exit = turn->CurrentExit();
         click();
         Frame(t += 20);
         EXPECT_EQ(turn->CurrentExit(), (exit + 1) % turn->ExitCount()) << "the click turned the arrow";
-        EXPECT_EQ(game.TurnLook().Flashing(engine.time), m.late);
+        EXPECT_EQ(game.Parts().turnLook.Flashing(engine.time), m.late);
         renderer.texts2D.clear();
         renderer.lines3D.clear();
         game.DrawOverlay(game.GetActiveCamera()->GetViewRecord());
@@ -171,14 +171,14 @@ TEST_F(SessionTest, EveryClickCountsAndOneTooLateForItsPartSaysSo) {
         }
         // The flash goes by itself.
         Frame(t += TurnPointLook::kLateMs + 20);
-        EXPECT_FALSE(game.TurnLook().Flashing(engine.time));
+        EXPECT_FALSE(game.Parts().turnLook.Flashing(engine.time));
     }
 
     // Two clicks a person can make, however close: each turns the arrow and each is recorded.
     for (const float gap : {0.0f, 20.0f, 100.0f}) {
         SCOPED_TRACE(gap);
         const int exit = turn->CurrentExit();
-        const size_t recorded = game.Recording().clicks.size();
+        const size_t recorded = game.PlayRun().Timing().Recording().clicks.size();
         click();
         if (gap > 0) {
             for (float waited = 0; waited < gap; waited += 20)
@@ -187,7 +187,7 @@ TEST_F(SessionTest, EveryClickCountsAndOneTooLateForItsPartSaysSo) {
         click();
         Frame(t += 20);
         EXPECT_EQ(turn->CurrentExit(), (exit + 2) % turn->ExitCount());
-        EXPECT_EQ(game.Recording().clicks.size(), recorded + 2);
+        EXPECT_EQ(game.PlayRun().Timing().Recording().clicks.size(), recorded + 2);
     }
 }
 
@@ -216,10 +216,10 @@ TEST_F(SessionTest, EveryHintAnswerIsOnTheScreenAndItsMarkOverThePart) {
     // A part comes to the first turn point: the answer marks it, and says whether it needs a click.
     t = RunUntil(t, 20000, [&] { return turn->QueueHead() != nullptr; });
     ASSERT_TRUE(game.ShowHint());
-    ASSERT_EQ(game.Hint().turn, turn);
-    const bool set = turn->CurrentExit() == game.Hint().exit;
+    ASSERT_EQ(game.Parts().hint.Current().turn, turn);
+    const bool set = turn->CurrentExit() == game.Parts().hint.Current().exit;
     EXPECT_EQ(drawn(), set ? HintOverlay::kMarkedIsSet : HintOverlay::kClickMarked);
-    const CNode* next = turn->ExitSuccessor(game.Hint().exit);
+    const CNode* next = turn->ExitSuccessor(game.Parts().hint.Current().exit);
     ASSERT_NE(next, nullptr);
     float dx = next->x - turn->x, dz = next->z - turn->z;
     const float length = std::sqrt(dx * dx + dz * dz);
@@ -233,17 +233,17 @@ TEST_F(SessionTest, EveryHintAnswerIsOnTheScreenAndItsMarkOverThePart) {
     EXPECT_GT(reach, 30.0f) << "the arrow runs out past the turntable (12.5 across its half) along the exit";
 
     // Clicked round to the marked exit, the next answer says so.
-    for (int i = 0; i < turn->ExitCount() && turn->CurrentExit() != game.Hint().exit; ++i) {
+    for (int i = 0; i < turn->ExitCount() && turn->CurrentExit() != game.Parts().hint.Current().exit; ++i) {
         SendGameEvent(turn, g_evNodeClick);
         DispatchGameEvents();
     }
-    ASSERT_EQ(turn->CurrentExit(), game.Hint().exit);
+    ASSERT_EQ(turn->CurrentExit(), game.Parts().hint.Current().exit);
     const bool more = game.ShowHint();
     const std::string said = drawn();
     // The screen says what the console says: the marked one is set, or there is nothing left to do.
-    EXPECT_EQ(said, more && game.Hint().turn == turn ? HintOverlay::kMarkedIsSet
-                    : more                           ? HintOverlay::kClickMarked
-                                                     : HintOverlay::kNothingToDo);
+    EXPECT_EQ(said, more && game.Parts().hint.Current().turn == turn ? HintOverlay::kMarkedIsSet
+                    : more                                           ? HintOverlay::kClickMarked
+                                                                     : HintOverlay::kNothingToDo);
     EXPECT_NE(engine.prints.back().find(more ? "the marked turn point" : "every turn point points the right way"),
               std::string::npos);
 

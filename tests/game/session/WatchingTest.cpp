@@ -31,20 +31,20 @@ TEST_F(SessionTest, ARecordKeepsItsRunAndWatchingItRepeatsTheRun) {
     ASSERT_TRUE(windows["Win"].visible);
     EXPECT_FALSE(windows["ReplaySign"].visible);
     game.SetAutoplay(false);
-    const std::vector<int> cars = game.CarTimes();
+    const std::vector<int> cars = game.PlayRun().Timing().CarTimes();
     ASSERT_EQ(cars.size(), 2u);
     const std::string saved = dir.Read("Replay/A Line.rpl");
     Replay best;
     std::string error;
     ASSERT_TRUE(ParseReplay(saved, best, error)) << error;
-    EXPECT_EQ(best.clicks, game.Recording().clicks);
+    EXPECT_EQ(best.clicks, game.PlayRun().Timing().Recording().clicks);
     EXPECT_FALSE(best.clicks.empty());
     EXPECT_EQ(best.cars, 2);
-    EXPECT_EQ(best.seconds, game.Clock());
+    EXPECT_EQ(best.seconds, game.PlayRun().Clock());
     // The strategy won it: the record is marked as helped, in the best run and beside the save file.
     EXPECT_TRUE(best.autoplay);
     EXPECT_EQ(dir.Read("Helped.txt"), "tarnholt-helped 1\r\nnormal A Line\r\n");
-    EXPECT_EQ(texts["ParText"].text, "Par 01:40: beaten by " + std::to_string(100 - game.Clock()) + " s!");
+    EXPECT_EQ(texts["ParText"].text, "Par 01:40: beaten by " + std::to_string(100 - game.PlayRun().Clock()) + " s!");
 
     game.RefreshMissionLists(); // as the mission list does when it opens
     char record[16];
@@ -54,15 +54,15 @@ TEST_F(SessionTest, ARecordKeepsItsRunAndWatchingItRepeatsTheRun) {
     ASSERT_TRUE(game.WatchReplay(0));
     for (int frames = 0; game.GetState() == GameLoading && frames < 10000; ++frames)
         Frame(t);
-    EXPECT_TRUE(game.IsWatchingReplay());
+    EXPECT_TRUE(game.PlayRun().Timing().Watching());
     EXPECT_TRUE(windows["ReplaySign"].visible); // the screen says what is playing
     game.SetGameSpeed(4);
     game.OnKey(1, 1); // a click of the player's: ignored while watching
     while (game.GetState() == GameWorking && t < 800000)
         Frame(t += 20);
     EXPECT_TRUE(windows["Win"].visible);
-    EXPECT_EQ(game.CarTimes(), cars);
-    EXPECT_EQ(game.Recording().clicks, best.clicks);
+    EXPECT_EQ(game.PlayRun().Timing().CarTimes(), cars);
+    EXPECT_EQ(game.PlayRun().Timing().Recording().clicks, best.clicks);
     EXPECT_EQ(dir.Read("Replay/A Line.rpl"), saved); // watching keeps the best run as it is
 
     dir.Write("Replay/A Line.rpl", saved.substr(0, saved.size() - 5));
@@ -108,7 +108,7 @@ TEST_F(SessionTest, ARunAtUnevenFrameRatesReplaysExactly) {
             if (frames % 151 == 0 && game.GetState() == GameWorking) game.SetState(GamePaused);
             const auto now = static_cast<float>(game.GetGameTime());
             if (click && game.GetState() == GameWorking)
-                if (CTurnNode* turn = paced.Next(game.Line().nodes, game.Items(), now)) {
+                if (CTurnNode* turn = paced.Next(game.PlayRun().Line().nodes, game.PlayRun().Items(), now)) {
                     game.ClickNode(turn);
                     paced.Clicked(now);
                 }
@@ -119,8 +119,8 @@ TEST_F(SessionTest, ARunAtUnevenFrameRatesReplaysExactly) {
     float t = 0;
     play(t, 20261217, true);
     ASSERT_TRUE(windows["Win"].visible);
-    const std::vector<int> cars = game.CarTimes();
-    const std::vector<ReplayClick> clicks = game.Recording().clicks;
+    const std::vector<int> cars = game.PlayRun().Timing().CarTimes();
+    const std::vector<ReplayClick> clicks = game.PlayRun().Timing().Recording().clicks;
     ASSERT_EQ(cars.size(), 2u);
     ASSERT_FALSE(clicks.empty());
     for (const int speed : {1, 4}) {
@@ -133,8 +133,8 @@ TEST_F(SessionTest, ARunAtUnevenFrameRatesReplaysExactly) {
         game.SetGameSpeed(speed);
         play(t, 7u * static_cast<uint32_t>(speed), false);
         ASSERT_TRUE(windows["Win"].visible) << speed;
-        EXPECT_EQ(game.CarTimes(), cars) << speed;
-        EXPECT_EQ(game.Recording().clicks, clicks) << speed;
+        EXPECT_EQ(game.PlayRun().Timing().CarTimes(), cars) << speed;
+        EXPECT_EQ(game.PlayRun().Timing().Recording().clicks, clicks) << speed;
     }
 }
 
@@ -178,8 +178,8 @@ TEST_F(SessionTest, WatchingABestRunSetsNoRecordAndUnlocksNothing) {
         Frame(t += 20);
     ASSERT_TRUE(windows["Win"].visible);
     EXPECT_EQ(texts["RecordText"].text, kReplayNoRecord);
-    EXPECT_TRUE(game.Records().records.empty());
-    EXPECT_EQ(game.Records().progress, 0);
+    EXPECT_TRUE(game.Parts().records.records.empty());
+    EXPECT_EQ(game.Parts().records.progress, 0);
     EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/Save.save") && !dir.Read("Save.save").empty());
     game.RefreshMissionLists();
     EXPECT_TRUE(mapList.rows[1].disabled) << "watching unlocked the next mission";

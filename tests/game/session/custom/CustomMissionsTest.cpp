@@ -83,16 +83,16 @@ TEST_F(CustomMissionsTest, ADeletedMissionTakesItsResultsButNeverAnOfficialOnes)
     dir.Write("Helped.txt", "tarnholt-helped 1\r\nnormal A Line\r\nsurvival Mine\r\n");
     ASSERT_TRUE(fs.Rescan());
     game.Init();
-    ASSERT_EQ(game.Records().records.count("Mine"), 1u);
+    ASSERT_EQ(game.Parts().records.records.count("Mine"), 1u);
 
     game.ForgetResults("A Line"); // an official mission's name: nothing goes
-    EXPECT_EQ(game.Records().records.count("A Line"), 1u);
+    EXPECT_EQ(game.Parts().records.records.count("A Line"), 1u);
     EXPECT_EQ(dir.Read("Replay/A Line.rpl"), "kept");
     EXPECT_EQ(dir.Read("Helped.txt"), "tarnholt-helped 1\r\nnormal A Line\r\nsurvival Mine\r\n");
 
     ASSERT_TRUE(game.DeleteCustomMission(RowOf("Mine")));
-    EXPECT_EQ(game.Records().records.count("Mine"), 0u);
-    EXPECT_EQ(game.Records().records.count("A Line"), 1u);
+    EXPECT_EQ(game.Parts().records.records.count("Mine"), 0u);
+    EXPECT_EQ(game.Parts().records.records.count("A Line"), 1u);
     EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/Replay/Mine.rpl"));
     EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/Replay/Mine.survival.rpl"));
     EXPECT_EQ(dir.Read("Replay/A Line.rpl"), "kept");

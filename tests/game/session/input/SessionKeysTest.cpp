@@ -61,7 +61,7 @@ TEST_F(SessionTest, AReboundKeyDrivesItsActionAndIsKeptForTheNextStart) {
     ASSERT_TRUE(game.CaptureKey(KeyActionSpeed4));
     game.OnKey(KEY_ESCAPE, 1);
     EXPECT_FALSE(game.IsCapturingKey());
-    EXPECT_EQ(game.Keys()[KeyActionSpeed4], 'K');
+    EXPECT_EQ(game.Parts().keyInput.Keys()[KeyActionSpeed4], 'K');
     EXPECT_FALSE(game.CaptureKey(-1)); // nothing was awaited
     // The tooltip and the help card name the key the player chose, not the default.
     EXPECT_EQ(texts["GameSpeed4TipText"].text, "Four times as fast (K)");
@@ -69,7 +69,7 @@ TEST_F(SessionTest, AReboundKeyDrivesItsActionAndIsKeptForTheNextStart) {
     EXPECT_EQ(texts["HelpLine3"].text, "Space holds, 1 2 K set the speed, H hints.");
     EXPECT_EQ(texts["GameHintTipText"].text, "Show the turn point to click next (H)");
     game.ResetKeys();
-    EXPECT_EQ(game.Keys(), DefaultKeys());
+    EXPECT_EQ(game.Parts().keyInput.Keys(), DefaultKeys());
     EXPECT_EQ(dir.Read("Keys.cfg"), FormatKeys(DefaultKeys()));
     EXPECT_EQ(texts["GameSpeed4TipText"].text, "Four times as fast (3)");
 }

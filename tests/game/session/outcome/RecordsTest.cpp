@@ -21,12 +21,12 @@ TEST_F(SessionTest, TheLineBuildsRedCarsAndTheWinIsRecorded) {
     game.Init();
     Load(0, GameModeNormal);
     const float t = RunUntil(0, 400000, [&] { return game.GetState() != GameWorking; });
-    EXPECT_TRUE(windows["Win"].visible) << "clock " << game.Clock() << ", cars " << game.CarsBuilt();
-    EXPECT_EQ(game.CarsBuilt(), 2);
+    EXPECT_TRUE(windows["Win"].visible) << "clock " << game.PlayRun().Clock() << ", cars " << game.PlayRun().CarsBuilt();
+    EXPECT_EQ(game.PlayRun().CarsBuilt(), 2);
     EXPECT_LT(t, 120000);
     EXPECT_TRUE(engine.Printed("Build a new car. Count: 02/02\n"));
     char record[32];
-    std::snprintf(record, sizeof record, "New record: %.2d:%.2d", game.Clock() / 60, game.Clock() % 60);
+    std::snprintf(record, sizeof record, "New record: %.2d:%.2d", game.PlayRun().Clock() / 60, game.PlayRun().Clock() % 60);
     EXPECT_EQ(texts["RecordText"].text, record);
     // The record is on disk and in the rebuilt lists; the next official mission is unlocked.
     MissionRecords saved;
@@ -36,7 +36,7 @@ TEST_F(SessionTest, TheLineBuildsRedCarsAndTheWinIsRecorded) {
     saved.Read(*f);
     fs.Close(f);
     EXPECT_EQ(saved.progress, 1);
-    EXPECT_EQ(saved.records["A Line"].bestTime, game.Clock());
+    EXPECT_EQ(saved.records["A Line"].bestTime, game.PlayRun().Clock());
     EXPECT_EQ(mapList.rows[0].cells[3], std::string(record).substr(12));
     EXPECT_FALSE(mapList.rows[1].disabled);
     EXPECT_EQ(std::count(sound.states.begin(), sound.states.end(), SourceStopped), 1); // the music
@@ -77,7 +77,7 @@ TEST_F(SessionTest, TheFirstOfficialWinUnlocksTheNextMissionWhateverTheRecordsSa
     RunUntil(0, 400000, [&] { return windows["Win"].visible; });
     ASSERT_TRUE(windows["Win"].visible);
     EXPECT_EQ(texts["RecordText"].text, ""); // not faster than the record
-    EXPECT_EQ(game.Records().progress, 1);
+    EXPECT_EQ(game.Parts().records.progress, 1);
     EXPECT_FALSE(mapList.rows[1].disabled);
     EXPECT_EQ(dir.Read("Save.save"), SaveBytes(1, {{"A Line", 1, 0}}));
 }
@@ -103,10 +103,10 @@ TEST_F(SessionTest, ARecordOfAnOlderMapGivesWayToTheNextWin) {
         Load(0, GameModeNormal);
         t = RunUntil(t, t + 400000, [&] { return windows["Win"].visible; });
         ASSERT_TRUE(windows["Win"].visible);
-        const int clock = game.Clock();
+        const int clock = game.PlayRun().Clock();
         if (changed) {
             EXPECT_EQ(texts["RecordText"].text, "New record: " + ClockText(clock) + " (map changed)");
-            EXPECT_EQ(game.Records().records.at("A Line").bestTime, clock);
+            EXPECT_EQ(game.Parts().records.records.at("A Line").bestTime, clock);
             Replay best;
             std::string error;
             ASSERT_TRUE(ParseReplay(dir.Read("Replay/A Line.rpl"), best, error)) << error;
@@ -133,9 +133,10 @@ TEST_F(SessionTest, ARecordThatCannotBeSavedIsSaidOnScreen) {
         const FileSizeLimit full(0);
         RunUntil(0, 400000, [&] { return game.GetState() != GameWorking; });
     }
-    ASSERT_EQ(game.CarsBuilt(), 2);
+    ASSERT_EQ(game.PlayRun().CarsBuilt(), 2);
     char record[48];
-    std::snprintf(record, sizeof record, "New record: %.2d:%.2d (not saved)", game.Clock() / 60, game.Clock() % 60);
+    std::snprintf(record, sizeof record, "New record: %.2d:%.2d (not saved)", game.PlayRun().Clock() / 60,
+                  game.PlayRun().Clock() % 60);
     EXPECT_EQ(texts["RecordText"].text, record);
     EXPECT_TRUE(windows["Notice"].visible);
     EXPECT_NE(texts["NoticeText"].text.find("Cannot write Save.save: the file is larger than the system allows."),
@@ -160,12 +161,12 @@ TEST_F(SessionTest, MarksAreEarnedByThePlayersOwnWinAndKeptInAFileOfTheirOwn) {
     Load(0, GameModeNormal);
     float t = 0;
     while (game.GetState() == GameWorking && t < 400000) {
-        if (game.ShowHint() && game.Hint().turn->CurrentExit() != game.Hint().exit)
-            SendGameEvent(game.Hint().turn, g_evNodeClick);
+        if (game.ShowHint() && game.Parts().hint.Current().turn->CurrentExit() != game.Parts().hint.Current().exit)
+            SendGameEvent(game.Parts().hint.Current().turn, g_evNodeClick);
         Frame(t += 20);
     }
     ASSERT_TRUE(windows["Win"].visible);
-    ASSERT_GT(game.Recording().hints, 0);
+    ASSERT_GT(game.PlayRun().Timing().Recording().hints, 0);
     EXPECT_EQ(dir.Read("Marks.txt"), "tarnholt-marks 1\r\n110 A Line\r\n");
     EXPECT_EQ(texts["MarksText"].text, "Marks 2 of 3: won, within par 16:40. Not yet: no hints.");
     EXPECT_EQ(mapList.rows[0].cells[kMarksColumn], "2/3");

@@ -23,7 +23,7 @@ TEST_F(SessionTest, TheLastSecondsTickInRedAndAWinCelebratesBeforeItsWindow) {
     const auto red = [&] { return texts["GameTimeText"].color.r == kClockRed.r && texts["GameTimeText"].color.g == kClockRed.g; };
     Load(0, GameModeNormal); // five minutes; no player, so the order is not built
     float t = 0;
-    while (game.GetState() == GameWorking && game.Clock() < 289)
+    while (game.GetState() == GameWorking && game.PlayRun().Clock() < 289)
         Frame(t += 20);
     EXPECT_FALSE(red());
     const auto ticks = [&] {
@@ -31,7 +31,7 @@ TEST_F(SessionTest, TheLastSecondsTickInRedAndAWinCelebratesBeforeItsWindow) {
         return std::count(played.begin(), played.end(), ".\\Sound\\Tick.wav");
     };
     EXPECT_EQ(ticks(), 0);
-    while (game.GetState() == GameWorking && game.Clock() < 290)
+    while (game.GetState() == GameWorking && game.PlayRun().Clock() < 290)
         Frame(t += 20);
     EXPECT_TRUE(red());
     while (game.GetState() == GameWorking && t < 400000)
@@ -44,14 +44,14 @@ TEST_F(SessionTest, TheLastSecondsTickInRedAndAWinCelebratesBeforeItsWindow) {
     Load(0, GameModeNormal);
     EXPECT_FALSE(red());                       // a new game starts with the clock as it was
     EXPECT_FALSE(windows["LostSign"].visible); // and with nothing lost
-    EXPECT_EQ(game.Losses().Total(), 0);
+    EXPECT_EQ(game.Parts().losses.Total(), 0);
     game.SetAutoplay(true);
-    while (game.CarsBuilt() < game.CarTarget() && t < 800000)
+    while (game.PlayRun().CarsBuilt() < game.PlayRun().CarTarget() && t < 800000)
         Frame(t += 20);
-    const int clock = game.Clock();
+    const int clock = game.PlayRun().Clock();
     EXPECT_FALSE(windows["Win"].visible);
     EXPECT_EQ(sound.PlayedPaths().back(), ".\\Sound\\Win.wav");
-    for (const CNode* node : game.Line().nodes)
+    for (const CNode* node : game.PlayRun().Line().nodes)
         if (node->kind == KindEnd) {
             const auto& calls = static_cast<RecordingModel*>(node->model)->calls;
             EXPECT_NE(std::find(calls.begin(), calls.end(), "emit:burst"), calls.end()) << "the end node bursts";
@@ -60,7 +60,7 @@ TEST_F(SessionTest, TheLastSecondsTickInRedAndAWinCelebratesBeforeItsWindow) {
     while (!windows["Win"].visible && t < won + 5000)
         Frame(t += 20);
     EXPECT_NEAR(t - won, kCelebrationMs, 40);
-    EXPECT_EQ(game.Clock(), clock) << "the clock stands still while the order is celebrated";
+    EXPECT_EQ(game.PlayRun().Clock(), clock) << "the clock stands still while the order is celebrated";
     EXPECT_EQ(game.GetState(), GamePaused);
 }
 
@@ -96,24 +96,24 @@ TEST_F(SessionTest, FollowingEveryHintWins) {
     float t = 0;
     int clicks = 0;
     while (game.GetState() == GameWorking && t < 400000) {
-        if (game.ShowHint() && game.Hint().turn->CurrentExit() != game.Hint().exit) {
+        if (game.ShowHint() && game.Parts().hint.Current().turn->CurrentExit() != game.Parts().hint.Current().exit) {
             // The console says where the marked turn point is on the screen; the pointer there hovers it.
             int x = -1, y = -1;
             ASSERT_EQ(std::sscanf(engine.prints.back().c_str(), "Hint: click the marked turn point (at %d,%d", &x, &y), 2)
                 << engine.prints.back();
             system.mouseX = x, system.mouseY = y;
             Frame(t);
-            ASSERT_EQ(game.GetHoveredNode(), game.Hint().turn) << x << "," << y;
-            SendGameEvent(game.Hint().turn, g_evNodeClick);
+            ASSERT_EQ(game.GetHoveredNode(), game.Parts().hint.Current().turn) << x << "," << y;
+            SendGameEvent(game.Parts().hint.Current().turn, g_evNodeClick);
             ++clicks;
         }
         Frame(t += 20);
     }
     EXPECT_TRUE(windows["Win"].visible);
     EXPECT_GT(clicks, 0);
-    EXPECT_GT(game.Recording().hints, 0);
-    EXPECT_LE(game.Recording().hints, clicks); // one hint a part, however often it was asked for
-    EXPECT_NE(texts["ParText"].text.find(std::to_string(game.Recording().hints) + " hint"), std::string::npos);
+    EXPECT_GT(game.PlayRun().Timing().Recording().hints, 0);
+    EXPECT_LE(game.PlayRun().Timing().Recording().hints, clicks); // one hint a part, however often it was asked for
+    EXPECT_NE(texts["ParText"].text.find(std::to_string(game.PlayRun().Timing().Recording().hints) + " hint"), std::string::npos);
     EXPECT_FALSE(game.ShowHint()); // the mission is over
 }
 

@@ -134,7 +134,7 @@ TEST_F(SessionTest, RawPartChoice) {
     }
     // With an assembly node the parts it still needs come first.
     Load(0, GameModeNormal);
-    ASSERT_EQ(game.Line().assemblyCount, 1);
+    ASSERT_EQ(game.PlayRun().Line().assemblyCount, 1);
     std::set<int> first;
     float t = 0;
     for (int i = 0; i < 40; ++i) {

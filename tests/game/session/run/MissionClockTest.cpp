@@ -15,11 +15,11 @@ TEST_F(SessionTest, ClockRunsOutAtTheLimitAndLongFramesAreCapped) {
     float t = 0;
     Frame(t += 2500); // a stall passes no more than the cap to the simulation
     EXPECT_EQ(game.GetGameTime(), kMaxFrameMs);
-    EXPECT_EQ(game.Clock(), 0);
+    EXPECT_EQ(game.PlayRun().Clock(), 0);
     for (int i = 0; i < 9; ++i)
         Frame(t += 100);
-    EXPECT_EQ(game.Clock(), 1);
-    while (game.Clock() < 59)
+    EXPECT_EQ(game.PlayRun().Clock(), 1);
+    while (game.PlayRun().Clock() < 59)
         Frame(t += 100);
     EXPECT_EQ(texts["GameTimeText"].text, "00:59");
     EXPECT_EQ(game.GetState(), GameWorking);
@@ -37,17 +37,17 @@ TEST_F(SessionTest, ClockRunsOutAtTheLimitAndLongFramesAreCapped) {
     EXPECT_TRUE(windows["LostSign"].visible);
     // The last of them left its cross over the assembly.
     float crossX = 0, crossZ = 0;
-    ASSERT_TRUE(game.LossCrossesOnShow().Newest(crossX, crossZ));
-    const auto assembly =
-        std::find_if(game.Line().nodes.begin(), game.Line().nodes.end(), [](const CNode* n) { return n->kind == KindAssembly; });
-    ASSERT_NE(assembly, game.Line().nodes.end());
+    ASSERT_TRUE(game.Parts().lossCrosses.Newest(crossX, crossZ));
+    const auto assembly = std::find_if(game.PlayRun().Line().nodes.begin(), game.PlayRun().Line().nodes.end(),
+                                       [](const CNode* n) { return n->kind == KindAssembly; });
+    ASSERT_NE(assembly, game.PlayRun().Line().nodes.end());
     EXPECT_EQ(crossX, (*assembly)->x);
     EXPECT_EQ(crossZ, (*assembly)->z);
     // Paused: the time stamp follows the engine, so resuming does not count the pause.
     Frame(t += 60000);
     game.SetState(GameWorking);
     Frame(t += 100);
-    EXPECT_EQ(game.Clock(), 60);
+    EXPECT_EQ(game.PlayRun().Clock(), 60);
 }
 
 // A mission nobody can see does not run on (or crawl at the unseen window's slow frame rate): it pauses with
@@ -58,28 +58,28 @@ TEST_F(SessionTest, AMinimisedMissionPausesUntilThePlayerResumes) {
     float t = 0;
     for (int i = 0; i < 10; ++i)
         Frame(t += 100);
-    EXPECT_EQ(game.Clock(), 1);
+    EXPECT_EQ(game.PlayRun().Clock(), 1);
     script.strings.clear();
     system.shown = false;
     for (int i = 0; i < 6; ++i)
         Frame(t += 500); // an unseen window's frames
     EXPECT_EQ(game.GetState(), GamePaused);
-    EXPECT_EQ(game.Clock(), 1);
+    EXPECT_EQ(game.PlayRun().Clock(), 1);
     EXPECT_EQ(std::count(script.strings.begin(), script.strings.end(), "GameQuit:Show()"), 1);
     system.shown = true;
     game.SetState(GameWorking); // Resume
     for (int i = 0; i < 10; ++i)
         Frame(t += 100);
-    EXPECT_EQ(game.Clock(), 2);
+    EXPECT_EQ(game.PlayRun().Clock(), 2);
 }
 
 TEST_F(SessionTest, SurvivalCountsDownAndEachCarAddsTenSeconds) {
     game.Init();
     Load(0, GameModeSurvival);
-    EXPECT_EQ(game.Clock(), 300);
+    EXPECT_EQ(game.PlayRun().Clock(), 300);
     EXPECT_FALSE(texts["MapTimeText"].visible);
     game.OnCarBuilt();
-    EXPECT_EQ(game.Clock(), 310);
+    EXPECT_EQ(game.PlayRun().Clock(), 310);
     EXPECT_TRUE(engine.Printed("Build a new car. Count: 01\n"));
     float t = 0;
     game.SetGameSpeed(4); // four times as many steps a frame
@@ -87,7 +87,7 @@ TEST_F(SessionTest, SurvivalCountsDownAndEachCarAddsTenSeconds) {
         Frame(t += 100);
     EXPECT_EQ(game.GetGameTime(), 310000);
     EXPECT_TRUE(windows["Win"].visible); // time over with a car built is a win
-    EXPECT_EQ(game.Records().records.at("A Line").bestCars, 1);
+    EXPECT_EQ(game.Parts().records.records.at("A Line").bestCars, 1);
     EXPECT_EQ(texts["RecordText"].text, "New record: 01");
 }
 
@@ -97,7 +97,7 @@ TEST_F(SessionTest, SurvivalWithoutCarsIsLost) {
     game.StopMission();
     EXPECT_TRUE(windows["Survival"].visible);
     EXPECT_EQ(game.GetState(), GamePaused);
-    EXPECT_TRUE(game.MapEntities().empty());
+    EXPECT_TRUE(game.PlayRun().Entities().empty());
     // Reopen and let the clock run out with no car.
     Load(0, GameModeSurvival);
     game.AddTime(-295);

@@ -16,8 +16,8 @@ TEST_F(SessionTest, LoadingNRecordsTakesNPlusTwoFrames) {
     EXPECT_EQ(progress.maximum, 48);
     EXPECT_EQ(progress.steps, 50);
     EXPECT_EQ(game.GetState(), GameWorking);
-    EXPECT_EQ(game.MapEntities().size(), 48u);
-    EXPECT_EQ(game.Line().nodes.size(), 10u);
+    EXPECT_EQ(game.PlayRun().Entities().size(), 48u);
+    EXPECT_EQ(game.PlayRun().Line().nodes.size(), 10u);
     EXPECT_TRUE(windows["Game"].visible);
     EXPECT_FALSE(windows["Load"].visible);
     EXPECT_EQ(texts["MapTimeText"].text, "05:00");
@@ -37,18 +37,18 @@ TEST_F(SessionTest, BrokenLineStillShowsTheGameScreen) {
     float t = 0;
     while (t < 20000)
         Frame(t += 100);
-    EXPECT_EQ(game.Clock(), 20); // the clock runs and nothing breaks
+    EXPECT_EQ(game.PlayRun().Clock(), 20); // the clock runs and nothing breaks
 }
 
 TEST_F(SessionTest, RestartKeepsTheLineAndNextMissionOpensTheFollowingRow) {
     game.Init();
     Load(0, GameModeNormal);
     RunUntil(0, 30000, [] { return false; });
-    ASSERT_FALSE(game.Items().empty());
+    ASSERT_FALSE(game.PlayRun().Items().empty());
     game.RestartMission();
-    EXPECT_TRUE(game.Items().empty());
-    EXPECT_EQ(game.Clock(), 0);
-    EXPECT_EQ(game.Line().nodes.size(), 10u);
+    EXPECT_TRUE(game.PlayRun().Items().empty());
+    EXPECT_EQ(game.PlayRun().Clock(), 0);
+    EXPECT_EQ(game.PlayRun().Line().nodes.size(), 10u);
     EXPECT_EQ(game.GetState(), GameWorking);
     EXPECT_TRUE(engine.Printed("Restart mission : A Line\n"));
     game.NextMission();
@@ -64,9 +64,9 @@ TEST_F(SessionTest, StopRestartAndLoadKeepCameraEventsButDropNodeEvents) {
     Load(0, GameModeNormal);
     RunUntil(0, 12000, [] { return false; });
     const auto restartWith = [&](auto&& action) {
-        ASSERT_FALSE(game.Line().nodes.empty());
+        ASSERT_FALSE(game.PlayRun().Line().nodes.empty());
         SendGameEvent(game.GetActiveCamera(), g_evCameraMouseMoveEdge, {1});
-        SendGameEvent(game.Line().nodes.front(), g_evNodeClick);
+        SendGameEvent(game.PlayRun().Line().nodes.front(), g_evNodeClick);
         action();
         EXPECT_EQ(GetQueuedEventCount(), 1); // the camera's event stays, the node's is gone
         DispatchGameEvents();
@@ -100,7 +100,7 @@ TEST_F(SessionTest, EditorTestRunStartsFromTheEditedMapAndStopsBackInTheEditor) 
     std::string error;
     ASSERT_TRUE(MapFromText(ReadFixture("line.txt"), map, error));
     for (const MapEntity& e : map.entities)
-        game.MapEntities().push_back(e);
+        game.PlayRun().Entities().push_back(e);
     timeBox.text = "";
     EXPECT_FALSE(game.StartMission(true)); // no time limit typed
     timeBox.text = "2.5";
@@ -109,14 +109,14 @@ TEST_F(SessionTest, EditorTestRunStartsFromTheEditedMapAndStopsBackInTheEditor) 
     ASSERT_TRUE(game.StartMission(true));
     EXPECT_EQ(game.GetState(), GameWorking);
     EXPECT_EQ(game.GetTimeLimit(), 150);
-    EXPECT_EQ(game.CarTarget(), 4);
+    EXPECT_EQ(game.PlayRun().CarTarget(), 4);
     EXPECT_EQ(texts["MapInfoText"].text, "Editor Test");
     EXPECT_TRUE(engine.Printed("Start mission: Editor Test\n"));
     game.StopMission();
     EXPECT_EQ(game.GetState(), GameEditing);
     EXPECT_TRUE(windows["Edit"].visible);
-    EXPECT_EQ(game.MapEntities().size(), map.entities.size()); // the edited map stays
-    EXPECT_TRUE(game.Line().nodes.empty());
+    EXPECT_EQ(game.PlayRun().Entities().size(), map.entities.size()); // the edited map stays
+    EXPECT_TRUE(game.PlayRun().Line().nodes.empty());
 }
 
 } // namespace

@@ -20,16 +20,16 @@ TEST_F(SessionTest, MinimapDrawsEntitiesAndVisibleItems) {
     game.DrawMinimap(256, 256);
     // One mark per entity, then one per item on the move, each in its palette colour.
     size_t visibleItems = 0;
-    for (const CItem* item : game.Items())
+    for (const CItem* item : game.PlayRun().Items())
         visibleItems += !item->hidden;
-    ASSERT_EQ(renderer.rects.size(), game.MapEntities().size() + visibleItems);
+    ASSERT_EQ(renderer.rects.size(), game.PlayRun().Entities().size() + visibleItems);
     EXPECT_GT(visibleItems, 0u);
     auto near = [](const Color& c, float r, float g, float b) {
         return std::fabs(c.r - r) < 0.01f && std::fabs(c.g - g) < 0.01f && std::fabs(c.b - b) < 0.01f;
     };
     size_t at = 0;
     int decides = 0, merges = 0;
-    for (const MapEntity& e : game.MapEntities()) {
+    for (const MapEntity& e : game.PlayRun().Entities()) {
         const Color& c = renderer.rects[at++];
         if (e.kind == KindStart) {
             EXPECT_TRUE(near(c, 0xD8 / 255.0f, 0xDE / 255.0f, 0xE5 / 255.0f)) << "the start in white";
@@ -37,7 +37,7 @@ TEST_F(SessionTest, MinimapDrawsEntitiesAndVisibleItems) {
         if (e.kind == KindTurn) {
             // Yellow only where the player chooses: a merge is drawn as a plain junction, in steel.
             const CNode* node = nullptr;
-            for (const CNode* n : game.Line().nodes)
+            for (const CNode* n : game.PlayRun().Line().nodes)
                 if (n->x == e.x && n->z == e.z) node = n;
             ASSERT_NE(node, nullptr);
             if (static_cast<const CTurnNode*>(node)->Decides()) {
@@ -65,7 +65,7 @@ TEST_F(SessionTest, TheOpeningViewShowsTheWholeMapClearOfTheBarAndTheMinimap) {
     const ViewRecord& v = *game.GetActiveCamera()->GetViewRecord();
     const Matrix4 vp = Matrix4Multiply(v.view, v.projection);
     float left = 1, right = -1, bottom = 1, top = -1;
-    for (const MapEntity& e : game.MapEntities()) {
+    for (const MapEntity& e : game.PlayRun().Entities()) {
         const float* m = vp.m;
         const float w = e.x * m[3] + e.z * m[11] + m[15];
         ASSERT_GT(w, 0);
@@ -95,8 +95,8 @@ TEST_F(SessionTest, PickRayFindsTheTurnPointUnderTheMouseAndALeftClickTurnsIt) {
     system.mouseX = static_cast<int>((clip[0] / clip[3] + 1) / 2 * 800);
     system.mouseY = static_cast<int>((1 - clip[1] / clip[3]) / 2 * 600);
     Frame(20);
-    EXPECT_FLOAT_EQ(game.HoveredCell().x, -187.5f);
-    EXPECT_FLOAT_EQ(game.HoveredCell().y, -12.5f);
+    EXPECT_FLOAT_EQ(game.Parts().pointer.HoveredCell().x, -187.5f);
+    EXPECT_FLOAT_EQ(game.Parts().pointer.HoveredCell().y, -12.5f);
     ASSERT_NE(game.GetHoveredNode(), nullptr);
     auto* turn = static_cast<CTurnNode*>(game.GetHoveredNode());
     EXPECT_EQ(turn->kind, KindTurn);
@@ -141,8 +141,8 @@ TEST_F(SessionTest, PickRayUsesTheCameraAsDrawnBeforeThisFrameMovesIt) {
     for (int i = 0; i < 3; ++i) {
         const Vector2 expected = CellUnder(*game.GetCameraView(), 0, 290);
         Frame(t += 500);
-        EXPECT_FLOAT_EQ(game.HoveredCell().x, expected.x) << "frame " << i;
-        EXPECT_FLOAT_EQ(game.HoveredCell().y, expected.y) << "frame " << i;
+        EXPECT_FLOAT_EQ(game.Parts().pointer.HoveredCell().x, expected.x) << "frame " << i;
+        EXPECT_FLOAT_EQ(game.Parts().pointer.HoveredCell().y, expected.y) << "frame " << i;
     }
     EXPECT_LT(game.GetCameraView()->eye.x, startX - 25); // it did scroll by more than a cell
 }
