@@ -44,7 +44,7 @@ template <class T>
 inline T* Find(lua_State* L, int i = 1) {
     const char* name = TextArg(L, i);
     if (!name || !g_uiManager) return nullptr;
-    return dynamic_cast<T*>(g_uiManager->FindUI(name));
+    return FindWidget<T>(name);
 }
 
 // A text result.

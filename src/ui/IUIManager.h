@@ -38,4 +38,11 @@ public:
 // The one IUIManager of the program (see core/Globals.cpp).
 extern IUIManager* g_uiManager;
 
+// The widget named `name` as a T (include ui/Widgets.h): null when there is none, it is not a T, or there is
+// no interface.
+template <class T>
+T* FindWidget(const char* name) {
+    return g_uiManager ? dynamic_cast<T*>(g_uiManager->FindUI(name)) : nullptr;
+}
+
 } // namespace th

@@ -12,6 +12,7 @@
 #include "game/editor/EditPanel.h"
 #include "game/editor/EditorHost.h"
 #include "game/maps/EntityDescriptor.h"
+#include "game/maps/MapScene.h"
 #include "game/objects/CCameraView.h"
 #include "game/session/run/FactoryRun.h"
 #include "render/Renderer.h"
@@ -62,7 +63,7 @@ void CGameEdit::QuitEditMode() {
     m_grid.Clear();
     m_host.SetState(GamePaused);
     g_sceneManager->DestroyTerrain();
-    if (m_hand) EditGrid::ReleaseEntity(*m_hand);
+    if (m_hand) ReleaseFromScene(*m_hand);
     m_hand.reset();
     m_holding = m_deleteMode = false;
     SetRotation(1);
@@ -78,7 +79,7 @@ void CGameEdit::EnterDeleteMode() {
 }
 
 void CGameEdit::DiscardHand() {
-    if (m_hand) EditGrid::ReleaseEntity(*m_hand);
+    if (m_hand) ReleaseFromScene(*m_hand);
     m_hand.reset();
     m_holding = false;
 }
@@ -94,8 +95,8 @@ void CGameEdit::Cancel() {
 
 void CGameEdit::SetRotation(int rotation) {
     m_rotation = rotation;
-    m_angle = EditGrid::AngleOf(rotation);
-    m_turn = EditGrid::TurnMatrix(m_angle);
+    m_angle = RecordAngle(rotation);
+    m_turn = TurnMatrix(m_angle);
 }
 
 // --- Taking, turning, placing ----------------------------------------------------------------------------------
@@ -148,7 +149,7 @@ bool CGameEdit::TakeFresh(const std::string& path, bool keepRotation) {
     record->x = m_cursorX;
     record->z = m_cursorZ;
     if (!EditGrid::MakeEntity(*record)) {
-        EditGrid::ReleaseEntity(*record);
+        ReleaseFromScene(*record);
         return false;
     }
     m_hand = std::move(record);

@@ -77,7 +77,7 @@ bool CGameEdit::TestRun() {
 bool CGameEdit::SaveMap(const char* name) {
     const std::string mapName = TypedMissionName(name ? name : "");
     std::vector<std::string> existing;
-    if (List* list = g_uiManager ? dynamic_cast<List*>(g_uiManager->FindUI("MapListList")) : nullptr)
+    if (List* list = FindWidget<List>("MapListList"))
         for (int row = 0; row < list->GetItemCount(); ++row)
             if (const char* text = list->GetItemText(row, 1)) existing.push_back(text);
     // Records and best runs are kept by mission name: a custom map may not take an official mission's.
@@ -139,7 +139,7 @@ bool CGameEdit::ReplaceMap(const char* name) {
 }
 
 void CGameEdit::ListCustomMaps(const char* listName) {
-    List* list = listName && g_uiManager ? dynamic_cast<List*>(g_uiManager->FindUI(listName)) : nullptr;
+    List* list = listName ? FindWidget<List>(listName) : nullptr;
     if (!list) return;
     list->ClearItems();
     list->InsertColumn("Name", 240);

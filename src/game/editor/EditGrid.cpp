@@ -5,8 +5,8 @@
 
 #include "core/IEngine.h"
 #include "core/math/MathLib.h"
+#include "game/maps/MapScene.h"
 #include "game/objects/Grid.h"
-#include "scene/Physics.h"
 #include "scene/SceneManager.h"
 
 namespace th {
@@ -16,34 +16,10 @@ constexpr float kPi = 3.14159265f;
 
 } // namespace
 
-float EditGrid::AngleOf(int rotation) { return static_cast<float>(rotation - 1) * kPi / 2; }
-
-Matrix3 EditGrid::TurnMatrix(float angle) {
-    const Matrix4 r = RotationY(angle);
-    return Matrix3{{r.At(0, 0), r.At(0, 1), r.At(0, 2), r.At(1, 0), r.At(1, 1), r.At(1, 2), r.At(2, 0), r.At(2, 1), r.At(2, 2)}};
-}
-
 bool EditGrid::MakeEntity(MapEntity& e) {
-    e.sceneObject.visible = true;
-    e.sceneObject.model = g_sceneManager->CreateModel(e.modelPath.c_str());
-    if (!e.sceneObject.model) {
-        g_engine->Error("Can't create model: %s\n", e.modelPath.c_str());
-        return false;
-    }
-    e.sceneObject.physics = g_sceneManager->CreatePhysics();
-    if (!e.sceneObject.physics) return false;
-    e.sceneObject.physics->SetPosition({e.x, 0, e.z});
-    e.sceneObject.physics->SetRotation(TurnMatrix(AngleOf(e.rotation)));
-    e.sceneEntry = g_sceneManager->AddObject(&e.sceneObject);
-    return e.sceneEntry != nullptr;
-}
-
-void EditGrid::ReleaseEntity(MapEntity& e) {
-    if (e.sceneEntry) g_sceneManager->RemoveObject(e.sceneEntry);
-    if (e.sceneObject.model) g_sceneManager->DeleteModel(e.sceneObject.model);
-    if (e.sceneObject.physics) g_sceneManager->DeletePhysics(e.sceneObject.physics);
-    e.sceneEntry = nullptr;
-    e.sceneObject = SceneObject{};
+    const ScenePlaceFailure failure = PlaceInScene(e);
+    if (failure == ScenePlaceFailure::Model) g_engine->Error("Can't create model: %s\n", e.modelPath.c_str());
+    return failure == ScenePlaceFailure::None;
 }
 
 const MapEntity* EditGrid::CellAt(int row, int column) const {
@@ -85,7 +61,7 @@ bool EditGrid::Place(const MapEntity& record) {
     e.x = record.x, e.z = record.z;
     e.descriptor = record.descriptor, e.modelPath = record.modelPath;
     if (!MakeEntity(e)) {
-        ReleaseEntity(e);
+        ReleaseFromScene(e);
         m_entities.pop_back();
         return false;
     }
@@ -106,7 +82,7 @@ bool EditGrid::RemoveAt(float x, float z, MapEntity* removed) {
         removed->x = it->x, removed->z = it->z;
         removed->descriptor = it->descriptor, removed->modelPath = it->modelPath;
     }
-    ReleaseEntity(*it);
+    ReleaseFromScene(*it);
     m_entities.erase(it);
     Rebuild();
     return true;
@@ -114,7 +90,7 @@ bool EditGrid::RemoveAt(float x, float z, MapEntity* removed) {
 
 void EditGrid::Clear() {
     for (MapEntity& e : m_entities)
-        ReleaseEntity(e);
+        ReleaseFromScene(e);
     m_entities.clear();
     m_cells.fill(nullptr);
 }

@@ -21,13 +21,9 @@ public:
 
     explicit EditGrid(std::list<MapEntity>& entities) : m_entities(entities) {}
 
-    // The angle of a rotation 1 to 4 (quarter turns from 1), and the turn about the vertical it makes.
-    static float AngleOf(int rotation);
-    static Matrix3 TurnMatrix(float angle);
-    // The record's model and body in the scene at its place and rotation; false when one cannot be made.
+    // The record's model and body in the scene at its place and rotation; false (with "Can't create model"
+    // for a model) when one cannot be made. ReleaseFromScene (game/maps/MapScene.h) takes them out.
     static bool MakeEntity(MapEntity& record);
-    // Takes the record's model and body out of the scene.
-    static void ReleaseEntity(MapEntity& record);
 
     // The record covering a cell, or null (also for a cell off the grid).
     const MapEntity* CellAt(int row, int column) const;

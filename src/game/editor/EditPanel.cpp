@@ -7,17 +7,16 @@
 namespace th {
 
 const char* PanelText(const char* widget) {
-    EditBox* box = g_uiManager ? dynamic_cast<EditBox*>(g_uiManager->FindUI(widget)) : nullptr;
+    EditBox* box = FindWidget<EditBox>(widget);
     return box && box->GetText() ? box->GetText() : "";
 }
 
 void SetPanelText(const char* widget, const char* text) {
-    if (EditBox* box = g_uiManager ? dynamic_cast<EditBox*>(g_uiManager->FindUI(widget)) : nullptr) box->SetText(text);
+    if (EditBox* box = FindWidget<EditBox>(widget)) box->SetText(text);
 }
 
 void SetPanelMessage(const std::string& text) {
-    if (Text* message = g_uiManager ? dynamic_cast<Text*>(g_uiManager->FindUI("EditMessage")) : nullptr)
-        message->SetText(text.c_str());
+    if (Text* message = FindWidget<Text>("EditMessage")) message->SetText(text.c_str());
 }
 
 } // namespace th

@@ -43,11 +43,6 @@ constexpr const char* kItemModelPaths[kItemModelCount] = {
 };
 constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
 
-template <class T>
-T* Find(const char* name) {
-    return dynamic_cast<T*>(g_uiManager->FindUI(name));
-}
-
 // What the save file's recovery at start did, with each path as `path` gives it.
 template <class Path>
 std::string RecoveryText(const SaveRecovery& r, const Path& path) {
@@ -86,7 +81,7 @@ void CGame::Init() {
     if (!BuildInterface()) return;
     if (!keysProblem.empty()) m_parts.notices.Show(keysProblem); // once the notices window is there
     m_parts.windows.Show(SessionWindows::Menu, true);
-    if (auto* version = Find<Text>("GameVersion")) version->SetText("Ver 1.0");
+    if (auto* version = FindWidget<Text>("GameVersion")) version->SetText("Ver 1.0");
     m_state = GamePaused;
     m_parts.play.SetMode(GameModeNone);
     g_sceneManager->SetLight(&m_light);
@@ -152,7 +147,7 @@ bool CGame::BuildInterface() {
         }
     }
     g_fileSystem->FreeList(layouts);
-    g_console->SetOutput(Find<Text>("ConsoleText"));
+    g_console->SetOutput(FindWidget<Text>("ConsoleText"));
     BindControls();
     m_parts.keyInput.ShowNames();
     return true;

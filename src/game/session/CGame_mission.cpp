@@ -352,8 +352,11 @@ bool CGame::IsBackdropLive() { return m_parts.backdrop.Live(m_state == GamePause
 FactoryRun& CGame::ActiveRun() { return m_parts.backdrop.Running() ? m_parts.backdrop.Run() : m_parts.play; }
 
 void CGame::UpdateBackdrop(float time) {
-    // Another mission than the last one, drawn from the clock and the last run's seed.
-    const uint32_t pick = static_cast<uint32_t>(g_system ? g_system->GetCounter() : 0) ^ m_parts.play.Timing().Seed();
+    // Another mission than the last one, drawn from the clock and the last run's seed when one is to start.
+    // (The framing below is a lambda of one pointer: std::function keeps it without allocating.)
+    const uint32_t pick = !m_parts.backdrop.Wanted()
+                              ? 0
+                              : static_cast<uint32_t>(g_system ? g_system->GetCounter() : 0) ^ m_parts.play.Timing().Seed();
     m_parts.backdrop.Update(time, m_state == GamePaused && m_parts.play.Mode() == GameModeNone, m_camera, pick, m_parts.turnLook,
                             [this](const std::list<MapEntity>& entities) { FrameMap(entities); });
 }

@@ -67,11 +67,6 @@ void AddRows(const std::vector<std::string>& names, bool official, int firstRow,
     }
 }
 
-template <class T>
-T* Find(const char* name) {
-    return g_uiManager ? dynamic_cast<T*>(g_uiManager->FindUI(name)) : nullptr;
-}
-
 } // namespace
 
 bool FillMissionLists(MissionRecords& records, IFileSystem& fs, List* normal, List* survival,
@@ -128,14 +123,14 @@ void MissionLists::Report(const std::string& problem) {
 
 void MissionLists::Bind(Notices* notices) {
     m_notices = notices;
-    m_normal = Find<List>("MapListList");
-    m_survival = Find<List>("SurMapList");
-    m_parText = Find<Text>("ParText");
-    m_marksText = Find<Text>("MarksText");
-    m_marksGoalText = Find<Text>("MarksGoalText");
-    m_deleteButton = Find<UI>("StartPanelDelete");
-    m_noteLines[0] = {m_normal, Find<Text>("StartPanelHint"), "", -1};
-    m_noteLines[1] = {m_survival, Find<Text>("SurvivalPanelHint"), "", -1};
+    m_normal = FindWidget<List>("MapListList");
+    m_survival = FindWidget<List>("SurMapList");
+    m_parText = FindWidget<Text>("ParText");
+    m_marksText = FindWidget<Text>("MarksText");
+    m_marksGoalText = FindWidget<Text>("MarksGoalText");
+    m_deleteButton = FindWidget<UI>("StartPanelDelete");
+    m_noteLines[0] = {m_normal, FindWidget<Text>("StartPanelHint"), "", -1};
+    m_noteLines[1] = {m_survival, FindWidget<Text>("SurvivalPanelHint"), "", -1};
     for (NoteLine& line : m_noteLines)
         if (line.text && line.text->GetText()) line.hint = line.text->GetText();
 }

@@ -12,7 +12,7 @@ namespace th {
 
 void Notices::Bind() {
     m_window = g_uiManager ? g_uiManager->FindUI("Notice") : nullptr;
-    m_text = g_uiManager ? dynamic_cast<Text*>(g_uiManager->FindUI("NoticeText")) : nullptr;
+    m_text = FindWidget<Text>("NoticeText");
     m_messages.clear();
 }
 

@@ -63,9 +63,9 @@ void AnimationSession::Bind() {
     m_window = g_uiManager->FindUI("AnimationWindow");
     m_cancel = g_uiManager->FindUI("AnimationCancel");
     m_ok = g_uiManager->FindUI("AnimationOk");
-    m_title = dynamic_cast<Text*>(g_uiManager->FindUI("AnimationTitle"));
-    m_text = dynamic_cast<Text*>(g_uiManager->FindUI("AnimationText"));
-    m_progress = dynamic_cast<Progress*>(g_uiManager->FindUI("AnimationProgress"));
+    m_title = FindWidget<Text>("AnimationTitle");
+    m_text = FindWidget<Text>("AnimationText");
+    m_progress = FindWidget<Progress>("AnimationProgress");
 }
 
 void AnimationSession::RemoveStaleFiles() {

@@ -50,8 +50,8 @@ void KeyInput::ShowNames() const {
                 {"GameSpeed2Tip", "Twice as fast", KeyActionSpeed2},
                 {"GameSpeed4Tip", "Four times as fast", KeyActionSpeed4}};
     for (const auto& t : tips) {
-        auto* tip = dynamic_cast<ToolTip*>(g_uiManager->FindUI(t.tip));
-        auto* label = dynamic_cast<Text*>(g_uiManager->FindUI((std::string(t.tip) + "Text").c_str()));
+        auto* tip = FindWidget<ToolTip>(t.tip);
+        auto* label = FindWidget<Text>((std::string(t.tip) + "Text").c_str());
         if (!tip || !label) continue;
         const std::string text = std::string(t.text) + " (" + key(t.action) + ")";
         label->SetText(text.c_str());
@@ -59,7 +59,7 @@ void KeyInput::ShowNames() const {
         if (g_renderer) g_renderer->MeasureText(text.c_str(), -1, w, h, label->GetFont());
         tip->SetTextSize(w, h);
     }
-    if (auto* help = dynamic_cast<Text*>(g_uiManager->FindUI("HelpLine3"))) {
+    if (auto* help = FindWidget<Text>("HelpLine3")) {
         const std::string line = key(KeyActionHold) + " holds, " + key(KeyActionSpeed1) + " " + key(KeyActionSpeed2) + " " +
                                  key(KeyActionSpeed4) + " set the speed, " + key(KeyActionHint) + " hints.";
         help->SetText(line.c_str());
@@ -67,7 +67,7 @@ void KeyInput::ShowNames() const {
 }
 
 std::string KeyInput::FillList(const char* listName) const {
-    auto* list = listName && g_uiManager ? dynamic_cast<List*>(g_uiManager->FindUI(listName)) : nullptr;
+    auto* list = listName ? FindWidget<List>(listName) : nullptr;
     if (!list) return SharedKeysLine(Keys());
     list->ClearItems();
     list->InsertColumn("Action", 200);

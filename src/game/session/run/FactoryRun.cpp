@@ -6,6 +6,7 @@
 #include "core/IEngine.h"
 #include "core/math/MathLib.h"
 #include "fs/IFileSystem.h"
+#include "game/maps/MapScene.h"
 #include "game/objects/CItem.h"
 #include "game/objects/CNode.h"
 #include "game/objects/GameRandom.h"
@@ -17,15 +18,6 @@
 #include "scene/SceneManager.h"
 
 namespace th {
-
-namespace {
-
-Matrix3 TurnOf(int rotation) {
-    const Matrix4 r = RotationY(static_cast<float>(rotation - 1) * 3.14159265f / 2);
-    return Matrix3{{r.At(0, 0), r.At(0, 1), r.At(0, 2), r.At(1, 0), r.At(1, 1), r.At(1, 2), r.At(2, 0), r.At(2, 1), r.At(2, 2)}};
-}
-
-} // namespace
 
 bool FactoryRun::AddMapRecord(IFile& file, std::string& error) {
     MapEntity& e = m_entities.emplace_back();
@@ -39,38 +31,25 @@ bool FactoryRun::AddMapRecord(IFile& file, std::string& error) {
         m_entities.pop_back();
         return false;
     }
-    e.sceneObject.visible = true;
-    e.sceneObject.model = g_sceneManager->CreateModel(e.modelPath.c_str());
-    if (!e.sceneObject.model) {
+    switch (PlaceInScene(e)) { // what was made stays on the record: clearing the run releases it
+    case ScenePlaceFailure::None:
+        break;
+    case ScenePlaceFailure::Model:
         error = "Failed to create model: " + e.modelPath + "\n";
         return false;
-    }
-    e.sceneObject.physics = g_sceneManager->CreatePhysics();
-    if (!e.sceneObject.physics) {
+    case ScenePlaceFailure::Physics:
         error = "Failed to create physics\n";
         return false;
-    }
-    e.sceneObject.physics->SetPosition({e.x, 0, e.z});
-    e.sceneObject.physics->SetRotation(TurnOf(e.rotation));
-    e.sceneEntry = g_sceneManager->AddObject(&e.sceneObject);
-    if (!e.sceneEntry) {
+    case ScenePlaceFailure::Entry:
         error = "Failed to add scene entity\n";
         return false;
     }
     return true;
 }
 
-void FactoryRun::ReleaseEntity(MapEntity& e) {
-    if (e.sceneEntry) g_sceneManager->RemoveObject(e.sceneEntry);
-    g_sceneManager->DeleteModel(e.sceneObject.model);
-    g_sceneManager->DeletePhysics(e.sceneObject.physics);
-    e.sceneEntry = nullptr;
-    e.sceneObject = SceneObject{};
-}
-
 void FactoryRun::DestroyEntities() {
     for (MapEntity& e : m_entities)
-        ReleaseEntity(e);
+        ReleaseFromScene(e);
     m_entities.clear();
 }
 

@@ -50,7 +50,6 @@ public:
     // Reads one map record and puts it in the scene; false with a message, or with none when the file ends
     // early or places something off the grid.
     bool AddMapRecord(IFile& file, std::string& error);
-    static void ReleaseEntity(MapEntity& entity);
     void DestroyEntities();
     void DestroyItems();
     // Takes down the parts, the line, the map and the floor, and zeroes the counters; a new empty floor if

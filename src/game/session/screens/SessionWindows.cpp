@@ -13,30 +13,25 @@ namespace th {
 
 namespace {
 
-template <class T>
-T* Find(const char* name) {
-    return g_uiManager ? dynamic_cast<T*>(g_uiManager->FindUI(name)) : nullptr;
-}
-
 constexpr const char* kWindowNames[SessionWindows::kWindowCount] = {
     "Load", "Start", "Game", "ReplaySign", "LostSign", "GameHint", "Win", "Lose", "Survival", "Edit", "Menu"};
 
 } // namespace
 
 void SessionWindows::Bind() {
-    m_gameTimeText = Find<Text>("GameTimeText");
-    m_bonusText = Find<Text>("GameBonusText");
+    m_gameTimeText = FindWidget<Text>("GameTimeText");
+    m_bonusText = FindWidget<Text>("GameBonusText");
     if (m_gameTimeText) m_clockColour = m_gameTimeText->GetColor();
-    m_gameCarText = Find<Text>("GameCarText");
-    m_mapTimeText = Find<Text>("MapTimeText");
-    m_mapCarText = Find<Text>("MapCarText");
-    m_lostText = Find<Text>("GameLostText");
-    m_loseText = Find<Text>("LoseText");
-    m_mapInfoText = Find<Text>("MapInfoText");
-    m_recordText = Find<Text>("RecordText");
-    m_timeEditBox = Find<EditBox>("TimeEditBox");
-    m_carEditBox = Find<EditBox>("CarEditBox");
-    m_progress = Find<Progress>("Progress");
+    m_gameCarText = FindWidget<Text>("GameCarText");
+    m_mapTimeText = FindWidget<Text>("MapTimeText");
+    m_mapCarText = FindWidget<Text>("MapCarText");
+    m_lostText = FindWidget<Text>("GameLostText");
+    m_loseText = FindWidget<Text>("LoseText");
+    m_mapInfoText = FindWidget<Text>("MapInfoText");
+    m_recordText = FindWidget<Text>("RecordText");
+    m_timeEditBox = FindWidget<EditBox>("TimeEditBox");
+    m_carEditBox = FindWidget<EditBox>("CarEditBox");
+    m_progress = FindWidget<Progress>("Progress");
     for (int i = 0; i < kWindowCount; ++i)
         m_windows[i] = g_uiManager ? g_uiManager->FindUI(kWindowNames[i]) : nullptr;
 }
@@ -147,7 +142,7 @@ void SessionWindows::ShowEditorKeepingItsBoxes() {
     std::string kept[std::size(kBoxes)];
     EditBox* boxes[std::size(kBoxes)] = {};
     for (size_t i = 0; i < std::size(kBoxes); ++i) {
-        boxes[i] = Find<EditBox>(kBoxes[i]);
+        boxes[i] = FindWidget<EditBox>(kBoxes[i]);
         if (boxes[i] && boxes[i]->GetText()) kept[i] = boxes[i]->GetText();
     }
     Show(Edit, true);
