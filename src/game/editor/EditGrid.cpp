@@ -10,11 +10,6 @@
 #include "scene/SceneManager.h"
 
 namespace th {
-namespace {
-
-constexpr float kPi = 3.14159265f;
-
-} // namespace
 
 bool EditGrid::MakeEntity(MapEntity& e) {
     const ScenePlaceFailure failure = PlaceInScene(e);
