@@ -49,22 +49,31 @@ bool CGame::OpenMission(int row) {
     return true;
 }
 
+// A frame of loading reads records for kLoadingFrameMs of processor time (at least one), so that a large map
+// is in within a few frames while the bar still moves; without a clock to measure by, one record a frame.
 void CGame::LoadingStep() {
-    switch (m_parts.loader.LoadStep(m_parts.play)) {
-    case MissionLoader::Step::Began:
-        m_parts.turnLook.Forget(); // the map's entities may sit where the last one's were
-        ResetMissionCounters();
-        if (g_sound->IsSoundEnabled()) m_parts.sound.LoadEffects();
-        break;
-    case MissionLoader::Step::Record:
-        break;
-    case MissionLoader::Step::Failed:
-        return FailLoading();
-    case MissionLoader::Step::Finished:
-        FinishLoading();
-        break;
+    const double frequency = g_system ? g_system->GetFrequency() : 0;
+    const double start = frequency > 0 ? g_system->GetCounter() : 0;
+    for (;;) {
+        switch (m_parts.loader.LoadStep(m_parts.play)) {
+        case MissionLoader::Step::Began:
+            m_parts.turnLook.Forget(); // the map's entities may sit where the last one's were
+            ResetMissionCounters();
+            if (g_sound->IsSoundEnabled()) m_parts.sound.LoadEffects();
+            m_parts.windows.StepLoading();
+            return; // the floor is laid in a frame of its own
+        case MissionLoader::Step::Record:
+            m_parts.windows.StepLoading();
+            if (frequency <= 0 || (g_system->GetCounter() - start) * 1000.0 / frequency >= kLoadingFrameMs) return;
+            break;
+        case MissionLoader::Step::Failed:
+            return FailLoading();
+        case MissionLoader::Step::Finished:
+            FinishLoading();
+            m_parts.windows.StepLoading();
+            return;
+        }
     }
-    m_parts.windows.StepLoading();
 }
 
 void CGame::ResetMissionCounters() {

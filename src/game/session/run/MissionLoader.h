@@ -1,11 +1,15 @@
-// Loading a mission's map into a run: the file opened and its header checked at once, then one record a
-// frame under the loading bar, so that a large map never stalls the screen.
+// Loading a mission's map into a run: the file opened and its header checked at once, then a record a step
+// under the loading bar (the session takes as many steps a frame as kLoadingFrameMs pays for), so that a large
+// map never stalls the screen.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 namespace th {
+
+// The processor time a frame of loading spends reading records, at least one a frame.
+inline constexpr double kLoadingFrameMs = 8;
 
 class FactoryRun;
 class IFile;

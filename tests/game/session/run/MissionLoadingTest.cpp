@@ -1,5 +1,5 @@
-// A mission's run through the whole session: loading a map a record a frame, starting (also the editor's
-// test of the map being made, and a map whose line does not link), stopping, restarting and the next
+// A mission's run through the whole session: loading a map (a record a frame without a clock, else for a time budget a frame),
+// starting (also the editor's test of the map being made, and a map whose line does not link), stopping, restarting and the next
 // mission, the speed each run starts at, and the game events a new run drops.
 #include <gtest/gtest.h>
 
@@ -25,6 +25,20 @@ TEST_F(SessionTest, LoadingNRecordsTakesNPlusTwoFrames) {
     EXPECT_EQ(texts["MapInfoText"].text, "A Line");
     EXPECT_TRUE(engine.Printed("Start mission: A Line\n"));
     EXPECT_EQ(sound.plays.back(), -(static_cast<int>(sound.states.size()) - 1)); // music plays looping
+}
+
+// With a clock to measure by, a frame reads records for its time budget: a clock read a millisecond apart
+// gives a few records a frame, and the bar still takes a step for each.
+TEST_F(SessionTest, ALoadingFrameReadsRecordsForItsTimeBudget) {
+    game.Init();
+    system.frequency = 1000; // ticks a second: one tick is a millisecond
+    system.counterStep = 1;
+    const int frames = Load(0, GameModeNormal);
+    EXPECT_GE(frames, 3);
+    EXPECT_LE(frames, 2 + 48 / static_cast<int>(kLoadingFrameMs) + 1);
+    EXPECT_EQ(progress.steps, 50);
+    EXPECT_EQ(game.GetState(), GameWorking);
+    EXPECT_EQ(game.PlayRun().Entities().size(), 48u);
 }
 
 TEST_F(SessionTest, BrokenLineStillShowsTheGameScreen) {
