@@ -161,8 +161,8 @@ Memory ReadMemory() {
     std::ifstream smaps("/proc/self/smaps");
     bool driver = false;
     while (std::getline(smaps, line)) {
-        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') != std::string::npos &&
-            line.find(':') == std::string::npos) {
+        const std::string first = line.substr(0, line.find(' '));
+        if (!first.empty() && first.back() != ':') { // a mapping's line ("7f..-7f.. r-xp ... path"), not a field's
             driver = line.find("dri") != std::string::npos || line.find("LLVM") != std::string::npos ||
                      line.find("gallium") != std::string::npos || line.find("libGL") != std::string::npos;
         } else if (driver && line.rfind("Rss:", 0) == 0) {
@@ -223,7 +223,8 @@ int RunOne(const char* quality, int resolution, const char* results) {
     float t = 0;
     const int rows = list->GetItemCount();
     for (int row = 0; row < rows; ++row) {
-        const std::string name = list->GetItemText(row, 0);
+        const char* cell = list->GetItemText(row, 1); // the mission's name ("05 Two Starts")
+        const std::string name = cell ? cell : "";
         const std::string shortName = name.substr(0, 2);
         const bool crowded = name == kCrowdedMap;
         if (!Wanted(crowded ? "crowded" : shortName.c_str()) && !Wanted(name.c_str())) continue;
