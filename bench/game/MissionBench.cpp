@@ -214,8 +214,11 @@ int RunOne(const char* quality, int resolution, const char* results) {
     if (!list || !game) return std::fprintf(stderr, "mission bench: no mission list or game\n"), 1;
     const th::RenderSettings& set = th::g_renderConfig->GetSettings();
     const bool wide = resolution == kResolution1920;
-    std::printf("%s quality at %s, %ld cores, %s (shadow %d, texture filter %d, material %d, effect %d):\n", quality,
-                wide ? "1920 x 1080" : "1024 x 768", sysconf(_SC_NPROCESSORS_ONLN),
+    cpu_set_t given;
+    CPU_ZERO(&given);
+    const int cores = sched_getaffinity(0, sizeof given, &given) == 0 ? CPU_COUNT(&given) : 0;
+    std::printf("%s quality at %s, %d cores, %s (shadow %d, texture filter %d, material %d, effect %d):\n", quality,
+                wide ? "1920 x 1080" : "1024 x 768", cores,
                 th::g_renderer->GetCaps() ? th::g_renderer->GetCaps()->technique.c_str() : "", set.shadow, set.textureFilter,
                 set.material, set.effect);
     Memory memory = ReadMemory();

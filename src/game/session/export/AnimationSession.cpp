@@ -293,15 +293,18 @@ void AnimationSession::DrawStrip() {
     const std::string& mission = m_played.mission;
     const float room = cw - 24 * unit;
     size_t kept = mission.size();
+    float width = 0, height = 0;
     for (;;) {
         std::snprintf(text, sizeof text, "%.*s%s   %s   %s", static_cast<int>(kept), mission.c_str(),
                       kept < mission.size() ? "..." : "", clock.c_str(), m_strip.c_str());
-        float width = 0, height = 0;
         g_renderer->MeasureText(text, -1, width, height, kCaptionFont);
         if (width <= room || kept == 0) break;
         --kept;
     }
-    g_renderer->DrawText(x0 + 12 * unit, y0 + ch - 27 * unit, text, Color{0.95f, 0.96f, 0.97f, 1}, kCaptionFont);
+    // Centred in the strip: the caption font follows the window's size, the strip the picture's.
+    const float strip = kAnimationStripHeight * unit;
+    g_renderer->DrawText(x0 + 12 * unit, y0 + ch - strip + std::max(0.0f, (strip - height) / 2), text,
+                         Color{0.95f, 0.96f, 0.97f, 1}, kCaptionFont);
 }
 
 bool AnimationSession::DrawFrame() {
